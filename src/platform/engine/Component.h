@@ -1,0 +1,83 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Routines.h"
+
+namespace twinsight {
+
+class View;
+class FieldBinder;
+struct PointerEvent;
+
+// A piece of behaviour attached to a view. The engine calls Awake once when
+// the component comes to life, OnEnable/OnDisable when it becomes active or
+// inactive in the tree, Start before its first Update, Update once per frame
+// while active, and OnDestroy when its view is destroyed; its timed routines
+// are stopped then too. Screens, panels and popups are components.
+class Component {
+public:
+    virtual ~Component();
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    View* GetView() const { return view_; }
+    // The name a template uses for this component type ("Image", "PopupShop").
+    virtual std::string TypeName() const { return "Component"; }
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and its view active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    // Template support: declares the fields a template binds to child paths
+    // (see FieldBinder).
+    virtual void Bind(FieldBinder&) {}
+
+    // Pointer input. A view is hit when one of its components is a pointer
+    // target (a button, a blocking image); the pointer then goes to the
+    // nearest component on that view or its ancestors that handles pointers.
+    // A press that starts dragging moves to the nearest ancestor that wants
+    // drags (a scroll view), and the first handler sees an up outside.
+    virtual bool IsPointerTarget() const { return false; }
+    virtual bool HandlesPointer() const { return false; }
+    virtual bool WantsDrag() const { return false; }
+    virtual void OnPointerDown(const PointerEvent&) {}
+    virtual void OnPointerDrag(const PointerEvent&) {}
+    virtual void OnPointerUp(const PointerEvent&, bool inside) { (void)inside; }
+
+    // Template support: reads the component's own properties from its JSON
+    // object in a template. Returns false with a message for a bad value.
+    virtual bool Configure(const nlohmann::json& properties, std::string& error) {
+        (void)properties;
+        (void)error;
+        return true;
+    }
+
+    // Runs `routine` owned by this component (stopped when it is destroyed).
+    Routines::Id StartRoutine(Routine routine) { return Routines::Main().Start(this, std::move(routine)); }
+    void StopRoutine(Routines::Id id) { Routines::Main().Stop(id); }
+    void StopAllRoutines() { Routines::Main().StopAll(this); }
+
+protected:
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Update() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class View;
+    friend class FrameLoop;
+    View* view_ = nullptr;
+    bool enabled_ = true;
+    bool awake_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+};
+
+}  // namespace twinsight

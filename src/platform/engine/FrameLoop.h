@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace twinsight {
+
+class View;
+class Component;
+
+// One frame of the game, in a fixed order:
+//   input → Update of active components in tree order → timed routines (game
+//   and real time) → tweens → end-of-frame routines → destruction queue (and
+//   a pending scene load) → dispatcher queue → render.
+// The windowed game calls RunFrame, which measures the step with the clock;
+// headless runs and tests call Tick with a step of their choosing, so time
+// only moves when they say so.
+class FrameLoop {
+public:
+    static FrameLoop& Main();
+
+    // Runs one frame of `realSeconds`.
+    void Tick(double realSeconds);
+    // Runs one frame measured by Clock::Current() since the previous call
+    // (the first call steps 0; steps are capped at 0.25 s so that a stall
+    // does not make everything jump).
+    void RunFrame();
+    // Runs `frames` frames of `step` seconds each.
+    void TickFrames(int frames, double step = 1.0 / 60.0);
+
+    // Hooks of the platform layer: reading device input and drawing.
+    void SetInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
+    void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+
+    // Destruction queue (see View::Destroy).
+    void QueueDestroy(View* view, double delaySeconds);
+    // Whether the view waits in the destruction queue.
+    bool IsQueuedForDestroy(const View* view) const;
+    size_t PendingDestroyCount() const { return destroyQueue_.size(); }
+    // Called by a view's destructor so that the queue never holds it.
+    void ForgetView(const View* view);
+
+    // Throws away the scene, persistent objects, routines, tweens, queued
+    // actions and time (tests and shutdown).
+    void Reset();
+
+private:
+    void UpdateComponents();
+    void CollectUpdates(View* view);
+    void RunDestroyQueue();
+
+    struct Pending {
+        View* view;
+        double due;
+    };
+    std::vector<Pending> destroyQueue_;
+    std::vector<Component*> updateList_;
+    std::function<void()> inputHook_;
+    std::function<void()> renderHook_;
+    double lastClock_ = -1.0;
+};
+
+}  // namespace twinsight

@@ -1,0 +1,147 @@
+#include "platform/engine/Input.h"
+
+#include <algorithm>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Scenes.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/View.h"
+
+namespace twinsight {
+
+namespace {
+constexpr float kDragThresholdPixels = 10.0f;
+
+bool IsTarget(const View* v) {
+    for (size_t i = 0; i < v->ComponentCount(); ++i) {
+        const Component* c = v->ComponentAt(i);
+        if (c->IsPointerTarget() && c->IsActiveAndEnabled()) return true;
+    }
+    return false;
+}
+
+// Reverse drawing order: later siblings and children are drawn on top.
+View* HitIn(View* v, Vec2 canvas) {
+    if (!v->ActiveSelf()) return nullptr;
+    for (size_t i = v->ChildCount(); i-- > 0;)
+        if (View* hit = HitIn(v->Child(i), canvas)) return hit;
+    if (v->Parent() && IsTarget(v) && v->ContainsCanvasPoint(canvas)) return v;
+    return nullptr;
+}
+
+Component* HandlerFrom(View* v, bool wantDrag) {
+    for (; v; v = v->Parent())
+        for (size_t i = 0; i < v->ComponentCount(); ++i) {
+            Component* c = v->ComponentAt(i);
+            if (!c->IsActiveAndEnabled()) continue;
+            if (wantDrag ? c->WantsDrag() : c->HandlesPointer()) return c;
+        }
+    return nullptr;
+}
+}  // namespace
+
+Input& Input::Main() {
+    static Input instance;
+    return instance;
+}
+
+void Input::QueuePixel(int id, PointerEvent::Phase phase, Vec2 pixel) {
+    PointerEvent e;
+    e.id = id;
+    e.phase = phase;
+    e.pixel = pixel;
+    queue_.push_back(e);
+}
+
+void Input::QueueWorld(int id, PointerEvent::Phase phase, Vec2 world) {
+    QueuePixel(id, phase, Screen::Main().WorldToPixel(world));
+}
+
+View* Input::HitView(Vec2 canvas) {
+    Scenes& scenes = Scenes::Main();
+    if (View* v = HitIn(scenes.PersistentRoot(), canvas)) return v;
+    return HitIn(scenes.Root(), canvas);
+}
+
+Input::Capture* Input::FindCapture(int id) {
+    for (auto& c : captures_)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+void Input::Process() {
+    touches_.clear();
+    touches_.swap(queue_);
+    for (auto& e : touches_) Dispatch(e);
+}
+
+void Input::Dispatch(PointerEvent& e) {
+    const Screen& screen = Screen::Main();
+    e.canvas = screen.PixelToCanvas(e.pixel);
+    e.world = Screen::CanvasToWorld(e.canvas);
+    switch (e.phase) {
+        case PointerEvent::Phase::Began: {
+            View* hit = HitView(e.canvas);
+            e.overUI = hit != nullptr;
+            if (Capture* old = FindCapture(e.id)) old->handler = nullptr;  // a lost up
+            captures_.erase(std::remove_if(captures_.begin(), captures_.end(),
+                                           [&e](const Capture& c) { return c.id == e.id; }),
+                            captures_.end());
+            Component* handler = hit ? HandlerFrom(hit, false) : nullptr;
+            captures_.push_back({e.id, handler, e.pixel, false});
+            if (handler) handler->OnPointerDown(e);
+            break;
+        }
+        case PointerEvent::Phase::Moved:
+        case PointerEvent::Phase::Stationary: {
+            Capture* c = FindCapture(e.id);
+            if (!c) break;
+            e.overUI = c->handler != nullptr;
+            if (!c->handler) break;
+            if (!c->dragging && !c->handler->WantsDrag() &&
+                (e.pixel - c->downPixel).Length() > kDragThresholdPixels) {
+                // The press turns into a drag of the nearest scroller above.
+                if (Component* scroller = HandlerFrom(c->handler->GetView(), true)) {
+                    c->handler->OnPointerUp(e, false);
+                    c->handler = scroller;
+                    c->dragging = true;
+                    PointerEvent down = e;
+                    down.pixel = c->downPixel;
+                    down.canvas = screen.PixelToCanvas(down.pixel);
+                    down.world = Screen::CanvasToWorld(down.canvas);
+                    scroller->OnPointerDown(down);
+                }
+            }
+            c->handler->OnPointerDrag(e);
+            break;
+        }
+        case PointerEvent::Phase::Ended:
+        case PointerEvent::Phase::Canceled: {
+            Capture* c = FindCapture(e.id);
+            if (!c) break;
+            Component* handler = c->handler;
+            captures_.erase(std::remove_if(captures_.begin(), captures_.end(),
+                                           [&e](const Capture& k) { return k.id == e.id; }),
+                            captures_.end());
+            e.overUI = handler != nullptr;
+            if (!handler) break;
+            const bool inside = e.phase == PointerEvent::Phase::Ended && handler->GetView() &&
+                                handler->GetView()->ContainsCanvasPoint(e.canvas);
+            handler->OnPointerUp(e, inside);
+            break;
+        }
+    }
+}
+
+void Input::Clear() {
+    queue_.clear();
+    touches_.clear();
+    captures_.clear();
+}
+
+void Input::Forget(const Component* component) {
+    for (auto& c : captures_)
+        if (c.handler == component) c.handler = nullptr;
+}
+
+}  // namespace twinsight

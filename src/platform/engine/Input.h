@@ -1,0 +1,57 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/PointerEvent.h"
+
+namespace twinsight {
+
+class Component;
+class View;
+
+// Pointer input of the frame. The platform layer (mouse and touch events) and
+// the scripted driver queue events in pixels; in the input phase each one is
+// converted to canvas and world space, the view under it is found (topmost
+// first, the way the frame is drawn) and the pointer goes to the nearest
+// component on that view or above it that handles pointers. The events of
+// the frame stay readable as touches for game code that wants raw taps.
+class Input {
+public:
+    static Input& Main();
+
+    // Queues a pointer event at a pixel position for the next input phase.
+    void QueuePixel(int id, PointerEvent::Phase phase, Vec2 pixel);
+    // Queues at a world position (the scripted driver, tests).
+    void QueueWorld(int id, PointerEvent::Phase phase, Vec2 world);
+
+    // The pointer events of this frame, in order.
+    const std::vector<PointerEvent>& Touches() const { return touches_; }
+    size_t TouchCount() const { return touches_.size(); }
+    // Fingers (and the mouse button) held down now.
+    size_t PressedCount() const { return captures_.size(); }
+
+    // The topmost view that takes pointers at a canvas point, or nullptr.
+    static View* HitView(Vec2 canvas);
+
+    // Frame phase.
+    void Process();
+    void Clear();
+    // A component going away must not keep a pointer.
+    void Forget(const Component* component);
+
+private:
+    struct Capture {
+        int id;
+        Component* handler;
+        Vec2 downPixel;
+        bool dragging;
+    };
+    Capture* FindCapture(int id);
+    void Dispatch(PointerEvent& e);
+
+    std::vector<PointerEvent> queue_;
+    std::vector<PointerEvent> touches_;
+    std::vector<Capture> captures_;
+};
+
+}  // namespace twinsight

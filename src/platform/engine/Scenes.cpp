@@ -1,0 +1,102 @@
+#include "platform/engine/Scenes.h"
+
+#include "platform/engine/Screen.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/View.h"
+#include "platform/engine/EngineLog.h"
+
+namespace twinsight {
+
+namespace {
+std::unique_ptr<View> MakeRoot(const char* name) {
+    auto root = std::make_unique<View>(name);
+    root->SetRootSize(Screen::Main().CanvasSize());
+    return root;
+}
+}  // namespace
+
+Scenes& Scenes::Main() {
+    static Scenes instance;
+    return instance;
+}
+
+Scenes::Scenes() : root_(MakeRoot("Scene")), persistent_(MakeRoot("Persistent")) {}
+
+void Scenes::RegisterBuilder(const std::string& name, Builder builder) { builders_[name] = std::move(builder); }
+
+void Scenes::Load(const std::string& name) { pending_ = name; }
+
+void Scenes::KeepSurvivors() {
+    for (size_t i = 0; i < root_->ChildCount();) {
+        View* child = root_->Child(i);
+        if (child->SurvivesSceneLoad()) {
+            persistent_->AddChild(root_->DetachChild(child));
+        } else {
+            ++i;
+        }
+    }
+}
+
+bool Scenes::LoadNow(const std::string& name) {
+    auto builder = builders_.find(name);
+    std::unique_ptr<View> fromTemplate;
+    if (builder == builders_.end()) {
+        fromTemplate = Templates::Main().Instantiate("Prefabs/Scenes/" + name);
+        if (!fromTemplate) {
+            EngineLog::Error("Scene \"" + name + "\" not found: no builder and no template at Prefabs/Scenes/" + name);
+            return false;
+        }
+    }
+    KeepSurvivors();
+    root_.reset();
+    root_ = MakeRoot("Scene");
+    current_ = name;
+    if (builder != builders_.end()) {
+        builder->second(*root_);
+    } else {
+        // The template's root becomes the scene's single top-level object.
+        View* top = root_->AddChild(std::move(fromTemplate));
+        top->Rect().Stretch();
+        top->Wake();
+    }
+    EngineLog::Info("Scene loaded: " + name);
+    return true;
+}
+
+View* Scenes::FindWithTag(const std::string& tag) {
+    if (View* v = root_->FindWithTag(tag)) return v;
+    return persistent_->FindWithTag(tag);
+}
+
+void Scenes::FitToScreen() {
+    const auto size = Screen::Main().CanvasSize();
+    root_->SetRootSize(size);
+    persistent_->SetRootSize(size);
+}
+
+void Scenes::RunPendingLoad() {
+    if (pending_.empty()) return;
+    const std::string name = std::move(pending_);
+    pending_.clear();
+    LoadNow(name);
+}
+
+void Scenes::DestroyRoot(View* view) {
+    // Roots are not destroyed through the queue; clearing empties them instead.
+    if (view == root_.get()) {
+        root_ = MakeRoot("Scene");
+    } else if (view == persistent_.get()) {
+        persistent_ = MakeRoot("Persistent");
+    }
+}
+
+void Scenes::Clear() {
+    root_.reset();
+    persistent_.reset();
+    root_ = MakeRoot("Scene");
+    persistent_ = MakeRoot("Persistent");
+    current_.clear();
+    pending_.clear();
+}
+
+}  // namespace twinsight

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/engine/Vector.h"
+
+namespace twinsight {
+
+// The screen (window or off-screen surface) and the three spaces on it.
+// World: one orthographic camera of size 5, so the screen is 10 world units
+// high, origin in the centre, y up. Canvas: a reference resolution of
+// 1334 × 750 layout units scaled to the screen height, so it is always 750
+// units high and as wide as the aspect asks; origin in the centre, y up.
+// Pixels: origin top-left, y down. One world unit is 75 canvas units.
+class Screen {
+public:
+    static constexpr float kReferenceWidth = 1334.0f;
+    static constexpr float kReferenceHeight = 750.0f;
+    static constexpr float kOrthographicSize = 5.0f;
+    static constexpr float kCanvasPerWorld = kReferenceHeight / (2.0f * kOrthographicSize);
+
+    static Screen& Main();
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Sizes below 1 pixel are taken as 1.
+    void Resize(int width, int height);
+    // Pixels per canvas unit.
+    float CanvasScale() const { return static_cast<float>(height_) / kReferenceHeight; }
+    Vec2 CanvasSize() const { return {static_cast<float>(width_) / CanvasScale(), kReferenceHeight}; }
+    // Width / height of the screen.
+    float Aspect() const { return static_cast<float>(width_) / static_cast<float>(height_); }
+
+    static Vec2 CanvasToWorld(Vec2 c) { return c / kCanvasPerWorld; }
+    static Vec2 WorldToCanvas(Vec2 w) { return w * kCanvasPerWorld; }
+    Vec2 CanvasToPixel(Vec2 c) const;
+    Vec2 PixelToCanvas(Vec2 p) const;
+    Vec2 WorldToPixel(Vec2 w) const { return CanvasToPixel(WorldToCanvas(w)); }
+    Vec2 PixelToWorld(Vec2 p) const { return CanvasToWorld(PixelToCanvas(p)); }
+
+private:
+    int width_ = 1334;
+    int height_ = 750;
+};
+
+}  // namespace twinsight
