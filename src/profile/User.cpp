@@ -1,0 +1,7 @@
+#include "profile/User.h"
+
+namespace twinsight {
+
+User::User() = default;
+
+}  // namespace twinsight

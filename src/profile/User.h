@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "content/DailyEventsType.h"
+#include "play/Boosters.h"
+#include "profile/DailyEvent.h"
+#include "profile/DefaultProgress.h"
+#include "profile/IslandChestPrize.h"
+#include "profile/TournamentPrize.h"
+#include "profile/TournamentStatistics.h"
+
+namespace twinsight {
+
+class DatabaseReference;
+
+// The player's profile: coins, lives, boosters, progress, chests, settings,
+// daily counters and the other per-account values. There is no local save:
+// the record lives in the users database at "users" / uuid, is read once by
+// the loading flow (fech) and every later change is written at once to its
+// own child, then announced on the event bus. The in-memory object is the
+// working copy between writes; it is only touched on the UI thread.
+//
+// Counters that other places also change (coins, boosters, lives, the star
+// chest) are re-read from the store before writing and the new value is
+// computed from the stored one, so a stale in-memory copy never overwrites
+// a newer stored balance.
+class User {
+public:
+    // Completion of a profile operation: true when the write was stored.
+    using OnComplete = std::function<void(bool status)>;
+    // A list of (booster type, count); each type at most once.
+    using BoosterList = std::vector<std::pair<Boosters::Type, std::int32_t>>;
+
+    // The lives maximum; lives lie in 0 .. kMaxLives.
+    static constexpr std::int32_t kMaxLives = 5;
+
+    // The object defaults (before any profile is loaded).
+    User();
+
+    // --- Loading and creation (cloud persistence).
+    // Loads the profile of account `uuid` from "users" / uuid, or creates it
+    // when there is no record (or the stored value is not an object).
+    // onComplete(true) once a profile is in memory; false when the read or
+    // the creation write failed.
+    void fech(const std::string& uuid, OnComplete onComplete);
+    // Stores a new profile for `uuid` (100 coins, 5 lives, one booster of
+    // each kind, a random default name and avatar), replacing what is there.
+    void createUser(const std::string& uuid, OnComplete onComplete);
+
+    // --- Coins, boosters, lives.
+    // Adds to the stored balance (re-read first) and takes that as the
+    // in-memory balance; completion true after it is stored, none when the
+    // read or write failed.
+    void AddCoins(std::int32_t addedCoins, OnComplete onComplete = nullptr);
+    // Spends from the in-memory balance: completion true/false at once from
+    // that check, then applies the spending to the store when it covers it.
+    // Offline: the no-internet popup, no change, no completion.
+    void RemoveCoins(std::int32_t removedCoins, const std::string& target, OnComplete onComplete);
+    // Adds boosters to the stored stock (re-read first); completion true
+    // after the update is stored.
+    void AddBoosters(const BoosterList& boosters, OnComplete onComplete = nullptr);
+    // Takes boosters from the in-memory stock (completion true/false at once)
+    // and then from the store. Offline: popup, no change, no completion.
+    void RemoveBoosters(const BoosterList& boosters, OnComplete onComplete);
+    // Adds toRemove (negative takes lives away) to the stored lives, clamped
+    // to 0 .. 5; nothing while unlimited lives run.
+    void RemoveAddLives(std::int32_t toRemove);
+    // Restarts the life-regeneration period now, or keeps its phase when
+    // addRest is true.
+    void SetLastLoseLiveTime(bool addRest);
+    // Fills the lives and extends (or starts) the unlimited-lives period by
+    // `seconds`; completion with the write's result.
+    void AddImmortalityTime(std::int64_t seconds, OnComplete onComplete);
+
+    // --- Progress and chests.
+    // The next game to play: the largest passed game id + 1, or 0.
+    std::int32_t GetLastNotPassedDefaultGame() const;
+    // Records game `id` as passed (points x 1000 truncated, stars as given),
+    // adds the stars to the star chest and asks for a tournament re-check.
+    // Offline: popup, no completion.
+    void SaveProgress(std::int32_t id, float points, double stars, OnComplete onComplete);
+    void IncrementStarChestProgress(double stars);
+    void RemoveFromStarChestProgress(std::int32_t value, OnComplete onComplete);
+    void IncrementStarChestOpenedProgress();
+    void SetIslandChestPrize(const std::string& range, bool value, OnComplete onComplete);
+
+    // --- Plain setters: in-memory first, event, then the write.
+    void SetSound(bool value, OnComplete onComplete = nullptr);
+    void SetMusic(bool value, OnComplete onComplete = nullptr);
+    void SetFacebookPrize(OnComplete onComplete = nullptr);
+    void SetCurrentTournament(const std::string& id, OnComplete onComplete = nullptr);
+    void SetAdsRemoved(OnComplete onComplete = nullptr);
+    void RemoveTournamentPrize(const std::string& key, OnComplete onComplete = nullptr);
+    void SetCounterDailyBonus(std::int64_t value);
+    void AddCounterDailyBonus(std::int64_t value);
+    void SetLastTimeDailyBonus(std::int64_t value);
+    void SetLastTimeDailySpin(std::int64_t value);
+    void IncrementDailySpinCount();
+    void SetNeedUpdateName(bool value);
+    void SetPromo1Timer();
+    void IncrementRewardedAds();
+
+    // --- Confirmed setters: the in-memory value changes only after the
+    // write succeeded. Offline: popup, no completion.
+    void SetName(const std::string& name, OnComplete onComplete);
+    void SetImg(const std::string& img, OnComplete onComplete);
+
+    // --- Daily events.
+    void SaveDailyEvent(CONFIG::DailyEventsType type, std::int32_t value);
+    void ClearDailyEvents();
+    void SetDailyEventCollectedForDay();
+
+    // The rewarded-video counts that are reported as milestones.
+    static const std::vector<std::int32_t>& RewardedAdsMilestones();
+
+    // Fields, in the record's order.
+    std::string img = "users_images/default*crocodile.jpg";
+    std::string name = "NoName";
+    std::string uuid = "XXxxXxxXXxxXXxxXXxxXXxxXXxxX";
+    std::int32_t coins = 0;
+    std::int32_t lives = 0;
+    bool music = true;
+    bool sound = true;
+    std::int32_t star_chest = 0;
+    std::int32_t star_chest_opened = 0;
+    IslandChestPrize island_chest_prize;
+    std::int64_t first_login = 0;
+    Boosters boosters;
+    std::int64_t last_lose_live_time = 0;
+    std::int64_t immortality_time = 0;
+    bool facebook_login_prize_collected = false;
+    std::string current_tournament;
+    std::int64_t last_time_dayli_bunus = 0;
+    std::int64_t counter_dayli_bunus = 0;
+    std::int64_t last_time_dayli_spin = 0;
+    std::int64_t counter_dayli_spin = 0;
+    std::int64_t adv_video_on_fail = 0;
+    std::int64_t promo1_timer = 0;
+    bool need_update_name = false;
+    std::string ip;
+    std::int32_t rewarded_ads = 0;
+    std::int32_t rate_date = 0;
+    std::int32_t rate_level = 0;
+    std::vector<USER::DailyEvent> daily_events;
+    std::vector<TournamentPrize> tournament_prizes;
+    DefaultProgress default_progress;
+    TournamentStatistics tournament_statistics;
+    std::vector<std::string> daily_events_collected_prizes;
+    bool isAdsRemoved = false;
+
+private:
+    // Fills the fields from a stored record (an object); accountId is kept
+    // as uuid when the record's own member is unusable.
+    void ParceRecord(const nlohmann::json& record, const std::string& accountId);
+};
+
+}  // namespace twinsight
