@@ -1,0 +1,139 @@
+#include "core/App.h"
+
+#include "core/CoreLog.h"
+#include "core/EventsManager.h"
+#include "core/Localization.h"
+#include "match/Game.h"
+#include "match/GameOpponent.h"
+#include "platform/Clock.h"
+
+#if __has_include("profile/User.h")
+#include "profile/User.h"
+#define TS_APP_HAS_USER 1
+#endif
+
+#include <map>
+
+namespace twinsight {
+
+namespace {
+
+App* instance_ = nullptr;
+
+// 1970-01-01 08:00:00 UTC, the origin of the game's device clock.
+constexpr double kClockOrigin = 8.0 * 3600.0;
+
+const char* PlatformIdentifier() {
+#if defined(__ANDROID__)
+    return "Android";
+#elif defined(__APPLE__)
+    return "Apple";
+#elif defined(__linux__)
+    return "Linux";
+#elif defined(_WIN32)
+    return "Windows";
+#else
+    return "Unknown";
+#endif
+}
+
+// Interim play counter store until the preferences store is reachable.
+std::map<std::string, int>& InterimPrefs() {
+    static std::map<std::string, int> prefs;
+    return prefs;
+}
+
+}  // namespace
+
+App& App::Instance() {
+    if (instance_ == nullptr) {
+        // Published before the managers are built: a manager's constructor
+        // may reach the managers created before it through Instance().
+        instance_ = new App();
+        instance_->CreateManagers();
+    }
+    return *instance_;
+}
+
+bool App::Exists() { return instance_ != nullptr; }
+
+void App::ResetForTests() {
+    App* old = instance_;
+    if (old == nullptr) return;
+    delete old;
+    instance_ = nullptr;
+}
+
+App::App() = default;
+
+App::~App() {
+    gameOpponents.clear();
+    for (auto it = destroyers_.rbegin(); it != destroyers_.rend(); ++it) (*it)();
+}
+
+template <class T>
+void App::Create(std::shared_ptr<T>& slot) {
+    slot = std::make_shared<T>();
+    destroyers_.push_back([&slot] { slot.reset(); });
+}
+
+void App::CreateManagers() {
+    // The creation order is part of the contract (see App.h); add a manager
+    // at its place.
+    // Create(config);
+#ifdef TS_APP_HAS_USER
+    Create(user);
+#endif
+    // Create(gameManager);
+    // Create(islandManager);
+    // Create(purchaseManager);
+    Create(eventsManager);
+    Create(localization);
+    // Create(tournamentManager);
+    // Create(statisticsManager);
+    // Create(audioManager);
+    corelog::Info(std::string("platform: ") + PlatformIdentifier());
+}
+
+std::int64_t App::currentTime() const {
+    return static_cast<std::int64_t>(Clock::Current().UnixSeconds() - kClockOrigin);
+}
+
+std::int64_t App::serverTime() const { return currentTime() + deltaTime; }
+
+void App::SetServerTime(std::int64_t serverSeconds) { deltaTime = serverSeconds - currentTime(); }
+
+Game* App::GetMyGame() const {
+#ifdef TS_APP_HAS_USER
+    if (!user) return nullptr;
+    const GameOpponent* me = FindOpponent(user->uuid);
+    return me != nullptr ? me->game.get() : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+GameOpponent* App::FindOpponent(const std::string& uuid) const {
+    for (const auto& opponent : gameOpponents) {
+        if (opponent && opponent->uuid == uuid) return opponent.get();
+    }
+    return nullptr;
+}
+
+std::string App::PlayCountKey(int gameId) { return "game_" + std::to_string(gameId) + "_default_play_count"; }
+
+int App::GetPlayCount(int gameId) const {
+    const auto& prefs = InterimPrefs();
+    auto it = prefs.find(PlayCountKey(gameId));
+    const int value = it == prefs.end() ? 0 : it->second;
+    corelog::Info("set: " + std::to_string(value));
+    return value;
+}
+
+void App::IncrementPlayCount(int gameId) {
+    int& value = InterimPrefs()[PlayCountKey(gameId)];
+    value += 1;
+    corelog::Info("set.: " + std::to_string(value));
+}
+
+}  // namespace twinsight

@@ -1,0 +1,103 @@
+#include "core/Localization.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "core/CoreLog.h"
+#include "core/Utils.h"
+
+namespace twinsight {
+
+namespace {
+
+struct LanguageName {
+    std::string_view code;
+    std::string_view name;
+};
+
+// ISO 639-1 codes of the languages a phone commonly reports.
+constexpr LanguageName kLanguages[] = {
+    {"af", "Afrikaans"}, {"ar", "Arabic"},     {"be", "Belarusian"}, {"bg", "Bulgarian"}, {"ca", "Catalan"},
+    {"cs", "Czech"},     {"da", "Danish"},     {"de", "German"},     {"el", "Greek"},     {"en", "English"},
+    {"es", "Spanish"},   {"et", "Estonian"},   {"eu", "Basque"},     {"fi", "Finnish"},   {"fo", "Faroese"},
+    {"fr", "French"},    {"he", "Hebrew"},     {"hu", "Hungarian"},  {"id", "Indonesian"}, {"is", "Icelandic"},
+    {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},     {"lt", "Lithuanian"}, {"lv", "Latvian"},
+    {"nb", "Norwegian"}, {"nl", "Dutch"},      {"nn", "Norwegian"},  {"no", "Norwegian"}, {"pl", "Polish"},
+    {"pt", "Portuguese"}, {"ro", "Romanian"},  {"ru", "Russian"},    {"sh", "SerboCroatian"}, {"sk", "Slovak"},
+    {"sl", "Slovenian"}, {"sv", "Swedish"},    {"th", "Thai"},       {"tr", "Turkish"},   {"uk", "Ukrainian"},
+    {"vi", "Vietnamese"}, {"zh", "Chinese"},
+};
+
+constexpr const char* kFallbackLanguage = "English";
+
+}  // namespace
+
+Localization::Localization() : language(SystemLanguage()) { Load(std::filesystem::path(TS_RESOURCES_DIR)); }
+
+Localization::Localization(std::string language_, const std::filesystem::path& resourcesDir)
+    : language(std::move(language_)) {
+    Load(resourcesDir);
+}
+
+std::string Localization::GetValueForKey(const std::string& key) const {
+    auto it = lang.find(key);
+    return it == lang.end() ? key : it->second;
+}
+
+std::string Localization::LanguageFromLocale(std::string_view locale) {
+    // "de_DE.UTF-8@euro" -> "de"
+    const std::size_t end = locale.find_first_of("_.@-");
+    const std::string code = Utils::ToLower(locale.substr(0, end));
+    for (const auto& entry : kLanguages) {
+        if (entry.code == code) return std::string(entry.name);
+    }
+    return kFallbackLanguage;
+}
+
+std::string Localization::SystemLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return LanguageFromLocale(value);
+    }
+    return kFallbackLanguage;
+}
+
+void Localization::Load(const std::filesystem::path& resourcesDir) {
+    if (LoadLanguage(resourcesDir, language)) return;
+    if (language != kFallbackLanguage) {
+        corelog::Info("Localization: no usable texts for " + language + ", using " + kFallbackLanguage);
+        if (LoadLanguage(resourcesDir, kFallbackLanguage)) return;
+    }
+    corelog::Error("Localization: no usable texts at all; keys are shown instead");
+}
+
+bool Localization::LoadLanguage(const std::filesystem::path& resourcesDir, const std::string& name) {
+    const std::string resource = "Localization/" + name;
+    const std::filesystem::path file = resourcesDir / "Localization" / (name + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        corelog::Warn("Localization: cannot read " + file.string());
+        return false;
+    }
+    const nlohmann::json data = nlohmann::json::parse(text.str(), nullptr, false);
+    if (data.is_discarded() || !data.is_object()) {
+        corelog::Warn("Localization: " + file.string() + " is not a JSON object; ignoring it");
+        return false;
+    }
+    lang.clear();
+    for (const auto& [key, value] : data.items()) {
+        lang[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    }
+    loadedResource = resource;
+    return true;
+}
+
+}  // namespace twinsight

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace twinsight {
+
+// Turns text keys into display texts in the device language. The texts of
+// a language live in the resource "Localization/" + the language's English
+// name (Localization/English.json, Localization/German.json, ...); a
+// language without a resource, or with a resource that is not a JSON
+// object, falls back to English, and a key without a text shows itself.
+//
+// Keys are a group and a name joined by a colon ("buttons:ok",
+// "popup_error:no_internet_title"). Look texts up with a literal key,
+//
+//     localization.GetValueForKey("popup_error:no_internet_title")
+//
+// because a test scans src/ for every `GetValueForKey("...")` call with a
+// string literal and fails when English.json or German.json lacks the key.
+// A key built at run time is not checked: list such keys in both files by
+// hand.
+class Localization {
+public:
+    // The device language from the environment (LC_ALL, then LC_MESSAGES,
+    // then LANG), texts from the committed resources.
+    Localization();
+    // A given language, texts from the Localization folder under
+    // resourcesDir (tests).
+    Localization(std::string language, const std::filesystem::path& resourcesDir);
+
+    // The text for key; the key itself when there is none.
+    std::string GetValueForKey(const std::string& key) const;
+
+    // The English name of the language of a locale text such as "de_DE.UTF-8"
+    // or "de"; "English" for "C", "POSIX", empty or unknown codes.
+    static std::string LanguageFromLocale(std::string_view locale);
+    // The language named by the environment, as above.
+    static std::string SystemLanguage();
+
+    std::map<std::string, std::string> lang;
+    std::string language;
+    // The resource actually loaded ("Localization/German"), empty if none.
+    std::string loadedResource;
+
+private:
+    void Load(const std::filesystem::path& resourcesDir);
+    // Reads the named language's resource into lang; false when the file is
+    // missing or is not a JSON object.
+    bool LoadLanguage(const std::filesystem::path& resourcesDir, const std::string& name);
+};
+
+}  // namespace twinsight

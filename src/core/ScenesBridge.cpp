@@ -1,0 +1,10 @@
+#include "core/ScenesBridge.h"
+
+namespace twinsight {
+
+ScenesBridge& ScenesBridge::Main() {
+    static ScenesBridge bridge;
+    return bridge;
+}
+
+}  // namespace twinsight
