@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "match/FrozenAction.h"
+
 namespace twinsight {
 
 class Config;
@@ -92,6 +94,13 @@ public:
     Game* GetMyGame() const;
     // The participant whose uuid is given, or null.
     GameOpponent* FindOpponent(const std::string& uuid) const;
+
+    // Match setup (AppStartGame.cpp): sets up a match of the player's next
+    // game, places one participant's scheduled freezes of a type, and opens
+    // the match start popup after `time` seconds of game time.
+    void StartGame();
+    void UpdateFrozen(Game& game, FrozenAction::Type type);
+    void ThisWillBeExecutedOnTheMainThread(float time);
 
     // Per-game play counters, kept in the preferences store under
     // "game_" + gameId + "_default_play_count"; they survive restarts.
