@@ -6,11 +6,8 @@
 #include "match/Game.h"
 #include "match/GameOpponent.h"
 #include "platform/Clock.h"
-
-#if __has_include("profile/User.h")
 #include "profile/User.h"
-#define TS_APP_HAS_USER 1
-#endif
+
 
 #include <map>
 
@@ -81,9 +78,7 @@ void App::CreateManagers() {
     // The creation order is part of the contract (see App.h); add a manager
     // at its place.
     // Create(config);
-#ifdef TS_APP_HAS_USER
     Create(user);
-#endif
     // Create(gameManager);
     // Create(islandManager);
     // Create(purchaseManager);
@@ -104,13 +99,9 @@ std::int64_t App::serverTime() const { return currentTime() + deltaTime; }
 void App::SetServerTime(std::int64_t serverSeconds) { deltaTime = serverSeconds - currentTime(); }
 
 Game* App::GetMyGame() const {
-#ifdef TS_APP_HAS_USER
     if (!user) return nullptr;
     const GameOpponent* me = FindOpponent(user->uuid);
     return me != nullptr ? me->game.get() : nullptr;
-#else
-    return nullptr;
-#endif
 }
 
 GameOpponent* App::FindOpponent(const std::string& uuid) const {

@@ -17,9 +17,9 @@ namespace twinsight {
 // Keys are a group and a name joined by a colon ("buttons:ok",
 // "popup_error:no_internet_title"). Look texts up with a literal key,
 //
-//     localization.GetValueForKey("popup_error:no_internet_title")
+//     localization.GetValueForKey("buttons:ok")
 //
-// because a test scans src/ for every `GetValueForKey("...")` call with a
+// because a test scans src/ for every call of GetValueForKey with a
 // string literal and fails when English.json or German.json lacks the key.
 // A key built at run time is not checked: list such keys in both files by
 // hand.

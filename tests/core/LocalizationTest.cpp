@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Localization.h"
+#include "support/TempDir.h"
+
+namespace twinsight {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(LocalizationTest, LanguageFromLocale) {
+    struct Case { const char* locale; const char* language; };
+    const Case cases[] = {
+        {"de_DE.UTF-8", "German"}, {"de", "German"}, {"en_US.UTF-8", "English"}, {"fr_FR@euro", "French"},
+        {"pt-BR", "Portuguese"},   {"C", "English"},  {"POSIX", "English"},       {"", "English"},
+        {"xx_YY", "English"},      {"DE_de", "German"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Localization::LanguageFromLocale(c.locale), c.language) << c.locale;
+}
+
+TEST(LocalizationTest, SystemLanguagePrefersLcAllOverLang) {
+    const char* savedAll = std::getenv("LC_ALL");
+    const char* savedMessages = std::getenv("LC_MESSAGES");
+    const char* savedLang = std::getenv("LANG");
+    const std::string all = savedAll ? savedAll : "", messages = savedMessages ? savedMessages : "",
+                      langValue = savedLang ? savedLang : "";
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    unsetenv("LC_MESSAGES");
+    EXPECT_EQ(Localization::SystemLanguage(), "German");
+    unsetenv("LC_ALL");
+    EXPECT_EQ(Localization::SystemLanguage(), "French");
+    unsetenv("LANG");
+    EXPECT_EQ(Localization::SystemLanguage(), "English");
+    auto restore = [](const char* name, const char* saved, const std::string& value) {
+        if (saved) setenv(name, value.c_str(), 1); else unsetenv(name);
+    };
+    restore("LC_ALL", savedAll, all);
+    restore("LC_MESSAGES", savedMessages, messages);
+    restore("LANG", savedLang, langValue);
+}
+
+TEST(LocalizationTest, LoadsTheLanguageOrFallsBackToEnglish) {
+    testing::TempDir dir;
+    Write(dir / "Localization/English.json", R"({"buttons:ok": "OK", "n": 5})");
+    Write(dir / "Localization/German.json", R"({"buttons:ok": "Gut"})");
+    Write(dir / "Localization/French.json", R"(["not", "an", "object"])");
+    Write(dir / "Localization/Dutch.json", R"({"broken": )");
+    struct Case { const char* language; const char* resource; const char* ok; };
+    const Case cases[] = {
+        {"German", "Localization/German", "Gut"},
+        {"English", "Localization/English", "OK"},
+        {"Japanese", "Localization/English", "OK"},  // no resource
+        {"French", "Localization/English", "OK"},    // not an object
+        {"Dutch", "Localization/English", "OK"},     // not JSON
+    };
+    for (const auto& c : cases) {
+        const Localization loc(c.language, dir.path());
+        EXPECT_EQ(loc.language, c.language);
+        EXPECT_EQ(loc.loadedResource, c.resource) << c.language;
+        EXPECT_EQ(loc.GetValueForKey("buttons:ok"), c.ok) << c.language;
+        EXPECT_EQ(loc.GetValueForKey("popup_x:missing"), "popup_x:missing");
+    }
+    EXPECT_EQ(Localization("English", dir.path()).GetValueForKey("n"), "5");
+}
+
+TEST(LocalizationTest, NoUsableResourceShowsKeys) {
+    testing::TempDir dir;
+    Write(dir / "Localization/English.json", "");
+    const Localization loc("German", dir.path());
+    EXPECT_TRUE(loc.lang.empty());
+    EXPECT_EQ(loc.loadedResource, "");
+    EXPECT_EQ(loc.GetValueForKey("buttons:ok"), "buttons:ok");
+}
+
+// Every literal key looked up in the game's sources has a text in both
+// committed languages.
+TEST(LocalizationTest, EveryKeyUsedInCodeIsInBothResources) {
+    const char* sourceDir = std::getenv("TS_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr);
+    const fs::path root(sourceDir);
+    const std::regex call(R"(GetValueForKey\s*\(\s*"((?:[^"\\]|\\.)*)\")");
+    std::set<std::string> used;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        const std::string text = Read(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
+            used.insert((*it)[1].str());
+    }
+    for (const char* language : {"English", "German"}) {
+        const fs::path file = root / "resources/Localization" / (std::string(language) + ".json");
+        const auto data = nlohmann::json::parse(Read(file), nullptr, false);
+        ASSERT_TRUE(data.is_object()) << file << " is not a JSON object";
+        for (const auto& key : used) EXPECT_TRUE(data.contains(key)) << "\"" << key << "\" missing in " << file;
+        for (const auto& [key, value] : data.items()) EXPECT_TRUE(value.is_string()) << key << " in " << file;
+    }
+}
+
+}  // namespace
+}  // namespace twinsight
