@@ -1,0 +1,145 @@
+// twinsight-cloud: serves the backend or loads a content folder into a store.
+//
+//   twinsight-cloud serve --listen 127.0.0.1:PORT --store DIR [--settings FILE] [--seed DIR]
+//   twinsight-cloud seed --from DIR [--store DIR] [--settings FILE]
+//
+// The settings file is JSON; its "cloud" object (or the whole file) may set
+// any of: tournamentDurationSeconds, tournamentPlayerLimit, tournamentBots,
+// botMinPoints, botMaxPoints, tokenLifetimeSeconds, maxUploadBytes,
+// maxBodyBytes, workerThreads, keepAliveSeconds, maintenanceSeconds,
+// probeMarker, fullSync, logRequests and "identities" (a list of
+// {"provider","token","subject","name","email"}).
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "CloudServer.h"
+
+using twinsight::cloud::CloudServer;
+using twinsight::cloud::CloudServerOptions;
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+void OnSignal(int) { gStop = 1; }
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: twinsight-cloud serve --listen HOST:PORT --store DIR [--settings FILE] [--seed DIR]\n"
+                 "       twinsight-cloud seed --from DIR [--store DIR] [--settings FILE]\n");
+    return 2;
+}
+
+std::filesystem::path DefaultStore() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::filesystem::path base = xdg && *xdg ? std::filesystem::path(xdg)
+                                 : home     ? std::filesystem::path(home) / ".local" / "share"
+                                            : std::filesystem::path(".");
+    return base / "twinsight" / "cloud";
+}
+
+bool ApplySettings(const std::filesystem::path& file, CloudServerOptions& o, std::string* error) {
+    std::ifstream in(file);
+    if (!in) {
+        *error = "cannot read settings " + file.string();
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        *error = "settings " + file.string() + " are not a JSON object";
+        return false;
+    }
+    const nlohmann::json& c = j.contains("cloud") && j["cloud"].is_object() ? j["cloud"] : j;
+    auto num = [&](const char* key, auto& field) {
+        auto it = c.find(key);
+        if (it != c.end() && it->is_number()) field = it->get<std::decay_t<decltype(field)>>();
+    };
+    num("tournamentDurationSeconds", o.tournamentDurationSeconds);
+    num("tournamentPlayerLimit", o.tournamentPlayerLimit);
+    num("tournamentBots", o.tournamentBots);
+    num("botMinPoints", o.botMinPoints);
+    num("botMaxPoints", o.botMaxPoints);
+    num("tokenLifetimeSeconds", o.tokenLifetimeSeconds);
+    num("maxUploadBytes", o.maxUploadBytes);
+    num("maxBodyBytes", o.maxBodyBytes);
+    num("workerThreads", o.workerThreads);
+    num("keepAliveSeconds", o.keepAliveSeconds);
+    num("maintenanceSeconds", o.maintenanceSeconds);
+    if (c.contains("probeMarker") && c["probeMarker"].is_string()) o.probeMarker = c["probeMarker"];
+    if (c.contains("fullSync") && c["fullSync"].is_boolean()) o.fullSync = c["fullSync"];
+    if (c.contains("logRequests") && c["logRequests"].is_boolean()) o.logRequests = c["logRequests"];
+    if (c.contains("identities") && c["identities"].is_array())
+        for (const auto& id : c["identities"])
+            if (id.is_object())
+                o.identities.push_back({id.value("provider", ""), id.value("token", ""), id.value("subject", ""),
+                                        id.value("name", ""), id.value("email", "")});
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    std::string command = argv[1];
+    CloudServerOptions options;
+    options.storeDir = DefaultStore();
+    std::string listen = "127.0.0.1:0";
+    std::filesystem::path from;
+    std::string error;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (arg == "--listen") listen = next();
+        else if (arg == "--store") options.storeDir = next();
+        else if (arg == "--from" || arg == "--seed") from = next();
+        else if (arg == "--settings") {
+            if (!ApplySettings(next(), options, &error)) {
+                std::fprintf(stderr, "twinsight-cloud: %s\n", error.c_str());
+                return 1;
+            }
+        } else return Usage();
+    }
+    if (command == "seed") {
+        if (from.empty()) return Usage();
+        options.logRequests = false;
+        CloudServer server(options);
+        if (!server.Seed(from, &error)) {
+            std::fprintf(stderr, "twinsight-cloud: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (command != "serve") return Usage();
+    size_t colon = listen.rfind(':');
+    if (colon == std::string::npos) return Usage();
+    options.host = listen.substr(0, colon);
+    options.port = std::atoi(listen.c_str() + colon + 1);
+    CloudServer server(options);
+    if (!from.empty() && !server.Seed(from, &error)) {
+        std::fprintf(stderr, "twinsight-cloud: %s\n", error.c_str());
+        return 1;
+    }
+    if (!server.Start(&error)) {
+        std::fprintf(stderr, "twinsight-cloud: %s\n", error.c_str());
+        return 1;
+    }
+    // The line a parent process waits for to learn the port.
+    std::printf("twinsight-cloud listening on %s\n", server.BaseUrl().c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!gStop) pause();
+    server.Stop();
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace twinsight::cloud {
+
+// The cloud's log: one line per request and the errors, handed to the sink
+// the deployment chose (stderr by default). Control characters in a line are
+// replaced, so a request path cannot forge further lines.
+class CloudLog {
+public:
+    explicit CloudLog(std::function<void(const std::string&)> sink) : sink_(std::move(sink)) {}
+    void Write(const std::string& line);
+
+private:
+    std::mutex mutex_;
+    std::function<void(const std::string&)> sink_;
+};
+
+}  // namespace twinsight::cloud

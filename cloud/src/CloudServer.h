@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace twinsight {
+class Clock;
+}
+
+namespace twinsight::cloud {
+
+// One identity of the local social or Apple sign-in layer. The cloud accepts a
+// credential when its token matches one of these; the subject becomes the
+// provider's user id linked to an account. Test identities come from settings
+// (or from a test), never from code.
+struct TestIdentity {
+    std::string provider;  // "facebook.com" or "apple.com"
+    std::string token;     // the access token (social) or identity token (Apple)
+    std::string subject;   // the provider's stable user id
+    std::string name;      // first name shown by the social profile query
+    std::string email;
+};
+
+// Everything a cloud deployment can tune. The defaults suit the embedded cloud.
+struct CloudServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 0;                       // 0: a random free port
+    std::filesystem::path storeDir;     // database file, storage files; created when missing
+    int workerThreads = 96;             // HTTP workers; each open event stream holds one
+    size_t maxBodyBytes = 1 << 20;      // database and function bodies
+    size_t maxUploadBytes = 2 << 20;    // storage uploads
+    int64_t tokenLifetimeSeconds = 3600;
+    int64_t refreshLifetimeSeconds = 60LL * 86400;
+    double keepAliveSeconds = 15.0;     // idle time between event-stream keep-alives
+    size_t listenerQueueLimit = 4096;   // queued events before a slow listener is dropped
+    // Tournaments.
+    int64_t tournamentDurationSeconds = 86400;
+    int tournamentPlayerLimit = 20;     // real players per tournament
+    int tournamentBots = 10;            // roster bots placed in a new tournament
+    int botMinPoints = 300;             // final points of a bot, drawn per bot in this range
+    int botMaxPoints = 6000;
+    double maintenanceSeconds = 30.0;   // real seconds between bot/expiry passes; 0: only on demand
+    // The connectivity page and the marker text inside its first 80 characters.
+    std::string probeMarker = "http://schema.org/WebPage";
+    std::vector<TestIdentity> identities;
+    // The server's clock (wall seconds); null uses the system clock.
+    std::shared_ptr<Clock> clock;
+    // Where log lines go (one per request); null writes to stderr. Set logRequests
+    // false to keep only errors.
+    std::function<void(const std::string&)> logSink;
+    bool logRequests = true;
+    // SQLite durability: true = synchronous FULL, false = NORMAL.
+    bool fullSync = true;
+};
+
+class CloudServerImpl;
+
+// The backend in one object: the three databases (config, users, statistics)
+// over a durable tree store, accounts, storage, callable functions and
+// tournaments, served over HTTP on host:port. The game's embedded cloud, the
+// `twinsight-cloud serve` command and every test fixture start exactly this.
+//
+// Protocol (all answers JSON unless noted; errors {"error": text} with 400,
+// 401, 403, 404, 413 or 500; account errors add "code": 1, 10 or 14):
+//  /db/<config|users|statistics>/<path>.json  GET, PUT, PATCH, POST, DELETE;
+//      GET with "Accept: text/event-stream" streams put/patch/keep-alive events.
+//  POST /auth/signUp, /auth/signInWithPassword  {"email","password"}
+//  POST /auth/signInWithCredential  {"providerId","accessToken"|"idToken"[,"rawNonce"]}
+//  POST /auth/link (Bearer) same body; POST /auth/delete (Bearer);
+//  POST /auth/refresh {"refreshToken"}; GET /auth/account (Bearer)
+//      answers {"idToken","refreshToken","expiresIn","localId","email","providers":[...]}
+//  GET /storage/url/<path> -> {"url"}; GET /storage/o/<path> -> bytes;
+//      PUT /storage/o/users_images/custom/<uid>.jpg (Bearer, owner only)
+//  POST /functions/<name> {"data": ...} (Bearer) -> {"result": ...}
+//  GET /probe (HTML page with the marker), GET /ip (caller address, plain text)
+// Every call but auth sign-in, /probe, /ip and storage downloads needs
+// "Authorization: Bearer <idToken>".
+class CloudServer {
+public:
+    explicit CloudServer(CloudServerOptions options);
+    ~CloudServer();
+    CloudServer(const CloudServer&) = delete;
+    CloudServer& operator=(const CloudServer&) = delete;
+
+    // Opens the store and starts serving. False (with *error) when the store
+    // cannot be opened or the address cannot be bound.
+    bool Start(std::string* error);
+    // The bound port (the random one when options.port was 0); 0 before Start.
+    int Port() const;
+    // "http://127.0.0.1:PORT".
+    std::string BaseUrl() const;
+    // Ends every event stream, stops serving and closes the store. Idempotent.
+    void Stop();
+    // Loads a content folder: DIR/db/config.json replaces the config tree;
+    // DIR/db/users.json and DIR/db/statistics.json add top-level children that
+    // are absent (users' profiles are never touched); DIR/storage/** is copied
+    // into storage; DIR/resources/Jsons/opponents.json becomes the bot roster.
+    // Works before or after Start. False with *error on unreadable input;
+    // nothing is changed then.
+    bool Seed(const std::filesystem::path& contentDir, std::string* error);
+    // Runs one tournament pass now (bot points, expiries, prizes). Tests call it
+    // after moving their clock.
+    void RunMaintenance();
+
+    const CloudServerOptions& Options() const;
+
+private:
+    std::unique_ptr<CloudServerImpl> impl_;
+};
+
+}  // namespace twinsight::cloud

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TreeStore.h"
+
+namespace twinsight::cloud {
+
+// One open value listener: the node it watches and the event texts waiting
+// to be sent. Writers only append to its bounded queue; the HTTP worker that
+// serves the stream takes them. A listener whose queue overflows is closed
+// (the client reconnects and gets the whole value again), so a slow reader
+// never holds up a writer.
+class EventListener {
+public:
+    EventListener(std::string instance, TreePath path, size_t queueLimit)
+        : instance_(std::move(instance)), path_(std::move(path)), limit_(queueLimit) {}
+
+    const std::string& Instance() const { return instance_; }
+    const TreePath& Path() const { return path_; }
+    // Queues one event text; closes the listener instead when the queue is full.
+    void Push(std::string text);
+    // Waits up to `seconds` for queued text. Returns all of it joined, "" on a
+    // time-out, nullopt once the listener is closed and drained.
+    std::optional<std::string> Take(double seconds);
+    void Close();
+    bool Closed() const;
+    bool Overflowed() const;
+
+private:
+    std::string instance_;
+    TreePath path_;
+    size_t limit_;
+    mutable std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::string> queue_;
+    bool closed_ = false;
+    bool overflowed_ = false;
+};
+
+// Every open listener, and the translation of committed writes into the
+// put/patch events each listener sees, with paths relative to its node.
+class EventStreams {
+public:
+    // Registers a listener and queues its first event (the whole value).
+    std::shared_ptr<EventListener> Add(const std::string& instance, const TreePath& path,
+                                       const nlohmann::json& value, size_t queueLimit);
+    void Remove(const std::shared_ptr<EventListener>& listener);
+    // Queues the events of one committed request for every listener it touches.
+    void Publish(const std::vector<TreeWrite>& writes);
+    void CloseAll();
+    size_t Count() const;
+
+    // The text of one event as sent on the stream.
+    static std::string EventText(const std::string& kind, const TreePath& path, const nlohmann::json& data);
+    static std::string KeepAliveText();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<EventListener>> listeners_;
+};
+
+}  // namespace twinsight::cloud

@@ -1,0 +1,276 @@
+#include "SqliteTreeStore.h"
+
+#include <sqlite3.h>
+
+namespace twinsight::cloud {
+
+// One SQLite connection with its prepared statements.
+struct SqliteTreeStore::Connection {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* selectRange = nullptr;
+    sqlite3_stmt* deleteRange = nullptr;
+    sqlite3_stmt* deleteOne = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    ~Connection() {
+        for (sqlite3_stmt* s : {selectRange, deleteRange, deleteOne, insert})
+            if (s) sqlite3_finalize(s);
+        if (db) sqlite3_close_v2(db);
+    }
+    bool Exec(const char* sql, std::string* error) {
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            if (error) *error = std::string("store: ") + (message ? message : sqlite3_errmsg(db));
+            sqlite3_free(message);
+            return false;
+        }
+        return true;
+    }
+};
+
+namespace {
+
+// Binds instance and the key range of the subtree at storeKey: the node itself
+// and every row whose path starts with storeKey + "/". Because "0" follows "/"
+// in byte order, [key/, key0) holds exactly the descendants.
+void BindRange(sqlite3_stmt* s, const std::string& instance, const std::string& storeKey) {
+    sqlite3_reset(s);
+    sqlite3_bind_text(s, 1, instance.c_str(), static_cast<int>(instance.size()), SQLITE_TRANSIENT);
+    std::string lo = storeKey + "/";
+    std::string hi = storeKey + "0";
+    sqlite3_bind_text(s, 2, storeKey.c_str(), static_cast<int>(storeKey.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 3, lo.c_str(), static_cast<int>(lo.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 4, hi.c_str(), static_cast<int>(hi.size()), SQLITE_TRANSIENT);
+}
+
+void Flatten(const nlohmann::json& value, const std::string& prefix,
+             std::vector<std::pair<std::string, std::string>>& out) {
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it)
+            Flatten(it.value(), prefix + "/" + it.key(), out);
+    } else if (!value.is_null()) {
+        out.emplace_back(prefix, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    }
+}
+
+}  // namespace
+
+SqliteTreeStore::SqliteTreeStore() = default;
+SqliteTreeStore::~SqliteTreeStore() { Close(); }
+
+std::unique_ptr<SqliteTreeStore::Connection> SqliteTreeStore::OpenConnection(std::string* error) {
+    auto c = std::make_unique<Connection>();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(file_.string().c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
+        if (error) *error = "store: cannot open " + file_.string() + ": " + sqlite3_errmsg(c->db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(c->db, 10000);
+    std::string pragmas = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=") +
+                          (fullSync_ ? "FULL" : "NORMAL") + ";";
+    if (!c->Exec(pragmas.c_str(), error)) return nullptr;
+    if (!c->Exec("CREATE TABLE IF NOT EXISTS nodes (inst TEXT NOT NULL, path TEXT NOT NULL, "
+                 "value TEXT NOT NULL, PRIMARY KEY (inst, path)) WITHOUT ROWID;",
+                 error))
+        return nullptr;
+    const char* range = "(path = ?2 OR (path >= ?3 AND path < ?4))";
+    std::string select = std::string("SELECT path, value FROM nodes WHERE inst = ?1 AND ") + range;
+    std::string del = std::string("DELETE FROM nodes WHERE inst = ?1 AND ") + range;
+    if (sqlite3_prepare_v3(c->db, select.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &c->selectRange, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(c->db, del.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &c->deleteRange, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(c->db, "DELETE FROM nodes WHERE inst = ?1 AND path = ?2", -1,
+                           SQLITE_PREPARE_PERSISTENT, &c->deleteOne, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(c->db, "INSERT OR REPLACE INTO nodes (inst, path, value) VALUES (?1, ?2, ?3)",
+                           -1, SQLITE_PREPARE_PERSISTENT, &c->insert, nullptr) != SQLITE_OK) {
+        if (error) *error = std::string("store: ") + sqlite3_errmsg(c->db);
+        return nullptr;
+    }
+    return c;
+}
+
+bool SqliteTreeStore::Open(const std::filesystem::path& file, bool fullSync, std::string* error) {
+    Close();
+    file_ = file;
+    fullSync_ = fullSync;
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    writer_ = OpenConnection(error);
+    if (!writer_) return false;
+    // A quick look at the file proves it is a healthy store before serving.
+    std::string check;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(writer_->db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        check = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    if (check != "ok") {
+        if (error) *error = "store: integrity check failed: " + check;
+        writer_.reset();
+        return false;
+    }
+    return true;
+}
+
+void SqliteTreeStore::Close() {
+    std::lock_guard<std::mutex> lock(readersMutex_);
+    readers_.clear();
+    writer_.reset();
+}
+
+std::unique_ptr<SqliteTreeStore::Connection> SqliteTreeStore::TakeReader(std::string* error) {
+    {
+        std::lock_guard<std::mutex> lock(readersMutex_);
+        if (!readers_.empty()) {
+            auto c = std::move(readers_.back());
+            readers_.pop_back();
+            return c;
+        }
+    }
+    return OpenConnection(error);
+}
+
+void SqliteTreeStore::ReturnReader(std::unique_ptr<Connection> c) {
+    std::lock_guard<std::mutex> lock(readersMutex_);
+    if (readers_.size() < 64) readers_.push_back(std::move(c));
+}
+
+std::optional<nlohmann::json> SqliteTreeStore::Read(const std::string& instance, const TreePath& path,
+                                                    std::string* error) {
+    auto c = TakeReader(error);
+    if (!c) return std::nullopt;
+    std::string key = path.StoreKey();
+    BindRange(c->selectRange, instance, key);
+    nlohmann::json result;
+    int rc;
+    bool failed = false;
+    while ((rc = sqlite3_step(c->selectRange)) == SQLITE_ROW) {
+        std::string rowPath(reinterpret_cast<const char*>(sqlite3_column_text(c->selectRange, 0)),
+                            static_cast<size_t>(sqlite3_column_bytes(c->selectRange, 0)));
+        std::string text(reinterpret_cast<const char*>(sqlite3_column_text(c->selectRange, 1)),
+                         static_cast<size_t>(sqlite3_column_bytes(c->selectRange, 1)));
+        nlohmann::json leaf = nlohmann::json::parse(text, nullptr, false);
+        if (leaf.is_discarded()) {
+            failed = true;
+            if (error) *error = "store: damaged value at " + rowPath;
+            break;
+        }
+        if (rowPath.size() == key.size()) {
+            result = std::move(leaf);
+            continue;
+        }
+        // Walk the relative path, creating objects on the way.
+        nlohmann::json* node = &result;
+        size_t pos = key.size() + 1;
+        while (true) {
+            size_t slash = rowPath.find('/', pos);
+            std::string part = rowPath.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+            if (!node->is_object()) *node = nlohmann::json::object();
+            node = &(*node)[part];
+            if (slash == std::string::npos) break;
+            pos = slash + 1;
+        }
+        *node = std::move(leaf);
+    }
+    if (!failed && rc != SQLITE_DONE) {
+        failed = true;
+        if (error) *error = std::string("store: ") + sqlite3_errmsg(c->db);
+    }
+    sqlite3_reset(c->selectRange);
+    ReturnReader(std::move(c));
+    if (failed) return std::nullopt;
+    return TreeJson::ArraysFromObjects(std::move(result));
+}
+
+bool SqliteTreeStore::SetNode(Connection& c, const std::string& instance, const TreePath& path,
+                              const nlohmann::json& value, std::string* error) {
+    auto fail = [&]() {
+        if (error) *error = std::string("store: ") + sqlite3_errmsg(c.db);
+        return false;
+    };
+    std::string key = path.StoreKey();
+    BindRange(c.deleteRange, instance, key);
+    if (sqlite3_step(c.deleteRange) != SQLITE_DONE) return fail();
+    // A leaf above the node gives way to it (a value cannot hold children).
+    std::string ancestor;
+    for (size_t i = 0; i < path.Size(); ++i) {
+        sqlite3_reset(c.deleteOne);
+        sqlite3_bind_text(c.deleteOne, 1, instance.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(c.deleteOne, 2, ancestor.c_str(), static_cast<int>(ancestor.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(c.deleteOne) != SQLITE_DONE) return fail();
+        ancestor += "/" + path.Keys()[i];
+    }
+    std::vector<std::pair<std::string, std::string>> leaves;
+    Flatten(TreeJson::Normalize(value), key, leaves);
+    for (const auto& [leafPath, text] : leaves) {
+        sqlite3_reset(c.insert);
+        sqlite3_bind_text(c.insert, 1, instance.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(c.insert, 2, leafPath.c_str(), static_cast<int>(leafPath.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(c.insert, 3, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(c.insert) != SQLITE_DONE) return fail();
+    }
+    return true;
+}
+
+bool SqliteTreeStore::ApplyWrite(Connection& c, const TreeWrite& write, std::string* error) {
+    if (write.kind == TreeWrite::Kind::Set) return SetNode(c, write.instance, write.path, write.value, error);
+    if (!write.value.is_object()) {
+        if (error) *error = "update needs an object";
+        return false;
+    }
+    for (auto it = write.value.begin(); it != write.value.end(); ++it) {
+        auto tail = TreePath::Parse(it.key(), error);
+        if (!tail) return false;
+        if (!SetNode(c, write.instance, write.path.Concat(*tail), it.value(), error)) return false;
+    }
+    return true;
+}
+
+int SqliteTreeStore::Exists(Connection& c, const std::string& instance, const TreePath& path,
+                            std::string* error) {
+    BindRange(c.selectRange, instance, path.StoreKey());
+    int rc = sqlite3_step(c.selectRange);
+    sqlite3_reset(c.selectRange);
+    if (rc == SQLITE_ROW) return 1;
+    if (rc == SQLITE_DONE) return 0;
+    if (error) *error = std::string("store: ") + sqlite3_errmsg(c.db);
+    return -1;
+}
+
+std::vector<TreeOutcome> SqliteTreeStore::Commit(const std::vector<TreeRequest>& requests) {
+    std::vector<TreeOutcome> outcomes(requests.size());
+    auto failAll = [&](const std::string& why) {
+        for (auto& o : outcomes) o = TreeOutcome{false, false, why};
+        return outcomes;
+    };
+    if (!writer_) return failAll("store: closed");
+    Connection& c = *writer_;
+    std::string error;
+    if (!c.Exec("BEGIN IMMEDIATE", &error)) return failAll(error);
+    for (size_t i = 0; i < requests.size(); ++i) {
+        TreeOutcome& outcome = outcomes[i];
+        c.Exec("SAVEPOINT request", nullptr);
+        bool ok = true;
+        for (const auto& condition : requests[i].conditions) {
+            int exists = Exists(c, condition.instance, condition.path, &outcome.error);
+            if (exists < 0) {
+                ok = false;
+            } else if ((exists == 1) != condition.mustExist) {
+                ok = false;
+                outcome.conditionFailed = true;
+                outcome.error = condition.mustExist ? "node does not exist" : "node already exists";
+            }
+            if (!ok) break;
+        }
+        for (size_t w = 0; ok && w < requests[i].writes.size(); ++w)
+            ok = ApplyWrite(c, requests[i].writes[w], &outcome.error);
+        if (!ok) c.Exec("ROLLBACK TO request", nullptr);
+        c.Exec("RELEASE request", nullptr);
+        outcome.applied = ok;
+    }
+    if (!c.Exec("COMMIT", &error)) {
+        c.Exec("ROLLBACK", nullptr);
+        return failAll(error);
+    }
+    return outcomes;
+}
+
+}  // namespace twinsight::cloud
