@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 #include <cstring>
@@ -31,13 +32,16 @@ public:
     EventListener(const void* owner, std::string handlerName, Handler handler)
         : owner_(owner), handlerId_("fn:" + std::move(handlerName)), handler_(std::move(handler)) {}
 
-    template <class T>
-    static EventListener Of(T* owner, void (T::*method)(const Payload*)) {
+    // C may be a base class of T (a handler declared in a base view).
+    template <class T, class C>
+        requires std::is_base_of_v<C, T>
+    static EventListener Of(T* owner, void (C::*method)(const Payload*)) {
         return EventListener(owner, MethodId(method),
                              [owner, method](const Payload* data) { (owner->*method)(data); }, 0);
     }
-    template <class T>
-    static EventListener Of(T* owner, void (T::*method)()) {
+    template <class T, class C>
+        requires std::is_base_of_v<C, T>
+    static EventListener Of(T* owner, void (C::*method)()) {
         return EventListener(owner, MethodId(method),
                              [owner, method](const Payload*) { (owner->*method)(); }, 0);
     }

@@ -11,6 +11,7 @@
 #include "core/CoreLog.h"
 #include "core/Extensions.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/View.h"
 
 namespace twinsight {
 
@@ -261,6 +262,11 @@ bool Utils::IsValidName(const std::string& name) {
         if (!ok) return false;
     }
     return true;
+}
+
+void Utils::SetPosition(View& target, float x, float y, float z, float localPosition) {
+    target.SetWorldPosition({x, y, z});
+    target.Rect().localPosition.z = localPosition;
 }
 
 bool Utils::IsAndroid() {

@@ -14,6 +14,8 @@
 
 namespace twinsight {
 
+class View;
+
 // Small operations shared by many parts of the game: readers for generic
 // JSON values with defaults, enumeration parsing, random values and texts,
 // the connection check, account-provider checks, name validation, the
@@ -104,6 +106,9 @@ public:
     // characters among ASCII letters, digits, the backslash and the
     // underscore.
     static bool IsValidName(const std::string& name);
+    // Puts the view at world position (x, y, z), then sets its local depth
+    // to localPosition, keeping its local x and y.
+    static void SetPosition(View& target, float x, float y, float z, float localPosition);
     static bool IsAndroid();
     static bool IsIos();
     // "android" on Android, "ios" on every other platform (statistics).

@@ -31,6 +31,20 @@ TEST(EventsManagerTest, ListenersRunInOrderAddedWithTheSamePayload) {
     EXPECT_EQ(log, (std::vector<std::string>{"a:u1", "b:u1", "a:null", "b:null"}));
 }
 
+TEST(EventsManagerTest, HandlersDeclaredInABaseClassBindToTheDerivedOwner) {
+    struct Derived : Recorder {};
+    EventsManager events;
+    std::vector<std::string> log;
+    Derived d;
+    d.log = &log;
+    d.name = "d";
+    events.StartListening("X", EventListener::Of(&d, &Recorder::OnEvent));
+    events.TriggerEvent("X");
+    events.StopListening("X", EventListener::Of(&d, &Recorder::OnEvent));
+    events.TriggerEvent("X");
+    EXPECT_EQ(log, (std::vector<std::string>{"d"}));
+}
+
 TEST(EventsManagerTest, EventRaisedBeforeAnyoneListensIsLost) {
     EventsManager events;
     std::vector<std::string> log;
