@@ -1,0 +1,208 @@
+// The database protocol over HTTP: values in and out, ordering, push keys,
+// event streams and the answers to bad input.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "CloudTestSupport.h"
+#include "PushKeys.h"
+
+namespace twinsight::cloud::testing {
+namespace {
+
+class ProtocolTest : public CloudTest {
+protected:
+    void Configure(CloudServerOptions& options) override { options.listenerQueueLimit = 64; }
+    void SetUp() override {
+        CloudTest::SetUp();
+        me_ = SignUp("me@example.com");
+        base_ = "/db/users/users/" + me_.uid;
+    }
+    Reply Db(const std::string& method, const std::string& sub, const std::string& body = "") {
+        return Send(method, base_ + sub + ".json", body, me_.token);
+    }
+    Account me_;
+    std::string base_;
+};
+
+TEST_F(ProtocolTest, WritesAndReadsBackValues) {
+    EXPECT_EQ(Db("GET", "").body, "null");
+    EXPECT_EQ(Db("PUT", "", R"({"coins":5,"list":[1,2,3],"boosters":{"hint":1,"radar":2}})").status, 200);
+    EXPECT_EQ(Db("PATCH", "", R"({"boosters/hint":4,"name":"Ann","coins":null})").status, 200);
+    Reply post = Db("POST", "/log", R"({"a":1})");
+    ASSERT_EQ(post.status, 200);
+    std::string key = post.json["name"];
+    EXPECT_TRUE(PushKeys::IsPushKey(key));
+    EXPECT_EQ(Db("DELETE", "/list").status, 200);
+    nlohmann::json expected = {{"boosters", {{"hint", 4}, {"radar", 2}}}, {"name", "Ann"}, {"log", {{key, {{"a", 1}}}}}};
+    EXPECT_EQ(Db("GET", "").json, expected);
+    EXPECT_EQ(Db("GET", "/boosters/radar").json, 2);
+    // A value written over a subtree replaces it, and a child under a value replaces the value.
+    Db("PUT", "/boosters", "7");
+    Db("PUT", "/name/first", "\"A\"");
+    EXPECT_EQ(Db("GET", "/boosters").json, 7);
+    EXPECT_EQ(Db("GET", "/name").json, nlohmann::json({{"first", "A"}}));
+    // Empty objects are not kept.
+    Db("PUT", "/empty", "{}");
+    EXPECT_EQ(Db("GET", "/empty").body, "null");
+}
+
+TEST_F(ProtocolTest, ChildrenComeOrderedWholeNumbersFirst) {
+    Db("PUT", "/order", R"({"b":1,"10":1,"a":1,"9":1,"-":1,"010":1})");
+    EXPECT_EQ(Db("GET", "/order").body, R"({"9":1,"10":1,"-":1,"010":1,"a":1,"b":1})");
+    // Dense whole-number keys read back as a list, sparse ones stay an object.
+    Db("PUT", "/dense", R"({"0":"x","1":"y","3":"z"})");
+    Db("PUT", "/sparse", R"({"0":"x","7":"y"})");
+    EXPECT_EQ(Db("GET", "/dense").body, R"(["x","y",null,"z"])");
+    EXPECT_EQ(Db("GET", "/sparse").body, R"({"0":"x","7":"y"})");
+}
+
+TEST_F(ProtocolTest, PushKeysSortInCreationOrder) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 50; ++i) keys.push_back(Db("POST", "/pushed", std::to_string(i)).json["name"]);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    // Also when the clock stands still or steps back.
+    PushKeys gen;
+    std::string a = gen.Next(5000), b = gen.Next(5000), c = gen.Next(4000);
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    nlohmann::json pushed = Db("GET", "/pushed").json;
+    ASSERT_EQ(pushed.size(), 50u);
+    int expected = 0;
+    for (auto it = pushed.begin(); it != pushed.end(); ++it) EXPECT_EQ(it.value(), expected++);
+}
+
+TEST_F(ProtocolTest, BadInputGetsClearErrorsAndLeavesTheStoreAlone) {
+    Db("PUT", "", R"({"coins":5})");
+    std::string big(2 << 20, ' ');
+    big[0] = '1';
+    struct Case {
+        const char* name;
+        std::string method, path, body;
+        int status;
+    };
+    std::vector<Case> cases = {
+        {"malformed JSON", "PUT", base_ + ".json", "{coins:", 400},
+        {"empty body", "PUT", base_ + ".json", "", 400},
+        {"oversized body", "PUT", base_ + ".json", big, 413},
+        {"dot-dot in path", "PUT", base_ + "/../x.json", "1", 400},
+        {"dot in key", "PUT", base_ + "/a.b.json", "1", 400},
+        {".json missing", "PUT", base_, "1", 400},
+        {"unknown instance", "PUT", "/db/secrets/x.json", "1", 404},
+        {"illegal key in body", "PUT", base_ + ".json", R"({"a$b":1})", 400},
+        {"illegal nested key", "PATCH", base_ + ".json", R"({"ok":{"x#y":1}})", 400},
+        {"bad PATCH path", "PATCH", base_ + ".json", R"({"a/../b":1})", 400},
+        {"overlapping PATCH", "PATCH", base_ + ".json", R"({"a":1,"a/b":2})", 400},
+        {"PATCH with a non-object", "PATCH", base_ + ".json", "[1,2]", 400},
+        {"push key with illegal characters", "PUT", base_ + "/log/-Ab[cd].json", "1", 400},
+        {"unknown endpoint", "GET", "/nothing", "", 404},
+    };
+    for (const auto& c : cases) {
+        Reply r = Send(c.method, c.path, c.body, me_.token);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.body;
+        EXPECT_TRUE(r.json.is_object() && r.json["error"].is_string()) << c.name << ": " << r.body;
+    }
+    EXPECT_EQ(Db("GET", "").json, nlohmann::json({{"coins", 5}}));
+}
+
+// Reads an event stream on a thread of its own until told to stop.
+class StreamReader {
+public:
+    StreamReader(int port, const std::string& path, const std::string& token) {
+        thread_ = std::thread([=, this] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(5);
+            httplib::Headers headers = {{"Accept", "text/event-stream"}, {"Authorization", "Bearer " + token}};
+            client.Get(path, headers, [&](const char* data, size_t n) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                text_.append(data, n);
+                return !stop_;
+            });
+            done_ = true;
+        });
+    }
+    ~StreamReader() {
+        stop_ = true;
+        thread_.join();
+    }
+    // Waits (bounded) until the stream holds `needle`; true when it does.
+    bool WaitFor(const std::string& needle) {
+        for (int i = 0; i < 500; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (text_.find(needle) != std::string::npos) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    std::string Text() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return text_;
+    }
+    std::atomic<bool> done_{false};
+
+private:
+    std::thread thread_;
+    std::mutex mutex_;
+    std::string text_;
+    std::atomic<bool> stop_{false};
+};
+
+TEST_F(ProtocolTest, EventStreamSendsWholeValueThenRelativeChanges) {
+    Db("PUT", "", R"({"coins":5,"boosters":{"hint":1}})");
+    StreamReader reader(server_->Port(), base_ + "/boosters.json", me_.token);
+    ASSERT_TRUE(reader.WaitFor("event: put\ndata: {\"path\":\"/\",\"data\":{\"hint\":1}}\n\n"));
+    Db("PUT", "/boosters/radar", "3");
+    ASSERT_TRUE(reader.WaitFor("event: put\ndata: {\"path\":\"/radar\",\"data\":3}\n\n"));
+    Db("PATCH", "/boosters", R"({"hint":2,"frozen":1})");
+    ASSERT_TRUE(reader.WaitFor("event: patch\ndata: {\"path\":\"/\",\"data\":{\"frozen\":1,\"hint\":2}}\n\n"));
+    // A write above the node reaches it as the node's new value.
+    Db("PATCH", "", R"({"boosters/hint":9,"coins":1})");
+    ASSERT_TRUE(reader.WaitFor("event: patch\ndata: {\"path\":\"/\",\"data\":{\"hint\":9}}\n\n"));
+    Db("PUT", "", R"({"boosters":{"radar":0}})");
+    ASSERT_TRUE(reader.WaitFor("event: put\ndata: {\"path\":\"/\",\"data\":{\"radar\":0}}\n\n"));
+    Db("DELETE", "");
+    ASSERT_TRUE(reader.WaitFor("event: put\ndata: {\"path\":\"/\",\"data\":null}\n\n"));
+    // Writes elsewhere are not sent; while idle, keep-alives are.
+    Db("PUT", "/coins", "2");
+    ASSERT_TRUE(reader.WaitFor("event: keep-alive\ndata: null\n\n"));
+    EXPECT_EQ(reader.Text().find("\"data\":2"), std::string::npos);
+}
+
+TEST_F(ProtocolTest, VanishedAndSlowListenersNeverBlockWriters) {
+    // Clients that open a stream and go away without reading.
+    for (int i = 0; i < 5; ++i) {
+        httplib::Client client("127.0.0.1", server_->Port());
+        client.set_read_timeout(1);
+        httplib::Headers headers = {{"Accept", "text/event-stream"}, {"Authorization", "Bearer " + me_.token}};
+        client.Get(base_ + ".json", headers, [](const char*, size_t) { return false; });
+    }
+    // A raw socket that subscribes and never reads: its queue fills and it is dropped.
+    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(server_->Port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    std::string request = "GET " + base_ + ".json HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n"
+                          "Authorization: Bearer " + me_.token + "\r\n\r\n";
+    ASSERT_EQ(::send(sock, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    auto start = std::chrono::steady_clock::now();
+    std::string blob(20000, 'x');
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(Db("PUT", "/blob", "\"" + blob + std::to_string(i) + "\"").status, 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    // Readers still work afterwards.
+    StreamReader reader(server_->Port(), base_ + "/coins.json", me_.token);
+    EXPECT_TRUE(reader.WaitFor("\"data\":null"));
+    ::close(sock);
+}
+
+}  // namespace
+}  // namespace twinsight::cloud::testing
