@@ -1,0 +1,62 @@
+#include "match/LevelDataFile.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "match/Game.h"
+
+namespace twinsight {
+
+namespace {
+
+std::filesystem::path& DataFolderOverride() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+}  // namespace
+
+std::string LevelDataFile::Folder(const Game& game) {
+    return "levels/" + game.formatedId() + "/set_" + std::to_string(game.currentSet);
+}
+
+std::string LevelDataFile::RelativePath(const Game& game, int roundIndex, int levelId) {
+    return Folder(game) + "/" + game.version() + "/round_" + std::to_string(roundIndex + 1) + "/" +
+           std::to_string(levelId + 1) + "/data.json";
+}
+
+std::filesystem::path LevelDataFile::FullPath(const Game& game, int roundIndex, int levelId) {
+    return DataFolder() / RelativePath(game, roundIndex, levelId);
+}
+
+std::optional<nlohmann::json> LevelDataFile::Read(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "could not open " + file.string();
+        return std::nullopt;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    const std::string bytes = buffer.str();
+    for (unsigned char c : bytes) {
+        if (c >= 0x80) {
+            error = "not ASCII text: " + file.string();
+            return std::nullopt;
+        }
+    }
+    nlohmann::json data = nlohmann::json::parse(bytes, nullptr, false);
+    if (data.is_discarded() || !data.is_object()) {
+        error = "not a level data object: " + file.string();
+        return std::nullopt;
+    }
+    return data;
+}
+
+std::filesystem::path LevelDataFile::DataFolder() {
+    if (!DataFolderOverride().empty()) return DataFolderOverride();
+    return std::filesystem::path("data");
+}
+
+void LevelDataFile::SetDataFolder(std::filesystem::path folder) { DataFolderOverride() = std::move(folder); }
+
+}  // namespace twinsight
