@@ -1,0 +1,123 @@
+// Every access rule from both sides: the owner (or any signed-in user where
+// allowed) succeeds, everybody else is refused and nothing is written.
+#include <fstream>
+
+#include "CloudTestSupport.h"
+
+namespace twinsight::cloud::testing {
+namespace {
+
+class AccessRulesTest : public CloudTest {
+protected:
+    void SetUp() override {
+        CloudTest::SetUp();
+        ann_ = SignUp("ann@example.com");
+        bob_ = SignUp("bob@example.com");
+        // Config and a tournament with Ann placed in it, as seeding and the cloud write them.
+        TempDirSeed();
+        int status = 0;
+        Reply r = Send("POST", "/functions/checkTournament",
+                       nlohmann::json{{"data", {{"user", {{"uuid", ann_.uid}, {"tournamentId", ""}, {"range", 30},
+                                                           {"name", "Ann"}, {"img", ""}}}}}}
+                           .dump(),
+                       ann_.token);
+        ASSERT_EQ(r.status, 200) << r.body;
+        tournament_ = "/db/users/current_leaderboards/range_30/" + r.json["result"].get<std::string>();
+        (void)status;
+    }
+    void TempDirSeed() {
+        auto content = dir_.path() / "content";
+        std::filesystem::create_directories(content / "db");
+        std::ofstream(content / "db" / "config.json") << R"({"config":{"starChest":{"value":20}}})";
+        std::string error;
+        ASSERT_TRUE(server_->Seed(content, &error)) << error;
+    }
+    Account ann_, bob_;
+    std::string tournament_;
+};
+
+TEST_F(AccessRulesTest, EachRuleAllowsItsOwnerAndRefusesOthers) {
+    std::string annProfile = "/db/users/users/" + ann_.uid;
+    std::string annEntry = tournament_ + "/players/" + ann_.uid;
+    struct Case {
+        const char* name;
+        std::string method, path, body;
+        const Account* who;  // null: no token
+        int status;
+    };
+    const std::vector<Case> cases = {
+        // config
+        {"config read signed in", "GET", "/db/config/config/starChest.json", "", &ann_, 200},
+        {"config read anonymous", "GET", "/db/config/config.json", "", nullptr, 401},
+        {"config write", "PUT", "/db/config/config/starChest.json", "1", &ann_, 403},
+        // the own profile
+        {"profile write by owner", "PUT", annProfile + "/coins.json", "10", &ann_, 200},
+        {"profile read by owner", "GET", annProfile + ".json", "", &ann_, 200},
+        {"profile read by other", "GET", annProfile + ".json", "", &bob_, 403},
+        {"profile write by other", "PUT", annProfile + "/coins.json", "99", &bob_, 403},
+        {"profile patch by other", "PATCH", "/db/users/users.json", "{\"" + ann_.uid + "/coins\":99}", &bob_, 403},
+        {"profile anonymous", "GET", annProfile + ".json", "", nullptr, 401},
+        {"all profiles", "GET", "/db/users/users.json", "", &ann_, 403},
+        {"users root", "GET", "/db/users/.json", "", &ann_, 403},
+        {"bad token", "GET", annProfile + ".json", "", &bob_, 403},
+        // the standings
+        {"standings read", "GET", tournament_ + ".json", "", &bob_, 200},
+        {"standings anonymous", "GET", tournament_ + ".json", "", nullptr, 401},
+        {"own entry fields", "PATCH", annEntry + ".json", R"({"points":120,"name":"Ann","img":"a*b.jpg"})", &ann_, 200},
+        {"own points", "PUT", annEntry + "/points.json", "150", &ann_, 200},
+        {"own other member", "PUT", annEntry + "/isTop.json", "true", &ann_, 403},
+        {"own entry replaced", "PUT", annEntry + ".json", R"({"points":1})", &ann_, 403},
+        {"points of wrong type", "PUT", annEntry + "/points.json", "\"many\"", &ann_, 403},
+        {"entry of another", "PATCH", annEntry + ".json", R"({"points":0})", &bob_, 403},
+        {"own entry in a tournament never joined", "PATCH", tournament_ + "/players/" + bob_.uid + ".json",
+         R"({"points":5})", &bob_, 403},
+        {"entry in a missing tournament", "PATCH",
+         "/db/users/current_leaderboards/range_30/30*nope/players/" + ann_.uid + ".json", R"({"points":5})", &ann_, 403},
+        {"bots", "PUT", tournament_ + "/bots/bot_0/points.json", "9999", &ann_, 403},
+        {"expire", "PUT", tournament_ + "/expire.json", "0", &ann_, 403},
+        {"push into standings", "POST", tournament_ + "/players.json", "{}", &ann_, 403},
+        // statistics
+        {"new record", "PUT", "/db/statistics/def_levels/REQ1.json", R"({"gameType":"def_levels"})", &ann_, 200},
+        {"record rewritten", "PUT", "/db/statistics/def_levels/REQ1.json", R"({"gameType":"x"})", &bob_, 403},
+        {"pushed record", "POST", "/db/statistics/store_products.json", R"({"storeType":"store_products"})", &ann_, 200},
+        {"own summary", "PUT", "/db/statistics/users/" + ann_.uid + ".json", R"({"coins":1})", &ann_, 200},
+        {"own summary replaced", "PUT", "/db/statistics/users/" + ann_.uid + ".json", R"({"coins":2})", &ann_, 200},
+        {"summary of another", "PUT", "/db/statistics/users/" + ann_.uid + ".json", R"({"coins":3})", &bob_, 403},
+        {"statistics read", "GET", "/db/statistics/def_levels/REQ1.json", "", &ann_, 403},
+        {"statistics elsewhere", "PUT", "/db/statistics/other/x.json", R"({"a":1})", &ann_, 403},
+        {"record removed", "DELETE", "/db/statistics/def_levels/REQ1.json", "", &ann_, 403},
+    };
+    for (const auto& c : cases) {
+        std::string token = c.who ? c.who->token : "";
+        if (std::string(c.name) == "bad token") token = "not-a-token";
+        Reply r = Send(c.method, c.path, c.body, token);
+        int expected = std::string(c.name) == "bad token" ? 401 : c.status;
+        EXPECT_EQ(r.status, expected) << c.name << ": " << r.body;
+        if (expected != 200) {
+            EXPECT_TRUE(r.json.contains("error")) << c.name;
+        }
+    }
+    // What was refused left no trace.
+    EXPECT_EQ(Send("GET", annProfile + "/coins.json", "", ann_.token).json, 10);
+    nlohmann::json entry = Send("GET", annEntry + ".json", "", ann_.token).json;
+    EXPECT_EQ(entry["points"], 150);
+    EXPECT_EQ(entry["isTop"], false);
+    EXPECT_EQ(entry["uuid"], ann_.uid);
+    EXPECT_TRUE(Send("GET", tournament_ + "/players/" + bob_.uid + ".json", "", bob_.token).json.is_null());
+    EXPECT_TRUE(Send("GET", "/db/users/current_leaderboards/range_30/30*nope.json", "", ann_.token).json.is_null());
+}
+
+TEST_F(AccessRulesTest, EventStreamsFollowTheReadRules) {
+    httplib::Client client("127.0.0.1", server_->Port());
+    httplib::Headers headers = {{"Accept", "text/event-stream"}, {"Authorization", "Bearer " + bob_.token}};
+    auto r = client.Get("/db/users/users/" + ann_.uid + ".json", headers);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 403);
+    headers = {{"Accept", "text/event-stream"}};
+    r = client.Get("/db/config/config.json", headers);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 401);
+}
+
+}  // namespace
+}  // namespace twinsight::cloud::testing
