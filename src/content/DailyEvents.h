@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "content/DailyEventsDay.h"
+
+namespace twinsight::CONFIG {
+
+// The week of daily tasks from the configuration key "dailyEvents": one
+// day per member whose value is an object (the member names play no part).
+// Days are matched to the server clock's day number modulo 7.
+class DailyEvents {
+public:
+    DailyEvents() = default;
+    explicit DailyEvents(const nlohmann::json& data);
+
+    // floor(App serverTime / 86400).
+    static std::int64_t GetTotalDayOrder();
+    static std::int64_t GetTotalDayOrder(std::int64_t serverTime);
+    // The first day whose id is today's day number modulo 7; null if none.
+    const DailyEventsDay* GetWeekDay() const;
+    const DailyEventsDay* GetWeekDay(std::int64_t dayOrder) const;
+    // Whether the profile already collected today's task prize ("day_" + day
+    // number in its collected list).
+    bool CollectedForToday() const;
+    static bool CollectedForToday(const std::vector<std::string>& collected, std::int64_t dayOrder);
+
+    std::vector<DailyEventsDay> days;
+};
+
+}  // namespace twinsight::CONFIG

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace twinsight {
+
+// Prizes per finished tournament place, from "tournament/rewards": members
+// "place_0", "place_1", ... each an object of amounts. Kept whole; GetPrize
+// reads one place.
+class TournamentRewards {
+public:
+    TournamentRewards() = default;
+    explicit TournamentRewards(const nlohmann::json& data) : dict(data) {}
+
+    // The four (name, amount) pairs of place `index` in the fixed order
+    // coins, frozen, radar, hint (absent amounts 0); an empty list when the
+    // place is absent or not an object.
+    std::vector<std::pair<std::string, std::int32_t>> GetPrize(int index) const;
+
+    nlohmann::json dict = nlohmann::json::object();
+};
+
+}  // namespace twinsight
