@@ -1,0 +1,148 @@
+// Durability: the real twinsight-cloud program takes writes from several
+// clients, is killed with SIGKILL in the middle, and restarts on the same
+// store; every write it had acknowledged must be there.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/TempDir.h"
+
+namespace twinsight::cloud::testing {
+namespace {
+
+// A twinsight-cloud child process serving a store on a random port.
+class CloudProcess {
+public:
+    bool Start(const std::filesystem::path& store) {
+        const char* bin = std::getenv("TS_BINARY_DIR");
+        if (!bin) return false;
+        std::string program = std::string(bin) + "/twinsight-cloud";
+        int out[2];
+        if (pipe(out) != 0) return false;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 2);
+            close(out[0]);
+            std::string storeArg = store.string();
+            execl(program.c_str(), program.c_str(), "serve", "--listen", "127.0.0.1:0", "--store", storeArg.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        // The child announces its address on one line.
+        FILE* f = fdopen(out[0], "r");
+        char line[256] = {};
+        bool ok = f && fgets(line, sizeof line, f) != nullptr;
+        if (f) fclose(f);
+        std::string text = line;
+        size_t colon = text.rfind(':');
+        if (!ok || colon == std::string::npos) return false;
+        port_ = std::atoi(text.c_str() + colon + 1);
+        return port_ > 0;
+    }
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    ~CloudProcess() { Kill(); }
+    int Port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+TEST(CrashTest, AcknowledgedWritesSurviveSigkill) {
+    twinsight::testing::TempDir dir;
+    auto store = dir.path() / "store";
+    CloudProcess first;
+    ASSERT_TRUE(first.Start(store)) << "twinsight-cloud could not be started (TS_BINARY_DIR)";
+    httplib::Client setup("127.0.0.1", first.Port());
+    auto signUp = setup.Post("/auth/signUp", R"({"email":"crash@example.com","password":"123456"})", "application/json");
+    ASSERT_TRUE(signUp);
+    ASSERT_EQ(signUp->status, 200);
+    auto account = nlohmann::json::parse(signUp->body);
+    std::string uid = account["localId"], token = account["idToken"];
+    std::string base = "/db/users/users/" + uid;
+    httplib::Headers auth = {{"Authorization", "Bearer " + token}};
+
+    constexpr int kWriters = 8;
+    std::atomic<int> acked{0};
+    std::atomic<int> running{kWriters};
+    std::vector<std::vector<std::string>> puts(kWriters), patches(kWriters), posts(kWriters);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            struct Done {
+                std::atomic<int>& n;
+                ~Done() { --n; }
+            } done{running};
+            httplib::Client client("127.0.0.1", first.Port());
+            client.set_read_timeout(5);
+            for (int i = 0;; ++i) {
+                std::string key = "w" + std::to_string(w) + "_" + std::to_string(i);
+                httplib::Result r = i % 3 == 0   ? client.Put(base + "/put/" + key + ".json", auth, std::to_string(i), "application/json")
+                                    : i % 3 == 1 ? client.Patch(base + "/patch.json", auth, "{\"" + key + "\":" + std::to_string(i) + "}", "application/json")
+                                                 : client.Post(base + "/post.json", auth, "\"" + key + "\"", "application/json");
+                if (!r) return;  // the server is gone
+                if (r->status != 200) continue;
+                if (i % 3 == 0) puts[w].push_back(key);
+                if (i % 3 == 1) patches[w].push_back(key);
+                if (i % 3 == 2) posts[w].push_back(nlohmann::json::parse(r->body)["name"].get<std::string>() + "=" + key);
+                ++acked;
+            }
+        });
+    }
+    // Kill while the writers are still busy, after a good number of acknowledgements.
+    while (acked < 1500 && running > 0) std::this_thread::yield();
+    first.Kill();
+    for (auto& t : writers) t.join();
+
+    CloudProcess second;
+    ASSERT_TRUE(second.Start(store)) << "the store did not reopen after the crash";
+    httplib::Client reader("127.0.0.1", second.Port());
+    auto r = reader.Get(base + ".json", auth);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+    auto profile = nlohmann::json::parse(r->body);
+    int missing = 0, checked = 0;
+    for (int w = 0; w < kWriters; ++w) {
+        for (const auto& key : puts[w]) {
+            ++checked;
+            missing += profile["put"].contains(key) ? 0 : 1;
+        }
+        for (const auto& key : patches[w]) {
+            ++checked;
+            missing += profile["patch"].contains(key) ? 0 : 1;
+        }
+        for (const auto& entry : posts[w]) {
+            ++checked;
+            std::string name = entry.substr(0, entry.find('=')), key = entry.substr(entry.find('=') + 1);
+            missing += profile["post"].contains(name) && profile["post"][name] == key ? 0 : 1;
+        }
+    }
+    EXPECT_GE(checked, 1500);
+    EXPECT_EQ(missing, 0) << "of " << checked << " acknowledged writes";
+    // The store still takes writes.
+    auto after = reader.Put(base + "/after.json", auth, "1", "application/json");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->status, 200);
+}
+
+}  // namespace
+}  // namespace twinsight::cloud::testing
