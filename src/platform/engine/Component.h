@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Routines.h"
+#include "platform/engine/Vector.h"
 
 namespace twinsight {
 

@@ -41,15 +41,18 @@ bool Scenes::LoadNow(const std::string& name) {
     auto builder = builders_.find(name);
     std::unique_ptr<View> fromTemplate;
     if (builder == builders_.end()) {
-        fromTemplate = Templates::Main().Instantiate("Prefabs/Scenes/" + name);
+        fromTemplate = Templates::Main().Instantiate("Prefabs/Scenes/" + name, nullptr, false);
         if (!fromTemplate) {
             EngineLog::Error("Scene \"" + name + "\" not found: no builder and no template at Prefabs/Scenes/" + name);
             return false;
         }
     }
     KeepSurvivors();
-    root_.reset();
+    // The new root is in place before the old scene goes, so code that runs
+    // while it is torn down finds an (empty) scene rather than none.
+    std::unique_ptr<View> old = std::move(root_);
     root_ = MakeRoot("Scene");
+    old.reset();
     current_ = name;
     if (builder != builders_.end()) {
         builder->second(*root_);
@@ -83,18 +86,23 @@ void Scenes::RunPendingLoad() {
 
 void Scenes::DestroyRoot(View* view) {
     // Roots are not destroyed through the queue; clearing empties them instead.
+    std::unique_ptr<View> old;
     if (view == root_.get()) {
+        old = std::move(root_);
         root_ = MakeRoot("Scene");
     } else if (view == persistent_.get()) {
+        old = std::move(persistent_);
         persistent_ = MakeRoot("Persistent");
     }
 }
 
 void Scenes::Clear() {
-    root_.reset();
-    persistent_.reset();
+    std::unique_ptr<View> oldRoot = std::move(root_);
+    std::unique_ptr<View> oldPersistent = std::move(persistent_);
     root_ = MakeRoot("Scene");
     persistent_ = MakeRoot("Persistent");
+    oldRoot.reset();
+    oldPersistent.reset();
     current_.clear();
     pending_.clear();
 }

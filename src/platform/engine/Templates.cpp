@@ -113,7 +113,8 @@ const nlohmann::json* Templates::LoadFile(const std::string& path, std::string& 
     return &cache_.emplace(path, std::move(parsed)).first->second;
 }
 
-std::unique_ptr<View> Templates::Instantiate(const std::string& path, std::vector<std::string>* errors) {
+std::unique_ptr<View> Templates::Instantiate(const std::string& path, std::vector<std::string>* errors,
+                                             bool wake) {
     std::string error;
     const nlohmann::json* node = LoadFile(path, error);
     if (!node) {
@@ -121,20 +122,18 @@ std::unique_ptr<View> Templates::Instantiate(const std::string& path, std::vecto
         if (errors) errors->push_back(error);
         return nullptr;
     }
-    return FromJson(*node, path, errors);
+    return FromJson(*node, path, errors, wake);
 }
 
 std::unique_ptr<View> Templates::FromJson(const nlohmann::json& node, const std::string& source,
-                                          std::vector<std::string>* errors) {
+                                          std::vector<std::string>* errors, bool wake) {
     std::vector<std::string> local;
     std::vector<std::string>& list = errors ? *errors : local;
     const size_t before = list.size();
     std::unique_ptr<View> view = Build(node, source, 0, list);
     if (view) {
         BindTree(*view, node, source, list);
-        // Waking happens where the view lands (inactive parents delay it),
-        // but a view that stays on its own is awake at once.
-        view->Wake();
+        if (wake) view->Wake();
     }
     for (size_t i = before; i < list.size(); ++i) EngineLog::Error(list[i]);
     return view;

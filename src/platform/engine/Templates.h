@@ -43,11 +43,14 @@ public:
     // Problems inside a valid template (an unknown component type, a field
     // that does not bind, a bad property) are logged and added to `errors`
     // while the rest of the tree is still built.
-    std::unique_ptr<View> Instantiate(const std::string& path, std::vector<std::string>* errors = nullptr);
+    // With `wake` false the caller wakes the tree (View::Wake) once it has
+    // put it in place.
+    std::unique_ptr<View> Instantiate(const std::string& path, std::vector<std::string>* errors = nullptr,
+                                      bool wake = true);
     // The same from a JSON value (tests, code-built views); `source` names it
     // in messages.
     std::unique_ptr<View> FromJson(const nlohmann::json& node, const std::string& source,
-                                   std::vector<std::string>* errors = nullptr);
+                                   std::vector<std::string>* errors = nullptr, bool wake = true);
     // Whether a template file exists at `path`.
     bool Exists(const std::string& path) const;
     // Forgets parsed files (after template files changed on disk).

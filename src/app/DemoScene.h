@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace twinsight {
+
+class View;
+
+// The scene the game starts on until the real screens exist: a play-screen
+// look-alike that shows the toolkit at work — two pictures, texts, pill
+// counters, booster buttons, a pulsing play button, a coin flying along a
+// path, sparkles — and, half a second in, a stack of two popups (the
+// spinner under a rating dialog).
+class DemoScene : public Component {
+public:
+    std::string TypeName() const override { return "DemoScene"; }
+
+    // Registers the "Demo" scene builder.
+    static void Register();
+    // Fills `root` with the demo scene.
+    static void Build(View& root);
+
+protected:
+    void Start() override;
+};
+
+}  // namespace twinsight

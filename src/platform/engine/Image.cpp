@@ -1,0 +1,20 @@
+#include "platform/engine/Image.h"
+
+#include "platform/engine/JsonProps.h"
+
+namespace twinsight {
+
+bool Image::Configure(const nlohmann::json& p, std::string& error) {
+    float alpha = -1.0f;
+    if (!JsonProps::Text(p, "sprite", sprite, error) || !JsonProps::Colour(p, "color", color, error) ||
+        !JsonProps::Number(p, "alpha", alpha, error) || !JsonProps::Number(p, "cornerRadius", cornerRadius, error) ||
+        !JsonProps::Number(p, "shadow", shadow, error) ||
+        !JsonProps::Bool(p, "preserveAspect", preserveAspect, error) ||
+        !JsonProps::Bool(p, "raycastTarget", raycastTarget, error) ||
+        !JsonProps::Vector2(p, "spritePivot", spritePivot, error))
+        return false;
+    if (alpha >= 0.0f) color.a = alpha;
+    return true;
+}
+
+}  // namespace twinsight

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Color.h"
+#include "platform/engine/Component.h"
+
+namespace twinsight {
+
+// Draws a sprite (by resource path, "Images/...") or, without one, a filled
+// panel, over the view's rectangle, tinted by `color` (alpha included).
+// Panels may have rounded corners and a soft drop shadow. By default an
+// image blocks the pointer, so taps do not fall through a panel or a dimmed
+// backdrop to what lies below.
+class Image : public Component {
+public:
+    std::string TypeName() const override { return "Image"; }
+
+    std::string sprite;        // resource path, "" for a plain panel
+    Color color{1, 1, 1, 1};
+    float cornerRadius = 0.0f;  // canvas units, panels only
+    float shadow = 0.0f;        // drop shadow distance in canvas units, 0 = none
+    bool preserveAspect = false;
+    bool raycastTarget = true;
+    Vec2 spritePivot{0.5f, 0.5f};
+
+    void SetSprite(std::string path) { sprite = std::move(path); }
+    void SetAlpha(float alpha) { color.a = alpha; }
+
+    bool IsPointerTarget() const override { return raycastTarget; }
+    bool Configure(const nlohmann::json& properties, std::string& error) override;
+};
+
+}  // namespace twinsight

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/engine/Affine.h"
+#include "platform/engine/Color.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/render/TextureCache.h"
+
+namespace twinsight {
+
+class View;
+class Image;
+class Gradient;
+class Text;
+class ParticleEmitter;
+
+// Draws the scene tree on an SDL renderer in tree order (later siblings on
+// top): panels and sprites, gradients, texts and particles, with scroll
+// views clipping their content. Vertex lists are kept between frames so a
+// steady scene draws without allocating.
+class SceneRenderer {
+public:
+    explicit SceneRenderer(SDL_Renderer* renderer);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears to the background colour and draws the persistent objects and
+    // the scene.
+    void DrawFrame();
+    TextureCache& Textures() { return textures_; }
+    // Number of views drawn in the last frame.
+    int DrawnCount() const { return drawn_; }
+
+private:
+    void DrawView(View& view, const Affine& parent, const SDL_Rect* clip);
+    void DrawImage(const View& view, const Image& image, const Affine& m);
+    void DrawGradient(const View& view, const Gradient& g, const Affine& m);
+    void DrawText(const View& view, const Text& text, const Affine& m);
+    void DrawParticles(const ParticleEmitter& e);
+    // A (rounded) rectangle as a triangle fan, coloured per vertex by `shade`.
+    template <class Shade>
+    void FillShape(const Affine& m, Vec2 lo, Vec2 hi, float radius, Shade shade);
+    void Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, const Color& c, float u0 = 0, float v0 = 0,
+              float u1 = 1, float v1 = 1);
+    SDL_FPoint ToPixel(const Affine& m, Vec2 local) const;
+
+    SDL_Renderer* renderer_;
+    TextureCache textures_;
+    TextRenderer texts_;
+    SDL_Texture* dot_ = nullptr;  // a soft round particle
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    int drawn_ = 0;
+};
+
+}  // namespace twinsight

@@ -1,0 +1,145 @@
+#include "popups/PopupsManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/engine/EngineLog.h"
+#include "platform/engine/Scenes.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/View.h"
+#include "popups/PopupBase.h"
+#include "popups/PopupPreloader.h"
+
+namespace twinsight {
+
+namespace {
+const char* const kNames[PopupsManager::kTypeCount] = {
+    "PopupBeginLevel",     "PopupEndLevel",       "PopupMissDifference",  "PopupMissDifferenceFinal",
+    "PopupExitGame",       "PopupStarChest",      "PopupStarChestPrize",  "PopupIslandChest",
+    "PopupIslandChestPrize", "PopupWinGame",      "PopupFailGame",        "PopupSettings",
+    "PopupSettingsEdit",   "PopupFacebookPrize",  "PopupError",           "PopupEditName",
+    "PopupTutorialFrozen", "PopupTutorialRadar",  "PopupTutorialBoosters", "PopupShop",
+    "PopupPreloader",      "PopupBoosterAdv",     "PopupBoosterAdvPrize", "PopupTimePenality",
+    "PopupTournament",     "PopupIslands",        "PopupIslandUnlock",    "PopupTutorialFirst",
+    "PopupDailyBonus",     "PopupFrozenMe",       "PopupSpin",            "PopupUniqueOffer",
+    "PopupRateUs",         "PopupDailyEvent",     "PopupAdsOffer",
+};
+
+std::string Lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The popup components of this folder, registered for templates on first
+// use (a registration inside their own files would be dropped by the
+// linker, since nothing else names them).
+void RegisterOwnPopups() {
+    static const bool done = [] {
+        Templates& t = Templates::Main();
+        t.Register("PopupBase", [] { return std::make_unique<PopupBase>(); });
+        t.Register("PopupPreloader", [] { return std::make_unique<PopupPreloader>(); });
+        return true;
+    }();
+    (void)done;
+}
+
+void ScheduleRemoval(View* popup, float delay) {
+    if (auto* base = popup->GetComponent<PopupBase>()) {
+        base->onDestroiDelegate = [base] {
+            base->onDestroiDelegate = nullptr;
+            PopupsManager::SortOrder();
+        };
+    }
+    View::Destroy(popup, delay);
+}
+}  // namespace
+
+std::string PopupsManager::Name(Type type) {
+    const int v = static_cast<int>(type);
+    return v >= 0 && v < kTypeCount ? kNames[v] : "";
+}
+
+std::optional<PopupsManager::Type> PopupsManager::Parse(const std::string& text) {
+    if (!text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        if (text.size() > 3) return std::nullopt;
+        const int v = std::stoi(text);
+        if (v < kTypeCount) return static_cast<Type>(v);
+        return std::nullopt;
+    }
+    const std::string wanted = Lower(text);
+    for (int i = 0; i < kTypeCount; ++i)
+        if (Lower(kNames[i]) == wanted) return static_cast<Type>(i);
+    return std::nullopt;
+}
+
+std::string PopupsManager::GetUrl(Type type) {
+    const std::string name = Name(type);
+    return "Prefabs/Popups/" + name + "/" + name;
+}
+
+View* PopupsManager::Layer() { return Scenes::Main().FindWithTag("popups"); }
+
+void PopupsManager::RegisterComponents() { RegisterOwnPopups(); }
+
+View* PopupsManager::ShowPopup(Type type, const nlohmann::json& data) {
+    RegisterOwnPopups();
+    View* layer = Layer();
+    if (!layer) return nullptr;
+    const std::string url = GetUrl(type);
+    if (!Templates::Main().Exists(url)) {
+        EngineLog::Error("Popup template not found: " + url);
+        return nullptr;
+    }
+    std::unique_ptr<View> instance = Templates::Main().Instantiate(url, nullptr, false);
+    if (!instance) return nullptr;  // refused; the loader logged why
+    instance->SetName(Name(type));
+    View* popup = layer->AddChild(std::move(instance));
+    // Woken where it lands: Awake/OnEnable run in the tree, before Init.
+    popup->Wake();
+    if (auto* base = popup->GetComponent<PopupBase>()) base->Init(data);
+    SortOrder();
+    return popup;
+}
+
+void PopupsManager::SortOrder() {
+    View* layer = Layer();
+    if (!layer) return;
+    int top = 0;
+    for (size_t i = 0; i < layer->ChildCount(); ++i) {
+        auto* base = layer->Child(i)->GetComponent<PopupBase>();
+        if (base && !base->removed) top = static_cast<int>(i);
+    }
+    for (size_t i = 0; i < layer->ChildCount(); ++i) {
+        RectTransform& r = layer->Child(i)->Rect();
+        const Vec2 offset = static_cast<int>(i) == top ? Vec2{0, 0} : Vec2{1000, 0};
+        r.offsetMin = offset;
+        r.offsetMax = offset;
+    }
+}
+
+void PopupsManager::RemovePopup(View* popup, float delay) {
+    if (popup) ScheduleRemoval(popup, delay);
+}
+
+void PopupsManager::RemovePopup(Type type, float delay) {
+    View* layer = Layer();
+    if (!layer) return;
+    const std::string name = Name(type);
+    for (size_t i = 0; i < layer->ChildCount(); ++i) {
+        View* child = layer->Child(i);
+        if (child->Name() == name && child->GetComponent<PopupBase>()) ScheduleRemoval(child, delay);
+    }
+}
+
+bool PopupsManager::PopupShowed(Type type) {
+    View* layer = Layer();
+    if (!layer) return false;
+    const std::string name = Name(type);
+    for (size_t i = 0; i < layer->ChildCount(); ++i) {
+        View* child = layer->Child(i);
+        if (child->Name() == name && child->GetComponent<PopupBase>()) return true;
+    }
+    return false;
+}
+
+}  // namespace twinsight
