@@ -1,0 +1,79 @@
+#include "platform/services/AtomicFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace twinsight {
+
+namespace {
+
+bool Fail(std::string* error, const std::string& what) {
+    if (error) *error = what + ": " + std::strerror(errno);
+    return false;
+}
+
+std::string TempSuffix() {
+    static thread_local std::mt19937_64 gen{std::random_device{}()};
+    return ".tmp" + std::to_string(gen() % 1000000000ULL);
+}
+
+}  // namespace
+
+bool AtomicFile::Write(const std::filesystem::path& file, std::string_view content, std::string* error) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    const std::filesystem::path temp = file.string() + TempSuffix();
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail(error, "cannot create " + temp.string());
+    const char* data = content.data();
+    size_t left = content.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            Fail(error, "cannot write " + temp.string());
+            ::close(fd);
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    if (::fsync(fd) != 0) {
+        Fail(error, "cannot flush " + temp.string());
+        ::close(fd);
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    ::close(fd);
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        Fail(error, "cannot replace " + file.string());
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    // Make the rename itself durable.
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+std::optional<std::string> AtomicFile::Read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+}  // namespace twinsight
