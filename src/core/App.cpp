@@ -1,5 +1,6 @@
 #include "core/App.h"
 
+#include "core/AudioManager.h"
 #include "core/CoreLog.h"
 #include "core/EventsManager.h"
 #include "core/Localization.h"
@@ -86,7 +87,7 @@ void App::CreateManagers() {
     Create(localization);
     // Create(tournamentManager);
     // Create(statisticsManager);
-    // Create(audioManager);
+    Create(audioManager);
     corelog::Info(std::string("platform: ") + PlatformIdentifier());
 }
 

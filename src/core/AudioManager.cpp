@@ -1,0 +1,119 @@
+#include "core/AudioManager.h"
+
+#include "core/App.h"
+#include "core/EventsManager.h"
+#include "platform/engine/AudioBackend.h"
+#include "platform/engine/AudioSource.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/PagingScrollView.h"
+#include "platform/engine/Scenes.h"
+#include "platform/engine/View.h"
+#include "platform/services/Log.h"
+#include "profile/User.h"
+
+namespace twinsight {
+
+namespace {
+const char* const kSoundNames[] = {
+    "alert_sound",     "card_fall_sound",       "card_move_sound", "card_swipe_sound",      "chat_click",
+    "coins_sound",     "countdown_sound",       "countdown_sound_00", "episode_unlocked",   "find_dif_sound",
+    "fly_booster",     "freeze_card",           "gift_explosion",  "img_finish_sound",      "island_unlock",
+    "level_completed_sound", "lose_sound",      "miss_difference_sound", "mission_gift_prize", "popup",
+    "radar_sound",     "score_counter",         "shop_booster",    "spin_wheel",            "stars",
+    "tap_sound",       "warning_sound",         "when_frozen_sound",
+};
+const char* const kMusicNames[] = {"gameplay_bg", "main_screen_bg"};
+
+// The profile's settings; both default to on while no profile exists.
+bool SoundOn() {
+    App& app = App::Instance();
+    return !app.user || app.user->sound;
+}
+bool MusicOn() {
+    App& app = App::Instance();
+    return !app.user || app.user->music;
+}
+// Written the way the log has always shown booleans.
+const char* Shown(bool value) { return value ? "True" : "False"; }
+
+void PlayFromHook(AudioManager::Sounds sound) {
+    if (App::Exists() && App::Instance().audioManager) App::Instance().audioManager->PlaySound(sound, 1.0f);
+}
+}  // namespace
+
+std::string AudioManager::Name(Sounds sound) {
+    const int v = static_cast<int>(sound);
+    return v >= 0 && v < static_cast<int>(std::size(kSoundNames)) ? kSoundNames[v] : "";
+}
+
+std::string AudioManager::Name(Music music) {
+    const int v = static_cast<int>(music);
+    return v >= 0 && v < static_cast<int>(std::size(kMusicNames)) ? kMusicNames[v] : "";
+}
+
+AudioManager::AudioManager() {
+    App& app = App::Instance();
+    if (app.eventsManager) {
+        app.eventsManager->StartListening(EventsManager::ON_CHANGE_MUSIC,
+                                          EventListener::Of(this, &AudioManager::OnChangeMusic));
+        app.eventsManager->StartListening(EventsManager::ON_CHANGE_SOUND,
+                                          EventListener::Of(this, &AudioManager::OnChangeSound));
+    }
+    Button::SetPressHook([] { PlayFromHook(Sounds::tap_sound); });
+    PagingScrollView::SetMoveHook([] { PlayFromHook(Sounds::card_swipe_sound); });
+}
+
+AudioManager::~AudioManager() {
+    Button::SetPressHook(nullptr);
+    PagingScrollView::SetMoveHook(nullptr);
+    if (App::Exists()) {
+        App& app = App::Instance();
+        if (app.eventsManager) {
+            app.eventsManager->StopListening(EventsManager::ON_CHANGE_MUSIC,
+                                             EventListener::Of(this, &AudioManager::OnChangeMusic));
+            app.eventsManager->StopListening(EventsManager::ON_CHANGE_SOUND,
+                                             EventListener::Of(this, &AudioManager::OnChangeSound));
+        }
+    }
+}
+
+AudioSource* AudioManager::CameraSource() {
+    View* camera = Scenes::Main().FindWithTag("MainCamera");
+    return camera ? camera->GetComponent<AudioSource>() : nullptr;
+}
+
+void AudioManager::PlaySound(Sounds sound, float volume) {
+    if (!SoundOn()) return;
+    const std::string name = Name(sound);
+    if (name.empty()) return;
+    AudioBackend::Main().PlayOnce("Sounds/" + name, volume);
+}
+
+void AudioManager::PlayMusic(Music music, float volume) {
+    AudioSource* source = CameraSource();
+    const std::string name = Name(music);
+    if (!source || name.empty()) return;
+    const std::string clip = "Sounds/" + name;
+    if (!AudioBackend::Main().HasClip(clip)) return;
+    source->loop = true;
+    source->clip = clip;
+    source->volume = volume;
+    if (MusicOn()) source->Play();
+}
+
+void AudioManager::StopMusic() {
+    if (AudioSource* source = CameraSource()) source->Stop();
+}
+
+void AudioManager::OnChangeMusic() {
+    const bool on = MusicOn();
+    Log::Info(std::string("music: ") + Shown(on));
+    AudioSource* source = CameraSource();
+    if (!source) return;
+    if (on) source->Play();
+    else source->Stop();
+}
+
+void AudioManager::OnChangeSound() { Log::Info(std::string("sound: ") + Shown(SoundOn())); }
+
+}  // namespace twinsight
