@@ -1,7 +1,7 @@
 #include "app/DemoScene.h"
 
 #include "platform/engine/Button.h"
-#include "platform/engine/EngineLog.h"
+#include "platform/services/Log.h"
 #include "platform/engine/Gradient.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Mask.h"
@@ -92,7 +92,7 @@ View* Booster(View& parent, const char* name, Vec2 pos, std::uint32_t top, std::
               int count) {
     View* b = Box(parent, name, {118, 118}, pos);
     Fill(*b, bottom, top, 90, 59);
-    b->AddComponent<Button>()->AddListener([name] { EngineLog::Info(std::string("Booster pressed: ") + name); });
+    b->AddComponent<Button>()->AddListener([name] { Log::Info(std::string("Booster pressed: ") + name); });
     Text* t = Label(*b, "Label", label, {118, 40}, {0, 6}, 24, 0xFFFFFF);
     t->outline = 2;
     Image* badge = Panel(*b, "Badge", {44, 44}, {42, 42}, 0xE8505B, 22, 2);
@@ -133,7 +133,7 @@ void DemoScene::Build(View& root) {
 
     View* play = Box(*scene, "Play", {300, 104}, {420, -300});
     Fill(*play, 0x37B34A, 0x9BE15D, 90, 40);
-    play->AddComponent<Button>()->AddListener([] { EngineLog::Info("Play pressed"); });
+    play->AddComponent<Button>()->AddListener([] { Log::Info("Play pressed"); });
     Text* playText = Label(*play, "Label", "Play", {300, 104}, {0, 0}, 48, 0xFFFFFF, "Lobster");
     playText->outline = 3;
     playText->outlineColor = Color::Rgb(0x1B7A2A, 0.6f);

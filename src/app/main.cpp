@@ -7,7 +7,7 @@
 
 #include "app/DemoScene.h"
 #include "platform/engine/AudioBackend.h"
-#include "platform/engine/EngineLog.h"
+#include "platform/services/Log.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"
 #include "platform/render/GameWindow.h"

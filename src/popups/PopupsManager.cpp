@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/engine/EngineLog.h"
+#include "platform/services/Log.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
@@ -87,7 +87,7 @@ View* PopupsManager::ShowPopup(Type type, const nlohmann::json& data) {
     if (!layer) return nullptr;
     const std::string url = GetUrl(type);
     if (!Templates::Main().Exists(url)) {
-        EngineLog::Error("Popup template not found: " + url);
+        Log::Error("Popup template not found: " + url);
         return nullptr;
     }
     std::unique_ptr<View> instance = Templates::Main().Instantiate(url, nullptr, false);

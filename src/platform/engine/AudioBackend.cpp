@@ -1,6 +1,6 @@
 #include "platform/engine/AudioBackend.h"
 
-#include "platform/engine/EngineLog.h"
+#include "platform/services/Log.h"
 #include "platform/engine/Resources.h"
 
 namespace twinsight {
@@ -27,12 +27,12 @@ bool SilentAudio::HasClip(const std::string& path) {
 }
 
 void SilentAudio::PlayOnce(const std::string& path, float) {
-    if (!HasClip(path)) EngineLog::Warn("Sound not found: " + path);
+    if (!HasClip(path)) Log::Warn("Sound not found: " + path);
 }
 
 void SilentAudio::PlayMusic(const std::string& path, float, bool) {
     if (!HasClip(path)) {
-        EngineLog::Warn("Music not found: " + path);
+        Log::Warn("Music not found: " + path);
         return;
     }
     playing_ = true;

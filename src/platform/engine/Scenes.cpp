@@ -3,7 +3,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
-#include "platform/engine/EngineLog.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 
@@ -43,7 +43,7 @@ bool Scenes::LoadNow(const std::string& name) {
     if (builder == builders_.end()) {
         fromTemplate = Templates::Main().Instantiate("Prefabs/Scenes/" + name, nullptr, false);
         if (!fromTemplate) {
-            EngineLog::Error("Scene \"" + name + "\" not found: no builder and no template at Prefabs/Scenes/" + name);
+            Log::Error("Scene \"" + name + "\" not found: no builder and no template at Prefabs/Scenes/" + name);
             return false;
         }
     }
@@ -62,7 +62,7 @@ bool Scenes::LoadNow(const std::string& name) {
         top->Rect().Stretch();
         top->Wake();
     }
-    EngineLog::Info("Scene loaded: " + name);
+    Log::Info("Scene loaded: " + name);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "platform/engine/ScriptedInput.h"
 
 #include "platform/engine/Button.h"
-#include "platform/engine/EngineLog.h"
+#include "platform/services/Log.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/View.h"
@@ -26,7 +26,7 @@ bool ScriptedInput::PressButton(const std::string& path) {
     if (!view) view = scenes.PersistentRoot()->Find(path);
     Button* button = view ? view->GetComponent<Button>() : nullptr;
     if (!button) {
-        EngineLog::Warn("Scripted press: no button at " + path);
+        Log::Warn("Scripted press: no button at " + path);
         return false;
     }
     return button->Click();

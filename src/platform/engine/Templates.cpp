@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform/engine/BuiltinComponents.h"
-#include "platform/engine/EngineLog.h"
+#include "platform/services/Log.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/View.h"
@@ -118,7 +118,7 @@ std::unique_ptr<View> Templates::Instantiate(const std::string& path, std::vecto
     std::string error;
     const nlohmann::json* node = LoadFile(path, error);
     if (!node) {
-        EngineLog::Error(error);
+        Log::Error(error);
         if (errors) errors->push_back(error);
         return nullptr;
     }
@@ -135,7 +135,7 @@ std::unique_ptr<View> Templates::FromJson(const nlohmann::json& node, const std:
         BindTree(*view, node, source, list);
         if (wake) view->Wake();
     }
-    for (size_t i = before; i < list.size(); ++i) EngineLog::Error(list[i]);
+    for (size_t i = before; i < list.size(); ++i) Log::Error(list[i]);
     return view;
 }
 

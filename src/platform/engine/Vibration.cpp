@@ -1,6 +1,6 @@
 #include "platform/engine/Vibration.h"
 
-#include "platform/engine/EngineLog.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 
@@ -10,7 +10,7 @@ int g_count = 0;
 
 void Vibration::Vibrate() {
     ++g_count;
-    EngineLog::Info("Vibrate (no vibration on this device)");
+    Log::Info("Vibrate (no vibration on this device)");
 }
 
 int Vibration::Count() { return g_count; }

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/engine/EngineLog.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 
@@ -60,7 +60,7 @@ TTF_Font* FontCache::Get(const std::string& name, int pixelSize, bool bold, int 
     if (file == files_.end()) {
         std::string path = FindFile(face);
         if (path.empty()) {
-            EngineLog::Warn("Font not found: " + face + " (looked for " + face +
+            Log::Warn("Font not found: " + face + " (looked for " + face +
                             ".ttf/.otf under /usr/share/fonts); using " + kFallback);
             path = FindFile(bold ? std::string(kFallback) + "-Bold" : kFallback);
         }
@@ -68,7 +68,7 @@ TTF_Font* FontCache::Get(const std::string& name, int pixelSize, bool bold, int 
     }
     TTF_Font* font = file->second.empty() ? nullptr : TTF_OpenFont(file->second.c_str(), pixelSize);
     if (!font && !file->second.empty())
-        EngineLog::Error("Font " + file->second + " could not be opened: " + TTF_GetError());
+        Log::Error("Font " + file->second + " could not be opened: " + TTF_GetError());
     if (font) {
         if (synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
         if (outline > 0) TTF_SetFontOutline(font, outline);

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "platform/engine/EngineLog.h"
+#include "platform/services/Log.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/Screen.h"
@@ -14,7 +14,7 @@ namespace twinsight {
 
 std::unique_ptr<GameWindow> GameWindow::OpenWindow(const std::string& title, int width, int height) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        EngineLog::Error(std::string("No video: ") + SDL_GetError());
+        Log::Error(std::string("No video: ") + SDL_GetError());
         return nullptr;
     }
     SdlSystem::Start();
@@ -23,18 +23,18 @@ std::unique_ptr<GameWindow> GameWindow::OpenWindow(const std::string& title, int
     w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) {
-        EngineLog::Error(std::string("The window could not open: ") + SDL_GetError());
+        Log::Error(std::string("The window could not open: ") + SDL_GetError());
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 320, 240);
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->renderer_) {
-        EngineLog::Warn(std::string("No hardware renderer (") + SDL_GetError() + "); drawing in software");
+        Log::Warn(std::string("No hardware renderer (") + SDL_GetError() + "); drawing in software");
         w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
         w->software_ = true;
     }
     if (!w->renderer_) {
-        EngineLog::Error(std::string("No renderer: ") + SDL_GetError());
+        Log::Error(std::string("No renderer: ") + SDL_GetError());
         return nullptr;
     }
     w->scene_ = std::make_unique<SceneRenderer>(w->renderer_);
@@ -47,13 +47,13 @@ std::unique_ptr<GameWindow> GameWindow::OpenOffscreen(int width, int height) {
     std::unique_ptr<GameWindow> w(new GameWindow());
     w->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!w->surface_) {
-        EngineLog::Error(std::string("No off-screen surface: ") + SDL_GetError());
+        Log::Error(std::string("No off-screen surface: ") + SDL_GetError());
         return nullptr;
     }
     w->renderer_ = SDL_CreateSoftwareRenderer(w->surface_);
     w->software_ = true;
     if (!w->renderer_) {
-        EngineLog::Error(std::string("No software renderer: ") + SDL_GetError());
+        Log::Error(std::string("No software renderer: ") + SDL_GetError());
         return nullptr;
     }
     w->scene_ = std::make_unique<SceneRenderer>(w->renderer_);
@@ -144,13 +144,13 @@ bool GameWindow::SaveScreenshot(const std::string& file) {
     const int w = Screen::Main().Width(), h = Screen::Main().Height();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!shot) {
-        EngineLog::Error(std::string("Screenshot failed: ") + SDL_GetError());
+        Log::Error(std::string("Screenshot failed: ") + SDL_GetError());
         return false;
     }
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
     if (ok) ok = IMG_SavePNG(shot, file.c_str()) == 0;
-    if (!ok) EngineLog::Error("Screenshot could not be saved to " + file + ": " + SDL_GetError());
-    else EngineLog::Info("Screenshot saved: " + file);
+    if (!ok) Log::Error("Screenshot could not be saved to " + file + ": " + SDL_GetError());
+    else Log::Info("Screenshot saved: " + file);
     SDL_FreeSurface(shot);
     return ok;
 }

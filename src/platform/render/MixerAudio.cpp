@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "platform/engine/EngineLog.h"
+#include "platform/services/Log.h"
 #include "platform/engine/Resources.h"
 
 namespace twinsight {
@@ -17,11 +17,11 @@ int Volume(float v) { return static_cast<int>(std::lround((v < 0 ? 0 : (v > 1 ? 
 
 std::shared_ptr<MixerAudio> MixerAudio::Open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        EngineLog::Warn(std::string("No audio (") + SDL_GetError() + "); the game runs silent");
+        Log::Warn(std::string("No audio (") + SDL_GetError() + "); the game runs silent");
         return nullptr;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        EngineLog::Warn(std::string("No audio device (") + Mix_GetError() + "); the game runs silent");
+        Log::Warn(std::string("No audio device (") + Mix_GetError() + "); the game runs silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -51,10 +51,10 @@ Mix_Chunk* MixerAudio::Chunk(const std::string& path) {
     const std::string file = File(path);
     Mix_Chunk* chunk = nullptr;
     if (file.empty()) {
-        EngineLog::Warn("Sound not found: " + path + " (looked for " + Resources::Main().Describe(path, {".wav", ".ogg"}) + ")");
+        Log::Warn("Sound not found: " + path + " (looked for " + Resources::Main().Describe(path, {".wav", ".ogg"}) + ")");
     } else {
         chunk = Mix_LoadWAV(file.c_str());
-        if (!chunk) EngineLog::Error("Sound " + file + " could not be read: " + Mix_GetError());
+        if (!chunk) Log::Error("Sound " + file + " could not be read: " + Mix_GetError());
     }
     chunks_[path] = chunk;
     return chunk;
@@ -75,12 +75,12 @@ void MixerAudio::PlayMusic(const std::string& path, float volume, bool loop) {
         musicPath_ = path;
         const std::string file = File(path);
         if (file.empty()) {
-            EngineLog::Warn("Music not found: " + path);
+            Log::Warn("Music not found: " + path);
             return;
         }
         music_ = Mix_LoadMUS(file.c_str());
         if (!music_) {
-            EngineLog::Error("Music " + file + " could not be read: " + Mix_GetError());
+            Log::Error("Music " + file + " could not be read: " + Mix_GetError());
             return;
         }
     }

@@ -4,7 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include "platform/engine/EngineLog.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 
@@ -15,11 +15,11 @@ int g_started = 0;
 bool SdlSystem::Start() {
     if (g_started++ > 0) return true;
     if (TTF_Init() != 0) {
-        EngineLog::Error(std::string("SDL_ttf could not start: ") + TTF_GetError());
+        Log::Error(std::string("SDL_ttf could not start: ") + TTF_GetError());
         return false;
     }
     const int want = IMG_INIT_PNG | IMG_INIT_JPG;
-    if ((IMG_Init(want) & want) != want) EngineLog::Warn(std::string("SDL_image: ") + IMG_GetError());
+    if ((IMG_Init(want) & want) != want) Log::Warn(std::string("SDL_image: ") + IMG_GetError());
     return true;
 }
 

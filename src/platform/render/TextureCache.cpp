@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/engine/EngineLog.h"
+#include "platform/services/Log.h"
 #include "platform/engine/Resources.h"
 
 namespace twinsight {
@@ -30,11 +30,11 @@ SDL_Texture* TextureCache::Get(const std::string& path) {
     }
     SDL_Texture* tex = nullptr;
     if (file.empty()) {
-        EngineLog::Warn("Sprite not found: " + path + " (looked for " +
+        Log::Warn("Sprite not found: " + path + " (looked for " +
                         Resources::Main().Describe(path, {".png", ".jpg"}) + ")");
     } else {
         tex = IMG_LoadTexture(renderer_, file.c_str());
-        if (!tex) EngineLog::Error("Sprite " + file + " could not be read: " + IMG_GetError());
+        if (!tex) Log::Error("Sprite " + file + " could not be read: " + IMG_GetError());
         else SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
     textures_[path] = tex;

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/View.h"
+#include "popups/PopupsManager.h"
+
+namespace twinsight {
+namespace {
+
+// Every view template of the game builds, knows all its component types and
+// binds every field its game components declare.
+TEST(TemplateCatalogue, EveryTemplateInstantiatesAndBindsAllFields) {
+    PopupsManager::RegisterComponents();
+    const std::filesystem::path prefabs = std::filesystem::path(TS_RESOURCES_DIR) / "Prefabs";
+    ASSERT_TRUE(std::filesystem::is_directory(prefabs));
+    int seen = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefabs)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::string path = std::filesystem::relative(entry.path(), TS_RESOURCES_DIR).replace_extension().generic_string();
+        std::vector<std::string> errors;
+        std::unique_ptr<View> view = Templates::Main().Instantiate(path, &errors);
+        EXPECT_NE(view, nullptr) << path;
+        for (const auto& e : errors) ADD_FAILURE() << path << ": " << e;
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
+    FrameLoop::Main().Reset();
+}
+
+// The popup folder layout: each popup template lies in a folder of its name.
+TEST(TemplateCatalogue, PopupTemplatesAreNamedAfterTheirTypes) {
+    const std::filesystem::path popups = std::filesystem::path(TS_RESOURCES_DIR) / "Prefabs" / "Popups";
+    for (const auto& entry : std::filesystem::directory_iterator(popups)) {
+        if (!entry.is_directory()) continue;
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(PopupsManager::Parse(name).has_value()) << name << " is no popup type";
+        EXPECT_TRUE(std::filesystem::is_regular_file(entry.path() / (name + ".json"))) << name;
+    }
+}
+
+}  // namespace
+}  // namespace twinsight
