@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/App.h"
-#include "core/CoreLog.h"
+#include "platform/services/Log.h"
 #include "core/Extensions.h"
 #include "core/Utils.h"
 #include "match/Game.h"
@@ -93,7 +93,7 @@ void BotAI::Update() {
         double extra = 0.0;
         if (first && Utils::GetRandomInt(0, 2) == 0 && !IfLastDifference() && !IfFirstDifference()) {
             extra = Utils::GetRandomDouble(2, 5);
-            if (FindOneDifference(extra)) corelog::Info("extra+");
+            if (FindOneDifference(extra)) Log::Info("extra+");
         }
         if (FindOneDifference(extra + Utils::GetRandomDouble(2, 5))) lastTimeFinded = app.serverTime();
         count -= 1;
@@ -105,7 +105,7 @@ void BotAI::Update() {
     if (q >= 1.0) {
         for (int i = 1;; ++i) {
             if (FindOneDifference(Utils::GetRandomDouble(0, 10))) {
-                corelog::Info("delay+");
+                Log::Info("delay+");
                 lastTimeFinded = app.serverTime();
             }
             if (!(q > i)) break;
@@ -119,7 +119,7 @@ bool BotAI::FindOneDifference(double time) {
 
     double delay = time;
     if (IfLastDifference()) {
-        corelog::Info("LAST:-");
+        Log::Info("LAST:-");
         delay = Utils::GetRandomDouble(0, 10) + kLastDifferenceSeconds;
     }
     if (participant->game->id == 0) delay *= kTutorialSlowdown;
@@ -167,7 +167,7 @@ void BotAI::Check() {
     if (auto differenceId = DifferenceIdOfKey(key)) {
         if (participant->game) participant->game->SetDifferenceFindedInCurrentRoundAndLevel(*differenceId);
     } else {
-        corelog::Warn("bot " + uuid + ": unreadable plan key \"" + key + "\"; skipped");
+        Log::Warn("bot " + uuid + ": unreadable plan key \"" + key + "\"; skipped");
     }
     // The find's listeners may have paused the bot, which empties the list.
     if (i < waitingSelfTime.size() && waitingSelfTime[i].key == key) waitingSelfTime.erase(waitingSelfTime.begin() + static_cast<std::ptrdiff_t>(i));

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/CoreLog.h"
+#include "platform/services/Log.h"
 #include "core/Utils.h"
 #include "match/Game.h"
 #include "match/LevelDataFile.h"
@@ -42,8 +42,8 @@ void Game::SetStartTimeAndDifficultyForCurrentRound() {
         if (!data) {
             std::string shown = path.string();
             std::replace(shown.begin(), shown.end(), '/', '\\');
-            corelog::Warn("Failed To Load Data from: " + shown);
-            corelog::Warn("Error: " + error);
+            Log::Warn("Failed To Load Data from: " + shown);
+            Log::Warn("Error: " + error);
             continue;
         }
         const nlohmann::json list = Utils::GetValueList(*data, "differences");

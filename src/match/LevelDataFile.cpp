@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "match/Game.h"
+#include "platform/services/AppPaths.h"
 
 namespace twinsight {
 
@@ -54,7 +55,7 @@ std::optional<nlohmann::json> LevelDataFile::Read(const std::filesystem::path& f
 
 std::filesystem::path LevelDataFile::DataFolder() {
     if (!DataFolderOverride().empty()) return DataFolderOverride();
-    return std::filesystem::path("data");
+    return AppPaths::DataFolder();
 }
 
 void LevelDataFile::SetDataFolder(std::filesystem::path folder) { DataFolderOverride() = std::move(folder); }

@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "core/CoreLog.h"
+#include "platform/services/Log.h"
 #include "core/Extensions.h"
 #include "core/Utils.h"
 #include "match/Game.h"
@@ -52,7 +52,7 @@ std::vector<std::shared_ptr<GameOpponent>> MatchSetup::CreateParticipants(const 
                                                                           const GameOpponent& player) {
     std::vector<std::shared_ptr<GameOpponent>> participants;
     if (const std::string why = WhyNotPlayable(game); !why.empty()) {
-        corelog::Error("match setup refused: " + why);
+        Log::Error("match setup refused: " + why);
         return participants;
     }
     const int set = ChooseSet(game, playCount);
@@ -91,7 +91,7 @@ void MatchSetup::PlaceFreezes(Game& game, FrozenAction::Type type) {
             if (action.type != type) continue;
             if (next >= candidates.size()) break;
             action.position = candidates[next++];
-            corelog::Info(std::to_string(round.id) + " -> " + std::to_string(action.position) + " -> " +
+            Log::Info(std::to_string(round.id) + " -> " + std::to_string(action.position) + " -> " +
                           Utils::EnumToString(type));
         }
     }
