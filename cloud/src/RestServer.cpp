@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 
 #include "AccessRules.h"
@@ -12,6 +14,13 @@ namespace twinsight::cloud {
 namespace {
 
 thread_local std::chrono::steady_clock::time_point tRequestStart{};
+
+// The HTTP library listens with a backlog of 5, which drops connections when
+// many clients arrive at once; listening again on the bound socket widens it.
+class WideServer : public httplib::Server {
+public:
+    void WidenBacklog() { ::listen(svr_sock_, 1024); }
+};
 
 void Error(httplib::Response& res, int status, const std::string& message) {
     res.status = status;
@@ -53,7 +62,7 @@ std::string RestServer::UserOf(const httplib::Request& req) const {
 }
 
 bool RestServer::Start(const std::string& host, int port, std::string* error) {
-    server_ = std::make_unique<httplib::Server>();
+    server_ = std::make_unique<WideServer>();
     int threads = std::max(8, s_.options->workerThreads);
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     server_->set_payload_max_length(std::max(s_.options->maxBodyBytes, s_.options->maxUploadBytes) + 1);
@@ -96,6 +105,7 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
         server_.reset();
         return false;
     }
+    static_cast<WideServer*>(server_.get())->WidenBacklog();
     stopping_ = false;
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     return true;

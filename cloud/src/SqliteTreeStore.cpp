@@ -72,9 +72,11 @@ std::unique_ptr<SqliteTreeStore::Connection> SqliteTreeStore::OpenConnection(std
                  "value TEXT NOT NULL, PRIMARY KEY (inst, path)) WITHOUT ROWID;",
                  error))
         return nullptr;
-    const char* range = "(path = ?2 OR (path >= ?3 AND path < ?4))";
-    std::string select = std::string("SELECT path, value FROM nodes WHERE inst = ?1 AND ") + range;
-    std::string del = std::string("DELETE FROM nodes WHERE inst = ?1 AND ") + range;
+    // Two index ranges, not one OR, so SQLite seeks instead of scanning the instance.
+    std::string select =
+        "SELECT path, value FROM nodes WHERE inst = ?1 AND path = ?2 UNION ALL "
+        "SELECT path, value FROM nodes WHERE inst = ?1 AND path >= ?3 AND path < ?4";
+    std::string del = "DELETE FROM nodes WHERE inst = ?1 AND path >= ?3 AND path < ?4 AND ?2 IS NOT NULL";
     if (sqlite3_prepare_v3(c->db, select.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &c->selectRange, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(c->db, del.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &c->deleteRange, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(c->db, "DELETE FROM nodes WHERE inst = ?1 AND path = ?2", -1,
@@ -189,14 +191,15 @@ bool SqliteTreeStore::SetNode(Connection& c, const std::string& instance, const 
     std::string key = path.StoreKey();
     BindRange(c.deleteRange, instance, key);
     if (sqlite3_step(c.deleteRange) != SQLITE_DONE) return fail();
-    // A leaf above the node gives way to it (a value cannot hold children).
+    // The node itself and any leaf above it give way (a value cannot hold children).
     std::string ancestor;
-    for (size_t i = 0; i < path.Size(); ++i) {
+    for (size_t i = 0; i <= path.Size(); ++i) {
+        if (i == path.Size()) ancestor = key;
         sqlite3_reset(c.deleteOne);
         sqlite3_bind_text(c.deleteOne, 1, instance.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(c.deleteOne, 2, ancestor.c_str(), static_cast<int>(ancestor.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(c.deleteOne) != SQLITE_DONE) return fail();
-        ancestor += "/" + path.Keys()[i];
+        if (i < path.Size()) ancestor += "/" + path.Keys()[i];
     }
     std::vector<std::pair<std::string, std::string>> leaves;
     Flatten(TreeJson::Normalize(value), key, leaves);
