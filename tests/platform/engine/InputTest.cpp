@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/ScriptedInput.h"
+#include "platform/engine/ScrollView.h"
+#include "platform/engine/View.h"
+
+namespace twinsight {
+namespace {
+
+using InputTest = testing::EngineTest;
+using Phase = PointerEvent::Phase;
+
+View* MakeButton(View& parent, const char* name, Vec2 pos, Vec2 size, int& clicks) {
+    View* v = parent.CreateChild(name);
+    v->Rect().SetSize(size);
+    v->Rect().localPosition = {pos.x, pos.y, 0};
+    v->AddComponent<Button>()->AddListener([&clicks] { ++clicks; });
+    return v;
+}
+
+TEST_F(InputTest, ATapOnAButtonClicksIt) {
+    int clicks = 0;
+    View* b = MakeButton(Root(), "b", {150, 75}, {150, 150}, clicks);  // world (2, 1), 2 × 2 units
+    ScriptedInput::TapWorld({2.5f, 1.5f});
+    Tick();
+    EXPECT_EQ(clicks, 1);
+    ASSERT_EQ(Input::Main().TouchCount(), 2u);
+    EXPECT_TRUE(Input::Main().Touches()[0].overUI);
+    EXPECT_NEAR(Input::Main().Touches()[0].world.x, 2.5f, 1e-4);
+
+    // Pressed inside, released outside: no click, and the button is back to size.
+    Input::Main().QueueWorld(1, Phase::Began, {2, 1});
+    Tick();
+    EXPECT_EQ(b->GetComponent<Button>()->GetState(), Button::State::Pressed);
+    EXPECT_LT(b->Rect().localScale.x, 1.0f);
+    Input::Main().QueueWorld(1, Phase::Ended, {5, 1});
+    Tick();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(b->Rect().localScale, (Vec2{1, 1}));
+
+    // A tap elsewhere is no UI tap.
+    ScriptedInput::TapWorld({-5, -3});
+    Tick();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(Input::Main().Touches()[0].overUI);
+
+    // Not interactable, or inactive: nothing.
+    b->GetComponent<Button>()->interactable = false;
+    ScriptedInput::TapWorld({2, 1});
+    Tick();
+    b->GetComponent<Button>()->interactable = true;
+    b->SetActive(false);
+    ScriptedInput::TapWorld({2, 1});
+    Tick();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(InputTest, TheTopmostViewTakesThePointerAndImagesBlockIt) {
+    int below = 0, above = 0;
+    MakeButton(Root(), "below", {0, 0}, {300, 300}, below);
+    // A dimmed layer drawn later covers the button: taps stop there.
+    View* cover = Root().CreateChild("cover");
+    cover->Rect().Stretch();
+    Image* dim = cover->AddComponent<Image>();
+    ScriptedInput::TapWorld({0, 0});
+    Tick();
+    EXPECT_EQ(below, 0);
+    EXPECT_TRUE(Input::Main().Touches()[0].overUI);
+    // A button inside the cover wins; its child picture passes the press up.
+    View* top = MakeButton(*cover, "top", {0, 0}, {150, 150}, above);
+    View* icon = top->CreateChild("icon");
+    icon->AddComponent<Image>();
+    ScriptedInput::TapWorld({0.5f, 0.5f});
+    Tick();
+    EXPECT_EQ(above, 1);
+    // An image that lets the pointer through.
+    dim->raycastTarget = false;
+    ScriptedInput::TapWorld({1.5f, 1.5f});
+    Tick();
+    EXPECT_EQ(below, 1);
+}
+
+TEST_F(InputTest, SeveralFingersAreTrackedApart) {
+    int left = 0, right = 0;
+    MakeButton(Root(), "left", {-300, 0}, {150, 150}, left);
+    MakeButton(Root(), "right", {300, 0}, {150, 150}, right);
+    Input::Main().QueueWorld(1, Phase::Began, {-4, 0});
+    Input::Main().QueueWorld(2, Phase::Began, {4, 0});
+    Tick();
+    EXPECT_EQ(Input::Main().PressedCount(), 2u);
+    Input::Main().QueueWorld(2, Phase::Ended, {4, 0});
+    Input::Main().QueueWorld(1, Phase::Ended, {4, 0});  // finger 1 slid off its button
+    Tick();
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(right, 1);
+    EXPECT_EQ(Input::Main().PressedCount(), 0u);
+}
+
+TEST_F(InputTest, ADragOnAButtonScrollsTheListInstead) {
+    View* list = Root().CreateChild("list");
+    list->Rect().SetSize({400, 300});
+    auto* scroll = list->AddComponent<ScrollView>();
+    View* content = list->CreateChild("Content");
+    int clicks = 0;
+    for (int i = 0; i < 10; ++i) {
+        View* row = MakeButton(*content, "row", {0, 0}, {380, 100}, clicks);
+        (void)row;
+    }
+    scroll->RebuildLayout();
+    EXPECT_FLOAT_EQ(content->Size().y, 10 * 100 + 9 * 10 + 2 * 10);
+    EXPECT_FLOAT_EQ(scroll->ScrollRange(), 1110 - 300);
+    EXPECT_FLOAT_EQ(scroll->NormalizedPosition(), 1.0f);
+    ScriptedInput::SwipeWorld({0, -1}, {0, 1});  // drag up by 150 canvas units
+    Tick();
+    EXPECT_EQ(clicks, 0);
+    // At least the 150 units dragged, then a short glide that comes to rest.
+    EXPECT_LE(scroll->NormalizedPosition(), 1.0f - 150.0f / 810.0f + 1e-3f);
+    FrameLoop::Main().TickFrames(120);
+    const float rest = scroll->NormalizedPosition();
+    Tick();
+    EXPECT_FLOAT_EQ(scroll->NormalizedPosition(), rest);
+    EXPECT_GE(rest, 0.0f) << "the glide stops at the end of the list";
+    EXPECT_LT(rest, 1.0f - 150.0f / 810.0f);
+    scroll->SetNormalizedPosition(0);
+    EXPECT_FLOAT_EQ(content->Rect().localPosition.y, 810);
+    scroll->SetNormalizedPosition(5);  // clamped
+    EXPECT_FLOAT_EQ(scroll->NormalizedPosition(), 1.0f);
+}
+
+TEST_F(InputTest, ScriptedPressByPath) {
+    int clicks = 0;
+    View* panel = Root().CreateChild("Panel");
+    MakeButton(*panel, "Ok", {5000, 0}, {10, 10}, clicks);  // off screen does not matter
+    EXPECT_TRUE(ScriptedInput::PressButton("Panel/Ok"));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(ScriptedInput::PressButton("Panel/Cancel"));
+    EXPECT_FALSE(ScriptedInput::PressButton("Panel"));
+}
+
+}  // namespace
+}  // namespace twinsight
