@@ -1,0 +1,107 @@
+#include "CatalogueBuilder.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace twinsight::studio {
+
+int GamePlan::LevelCount() const {
+    int n = 0;
+    for (auto& r : rounds) n += static_cast<int>(r.differences.size());
+    return n;
+}
+
+std::vector<GamePlan> CatalogueBuilder::Games() {
+    std::vector<GamePlan> games;
+    const int total = kGamesPerIsland * kIslands;
+    for (int g = 0; g < total; ++g) {
+        GamePlan plan;
+        plan.id = g;
+        plan.sets = {{"day_1", 1.0, false}, {"dusk_1", 0.85, true}};
+        if (g == 0) {
+            plan.opponents = 1;
+            plan.rounds = {{{3, 3}, 0, 0}};
+            plan.ease = 1.0;
+            games.push_back(plan);
+            continue;
+        }
+        int island = g / kGamesPerIsland;
+        plan.opponents = std::min(4, 1 + (g + 4) / 12);
+        int rounds = plan.opponents;
+        if (plan.opponents < 4 && g % 3 == 2) ++rounds;
+        // Archives stay small and matches short: at most eight levels.
+        int budget = 8;
+        for (int r = 0; r < rounds; ++r) {
+            GamePlan::Round round;
+            int roundsLeft = rounds - r - 1;
+            int levels = std::clamp(1 + (g + r) % 3, 1, std::max(1, budget - roundsLeft));
+            budget -= levels;
+            for (int l = 0; l < levels; ++l)
+                round.differences.push_back(std::clamp(3 + g / 12 + (g + r + l) % 2, 3, 7));
+            if (island >= 2 && (r + g) % 2 == 0) {
+                round.playerFreezes = 1;
+                round.opponentFreezes = island >= 4 ? 2 : 1;
+            }
+            plan.rounds.push_back(round);
+        }
+        plan.ease = std::max(0.0, 0.85 - g / 45.0);
+        games.push_back(plan);
+    }
+    return games;
+}
+
+std::vector<IslandPlan> CatalogueBuilder::Islands() {
+    // Each island its own sky; the family runs from sky blue to lime.
+    static const char* colours[kIslands][2] = {{"#55A9FF", "#C3FF74"}, {"#2EC4B6", "#FFF3B0"},
+                                               {"#FF9F68", "#FFE29A"}, {"#7B6CF6", "#F8B4FF"},
+                                               {"#3FA34D", "#D4F48B"}, {"#1B4E9B", "#8FD3FF"}};
+    std::vector<IslandPlan> islands;
+    for (int i = 0; i < kIslands; ++i) islands.push_back({i, kGamesPerIsland, colours[i][0], colours[i][1]});
+    return islands;
+}
+
+nlohmann::json CatalogueBuilder::GamesTree(const std::vector<GamePlan>& games) {
+    nlohmann::json tree = nlohmann::json::object();
+    for (const GamePlan& g : games) {
+        nlohmann::json rounds = nlohmann::json::array();
+        for (size_t r = 0; r < g.rounds.size(); ++r) {
+            nlohmann::json levels = nlohmann::json::array();
+            for (size_t l = 0; l < g.rounds[r].differences.size(); ++l) {
+                nlohmann::json opponents = nlohmann::json::array();
+                for (int o = 0; o < g.opponents; ++o)
+                    opponents.push_back({{"difficulty", std::min(1.0, 0.3 + 0.1 * o + 0.01 * g.id)}});
+                levels.push_back({{"id", l}, {"dif", g.rounds[r].differences[l]}, {"opponents", opponents}});
+            }
+            nlohmann::json round = {{"id", r}, {"levels", levels}};
+            nlohmann::json frozen = nlohmann::json::object();
+            if (g.rounds[r].playerFreezes) frozen["player"] = g.rounds[r].playerFreezes;
+            if (g.rounds[r].opponentFreezes) frozen["opponent"] = g.rounds[r].opponentFreezes;
+            if (!frozen.empty()) round["actions"] = {{"frozen", frozen}};
+            rounds.push_back(round);
+        }
+        nlohmann::json sets = nlohmann::json::array();
+        for (auto& s : g.sets) sets.push_back({{"handicap", s.handicap}, {"id", s.version}});
+        char key[32];
+        std::snprintf(key, sizeof key, "game_%05d", g.id);
+        tree[key] = {{"id", g.id}, {"type", g.id == 0 ? 1 : 0}, {"rounds", rounds}, {"sets_handicap", sets}};
+    }
+    return tree;
+}
+
+nlohmann::json CatalogueBuilder::IslandsTree(const std::vector<IslandPlan>& islands) {
+    nlohmann::json tree = nlohmann::json::object();
+    for (auto& i : islands) {
+        char key[32];
+        std::snprintf(key, sizeof key, "island_%02d", i.id);
+        tree[key] = {{"id", i.id}, {"levels", i.levels}, {"gradient", {{"bottom", i.bottom}, {"top", i.top}}}};
+    }
+    return tree;
+}
+
+std::string CatalogueBuilder::ArchivePath(int game, int set, const std::string& version) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "levels_1/default/level_%05d/set_%d/", game, set);
+    return buf + version + ".zip";
+}
+
+}  // namespace twinsight::studio

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace twinsight::studio {
+
+struct BuildOptions {
+    std::filesystem::path out;
+    uint64_t seed = 1;
+    int firstGame = 0, lastGame = -1;  // the games whose archives are painted; -1: to the last
+    std::filesystem::path settings;    // where the reserved opponent uuid is read
+    int threads = 0;                   // 0: one per core
+};
+
+struct BuildStats {
+    int games = 0, levels = 0;
+    double seconds = 0;
+    std::vector<std::pair<std::string, uintmax_t>> archives;  // storage path, bytes
+};
+
+// ContentBuilder writes the whole content folder:
+//   db/config.json       the configuration tree ("config", "games_v1", "islands_v2")
+//   storage/...          level archives, default avatars archive, avatar images
+//   resources/...        Jsons/default.json, Jsons/opponents.json, Images/*.png, Sounds/*.wav
+// It builds into a staging folder beside `out` and swaps it in at the end,
+// so a failed build leaves the previous content whole. Level archives are
+// painted on several threads; the output does not depend on their number.
+class ContentBuilder {
+public:
+    // The file that marks a folder as studio output (safe to replace).
+    static constexpr const char* kMarker = ".twinsight-content";
+    static bool Build(const BuildOptions& options, BuildStats& stats, std::string& error);
+    // The reserved opponent uuid from a settings file; empty when absent.
+    static std::string ReservedUuid(const std::filesystem::path& settings, std::string& error);
+};
+
+}  // namespace twinsight::studio

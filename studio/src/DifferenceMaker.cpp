@@ -1,0 +1,275 @@
+#include "DifferenceMaker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "SceneComposer.h"
+#include "ScenePainter.h"
+
+namespace twinsight::studio {
+
+namespace {
+
+// Changes keep this many pixels apart, so their zones and the JPEG blocks
+// they touch never mix.
+constexpr double kSpacing = 28;
+// A change must alter at least this many pixels clearly to be findable.
+constexpr int kMinPixels = 220;
+constexpr int kClear = 40;
+
+struct Change {
+    ChangeKind kind;
+    int object;  // index into the second scene's objects
+    Box region;
+};
+
+bool RoundKind(Kind k) {
+    switch (k) {
+        case Kind::Ball: case Kind::Balloon: case Kind::Planet: case Kind::Apple: case Kind::Flower:
+        case Kind::Star: case Kind::Starfish: case Kind::Moon: case Kind::Bush: case Kind::Tree:
+        case Kind::Cloud: case Kind::Shell: case Kind::Mushroom: case Kind::Butterfly:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool HasDetail(Kind k) { return k == Kind::Tree || k == Kind::Bush || k == Kind::Planet; }
+
+bool Inside(const Box& b, const Scene& s) { return b.x0 >= 1 && b.y0 >= 1 && b.x1 <= s.width - 1 && b.y1 <= s.height - 1; }
+
+// Tries to make one change of the second scene; returns its region.
+std::optional<Change> TryChange(Scene& second, const Scene& first, Rng& rng, double ease,
+                                const std::vector<Change>& made) {
+    std::vector<Box> taken;
+    for (auto& c : made) taken.push_back(c.region);
+    auto clear = [&](const Box& b) {
+        if (!Inside(b, second)) return false;
+        for (auto& t : taken)
+            if (b.Intersects(t, kSpacing)) return false;
+        return b.Width() * b.Height() < 0.1 * second.width * second.height;
+    };
+    static const ChangeKind kinds[] = {ChangeKind::Recolour, ChangeKind::Remove, ChangeKind::Add,
+                                       ChangeKind::Resize,   ChangeKind::Move,   ChangeKind::Mirror,
+                                       ChangeKind::Detail};
+    static const int weights[] = {5, 5, 4, 3, 3, 2, 2};
+    int total = 0;
+    for (int w : weights) total += w;
+    int r = rng.Int(0, total - 1);
+    ChangeKind kind = ChangeKind::Recolour;
+    for (size_t i = 0; i < 7; ++i) {
+        if (r < weights[i]) {
+            kind = kinds[i];
+            break;
+        }
+        r -= weights[i];
+    }
+    if (kind == ChangeKind::Add) {
+        auto placed = SceneComposer::PlaceNew(second, rng, taken, kSpacing);
+        if (!placed) return std::nullopt;
+        // Easy levels add big things; a tiny addition is skipped.
+        if (placed->size < 30 + 30 * ease) return std::nullopt;
+        SceneObject o = *placed;
+        o.visible = true;
+        Box region = o.Bounds();
+        if (!clear(region)) return std::nullopt;
+        second.objects.push_back(o);
+        return Change{kind, static_cast<int>(second.objects.size()) - 1, region};
+    }
+    // Candidates among the objects both pictures share and nothing changed yet.
+    std::vector<int> candidates;
+    for (size_t i = 0; i < first.objects.size(); ++i) {
+        const SceneObject& o = first.objects[i];
+        if (!o.visible) continue;
+        bool used = false;
+        for (auto& c : made) used = used || c.object == static_cast<int>(i);
+        if (used) continue;
+        if (o.size < 26 + 40 * ease) continue;
+        candidates.push_back(static_cast<int>(i));
+    }
+    if (candidates.empty()) return std::nullopt;
+    int index = rng.Pick(candidates);
+    SceneObject before = first.objects[static_cast<size_t>(index)];
+    SceneObject after = before;
+    switch (kind) {
+        case ChangeKind::Recolour:
+            if (before.kind == Kind::Cloud) return std::nullopt;
+            after.main = SceneComposer::OtherColour(before.kind, before.main, rng);
+            break;
+        case ChangeKind::Remove:
+            after.visible = false;
+            break;
+        case ChangeKind::Resize: {
+            double f = rng.Chance(0.5) ? 1.35 + 0.2 * ease : 0.62 - 0.1 * ease;
+            after.size = std::round(before.size * f);
+            // Keep the foot where it was, so it still stands on the ground.
+            after.y = before.y + (before.size - after.size) * 0.5;
+            break;
+        }
+        case ChangeKind::Move: {
+            double w = before.size * Aspect(before.kind);
+            after.x = before.x + (rng.Chance(0.5) ? 1 : -1) * w * rng.Uniform(0.5, 0.8);
+            break;
+        }
+        case ChangeKind::Mirror:
+            if (!IsAsymmetric(before.kind)) return std::nullopt;
+            after.mirrored = !before.mirrored;
+            break;
+        case ChangeKind::Detail:
+            if (!HasDetail(before.kind)) return std::nullopt;
+            if (before.kind == Kind::Bush) after.variant = before.variant % 3 == 0 ? 1 : 0;
+            else after.variant = before.variant + 1;
+            break;
+        case ChangeKind::Add:
+            break;
+    }
+    Box region = before.Bounds().Union(after.Bounds());
+    if (!clear(region)) return std::nullopt;
+    second.objects[static_cast<size_t>(index)] = after;
+    return Change{kind, index, region};
+}
+
+struct Measure {
+    int pixels = 0;        // pixels that differ at all
+    int clearPixels = 0;   // pixels that differ clearly
+    double weight = 0;     // sum of differences / 255
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+};
+
+Measure MeasureRegion(const Picture& a, const Picture& b, const Box& region) {
+    Measure m;
+    int x0 = std::max(0, static_cast<int>(std::floor(region.x0))), y0 = std::max(0, static_cast<int>(std::floor(region.y0)));
+    int x1 = std::min(a.Width() - 1, static_cast<int>(std::ceil(region.x1)));
+    int y1 = std::min(a.Height() - 1, static_cast<int>(std::ceil(region.y1)));
+    m.x0 = x1 + 1;
+    m.y0 = y1 + 1;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            int d = a.DiffAt(b, x, y);
+            if (d == 0) continue;
+            ++m.pixels;
+            if (d >= kClear) ++m.clearPixels;
+            m.weight += d / 255.0;
+            m.x0 = std::min(m.x0, x);
+            m.y0 = std::min(m.y0, y);
+            m.x1 = std::max(m.x1, x);
+            m.y1 = std::max(m.y1, y);
+        }
+    return m;
+}
+
+// True when some pixel outside every region differs between the pictures.
+bool StrayPixels(const Picture& a, const Picture& b, const std::vector<Change>& changes) {
+    const uint8_t* pa = a.Data();
+    const uint8_t* pb = b.Data();
+    for (int y = 0; y < a.Height(); ++y) {
+        const uint32_t* ra = reinterpret_cast<const uint32_t*>(pa + static_cast<size_t>(y) * a.Stride());
+        const uint32_t* rb = reinterpret_cast<const uint32_t*>(pb + static_cast<size_t>(y) * b.Stride());
+        for (int x = 0; x < a.Width(); ++x) {
+            if (((ra[x] ^ rb[x]) & 0xFFFFFFu) == 0) continue;
+            bool inside = false;
+            for (auto& c : changes)
+                if (x >= c.region.x0 - 1 && x <= c.region.x1 + 1 && y >= c.region.y0 - 1 && y <= c.region.y1 + 1)
+                    inside = true;
+            if (!inside) return true;
+        }
+    }
+    return false;
+}
+
+Zone ZoneFor(const Picture& a, const Picture& b, const Change& c, const Measure& m, Kind kind, int id) {
+    constexpr double pad = 6;
+    double w = a.Width(), h = a.Height();
+    double bx0 = m.x0 - pad, by0 = m.y0 - pad, bx1 = m.x1 + 1 + pad, by1 = m.y1 + 1 + pad;
+    double cx = (bx0 + bx1) * 0.5, cy = (by0 + by1) * 0.5;
+    double hw = (bx1 - bx0) * 0.5, hh = (by1 - by0) * 0.5;
+    Zone z;
+    z.id = id;
+    z.type = RoundKind(kind) ? 0 : 1;
+    if (z.type == 0) {
+        // The smallest ellipse of the box's proportions around every pixel
+        // that differs (each pixel's far corner counted).
+        double k = 0;
+        int x0 = static_cast<int>(std::floor(c.region.x0)), y0 = static_cast<int>(std::floor(c.region.y0));
+        for (int y = std::max(0, y0); y <= std::min(a.Height() - 1, static_cast<int>(c.region.y1) + 1); ++y)
+            for (int x = std::max(0, x0); x <= std::min(a.Width() - 1, static_cast<int>(c.region.x1) + 1); ++x) {
+                if (a.DiffAt(b, x, y) == 0) continue;
+                double dx = std::max(std::abs(x - cx), std::abs(x + 1 - cx)) / hw;
+                double dy = std::max(std::abs(y - cy), std::abs(y + 1 - cy)) / hh;
+                k = std::max(k, std::sqrt(dx * dx + dy * dy));
+            }
+        hw *= std::max(k, 0.5);
+        hh *= std::max(k, 0.5);
+    }
+    z.x = cx / w;
+    z.y = 1.0 - cy / h;
+    z.width = 2 * hw / w;
+    z.height = 2 * hh / h;
+    z.rotation = 0;
+    // How noticeable the change is: area weighted by contrast.
+    double notice = m.weight;
+    z.difficulty = notice >= 2400 ? 0 : notice >= 900 ? 1 : 2;
+    return z;
+}
+
+}  // namespace
+
+const char* ChangeName(ChangeKind kind) {
+    switch (kind) {
+        case ChangeKind::Recolour: return "recolour";
+        case ChangeKind::Remove: return "remove";
+        case ChangeKind::Add: return "add";
+        case ChangeKind::Resize: return "resize";
+        case ChangeKind::Move: return "move";
+        case ChangeKind::Mirror: return "mirror";
+        case ChangeKind::Detail: return "detail";
+    }
+    return "change";
+}
+
+std::optional<PicturePair> DifferenceMaker::Make(const Scene& scene, int count, double ease, Rng& rng) {
+    // An added object must not be in the first picture: the first scene
+    // keeps only what both share.
+    Scene second = scene;
+    std::vector<Change> changes;
+    auto background = ScenePainter::PaintBackground(scene);
+    PicturePair pair;
+    pair.first = std::make_unique<Picture>(scene.width, scene.height);
+    pair.second = std::make_unique<Picture>(scene.width, scene.height);
+    ScenePainter::Paint(scene, *background, *pair.first);
+
+    for (int round = 0; round < 6; ++round) {
+        for (int attempt = 0; attempt < 400 && static_cast<int>(changes.size()) < count; ++attempt) {
+            auto c = TryChange(second, scene, rng, ease, changes);
+            if (c) changes.push_back(*c);
+        }
+        if (static_cast<int>(changes.size()) < count) return std::nullopt;
+        ScenePainter::Paint(second, *background, *pair.second);
+        if (StrayPixels(*pair.first, *pair.second, changes)) return std::nullopt;
+        // Drop changes that hardly show (hidden behind something nearer, or
+        // a colour too close to the old one) and make others instead.
+        std::vector<Change> kept;
+        for (const Change& c : changes) {
+            Measure m = MeasureRegion(*pair.first, *pair.second, c.region);
+            if (m.clearPixels >= kMinPixels) {
+                kept.push_back(c);
+                continue;
+            }
+            if (c.kind == ChangeKind::Add) second.objects[static_cast<size_t>(c.object)].visible = false;
+            else second.objects[static_cast<size_t>(c.object)] = scene.objects[static_cast<size_t>(c.object)];
+        }
+        if (kept.size() == changes.size()) {
+            for (size_t i = 0; i < changes.size(); ++i) {
+                Measure m = MeasureRegion(*pair.first, *pair.second, changes[i].region);
+                const SceneObject& o = second.objects[static_cast<size_t>(changes[i].object)];
+                pair.zones.push_back(ZoneFor(*pair.first, *pair.second, changes[i], m, o.kind, static_cast<int>(i)));
+                pair.changes.push_back(changes[i].kind);
+            }
+            return pair;
+        }
+        changes = kept;
+    }
+    return std::nullopt;
+}
+
+}  // namespace twinsight::studio

@@ -1,0 +1,37 @@
+#include "LevelMaker.h"
+
+#include "JpegCodec.h"
+#include "SceneComposer.h"
+#include "Zone.h"
+
+namespace twinsight::studio {
+
+Theme LevelMaker::ThemeFor(const LevelSpec& spec) {
+    // Neighbouring levels of a game get different themes.
+    int index = spec.game * 7 + spec.round * 3 + spec.level + spec.set * 2;
+    return static_cast<Theme>(index % kThemeCount);
+}
+
+LevelFiles LevelMaker::Make(const LevelSpec& spec) {
+    Rng rng = Rng::For(spec.seed, {static_cast<uint64_t>(spec.game), static_cast<uint64_t>(spec.set),
+                                   static_cast<uint64_t>(spec.round), static_cast<uint64_t>(spec.level)});
+    LevelFiles files;
+    files.theme = ThemeFor(spec);
+    for (int attempt = 0;; ++attempt) {
+        Scene scene = SceneComposer::Compose(files.theme, spec.dusk, spec.width, spec.height, rng);
+        // Ease gives way slowly if a scene keeps refusing: a level is always made.
+        double ease = attempt < 4 ? spec.ease : spec.ease * 0.5;
+        auto pair = DifferenceMaker::Make(scene, spec.differences, ease, rng);
+        if (!pair) continue;
+        files.first = JpegCodec::Encode(*pair->first, spec.quality);
+        files.second = JpegCodec::Encode(*pair->second, spec.quality);
+        LevelData data;
+        data.id = spec.level;
+        data.zones = pair->zones;
+        files.data = data.ToText();
+        files.changes = pair->changes;
+        return files;
+    }
+}
+
+}  // namespace twinsight::studio
