@@ -5,12 +5,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <random>
 #include <chrono>
 #include <thread>
 
 #include "CloudTestSupport.h"
 #include "PushKeys.h"
+#include "TreePath.h"
 
 namespace twinsight::cloud::testing {
 namespace {
@@ -202,6 +205,94 @@ TEST_F(ProtocolTest, VanishedAndSlowListenersNeverBlockWriters) {
     StreamReader reader(server_->Port(), base_ + "/coins.json", me_.token);
     EXPECT_TRUE(reader.WaitFor("\"data\":null"));
     ::close(sock);
+}
+
+}  // namespace
+}  // namespace twinsight::cloud::testing
+
+namespace twinsight::cloud::testing {
+namespace {
+
+// Applies one stream event to a local copy, as a listening client does.
+void ApplyEvent(nlohmann::json& copy, const std::string& kind, const nlohmann::json& event) {
+    auto path = TreePath::Parse(event["path"].get<std::string>(), nullptr);
+    ASSERT_TRUE(path);
+    auto setAt = [&](const TreePath& at, const nlohmann::json& value) {
+        if (at.IsRoot()) {
+            copy = value;
+            return;
+        }
+        nlohmann::json* node = &copy;
+        for (size_t i = 0; i + 1 < at.Size(); ++i) {
+            if (!node->is_object()) *node = nlohmann::json::object();
+            node = &(*node)[at.Keys()[i]];
+        }
+        if (!node->is_object()) *node = nlohmann::json::object();
+        if (value.is_null()) node->erase(at.Keys().back());
+        else (*node)[at.Keys().back()] = value;
+    };
+    if (kind == "put") {
+        setAt(*path, event["data"]);
+    } else {
+        for (auto it = event["data"].begin(); it != event["data"].end(); ++it)
+            setAt(path->Concat(*TreePath::Parse(it.key(), nullptr)), it.value());
+    }
+    copy = TreeJson::Normalize(copy);
+}
+
+TEST_F(ProtocolTest, ReplayingTheStreamGivesTheStoredValue) {
+    StreamReader reader(server_->Port(), base_ + "/game.json", me_.token);
+    ASSERT_TRUE(reader.WaitFor("event: put"));
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w) {
+        writers.emplace_back([&, w] {
+            std::mt19937 rng(static_cast<unsigned>(w));
+            for (int i = 0; i < 60; ++i) {
+                std::string a = "k" + std::to_string(rng() % 4), b = "c" + std::to_string(rng() % 3);
+                std::string v = std::to_string(rng() % 100);
+                switch (rng() % 6) {
+                    case 0: Db("PUT", "/game/" + a + "/" + b, v); break;
+                    case 1: Db("PATCH", "/game/" + a, "{\"" + b + "\":" + v + ",\"z\":{\"q\":1}}"); break;
+                    case 2: Db("DELETE", "/game/" + a); break;
+                    case 3: Db("PATCH", "", "{\"game/" + a + "/" + b + "\":" + v + ",\"other\":1}"); break;
+                    case 4: Db("PUT", "/game", "{\"" + a + "\":{\"" + b + "\":" + v + "}}"); break;
+                    default: Db("POST", "/game/" + a, v); break;
+                }
+            }
+        });
+    }
+    for (auto& t : writers) t.join();
+    Db("PUT", "/game/done", "true");
+    ASSERT_TRUE(reader.WaitFor("{\"path\":\"/done\",\"data\":true}"));
+    nlohmann::json copy;
+    std::string text = reader.Text();
+    size_t pos = 0, end;
+    while ((end = text.find("\n\n", pos)) != std::string::npos) {
+        std::string event = text.substr(pos, end - pos);
+        pos = end + 2;
+        std::string kind = event.substr(7, event.find('\n') - 7);
+        if (kind != "put" && kind != "patch") continue;
+        ApplyEvent(copy, kind, nlohmann::json::parse(event.substr(event.find("data: ") + 6)));
+    }
+    EXPECT_EQ(copy, TreeJson::Normalize(Db("GET", "/game").json));
+}
+
+TEST_F(ProtocolTest, StopEndsOpenStreamsAndEveryRequestIsLoggedOnce) {
+    Db("PUT", "/coins", "3");
+    // The line is written just after the answer leaves, so give it a moment.
+    auto count = [&] {
+        auto lines = Log();
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.rfind("PUT " + base_ + "/coins.json 200 ", 0) == 0 && l.find("ms") != std::string::npos;
+        });
+    };
+    for (int i = 0; i < 200 && count() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(count(), 1);
+    StreamReader reader(server_->Port(), base_ + ".json", me_.token);
+    ASSERT_TRUE(reader.WaitFor("event: put"));
+    server_->Stop();
+    for (int i = 0; i < 500 && !reader.done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(reader.done_);
 }
 
 }  // namespace
