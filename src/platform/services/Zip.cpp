@@ -1,0 +1,273 @@
+#include "platform/services/Zip.h"
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include "platform/services/AtomicFile.h"
+#include "platform/services/Log.h"
+
+namespace twinsight {
+
+namespace {
+
+std::string ZipErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+bool IsLink(zip_t* archive, zip_uint64_t index) {
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0) return false;
+    if (opsys != ZIP_OPSYS_UNIX) return false;
+    return S_ISLNK(attributes >> 16);
+}
+
+// Copies one entry into `file`; false with `error` set on any read fault
+// (libzip checks the CRC when the entry has been read to its end).
+bool CopyEntry(zip_t* archive, zip_uint64_t index, const std::filesystem::path& file, std::string& error) {
+    zip_file_t* entry = zip_fopen_index(archive, index, 0);
+    if (!entry) {
+        error = zip_strerror(archive);
+        return false;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    bool ok = static_cast<bool>(out);
+    if (!ok) error = "cannot write " + file.string();
+    char buffer[65536];
+    while (ok) {
+        const zip_int64_t read = zip_fread(entry, buffer, sizeof buffer);
+        if (read < 0) {
+            error = zip_file_strerror(entry);
+            ok = false;
+        } else if (read == 0) {
+            break;
+        } else if (!out.write(buffer, read)) {
+            error = "cannot write " + file.string();
+            ok = false;
+        }
+    }
+    if (zip_fclose(entry) != 0 && ok) {
+        error = "entry is damaged";
+        ok = false;
+    }
+    out.close();
+    if (ok && !out) {
+        error = "cannot write " + file.string();
+        ok = false;
+    }
+    return ok;
+}
+
+std::filesystem::path StagingFolderFor(const std::filesystem::path& target) {
+    std::random_device rd;
+    const auto parent = target.parent_path();
+    return parent / ("." + target.filename().string() + ".unpack-" + std::to_string(rd()));
+}
+
+// True when some folder between `root` (excluded) and `path` is a symbolic
+// link: writing through it could land outside the target.
+bool PassesThroughLink(const std::filesystem::path& root, const std::filesystem::path& relative) {
+    std::filesystem::path current = root;
+    for (const auto& part : relative) {
+        current /= part;
+        std::error_code ec;
+        if (std::filesystem::is_symlink(current, ec)) return true;
+        if (!std::filesystem::exists(current, ec)) return false;
+    }
+    return false;
+}
+
+Zip::Result Fail(Zip::Result result, const std::filesystem::path& archive, std::string error) {
+    result.ok = false;
+    result.error = std::move(error);
+    result.files = 0;
+    Log::Error("zip: " + archive.string() + ": " + result.error);
+    return result;
+}
+
+}  // namespace
+
+bool Zip::IsSafeEntryName(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos) return false;
+    if (name.find('\\') != std::string::npos) return false;  // another system's separator: never trusted
+    if (name.front() == '/') return false;
+    if (name.size() >= 2 && name[1] == ':') return false;  // "C:..."
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t slash = name.find('/', start);
+        const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part == "..") return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+Zip::Result Zip::ExtractAll(const std::filesystem::path& archivePath, const std::filesystem::path& folder) {
+    Result result;
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::absolute(folder, ec).lexically_normal();
+    const std::filesystem::path targetFolder = target.filename().empty() ? target.parent_path() : target;
+
+    int code = 0;
+    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive) return Fail(result, archivePath, "cannot open archive: " + ZipErrorText(code));
+
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const std::string entry = name ? name : "";
+        if (!IsSafeEntryName(entry) || IsLink(archive, static_cast<zip_uint64_t>(i))) result.refused.push_back(entry);
+    }
+    if (!result.refused.empty()) {
+        zip_discard(archive);
+        for (const auto& entry : result.refused) Log::Error("zip: refused unsafe entry \"" + entry + "\"");
+        return Fail(result, archivePath, "refused " + std::to_string(result.refused.size()) + " unsafe entries");
+    }
+
+    std::filesystem::create_directories(targetFolder.parent_path(), ec);
+    const std::filesystem::path staging = StagingFolderFor(targetFolder);
+    std::filesystem::create_directories(staging, ec);
+    if (ec) {
+        zip_discard(archive);
+        return Fail(result, archivePath, "cannot create " + staging.string() + ": " + ec.message());
+    }
+    auto cleanup = [&] { std::filesystem::remove_all(staging, ec); };
+
+    std::vector<std::filesystem::path> files;  // relative to the staging folder
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const std::string entry = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const std::filesystem::path relative = std::filesystem::path(entry).lexically_normal();
+        std::filesystem::path staged = staging / relative;
+        if (entry.back() == '/') {
+            std::filesystem::create_directories(staged, ec);
+            if (ec) {
+                zip_discard(archive);
+                cleanup();
+                return Fail(result, archivePath, "cannot create folder " + entry + ": " + ec.message());
+            }
+            continue;
+        }
+        std::filesystem::create_directories(staged.parent_path(), ec);
+        std::string error;
+        if (ec || std::filesystem::is_directory(staged) ||
+            !CopyEntry(archive, static_cast<zip_uint64_t>(i), staged, error)) {
+            zip_discard(archive);
+            cleanup();
+            return Fail(result, archivePath, "entry " + entry + ": " + (error.empty() ? "cannot be written" : error));
+        }
+        if (std::find(files.begin(), files.end(), relative) == files.end()) files.push_back(relative);
+    }
+    zip_discard(archive);
+
+    // Check every destination before moving anything, so a conflict leaves
+    // the target untouched.
+    std::filesystem::create_directories(targetFolder, ec);
+    for (const auto& relative : files) {
+        const std::filesystem::path destination = targetFolder / relative;
+        if (PassesThroughLink(targetFolder, relative)) {
+            cleanup();
+            return Fail(result, archivePath, relative.string() + " would be written through a symbolic link");
+        }
+        if (std::filesystem::is_directory(std::filesystem::symlink_status(destination, ec))) {
+            cleanup();
+            return Fail(result, archivePath, relative.string() + " is a folder in the target");
+        }
+    }
+    for (const auto& relative : files) {
+        const std::filesystem::path destination = targetFolder / relative;
+        std::filesystem::create_directories(destination.parent_path(), ec);
+        std::filesystem::rename(staging / relative, destination, ec);
+        if (ec) {
+            cleanup();
+            return Fail(result, archivePath, "cannot move " + relative.string() + " into place: " + ec.message());
+        }
+        ++result.files;
+    }
+    // Folders that the archive names but that hold no file.
+    for (auto it = std::filesystem::recursive_directory_iterator(staging, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec))
+            std::filesystem::create_directories(targetFolder / std::filesystem::relative(it->path(), staging, ec), ec);
+    }
+    cleanup();
+    result.ok = true;
+    return result;
+}
+
+bool Zip::Write(const std::filesystem::path& archivePath, const std::vector<Entry>& entries, std::string* error) {
+    std::error_code ec;
+    if (archivePath.has_parent_path()) std::filesystem::create_directories(archivePath.parent_path(), ec);
+    int code = 0;
+    zip_t* archive = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive) {
+        if (error) *error = "cannot create " + archivePath.string() + ": " + ZipErrorText(code);
+        return false;
+    }
+    for (const auto& entry : entries) {
+        zip_int64_t index = -1;
+        if (!entry.name.empty() && entry.name.back() == '/' && entry.data.empty()) {
+            index = zip_dir_add(archive, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
+        } else {
+            // libzip reads the buffer at close time, so it gets its own copy.
+            void* copy = std::malloc(entry.data.size() ? entry.data.size() : 1);
+            std::memcpy(copy, entry.data.data(), entry.data.size());
+            zip_source_t* source = zip_source_buffer(archive, copy, entry.data.size(), 1);
+            if (source) index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            if (index < 0) {
+                if (source) zip_source_free(source);
+                else std::free(copy);
+            }
+        }
+        if (index < 0) {
+            if (error) *error = "cannot add " + entry.name + ": " + zip_strerror(archive);
+            zip_discard(archive);
+            return false;
+        }
+        if (entry.unixMode != 0)
+            zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                             static_cast<zip_uint32_t>(entry.unixMode) << 16);
+    }
+    if (zip_close(archive) != 0) {
+        if (error) *error = "cannot write " + archivePath.string() + ": " + zip_strerror(archive);
+        zip_discard(archive);
+        return false;
+    }
+    return true;
+}
+
+bool Zip::WriteFolder(const std::filesystem::path& archive, const std::filesystem::path& folder, std::string* error) {
+    std::vector<Entry> entries;
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) files.push_back(it->path());
+    if (ec) {
+        if (error) *error = "cannot list " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    std::sort(files.begin(), files.end());  // the same folder always gives the same archive
+    for (const auto& file : files) {
+        auto data = AtomicFile::Read(file);
+        if (!data) {
+            if (error) *error = "cannot read " + file.string();
+            return false;
+        }
+        entries.push_back({std::filesystem::relative(file, folder).generic_string(), std::move(*data)});
+    }
+    return Write(archive, entries, error);
+}
+
+}  // namespace twinsight

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace twinsight {
+
+// Zip archives through libzip. Extraction is all or nothing: every entry is
+// first written into a staging folder beside the target and only moved into
+// place, replacing existing files, when the whole archive has been read
+// without error. Entries that are absolute, climb out with "..", or are
+// symbolic links are refused, and such an archive changes nothing. The small
+// writer makes archives for tests and for the content tools.
+class Zip {
+public:
+    struct Result {
+        bool ok = false;
+        std::string error;                 // why it failed; empty on success
+        std::vector<std::string> refused;  // entry names refused as unsafe
+        size_t files = 0;                  // files placed in the target
+    };
+
+    struct Entry {
+        std::string name;  // path inside the archive, "/" separated; ending in "/" makes a folder
+        std::string data;
+        uint32_t unixMode = 0;  // when non-zero, stored as the entry's Unix mode (tests use it for links)
+    };
+
+    // Extracts every entry of `archive` into `folder` (created when missing).
+    // On failure the target folder is as it was and `error` says why; the
+    // failure is also logged.
+    static Result ExtractAll(const std::filesystem::path& archive, const std::filesystem::path& folder);
+
+    // Writes `entries` as a new archive at `archive` (replacing it). Returns
+    // false with the reason in `error` when given.
+    static bool Write(const std::filesystem::path& archive, const std::vector<Entry>& entries,
+                      std::string* error = nullptr);
+    // Writes every file below `folder` into `archive`, named relative to it.
+    static bool WriteFolder(const std::filesystem::path& archive, const std::filesystem::path& folder,
+                            std::string* error = nullptr);
+
+    // True when `name` may be written below a folder: relative, no ".."
+    // component, no backslash or drive prefix, no NUL.
+    static bool IsSafeEntryName(const std::string& name);
+};
+
+}  // namespace twinsight

@@ -1,0 +1,125 @@
+#include "platform/services/Zip.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/services/AtomicFile.h"
+#include "platform/services/Log.h"
+#include "support/TempDir.h"
+
+namespace twinsight {
+namespace {
+
+std::vector<std::string> FilesBelow(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names.push_back(std::filesystem::relative(entry.path(), folder).generic_string() +
+                        (entry.is_directory() ? "/" : ""));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ZipTest : public ::testing::Test {
+protected:
+    // A target folder that already holds an older extraction.
+    void SetUp() override {
+        ASSERT_TRUE(AtomicFile::Write(target / "old.txt", "old"));
+        ASSERT_TRUE(AtomicFile::Write(target / "1" / "data.json", "{\"v\": 1}"));
+    }
+    void ExpectTargetUntouched() {
+        EXPECT_EQ(FilesBelow(dir.path()), (std::vector<std::string>{"out/", "out/1/", "out/1/data.json", "out/old.txt"}));
+        EXPECT_EQ(AtomicFile::Read(target / "1" / "data.json").value_or(""), "{\"v\": 1}");
+    }
+    testing::TempDir dir;
+    testing::TempDir work;
+    std::filesystem::path target = dir / "out";
+};
+
+TEST_F(ZipTest, ExtractsEverythingReplacingFilesAndKeepingOthers) {
+    const auto archive = target / "beta.zip";  // archives are kept inside the folder they fill
+    ASSERT_TRUE(Zip::Write(archive, {{"1/data.json", "{\"v\": 2}"},
+                                     {"1/1.jpg", std::string("\xff\xd8\x00\x01", 4)},
+                                     {"empty/", ""},
+                                     {"a/b/c.txt", ""}}));
+    const Zip::Result result = Zip::ExtractAll(archive, target);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.files, 3u);
+    EXPECT_EQ(AtomicFile::Read(target / "1" / "data.json").value_or(""), "{\"v\": 2}");
+    EXPECT_EQ(AtomicFile::Read(target / "1" / "1.jpg").value_or(""), std::string("\xff\xd8\x00\x01", 4));
+    EXPECT_EQ(FilesBelow(dir.path()),
+              (std::vector<std::string>{"out/", "out/1/", "out/1/1.jpg", "out/1/data.json", "out/a/", "out/a/b/",
+                                        "out/a/b/c.txt", "out/beta.zip", "out/empty/", "out/old.txt"}));
+    // Extracting again (every start of the same game does) gives the same result.
+    EXPECT_TRUE(Zip::ExtractAll(archive, target).ok);
+}
+
+TEST_F(ZipTest, HostileArchivesAreRefusedAndChangeNothing) {
+    struct Case {
+        std::string name;
+        std::vector<Zip::Entry> entries;
+        std::string refused;
+    };
+    const std::vector<Case> cases = {
+        {"climbs out", {{"1/data.json", "x"}, {"../evil.txt", "x"}}, "../evil.txt"},
+        {"climbs out deeper", {{"1/../../evil.txt", "x"}}, "1/../../evil.txt"},
+        {"absolute", {{"/tmp/evil.txt", "x"}}, "/tmp/evil.txt"},
+        {"backslash", {{"..\\evil.txt", "x"}}, "..\\evil.txt"},
+        {"symbolic link", {{"1/link", "/etc/passwd", S_IFLNK | 0777}}, "1/link"},
+    };
+    for (const auto& c : cases) {
+        const auto archive = work / (c.name + ".zip");
+        ASSERT_TRUE(Zip::Write(archive, c.entries)) << c.name;
+        Log::Capture capture;
+        const Zip::Result result = Zip::ExtractAll(archive, target);
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_EQ(result.refused, std::vector<std::string>{c.refused}) << c.name;
+        EXPECT_TRUE(capture.Contains("refused unsafe entry \"" + c.refused + "\"")) << c.name;
+        ExpectTargetUntouched();
+        EXPECT_FALSE(std::filesystem::exists(dir / "evil.txt"));
+    }
+}
+
+TEST_F(ZipTest, DamagedArchivesReportAnErrorAndLeaveNoPartialFiles) {
+    const auto good = work / "good.zip";
+    ASSERT_TRUE(Zip::Write(good, {{"1/data.json", std::string(5000, 'a') + "end"}, {"2/data.json", "two"}}));
+    const std::string bytes = AtomicFile::Read(good).value();
+
+    std::string flipped = bytes;
+    flipped[30 + std::string("1/data.json").size() + 3] ^= 0x5a;  // inside the first entry's data
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"truncated", bytes.substr(0, bytes.size() / 2)},
+        {"truncated tail", bytes.substr(0, bytes.size() - 10)},
+        {"damaged data", flipped},
+        {"not a zip", "just some text, not an archive"},
+        {"empty file", ""},
+    };
+    for (const auto& [name, content] : cases) {
+        const auto archive = work / (name + ".zip");
+        ASSERT_TRUE(AtomicFile::Write(archive, content));
+        const Zip::Result result = Zip::ExtractAll(archive, target);
+        EXPECT_FALSE(result.ok) << name;
+        EXPECT_FALSE(result.error.empty()) << name;
+        ExpectTargetUntouched();
+    }
+    EXPECT_FALSE(Zip::ExtractAll(work / "missing.zip", target).ok);
+    ExpectTargetUntouched();
+}
+
+TEST_F(ZipTest, ExistingLinkInTheTargetIsNotFollowed) {
+    testing::TempDir outside;
+    std::filesystem::create_directory_symlink(outside.path(), target / "2");
+    const auto archive = work / "a.zip";
+    ASSERT_TRUE(Zip::Write(archive, {{"2/data.json", "x"}}));
+    EXPECT_FALSE(Zip::ExtractAll(archive, target).ok);
+    EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+}
+
+TEST_F(ZipTest, WriteFolderRoundTrips) {
+    ASSERT_TRUE(Zip::WriteFolder(work / "copy.zip", target));
+    testing::TempDir again;
+    ASSERT_TRUE(Zip::ExtractAll(work / "copy.zip", again.path()).ok);
+    EXPECT_EQ(FilesBelow(again.path()), (std::vector<std::string>{"1/", "1/data.json", "old.txt"}));
+}
+
+}  // namespace
+}  // namespace twinsight
