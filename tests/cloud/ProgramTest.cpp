@@ -1,12 +1,13 @@
-// Durability: the real twinsight-cloud program takes writes from several
-// clients, is killed with SIGKILL in the middle, and restarts on the same
-// store; every write it had acknowledged must be there.
+// The twinsight-cloud program itself: its seed command, and durability: it
+// takes writes from several clients, is killed with SIGKILL in the middle,
+// and restarts on the same store; every write it had acknowledged must be there.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -67,7 +68,52 @@ private:
     int port_ = 0;
 };
 
-TEST(CrashTest, AcknowledgedWritesSurviveSigkill) {
+// Runs twinsight-cloud with arguments and answers its exit status.
+int RunProgram(const std::vector<std::string>& args) {
+    const char* bin = std::getenv("TS_BINARY_DIR");
+    if (!bin) return -1;
+    std::string program = std::string(bin) + "/twinsight-cloud";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 2);
+        std::vector<char*> argv = {program.data()};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ProgramTest, SeedCommandLoadsAContentFolder) {
+    twinsight::testing::TempDir dir;
+    std::filesystem::create_directories(dir / "content" / "db");
+    std::filesystem::create_directories(dir / "content" / "storage" / "levels");
+    std::ofstream(dir / "content" / "db" / "config.json") << R"({"config":{"version":{"android":"1.2.0"}}})";
+    std::ofstream(dir / "content" / "storage" / "levels" / "game_0.zip") << "PK";
+    std::string store = (dir / "store").string(), content = (dir / "content").string();
+    ASSERT_EQ(RunProgram({"seed", "--from", content, "--store", store}), 0);
+    EXPECT_EQ(RunProgram({"seed", "--from", (dir / "missing").string(), "--store", store}), 1);
+    EXPECT_EQ(RunProgram({"serve", "--bogus"}), 2);
+
+    CloudProcess server;
+    ASSERT_TRUE(server.Start(store));
+    httplib::Client client("127.0.0.1", server.Port());
+    auto signUp = client.Post("/auth/signUp", R"({"email":"seed@example.com","password":"123456"})", "application/json");
+    ASSERT_TRUE(signUp);
+    std::string token = nlohmann::json::parse(signUp->body)["idToken"];
+    auto version = client.Get("/db/config/config/version/android.json", {{"Authorization", "Bearer " + token}});
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->body, "\"1.2.0\"");
+    auto file = client.Get("/storage/o/levels/game_0.zip");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->body, "PK");
+}
+
+TEST(ProgramTest, AcknowledgedWritesSurviveSigkill) {
     twinsight::testing::TempDir dir;
     auto store = dir.path() / "store";
     CloudProcess first;
