@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Scenes.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/View.h"
+#include "platform/render/FontCache.h"
+#include "platform/render/GameWindow.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/services/Log.h"
+#include "support/TempDir.h"
+
+namespace twinsight {
+namespace {
+
+// Off-screen frames at 400 × 300, read back from a saved PNG.
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FrameLoop::Main().Reset();
+        window_ = GameWindow::OpenOffscreen(400, 300);
+        ASSERT_NE(window_, nullptr);
+        Resources::Main().AddRoot(dir_.path());
+    }
+    void TearDown() override {
+        FrameLoop::Main().Reset();
+        window_.reset();
+        Resources::Main().ResetRoots();
+        if (shot_) SDL_FreeSurface(shot_);
+    }
+    View& Root() { return *Scenes::Main().Root(); }
+    // Draws a frame, saves it and loads it back.
+    void Capture() {
+        FrameLoop::Main().Tick(1.0 / 60.0);
+        window_->Render();
+        const auto file = dir_.path() / "frame.png";
+        ASSERT_TRUE(window_->SaveScreenshot(file.string()));
+        if (shot_) SDL_FreeSurface(shot_);
+        SDL_Surface* loaded = IMG_Load(file.string().c_str());
+        ASSERT_NE(loaded, nullptr);
+        shot_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+    }
+    SDL_Color Pixel(int x, int y) const {
+        const auto* px = static_cast<const Uint32*>(shot_->pixels);
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(px[y * (shot_->pitch / 4) + x], shot_->format, &r, &g, &b, &a);
+        return {r, g, b, a};
+    }
+    static bool Near(SDL_Color c, int r, int g, int b, int tol = 6) {
+        return std::abs(c.r - r) <= tol && std::abs(c.g - g) <= tol && std::abs(c.b - b) <= tol;
+    }
+    View* Box(const char* name, Vec2 size, Vec2 pos) {
+        View* v = Root().CreateChild(name);
+        v->Rect().SetSize(size);
+        v->Rect().localPosition = {pos.x, pos.y, 0};
+        return v;
+    }
+
+    testing::TempDir dir_;
+    std::unique_ptr<GameWindow> window_;
+    SDL_Surface* shot_ = nullptr;
+};
+
+TEST_F(RenderTest, PanelsDrawWhereTheirViewsAreInTreeOrder) {
+    // 300 pixels high: 0.4 pixels per canvas unit; the canvas is 1000 units wide.
+    Box("red", {500, 500}, {0, 0})->AddComponent<Image>()->color = Color::Rgb(0xFF0000);
+    // The blue box straddles the red one's right edge (pixels 280..320).
+    Image* blue = Box("blue", {100, 100}, {250, 0})->AddComponent<Image>();
+    blue->color = Color::Rgb(0x0000FF);
+    Capture();
+    EXPECT_EQ(window_->IsSoftware(), true);
+    EXPECT_TRUE(Near(Pixel(200, 150), 255, 0, 0));
+    EXPECT_TRUE(Near(Pixel(290, 150), 0, 0, 255)) << "drawn later, on top";
+    EXPECT_TRUE(Near(Pixel(310, 150), 0, 0, 255));
+    EXPECT_TRUE(Near(Pixel(10, 10), 0x55, 0xA9, 0xFF)) << "background";
+    // Half transparent over red.
+    blue->color = Color{0, 0, 1, 0.5f};
+    Capture();
+    const SDL_Color mixed = Pixel(290, 150);
+    EXPECT_TRUE(Near(mixed, 128, 0, 127, 10)) << int(mixed.r) << "," << int(mixed.b);
+    // An inactive view draws nothing.
+    blue->GetView()->SetActive(false);
+    Capture();
+    EXPECT_TRUE(Near(Pixel(290, 150), 255, 0, 0));
+}
+
+TEST_F(RenderTest, SpritesLoadFromPngAndJpegAndMissingOnesAreLogged) {
+    std::filesystem::create_directories(dir_.path() / "Images");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 200, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (dir_.path() / "Images/green.png").string().c_str()), 0);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 250, 250, 0, 255));
+    ASSERT_EQ(IMG_SaveJPG(s, (dir_.path() / "Images/yellow.jpg").string().c_str(), 95), 0);
+    SDL_FreeSurface(s);
+
+    Box("png", {200, 200}, {-250, 0})->AddComponent<Image>()->sprite = "Images/green";
+    Box("jpg", {200, 200}, {250, 0})->AddComponent<Image>()->sprite = "Images/yellow";
+    Box("gone", {200, 200}, {0, 0})->AddComponent<Image>()->sprite = "Images/nowhere";
+    Image* after = Box("after", {50, 50}, {0, -250})->AddComponent<Image>();
+    after->color = Color::Rgb(0xFF00FF);
+    Log::Capture log;
+    Capture();
+    EXPECT_TRUE(Near(Pixel(100, 150), 0, 200, 0));
+    EXPECT_TRUE(Near(Pixel(290, 150), 250, 250, 0, 12));
+    EXPECT_TRUE(Near(Pixel(200, 150), 0x55, 0xA9, 0xFF)) << "a missing sprite draws nothing";
+    EXPECT_TRUE(Near(Pixel(200, 250), 255, 0, 255)) << "and the rest still draws";
+    EXPECT_TRUE(log.Contains("Sprite not found: Images/nowhere"));
+    EXPECT_EQ(window_->Scene().Textures().Count(), 3u);
+    log.Clear();
+    Capture();
+    EXPECT_FALSE(log.Contains("Sprite not found")) << "logged once";
+}
+
+TEST_F(RenderTest, TextsDrawWithTheirFontsAndAMissingFontFallsBack) {
+    View* v = Box("label", {900, 300}, {0, 0});
+    Text* t = v->AddComponent<Text>();
+    t->SetText("<b>WWWW</b> <color=#FF0000>MMMM</color>");
+    t->fontSize = 120;
+    t->color = Color::Rgb(0x000000);
+    Capture();
+    int dark = 0, red = 0;
+    for (int y = 0; y < 300; y += 2)
+        for (int x = 0; x < 400; x += 2) {
+            const SDL_Color c = Pixel(x, y);
+            if (c.r < 40 && c.g < 40 && c.b < 40) ++dark;
+            if (c.r > 200 && c.g < 60 && c.b < 60) ++red;
+        }
+    EXPECT_GT(dark, 100);
+    EXPECT_GT(red, 100);
+
+    Log::Capture log;
+    t->font = "NoSuchFontFace";
+    Capture();
+    EXPECT_TRUE(log.Contains("Font not found: NoSuchFontFace"));
+    EXPECT_FALSE(FontCache::FindFile("Comfortaa-Bold").empty()) << "fonts-comfortaa is installed";
+}
+
+TEST_F(RenderTest, ScreenshotsFailCleanlyOnABadPath) {
+    Log::Capture log;
+    FrameLoop::Main().Tick(0);
+    window_->Render();
+    EXPECT_FALSE(window_->SaveScreenshot((dir_.path() / "no/such/folder/x.png").string()));
+    EXPECT_TRUE(log.Contains("Screenshot could not be saved"));
+}
+
+TEST(GameWindowTest, TheScreenFollowsTheWindowSize) {
+    // The dummy video driver of the tests still gives windows.
+    auto window = GameWindow::OpenWindow("test", 800, 600);
+    if (!window) GTEST_SKIP() << "no video driver";
+    EXPECT_EQ(Screen::Main().Width(), 800);
+    EXPECT_EQ(Screen::Main().Height(), 600);
+    EXPECT_TRUE(window->PumpEvents());
+    window->Render();
+    EXPECT_FALSE(window->IsHeadless());
+}
+
+}  // namespace
+}  // namespace twinsight
