@@ -74,4 +74,14 @@ void CloudConnection::SetStreamIdleSeconds(double seconds) {
     streamIdleSeconds_ = seconds;
 }
 
+bool CloudConnection::ReuseConnections() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return reuseConnections_;
+}
+
+void CloudConnection::SetReuseConnections(bool reuse) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    reuseConnections_ = reuse;
+}
+
 }  // namespace twinsight

@@ -45,8 +45,14 @@ public:
     double StreamIdleSeconds() const;
     void SetStreamIdleSeconds(double seconds);
 
+    // False sends "Connection: close" with every request, so no idle
+    // connection outlives its answer (test clouds that stop often).
+    bool ReuseConnections() const;
+    void SetReuseConnections(bool reuse);
+
 private:
     mutable std::mutex mutex_;
+    bool reuseConnections_ = true;
     std::string baseUrl_;
     std::string idToken_;
     double timeoutSeconds_ = 15.0;

@@ -1,0 +1,194 @@
+#include "platform/cloud/HttpAuth.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "platform/engine/Dispatcher.h"
+
+namespace twinsight {
+
+namespace {
+
+nlohmann::json CredentialBody(const AuthCredential& credential) {
+    nlohmann::json body = {{"providerId", credential.providerId}};
+    if (!credential.accessToken.empty()) body["accessToken"] = credential.accessToken;
+    if (!credential.idToken.empty()) body["idToken"] = credential.idToken;
+    if (!credential.rawNonce.empty()) body["rawNonce"] = credential.rawNonce;
+    return body;
+}
+
+std::optional<AuthUser> UserFrom(const nlohmann::json& answer) {
+    if (!answer.is_object() || !answer.contains("localId") || !answer["localId"].is_string()) return std::nullopt;
+    AuthUser user;
+    user.userId = answer["localId"].get<std::string>();
+    if (user.userId.empty()) return std::nullopt;
+    if (answer.contains("email") && answer["email"].is_string()) user.email = answer["email"].get<std::string>();
+    if (answer.contains("providers") && answer["providers"].is_array())
+        for (const auto& p : answer["providers"])
+            if (p.is_string()) user.providers.push_back(p.get<std::string>());
+    return user;
+}
+
+}  // namespace
+
+HttpAuth::HttpAuth(std::shared_ptr<CloudConnection> connection, std::filesystem::path sessionFile)
+    : http_(CloudHttp::Create(std::move(connection))), sessionFile_(std::move(sessionFile)) {}
+
+HttpAuth::~HttpAuth() { http_->CancelAll(); }
+
+CloudResult HttpAuth::AccountResult(const CloudHttpAnswer& answer, bool isLink) {
+    if (answer.result.Succeeded() || answer.status == 0) return answer.result;
+    // The account service answers {"error": text, "code": n}.
+    CloudResult r = answer.result;
+    int code = CloudResult::kAuthGeneral;
+    if (answer.json.is_object() && answer.json.contains("code") && answer.json["code"].is_number_integer())
+        code = answer.json["code"].get<int>();
+    r.code = code;
+    r.kind = isLink && code == CloudResult::kAuthCredentialAlreadyInUse ? CloudErrorKind::AccountLink
+                                                                          : CloudErrorKind::Account;
+    return r;
+}
+
+void HttpAuth::Call(const std::string& call, const nlohmann::json& body, bool isLink, AuthCompletion done) {
+    std::weak_ptr<Auth> self = weak_from_this();
+    uint64_t generation = generation_;
+    http_->Send("POST", "/auth/" + call, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                "application/json", [self, generation, isLink, done](const CloudHttpAnswer& answer) {
+                    auto strong = self.lock();
+                    auto* auth = static_cast<HttpAuth*>(strong.get());
+                    CloudResult result = AccountResult(answer, isLink);
+                    std::optional<AuthUser> user;
+                    if (result.Succeeded()) {
+                        bool complete = answer.json.is_object() && answer.json.contains("idToken") &&
+                                        answer.json["idToken"].is_string() && UserFrom(answer.json).has_value();
+                        if (!complete) {
+                            result = CloudResult::Failure(CloudErrorKind::BadAnswer, CloudResult::kCodeBadAnswer,
+                                                          "the account service answered without an account",
+                                                          answer.status);
+                        } else if (auth && auth->generation_ == generation) {
+                            auth->Accept(answer.json);
+                            user = auth->user_;
+                        } else {
+                            // Signed out meanwhile: the account is not taken.
+                            result = CloudResult::Cancelled();
+                        }
+                    }
+                    if (done) done(result, user);
+                });
+}
+
+void HttpAuth::Accept(const nlohmann::json& answer) {
+    user_ = UserFrom(answer);
+    http_->Connection()->SetIdToken(answer["idToken"].get<std::string>());
+    if (answer.contains("refreshToken") && answer["refreshToken"].is_string())
+        refreshToken_ = answer["refreshToken"].get<std::string>();
+    SaveSession();
+}
+
+void HttpAuth::SignInWithEmailAndPassword(const std::string& email, const std::string& password,
+                                          AuthCompletion done) {
+    Call("signInWithPassword", {{"email", email}, {"password", password}}, false, std::move(done));
+}
+
+void HttpAuth::CreateUserWithEmailAndPassword(const std::string& email, const std::string& password,
+                                              AuthCompletion done) {
+    Call("signUp", {{"email", email}, {"password", password}}, false, std::move(done));
+}
+
+void HttpAuth::SignInWithCredential(const AuthCredential& credential, AuthCompletion done) {
+    Call("signInWithCredential", CredentialBody(credential), false, std::move(done));
+}
+
+void HttpAuth::LinkWithCredential(const AuthCredential& credential, AuthCompletion done) {
+    if (!user_) {
+        CloudResult failure = CloudResult::Failure(CloudErrorKind::Account, CloudResult::kAuthUserNotFound,
+                                                   "no account is signed in");
+        Dispatcher::Main().Post([done, failure] {
+            if (done) done(failure, std::nullopt);
+        });
+        return;
+    }
+    Call("link", CredentialBody(credential), true, std::move(done));
+}
+
+void HttpAuth::SignOut() {
+    ++generation_;
+    user_.reset();
+    refreshToken_.clear();
+    http_->Connection()->SetIdToken("");
+    ClearSession();
+}
+
+void HttpAuth::DeleteUser(Completion done) {
+    if (!user_) {
+        CloudResult failure = CloudResult::Failure(CloudErrorKind::Account, CloudResult::kAuthUserNotFound,
+                                                   "no account is signed in");
+        Dispatcher::Main().Post([done, failure] {
+            if (done) done(failure);
+        });
+        return;
+    }
+    std::weak_ptr<Auth> self = weak_from_this();
+    uint64_t generation = generation_;
+    http_->Send("POST", "/auth/delete", "{}", "application/json",
+                [self, generation, done](const CloudHttpAnswer& answer) {
+                    CloudResult result = AccountResult(answer, false);
+                    auto strong = self.lock();
+                    auto* auth = static_cast<HttpAuth*>(strong.get());
+                    if (result.Succeeded() && auth && auth->generation_ == generation) auth->SignOut();
+                    if (done) done(result);
+                });
+}
+
+void HttpAuth::RestoreSession(AuthCompletion done) {
+    std::string refresh;
+    if (!sessionFile_.empty()) {
+        std::ifstream in(sessionFile_, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        nlohmann::json session = nlohmann::json::parse(text, nullptr, false);
+        if (session.is_object() && session.contains("refreshToken") && session["refreshToken"].is_string())
+            refresh = session["refreshToken"].get<std::string>();
+    }
+    if (refresh.empty()) {
+        CloudResult failure = CloudResult::Failure(CloudErrorKind::Account, CloudResult::kAuthUserNotFound,
+                                                   "no session to restore");
+        Dispatcher::Main().Post([done, failure] {
+            if (done) done(failure, std::nullopt);
+        });
+        return;
+    }
+    std::weak_ptr<Auth> self = weak_from_this();
+    Call("refresh", {{"refreshToken", refresh}}, false, [self, done](const CloudResult& r, const std::optional<AuthUser>& u) {
+        // A refused session is stale: forget it so the next start does not try again.
+        if (r.IsFaulted() && r.IsAccountError())
+            if (auto strong = self.lock()) static_cast<HttpAuth*>(strong.get())->ClearSession();
+        if (done) done(r, u);
+    });
+}
+
+void HttpAuth::SaveSession() const {
+    if (sessionFile_.empty() || refreshToken_.empty() || !user_) return;
+    std::error_code ec;
+    std::filesystem::create_directories(sessionFile_.parent_path(), ec);
+    std::filesystem::path temp = sessionFile_;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        // The file holds a secret: only its owner may read it, set before it
+        // gets the token.
+        std::filesystem::permissions(temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
+        out << nlohmann::json({{"refreshToken", refreshToken_}, {"userId", user_->userId}}).dump();
+        if (!out.flush()) return;
+    }
+    std::filesystem::rename(temp, sessionFile_, ec);
+}
+
+void HttpAuth::ClearSession() const {
+    if (sessionFile_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(sessionFile_, ec);
+}
+
+}  // namespace twinsight

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/cloud/Auth.h"
+#include "platform/cloud/CloudHttp.h"
+
+namespace twinsight {
+
+// The account service of twinsight-cloud ("/auth/..."). A successful call
+// answers an id token, a refresh token, the user id and the linked providers;
+// the id token goes onto the connection (and so into the Authorization
+// header of every later call), nowhere else.
+//
+// With a session file, the refresh token is kept in it (readable by the
+// owner only) so the next run can sign in again with RestoreSession; signing
+// out or deleting the account removes it.
+class HttpAuth : public Auth {
+public:
+    explicit HttpAuth(std::shared_ptr<CloudConnection> connection, std::filesystem::path sessionFile = {});
+    ~HttpAuth() override;
+
+    std::optional<AuthUser> CurrentUser() const override { return user_; }
+    void SignInWithEmailAndPassword(const std::string& email, const std::string& password,
+                                    AuthCompletion done) override;
+    void CreateUserWithEmailAndPassword(const std::string& email, const std::string& password,
+                                        AuthCompletion done) override;
+    void SignInWithCredential(const AuthCredential& credential, AuthCompletion done) override;
+    void LinkWithCredential(const AuthCredential& credential, AuthCompletion done) override;
+    void SignOut() override;
+    void DeleteUser(Completion done) override;
+    void RestoreSession(AuthCompletion done) override;
+
+    void SetSessionFile(std::filesystem::path file) { sessionFile_ = std::move(file); }
+    void CancelAll() { http_->CancelAll(); }
+
+    // The result for an answer of the account service: success, or a failure
+    // whose code is the service's ("code" member, 1 when missing); a failed
+    // link with code 10 is an AccountLink failure. Transport failures pass.
+    static CloudResult AccountResult(const CloudHttpAnswer& answer, bool isLink);
+
+private:
+    void Call(const std::string& call, const nlohmann::json& body, bool isLink, AuthCompletion done);
+    void Accept(const nlohmann::json& answer);
+    void SaveSession() const;
+    void ClearSession() const;
+
+    std::shared_ptr<CloudHttp> http_;
+    std::filesystem::path sessionFile_;
+    std::optional<AuthUser> user_;
+    std::string refreshToken_;
+    // Bumped by SignOut, so an answer to a call made before it is not applied.
+    uint64_t generation_ = 0;
+};
+
+}  // namespace twinsight
