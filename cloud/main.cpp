@@ -7,8 +7,9 @@
 // any of: tournamentDurationSeconds, tournamentPlayerLimit, tournamentBots,
 // botMinPoints, botMaxPoints, tokenLifetimeSeconds, maxUploadBytes,
 // maxBodyBytes, workerThreads, keepAliveSeconds, maintenanceSeconds,
-// probeMarker, fullSync, logRequests and "identities" (a list of
-// {"provider","token","subject","name","email"}).
+// probeMarker, fullSync, logRequests and "identities" or "testIdentities" (a
+// list of {"provider","token","subject","name","email"}). The game's
+// resources/settings.json can be passed as it is.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -79,8 +80,10 @@ bool ApplySettings(const std::filesystem::path& file, CloudServerOptions& o, std
     if (c.contains("probeMarker") && c["probeMarker"].is_string()) o.probeMarker = c["probeMarker"];
     if (c.contains("fullSync") && c["fullSync"].is_boolean()) o.fullSync = c["fullSync"];
     if (c.contains("logRequests") && c["logRequests"].is_boolean()) o.logRequests = c["logRequests"];
-    if (c.contains("identities") && c["identities"].is_array())
-        for (const auto& id : c["identities"])
+    // "testIdentities" is the name the game's settings use for the same list.
+    const char* listKey = c.contains("identities") ? "identities" : "testIdentities";
+    if (c.contains(listKey) && c[listKey].is_array())
+        for (const auto& id : c[listKey])
             if (id.is_object())
                 o.identities.push_back({id.value("provider", ""), id.value("token", ""), id.value("subject", ""),
                                         id.value("name", ""), id.value("email", "")});

@@ -315,6 +315,25 @@ std::optional<Accounts::TokenInfo> Accounts::LookupToken(const std::string& toke
     return info;
 }
 
+void Accounts::PurgeExpired() {
+    auto tokens = ReadAuth(P({"tokens"}));
+    if (!tokens || !tokens->is_object()) return;
+    int64_t now = Now();
+    TreeRequest request;
+    std::vector<std::string> gone;
+    for (auto it = tokens->begin(); it != tokens->end(); ++it) {
+        if (it.value().is_object() && it.value().value("expire", int64_t{0}) > now) continue;
+        gone.push_back(it.key());
+        request.writes.push_back({TreeWrite::Kind::Set, kInstance, P({"tokens", it.key()}), nullptr});
+        std::string uid = it.value().is_object() ? Text(it.value(), "uid") : std::string();
+        if (TreePath::IsValidKey(uid, nullptr))
+            request.writes.push_back({TreeWrite::Kind::Set, kInstance, P({"accounts", uid, "tokens", it.key()}), nullptr});
+    }
+    if (gone.empty() || !writes_.Apply(std::move(request)).applied) return;
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    for (const auto& h : gone) cache_.erase(h);
+}
+
 std::optional<std::string> Accounts::UserForToken(const std::string& token) {
     auto info = LookupToken(token);
     if (!info || info->refresh) return std::nullopt;

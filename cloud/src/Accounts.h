@@ -44,6 +44,9 @@ public:
     AuthAnswer Refresh(const nlohmann::json& body);
     AuthAnswer Describe(const std::string& uid);
 
+    // Removes tokens whose time is up (from the store and the cache).
+    void PurgeExpired();
+
     // The user id an id token belongs to; nullopt when the token is unknown,
     // expired or its account is gone.
     std::optional<std::string> UserForToken(const std::string& token);

@@ -69,6 +69,7 @@ public:
                 if (!maintaining) break;
                 lock.unlock();
                 tournaments.Maintain();
+                accounts.PurgeExpired();
                 lock.lock();
             }
         });
@@ -178,7 +179,9 @@ void CloudServer::Stop() {
 }
 
 void CloudServer::RunMaintenance() {
-    if (impl_->storeOpen) impl_->tournaments.Maintain();
+    if (!impl_->storeOpen) return;
+    impl_->tournaments.Maintain();
+    impl_->accounts.PurgeExpired();
 }
 
 const CloudServerOptions& CloudServer::Options() const { return impl_->options; }

@@ -102,8 +102,8 @@ public:
     // Works before or after Start. False with *error on unreadable input;
     // nothing is changed then.
     bool Seed(const std::filesystem::path& contentDir, std::string* error);
-    // Runs one tournament pass now (bot points, expiries, prizes). Tests call it
-    // after moving their clock.
+    // Runs one maintenance pass now (bot points, tournament expiries and prizes,
+    // expired tokens). Tests call it after moving their clock.
     void RunMaintenance();
 
     const CloudServerOptions& Options() const;

@@ -306,8 +306,15 @@ void RestServer::HandleStorageUrl(const httplib::Request& req, httplib::Response
     if (!file) return Error(res, 400, why);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(*file, ec)) return Error(res, 404, "object not found: " + name);
-    std::string host = s_.options->host == "0.0.0.0" ? "127.0.0.1" : s_.options->host;
-    Json(res, {{"url", "http://" + host + ":" + std::to_string(port_) + "/storage/o/" + UrlEncode(name)}});
+    // The address the caller reached us by, so the link works for it also
+    // behind a proxy; our own address when it sent none usable.
+    std::string host = req.get_header_value("Host");
+    bool usable = !host.empty() && host.size() < 256 &&
+                  host.find_first_of("/\\ @?#\r\n") == std::string::npos;
+    if (!usable)
+        host = (s_.options->host == "0.0.0.0" ? std::string("127.0.0.1") : s_.options->host) + ":" +
+               std::to_string(port_);
+    Json(res, {{"url", "http://" + host + "/storage/o/" + UrlEncode(name)}});
 }
 
 void RestServer::HandleStorageGet(const httplib::Request& req, httplib::Response& res) {

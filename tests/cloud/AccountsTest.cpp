@@ -118,6 +118,8 @@ TEST_F(AccountsTest, TokensExpireSurviveRestartsAndNeverReachTheLog) {
     EXPECT_EQ(Send("GET", profile, "", token).status, 200);
     clock_->Advance(3601);
     EXPECT_EQ(Send("GET", profile, "", token).status, 401);
+    // Clearing out expired tokens keeps the live refresh token.
+    server_->RunMaintenance();
     Reply renewed = Auth("refresh", {{"refreshToken", refresh}});
     ASSERT_EQ(renewed.status, 200) << renewed.body;
     EXPECT_EQ(Send("GET", profile, "", renewed.json["idToken"]).status, 200);
