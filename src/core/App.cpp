@@ -1,7 +1,7 @@
 #include "core/App.h"
 
 #include "core/AudioManager.h"
-#include "core/CoreLog.h"
+#include "platform/services/Log.h"
 #include "core/EventsManager.h"
 #include "core/Localization.h"
 #include "match/Game.h"
@@ -88,7 +88,7 @@ void App::CreateManagers() {
     // Create(tournamentManager);
     // Create(statisticsManager);
     Create(audioManager);
-    corelog::Info(std::string("platform: ") + PlatformIdentifier());
+    Log::Info(std::string("platform: ") + PlatformIdentifier());
 }
 
 std::int64_t App::currentTime() const {
@@ -118,14 +118,14 @@ int App::GetPlayCount(int gameId) const {
     const auto& prefs = InterimPrefs();
     auto it = prefs.find(PlayCountKey(gameId));
     const int value = it == prefs.end() ? 0 : it->second;
-    corelog::Info("set: " + std::to_string(value));
+    Log::Info("set: " + std::to_string(value));
     return value;
 }
 
 void App::IncrementPlayCount(int gameId) {
     int& value = InterimPrefs()[PlayCountKey(gameId)];
     value += 1;
-    corelog::Info("set.: " + std::to_string(value));
+    Log::Info("set.: " + std::to_string(value));
 }
 
 }  // namespace twinsight

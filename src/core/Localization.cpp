@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/CoreLog.h"
+#include "platform/services/Log.h"
 #include "core/Utils.h"
 
 namespace twinsight {
@@ -69,10 +69,10 @@ std::string Localization::SystemLanguage() {
 void Localization::Load(const std::filesystem::path& resourcesDir) {
     if (LoadLanguage(resourcesDir, language)) return;
     if (language != kFallbackLanguage) {
-        corelog::Info("Localization: no usable texts for " + language + ", using " + kFallbackLanguage);
+        Log::Info("Localization: no usable texts for " + language + ", using " + kFallbackLanguage);
         if (LoadLanguage(resourcesDir, kFallbackLanguage)) return;
     }
-    corelog::Error("Localization: no usable texts at all; keys are shown instead");
+    Log::Error("Localization: no usable texts at all; keys are shown instead");
 }
 
 bool Localization::LoadLanguage(const std::filesystem::path& resourcesDir, const std::string& name) {
@@ -84,12 +84,12 @@ bool Localization::LoadLanguage(const std::filesystem::path& resourcesDir, const
     std::stringstream text;
     text << in.rdbuf();
     if (!in) {
-        corelog::Warn("Localization: cannot read " + file.string());
+        Log::Warn("Localization: cannot read " + file.string());
         return false;
     }
     const nlohmann::json data = nlohmann::json::parse(text.str(), nullptr, false);
     if (data.is_discarded() || !data.is_object()) {
-        corelog::Warn("Localization: " + file.string() + " is not a JSON object; ignoring it");
+        Log::Warn("Localization: " + file.string() + " is not a JSON object; ignoring it");
         return false;
     }
     lang.clear();

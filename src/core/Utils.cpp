@@ -8,7 +8,7 @@
 #include <cmath>
 #include <random>
 
-#include "core/CoreLog.h"
+#include "platform/services/Log.h"
 #include "core/Extensions.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/View.h"
@@ -27,7 +27,7 @@ const nlohmann::json* Member(const nlohmann::json& data, const std::string& key)
 }
 
 void WarnConversion(const std::string& key, const nlohmann::json& value, const char* kind) {
-    corelog::Warn("json value \"" + key + "\" is not " + kind + ": " + value.dump());
+    Log::Warn("json value \"" + key + "\" is not " + kind + ": " + value.dump());
 }
 
 std::string_view Trim(std::string_view s) {
@@ -174,7 +174,7 @@ const nlohmann::json* Utils::FindList(const nlohmann::json& data, const std::str
     const nlohmann::json* v = Member(data, key);
     if (v == nullptr) return nullptr;
     if (v->is_array()) return v;
-    corelog::Warn(std::string(where) + ": \"" + key + "\" is not an array (" + v->type_name() + "); taken as empty");
+    Log::Warn(std::string(where) + ": \"" + key + "\" is not an array (" + v->type_name() + "); taken as empty");
     return nullptr;
 }
 
@@ -232,7 +232,7 @@ void Utils::ShowNoInternetPopup() {
     if (handler) {
         handler();
     } else {
-        corelog::Warn("no internet (the error popup is not available yet)");
+        Log::Warn("no internet (the error popup is not available yet)");
     }
 }
 

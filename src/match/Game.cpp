@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/App.h"
-#include "core/CoreLog.h"
+#include "platform/services/Log.h"
 #include "core/EventsManager.h"
 #include "core/Utils.h"
 
@@ -11,7 +11,7 @@ namespace twinsight {
 
 Game::Game(const nlohmann::json& data) {
     if (!data.is_object()) {
-        corelog::Warn(std::string("games record: a game is not an object (") + data.type_name() +
+        Log::Warn(std::string("games record: a game is not an object (") + data.type_name() +
                       "); taken as an empty game");
         return;
     }
@@ -22,7 +22,7 @@ Game::Game(const nlohmann::json& data) {
         for (std::size_t i = 0; i < list->size(); ++i) {
             const std::string roundWhere = where + " round " + std::to_string(i);
             if (!(*list)[i].is_object()) {
-                corelog::Warn(roundWhere + ": not an object; skipped");
+                Log::Warn(roundWhere + ": not an object; skipped");
                 continue;
             }
             rounds.emplace_back((*list)[i], roundWhere);
@@ -31,14 +31,14 @@ Game::Game(const nlohmann::json& data) {
     if (const nlohmann::json* list = Utils::FindList(data, "sets_handicap", where)) {
         for (const auto& entry : *list) {
             if (!entry.is_object()) {
-                corelog::Warn(where + ": a handicap set is not an object; skipped");
+                Log::Warn(where + ": a handicap set is not an object; skipped");
                 continue;
             }
             sets_handicap.emplace_back(entry);
         }
     }
-    if (rounds.empty()) corelog::Warn(where + ": has no rounds");
-    if (sets_handicap.empty()) corelog::Warn(where + ": has no handicap sets");
+    if (rounds.empty()) Log::Warn(where + ": has no rounds");
+    if (sets_handicap.empty()) Log::Warn(where + ": has no handicap sets");
 }
 
 Game Game::Clone() const {

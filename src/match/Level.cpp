@@ -2,20 +2,20 @@
 
 #include <string>
 
-#include "core/CoreLog.h"
+#include "platform/services/Log.h"
 #include "core/Utils.h"
 
 namespace twinsight {
 
 Level::Level(const nlohmann::json& data, std::string_view where) {
     if (!data.is_object()) {
-        corelog::Warn(std::string(where) + ": not an object (" + data.type_name() + "); taken as empty");
+        Log::Warn(std::string(where) + ": not an object (" + data.type_name() + "); taken as empty");
         return;
     }
     id = Utils::GetValueInt(data, "id", 0);
     dif = Utils::GetValueInt(data, "dif", 0);
     if (dif < 0) {
-        corelog::Warn(std::string(where) + ": \"dif\" is negative (" + std::to_string(dif) + "); taken as 0");
+        Log::Warn(std::string(where) + ": \"dif\" is negative (" + std::to_string(dif) + "); taken as 0");
         dif = 0;
     }
     if (const nlohmann::json* list = Utils::FindList(data, "opponents", where)) {

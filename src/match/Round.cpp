@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/CoreLog.h"
+#include "platform/services/Log.h"
 #include "core/Utils.h"
 
 namespace twinsight {
@@ -17,7 +17,7 @@ constexpr std::int32_t kMaxActionsPerType = 1000;
 
 Round::Round(const nlohmann::json& data, std::string_view where) {
     if (!data.is_object()) {
-        corelog::Warn(std::string(where) + ": not an object (" + data.type_name() + "); taken as empty");
+        Log::Warn(std::string(where) + ": not an object (" + data.type_name() + "); taken as empty");
         return;
     }
     id = Utils::GetValueInt(data, "id", 0);
@@ -25,7 +25,7 @@ Round::Round(const nlohmann::json& data, std::string_view where) {
         for (std::size_t i = 0; i < list->size(); ++i) {
             const std::string levelWhere = std::string(where) + " level " + std::to_string(i);
             if (!(*list)[i].is_object()) {
-                corelog::Warn(levelWhere + ": not an object; skipped");
+                Log::Warn(levelWhere + ": not an object; skipped");
                 continue;
             }
             levels.emplace_back((*list)[i], levelWhere);
@@ -40,7 +40,7 @@ Round::Round(const nlohmann::json& data, std::string_view where) {
         if (type == FrozenAction::Type::none) continue;
         std::int32_t count = Utils::GetValueInt(*frozenData, name, 0);
         if (count > kMaxActionsPerType) {
-            corelog::Warn(std::string(where) + ": " + std::to_string(count) + " \"" + name +
+            Log::Warn(std::string(where) + ": " + std::to_string(count) + " \"" + name +
                           "\" freezes; only " + std::to_string(kMaxActionsPerType) + " kept");
             count = kMaxActionsPerType;
         }

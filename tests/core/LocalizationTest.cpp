@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Localization.h"
+#include "platform/services/Log.h"
 #include "support/TempDir.h"
 
 namespace twinsight {
@@ -76,7 +77,10 @@ TEST(LocalizationTest, LoadsTheLanguageOrFallsBackToEnglish) {
         {"Dutch", "Localization/English", "OK"},     // not JSON
     };
     for (const auto& c : cases) {
+        Log::Capture log;
         const Localization loc(c.language, dir.path());
+        const bool malformed = std::string(c.language) == "French" || std::string(c.language) == "Dutch";
+        EXPECT_EQ(log.Contains("is not a JSON object"), malformed) << c.language;
         EXPECT_EQ(loc.language, c.language);
         EXPECT_EQ(loc.loadedResource, c.resource) << c.language;
         EXPECT_EQ(loc.GetValueForKey("buttons:ok"), c.ok) << c.language;

@@ -8,6 +8,7 @@
 #include "core/EventsManager.h"
 #include "match/Game.h"
 #include "platform/Clock.h"
+#include "platform/services/Log.h"
 #include "profile/User.h"
 
 namespace twinsight {
@@ -111,7 +112,9 @@ TEST_F(GameRecordTest, MalformedRecordsTakeDefaultsWithoutCrashing) {
         {R"({"id": "seven", "type": 1e40})", 0, 0, 0},
     };
     for (const auto& c : cases) {
+        Log::Capture log;
         const Game game(json::parse(c.record));
+        EXPECT_TRUE(log.Contains("games record: ")) << "no log line for " << c.record;
         EXPECT_EQ(game.rounds.size(), c.rounds) << c.record;
         EXPECT_EQ(game.sets_handicap.size(), c.sets) << c.record;
         if (!game.rounds.empty()) {
