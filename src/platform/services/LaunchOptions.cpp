@@ -1,0 +1,107 @@
+#include "platform/services/LaunchOptions.h"
+
+#include <charconv>
+
+#include "platform/services/AppPaths.h"
+#include "platform/services/Log.h"
+#include "platform/services/Settings.h"
+
+namespace twinsight {
+
+LaunchOptions LaunchOptions::Parse(int argc, const char* const* argv) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i] ? argv[i] : "");
+    return Parse(arguments);
+}
+
+LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& arguments) {
+    LaunchOptions options;
+    auto fail = [&](std::string message) {
+        if (options.error.empty()) options.error = std::move(message);
+    };
+    for (size_t i = 0; i < arguments.size() && options.error.empty(); ++i) {
+        std::string name = arguments[i];
+        std::optional<std::string> inlineValue;
+        if (name.rfind("--", 0) == 0) {
+            if (const size_t equals = name.find('='); equals != std::string::npos) {
+                inlineValue = name.substr(equals + 1);
+                name.resize(equals);
+            }
+        }
+        // The value of an option that takes one: inline or the next argument.
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (inlineValue) {
+                if (inlineValue->empty()) fail(name + " needs " + what);
+                return inlineValue->empty() ? std::nullopt : inlineValue;
+            }
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty() || arguments[i + 1].rfind("--", 0) == 0) {
+                fail(name + " needs " + what);
+                return std::nullopt;
+            }
+            return arguments[++i];
+        };
+        auto flag = [&](bool& target) {
+            if (inlineValue) fail(name + " takes no value");
+            target = true;
+        };
+
+        if (name == "--version") {
+            flag(options.version);
+        } else if (name == "--help" || name == "-h") {
+            flag(options.help);
+        } else if (name == "--headless") {
+            flag(options.headless);
+        } else if (name == "--frames") {
+            if (auto text = value("a whole number of frames")) {
+                int frames = 0;
+                const auto [end, status] = std::from_chars(text->data(), text->data() + text->size(), frames);
+                if (status != std::errc() || end != text->data() + text->size() || frames < 1)
+                    fail("--frames needs a whole number of at least 1, not '" + *text + "'");
+                else
+                    options.frames = frames;
+            }
+        } else if (name == "--screenshot") {
+            if (auto text = value("a file name")) options.screenshot = *text;
+        } else if (name == "--root") {
+            if (auto text = value("a folder")) options.root = *text;
+        } else if (name == "--settings") {
+            if (auto text = value("a file")) options.settings = *text;
+        } else if (name == "--cloud") {
+            if (auto text = value("a URL")) {
+                if (text->rfind("http://", 0) != 0 && text->rfind("https://", 0) != 0)
+                    fail("--cloud needs an http:// or https:// URL, not '" + *text + "'");
+                else
+                    options.cloud = *text;
+            }
+        } else if (name.rfind("-", 0) == 0) {
+            fail("unknown option '" + name + "'");
+        } else {
+            fail("unexpected argument '" + name + "'");
+        }
+    }
+    return options;
+}
+
+std::string LaunchOptions::Usage() {
+    return "usage: twinsight [options]\n"
+           "  --version          print the version and exit\n"
+           "  --help             print this help and exit\n"
+           "  --headless         run without a window\n"
+           "  --frames N         run N frames, then exit\n"
+           "  --screenshot FILE  save the last frame as a PNG image\n"
+           "  --root DIR         keep data, preferences and logs in DIR\n"
+           "  --settings FILE    lay the values of FILE over the built-in settings\n"
+           "  --cloud URL        join the shared cloud at URL instead of the built-in one\n";
+}
+
+bool LaunchOptions::Apply() {
+    if (!root.empty()) AppPaths::SetRoot(root);
+    Log::OpenFile(AppPaths::LogsFolder() / "debug.log");
+    if (!settings.empty() && !Settings::Instance().Override(settings)) {
+        error = "cannot use the settings file " + settings.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace twinsight

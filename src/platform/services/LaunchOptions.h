@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace twinsight {
+
+// The game's command line: `--version`, `--help`, `--headless`, `--frames N`,
+// `--screenshot FILE`, `--root DIR`, `--settings FILE`, `--cloud URL` (each
+// value also as `--name=value`). Parsing never exits or throws: a bad command
+// line leaves a message in `error` for the caller to print with Usage().
+struct LaunchOptions {
+    bool version = false;
+    bool help = false;
+    bool headless = false;
+    std::optional<int> frames;          // frames to run before exiting
+    std::filesystem::path screenshot;   // PNG written after the last frame
+    std::filesystem::path root;         // application root override
+    std::filesystem::path settings;     // settings laid over resources/settings.json
+    std::string cloud;                  // base URL of a shared cloud
+    std::string error;                  // empty when the command line was understood
+
+    bool Ok() const { return error.empty(); }
+
+    static LaunchOptions Parse(int argc, const char* const* argv);
+    static LaunchOptions Parse(const std::vector<std::string>& arguments);
+    static std::string Usage();
+
+    // Puts the options into force: the root (AppPaths), the settings file
+    // (Settings) and the log file under `<root>/logs/debug.log`. Returns false
+    // with `error` set when the settings file cannot be used.
+    bool Apply();
+};
+
+}  // namespace twinsight
