@@ -3,7 +3,7 @@
 //  - GETs per second and their p50/p99 latency,
 //  - acknowledged durable writes per second (PUT, PATCH, POST mixed) and p50/p99,
 //  - the delay from a write to its event at each of 100 listeners.
-// Usage: bench_cloud [seconds per phase, default 3] [clients, default 64]
+// Usage: bench_cloud [seconds per phase, default 3] [clients, default 64] [get|write|event|all] [full|normal]
 #include <httplib.h>
 
 #include <algorithm>
@@ -83,12 +83,16 @@ std::pair<double, std::vector<double>> Phase(int port, int clients, double secon
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
     int clients = argc > 2 ? std::atoi(argv[2]) : 64;
+    std::string only = argc > 3 ? argv[3] : "all";
+    auto runs = [&](const char* phase) { return only == "all" || only == phase; };
+    bool fullSync = !(argc > 4 && std::string(argv[4]) == "normal");
     auto store = std::filesystem::temp_directory_path() / ("twinsight-bench-" + std::to_string(getpid()));
     CloudServerOptions options;
     options.storeDir = store;
     options.workerThreads = clients + 160;
     options.logRequests = false;
     options.maintenanceSeconds = 0;
+    options.fullSync = fullSync;
     CloudServer server(options);
     std::string error;
     if (!server.Start(&error)) {
@@ -128,13 +132,17 @@ int main(int argc, char** argv) {
                    R"({"coins":500,"lives":5,"name":"Bench","boosters":{"hint":3,"radar":2,"frozen":1},"progress":{"default":{"game_0":{"id":0,"points":900,"stars":3}}}})",
                    "application/json");
     }
-    std::printf("twinsight-cloud load, %d clients on loopback, %.1f s per phase, synchronous=FULL\n", clients, seconds);
+    std::printf("twinsight-cloud load, %d clients on loopback, %.1f s per phase, synchronous=%s\n", clients, seconds,
+                fullSync ? "FULL" : "NORMAL");
 
+    if (runs("get")) {
     auto [gets, getLat] = Phase(port, clients, seconds, [&](httplib::Client& cl, int c, int) {
         auto r = cl.Get(base(c) + ".json", headers(c));
         return r && r->status == 200;
     });
     std::printf("GET:    %9.0f /s   p50 %6.2f ms   p99 %6.2f ms\n", gets, Percentile(getLat, 0.5), Percentile(getLat, 0.99));
+    }
+    if (runs("write")) {
 
     auto [writes, writeLat] = Phase(port, clients, seconds, [&](httplib::Client& cl, int c, int i) {
         httplib::Result r = i % 3 == 0   ? cl.Put(base(c) + "/coins.json", headers(c), std::to_string(i), "application/json")
@@ -144,6 +152,13 @@ int main(int argc, char** argv) {
     });
     std::printf("WRITE:  %9.0f /s   p50 %6.2f ms   p99 %6.2f ms   (acknowledged, durable; PUT/PATCH/POST)\n", writes,
                 Percentile(writeLat, 0.5), Percentile(writeLat, 0.99));
+    }
+    if (!runs("event")) {
+        server.Stop();
+        std::error_code ec;
+        std::filesystem::remove_all(store, ec);
+        return 0;
+    }
 
     // 100 listeners on one node; one writer stamps each write with its send time.
     constexpr int kListeners = 100;
