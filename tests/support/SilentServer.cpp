@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace twinsight::testing {
@@ -55,9 +56,14 @@ void SilentServer::Run() {
             }
         }
         for (size_t i = 1; i < fds.size(); ++i) {
-            if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             ssize_t n = ::recv(fds[i].fd, buffer, sizeof(buffer), 0);
-            if (n <= 0) continue;
+            if (n <= 0) {
+                // The client gave up; forget the socket.
+                ::close(fds[i].fd);
+                clients_.erase(std::remove(clients_.begin(), clients_.end(), fds[i].fd), clients_.end());
+                continue;
+            }
             if (mode_ == Mode::StreamThenSilent && std::string(buffer, static_cast<size_t>(n)).find("\r\n\r\n") != std::string::npos) {
                 // The stream's first event arrives, then nothing ever again.
                 const char* head =

@@ -212,6 +212,7 @@ CloudHttp::StreamId CloudHttp::OpenStream(const std::string& pathOrUrl, BytesHan
     request.url = connection_->Resolve(pathOrUrl);
     for (auto& [name, value] : connection_->AuthHeaders()) request.headers.emplace_back(name, value);
     request.headers.emplace_back("Accept", "text/event-stream");
+    if (!connection_->ReuseConnections()) request.headers.emplace_back("Connection", "close");
     request.timeoutSeconds = 0;  // a stream lasts; the watchdog measures silence instead
     request.connectTimeoutSeconds = connection_->TimeoutSeconds();
     // Chunks are taken on the HTTP worker, so the silence measured is the

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/CloudFixture.h"
+#include "support/SilentServer.h"
+
+namespace twinsight {
+namespace {
+
+using nlohmann::json;
+using testing::CloudFixture;
+using testing::SilentServer;
+
+// Everything one listener was told, in order.
+struct Heard {
+    std::vector<json> values;
+    std::vector<CloudResult> failures;
+    DatabaseReference::ValueCompletion Callback() {
+        return [this](const CloudResult& r, const DataSnapshot& s) {
+            if (r.Succeeded()) {
+                values.push_back(s.Value());
+            } else {
+                failures.push_back(r);
+            }
+        };
+    }
+    bool Has(size_t n) const { return values.size() >= n; }
+};
+
+class ValueListener : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(cloud.Ok()) << cloud.Error(); }
+    DatabaseReference Me() { return cloud.Users().Child("users").Child(cloud.UserId()); }
+    CloudFixture cloud;
+};
+
+TEST_F(ValueListener, GetsTheWholeValueThenEveryChange) {
+    auto me = Me();
+    ASSERT_TRUE(cloud.Write(me, {{"coins", 1}, {"boosters", {{"hint", 1}}}}).Succeeded());
+    Heard heard;
+    auto id = me.AddValueChangedListener(heard.Callback());
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return heard.Has(1); }));
+    EXPECT_EQ(heard.values[0], json({{"coins", 1}, {"boosters", {{"hint", 1}}}}));
+
+    // A set below, an update of children (with a path key) and a removal.
+    ASSERT_TRUE(cloud.Write(me.Child("coins"), 2).Succeeded());
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return heard.Has(2); }));
+    EXPECT_EQ(heard.values[1], json({{"coins", 2}, {"boosters", {{"hint", 1}}}}));
+
+    std::optional<CloudResult> updated;
+    me.UpdateChildren({{"boosters/radar", 3}, {"name", "Tess"}}, [&](const CloudResult& r) { updated = r; });
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return updated.has_value() && heard.Has(3); }));
+    EXPECT_EQ(heard.values[2], json({{"coins", 2}, {"name", "Tess"}, {"boosters", {{"hint", 1}, {"radar", 3}}}}));
+
+    std::optional<CloudResult> removed;
+    me.RemoveValue([&](const CloudResult& r) { removed = r; });
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return removed.has_value() && heard.Has(4); }));
+    EXPECT_TRUE(heard.values[3].is_null());
+    EXPECT_TRUE(heard.failures.empty());
+
+    // After removal of the listener nothing more arrives.
+    me.RemoveValueChangedListener(id);
+    ASSERT_TRUE(cloud.Write(me.Child("coins"), 5).Succeeded());
+    CloudFixture::RunFor(0.3);
+    EXPECT_EQ(heard.values.size(), 4u);
+}
+
+TEST_F(ValueListener, AbsentNodeStartsAsNullAndAParentWriteReachesIt) {
+    auto node = Me().Child("offers/promo1");
+    Heard heard;
+    node.AddValueChangedListener(heard.Callback());
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return heard.Has(1); }));
+    EXPECT_TRUE(heard.values[0].is_null());
+    ASSERT_TRUE(cloud.Write(Me(), {{"offers", {{"promo1", {{"time", 9}}}}}}).Succeeded());
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return heard.Has(2); }));
+    EXPECT_EQ(heard.values[1], json({{"time", 9}}));
+}
+
+TEST_F(ValueListener, RefusedListenerFailsOnce) {
+    auto other = cloud.CreateOtherUser("listen-" + cloud.UserId().substr(0, 6) + "@example.com");
+    ASSERT_TRUE(other.has_value());
+    Heard heard;
+    cloud.Users().Child("users").Child(other->userId).AddValueChangedListener(heard.Callback());
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return !heard.failures.empty(); }));
+    CloudFixture::RunFor(0.2);
+    ASSERT_EQ(heard.failures.size(), 1u);
+    EXPECT_EQ(heard.failures[0].code, 403);
+    EXPECT_TRUE(heard.values.empty());
+}
+
+TEST_F(ValueListener, ServerGoingAwayIsAFailureNotAHang) {
+    Heard heard;
+    Me().AddValueChangedListener(heard.Callback());
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return heard.Has(1); }));
+    cloud.Server().Stop();
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return !heard.failures.empty(); }, 15.0));
+    EXPECT_TRUE(heard.failures[0].IsFaulted());
+    CloudFixture::RunFor(0.2);
+    EXPECT_EQ(heard.failures.size(), 1u) << "a listener fails once";
+}
+
+TEST(ValueListenerSilence, AStreamWithoutKeepAlivesTimesOut) {
+    SilentServer server(SilentServer::Mode::StreamThenSilent);
+    auto connection = std::make_shared<CloudConnection>(server.BaseUrl());
+    connection->SetStreamIdleSeconds(0.5);
+    auto db = std::make_shared<HttpDatabase>(connection, "users");
+    Heard heard;
+    db->RootReference().Child("x").AddValueChangedListener(heard.Callback());
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return !heard.failures.empty(); }, 10.0));
+    EXPECT_EQ(heard.values, std::vector<json>{json(1)}) << "the first event still arrived";
+    EXPECT_EQ(heard.failures[0].kind, CloudErrorKind::Timeout);
+    EXPECT_EQ(db->ListenerCount(), 0u);
+}
+
+TEST(ValueListenerSilence, ManyListenersOnOnePathEachGetTheirOwnUpdates) {
+    CloudFixture cloud;
+    ASSERT_TRUE(cloud.Ok()) << cloud.Error();
+    auto node = cloud.Users().Child("users").Child(cloud.UserId()).Child("lives");
+    std::vector<Heard> heard(5);
+    std::vector<DatabaseReference::ListenerId> ids;
+    for (auto& h : heard) ids.push_back(node.AddValueChangedListener(h.Callback()));
+    ASSERT_TRUE(CloudFixture::RunUntil([&] {
+        for (auto& h : heard)
+            if (!h.Has(1)) return false;
+        return true;
+    }));
+    node.RemoveValueChangedListener(ids[2]);
+    ASSERT_TRUE(cloud.Write(node, 4).Succeeded());
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return heard[0].Has(2) && heard[4].Has(2); }));
+    CloudFixture::RunFor(0.2);
+    EXPECT_EQ(heard[2].values.size(), 1u);
+    EXPECT_EQ(heard[1].values.back(), 4);
+}
+
+}  // namespace
+}  // namespace twinsight
