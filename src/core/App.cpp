@@ -1,16 +1,16 @@
 #include "core/App.h"
 
 #include "core/AudioManager.h"
-#include "platform/services/Log.h"
 #include "core/EventsManager.h"
 #include "core/Localization.h"
 #include "match/Game.h"
 #include "match/GameOpponent.h"
 #include "platform/Clock.h"
+#include "platform/services/Log.h"
+#include "platform/services/Prefs.h"
 #include "profile/User.h"
 
 
-#include <map>
 
 namespace twinsight {
 
@@ -33,12 +33,6 @@ const char* PlatformIdentifier() {
 #else
     return "Unknown";
 #endif
-}
-
-// Interim play counter store until the preferences store is reachable.
-std::map<std::string, int>& InterimPrefs() {
-    static std::map<std::string, int> prefs;
-    return prefs;
 }
 
 }  // namespace
@@ -115,16 +109,15 @@ GameOpponent* App::FindOpponent(const std::string& uuid) const {
 std::string App::PlayCountKey(int gameId) { return "game_" + std::to_string(gameId) + "_default_play_count"; }
 
 int App::GetPlayCount(int gameId) const {
-    const auto& prefs = InterimPrefs();
-    auto it = prefs.find(PlayCountKey(gameId));
-    const int value = it == prefs.end() ? 0 : it->second;
+    const int value = Prefs::Instance().GetInt(PlayCountKey(gameId), 0);
     Log::Info("set: " + std::to_string(value));
     return value;
 }
 
 void App::IncrementPlayCount(int gameId) {
-    int& value = InterimPrefs()[PlayCountKey(gameId)];
-    value += 1;
+    Prefs& prefs = Prefs::Instance();
+    const int value = prefs.GetInt(PlayCountKey(gameId), 0) + 1;
+    prefs.SetInt(PlayCountKey(gameId), value);
     Log::Info("set.: " + std::to_string(value));
 }
 

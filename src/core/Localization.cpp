@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/services/Log.h"
+#include "platform/services/ResourcePaths.h"
 #include "core/Utils.h"
 
 namespace twinsight {
@@ -36,11 +37,19 @@ constexpr const char* kFallbackLanguage = "English";
 
 }  // namespace
 
-Localization::Localization() : language(SystemLanguage()) { Load(std::filesystem::path(TS_RESOURCES_DIR)); }
+Localization::Localization() : language(SystemLanguage()) {
+    Load([](const std::string& resource) { return ResourcePaths::Find(resource); });
+}
 
 Localization::Localization(std::string language_, const std::filesystem::path& resourcesDir)
     : language(std::move(language_)) {
-    Load(resourcesDir);
+    Load([resourcesDir](const std::string& resource) -> std::optional<std::filesystem::path> {
+        return resourcesDir / (resource + ".json");
+    });
+}
+
+Localization::Localization(std::string language_, Resolver resolver) : language(std::move(language_)) {
+    Load(resolver);
 }
 
 std::string Localization::GetValueForKey(const std::string& key) const {
@@ -66,18 +75,20 @@ std::string Localization::SystemLanguage() {
     return kFallbackLanguage;
 }
 
-void Localization::Load(const std::filesystem::path& resourcesDir) {
-    if (LoadLanguage(resourcesDir, language)) return;
+void Localization::Load(const Resolver& resolver) {
+    if (LoadLanguage(resolver, language)) return;
     if (language != kFallbackLanguage) {
         Log::Info("Localization: no usable texts for " + language + ", using " + kFallbackLanguage);
-        if (LoadLanguage(resourcesDir, kFallbackLanguage)) return;
+        if (LoadLanguage(resolver, kFallbackLanguage)) return;
     }
     Log::Error("Localization: no usable texts at all; keys are shown instead");
 }
 
-bool Localization::LoadLanguage(const std::filesystem::path& resourcesDir, const std::string& name) {
+bool Localization::LoadLanguage(const Resolver& resolver, const std::string& name) {
     const std::string resource = "Localization/" + name;
-    const std::filesystem::path file = resourcesDir / "Localization" / (name + ".json");
+    const std::optional<std::filesystem::path> found = resolver ? resolver(resource) : std::nullopt;
+    if (!found) return false;
+    const std::filesystem::path& file = *found;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return false;
     std::ifstream in(file, std::ios::binary);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,12 +26,16 @@ namespace twinsight {
 // hand.
 class Localization {
 public:
+    // Finds the file of a resource path ("Localization/German"), or nullopt.
+    using Resolver = std::function<std::optional<std::filesystem::path>(const std::string& resource)>;
+
     // The device language from the environment (LC_ALL, then LC_MESSAGES,
-    // then LANG), texts from the committed resources.
+    // then LANG), texts found through the game's resource paths.
     Localization();
     // A given language, texts from the Localization folder under
     // resourcesDir (tests).
     Localization(std::string language, const std::filesystem::path& resourcesDir);
+    Localization(std::string language, Resolver resolver);
 
     // The text for key; the key itself when there is none.
     std::string GetValueForKey(const std::string& key) const;
@@ -47,10 +52,10 @@ public:
     std::string loadedResource;
 
 private:
-    void Load(const std::filesystem::path& resourcesDir);
+    void Load(const Resolver& resolver);
     // Reads the named language's resource into lang; false when the file is
     // missing or is not a JSON object.
-    bool LoadLanguage(const std::filesystem::path& resourcesDir, const std::string& name);
+    bool LoadLanguage(const Resolver& resolver, const std::string& name);
 };
 
 }  // namespace twinsight

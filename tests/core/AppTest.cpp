@@ -8,7 +8,10 @@
 #include "core/ScenesBridge.h"
 #include "match/GameOpponent.h"
 #include "platform/Clock.h"
+#include "platform/services/AppPaths.h"
+#include "platform/services/Prefs.h"
 #include "profile/User.h"
+#include "support/TempDir.h"
 
 namespace twinsight {
 namespace {
@@ -17,13 +20,16 @@ class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         App::ResetForTests();
+        AppPaths::SetRoot(root_.path());
         clock_ = std::make_shared<ManualClock>(0.0);
         Clock::Set(clock_);
     }
     void TearDown() override {
         App::ResetForTests();
         Clock::Set(nullptr);
+        AppPaths::SetRoot({});
     }
+    testing::TempDir root_;
     std::shared_ptr<ManualClock> clock_;
 };
 
@@ -95,14 +101,16 @@ TEST_F(AppTest, GetMyGameFindsThePlayersCopyUntilEliminated) {
     EXPECT_EQ(app.GetMyGame(), nullptr);
 }
 
-TEST_F(AppTest, PlayCountsCountMatchStartsPerGame) {
+TEST_F(AppTest, PlayCountsArePreferencesThatSurviveARestart) {
     App& app = App::Instance();
     EXPECT_EQ(App::PlayCountKey(7), "game_7_default_play_count");
-    const int before7 = app.GetPlayCount(7);
-    const int before8 = app.GetPlayCount(8);
+    EXPECT_EQ(app.GetPlayCount(7), 0);
     for (int i = 0; i < 3; ++i) app.IncrementPlayCount(7);
-    EXPECT_EQ(app.GetPlayCount(7), before7 + 3);
-    EXPECT_EQ(app.GetPlayCount(8), before8);
+    EXPECT_EQ(app.GetPlayCount(7), 3);
+    EXPECT_EQ(app.GetPlayCount(8), 0);
+    EXPECT_EQ(Prefs(AppPaths::PrefsFile()).GetInt("game_7_default_play_count"), 3);
+    App::ResetForTests();
+    EXPECT_EQ(App::Instance().GetPlayCount(7), 3);
 }
 
 TEST(ScenesBridgeTest, CarriesTheOutcomeOfTheLastMatch) {

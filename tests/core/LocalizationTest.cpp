@@ -11,6 +11,7 @@
 
 #include "core/Localization.h"
 #include "platform/services/Log.h"
+#include "platform/services/ResourcePaths.h"
 #include "support/TempDir.h"
 
 namespace twinsight {
@@ -87,6 +88,26 @@ TEST(LocalizationTest, LoadsTheLanguageOrFallsBackToEnglish) {
         EXPECT_EQ(loc.GetValueForKey("popup_x:missing"), "popup_x:missing");
     }
     EXPECT_EQ(Localization("English", dir.path()).GetValueForKey("n"), "5");
+}
+
+TEST(LocalizationTest, TheDeviceLanguageIsFoundThroughTheResourcePaths) {
+    testing::TempDir committed, generated;
+    Write(committed / "Localization/English.json", R"({"buttons:ok": "OK"})");
+    Write(generated / "Localization/German.json", R"({"buttons:ok": "Gut"})");
+    ResourcePaths::SetRoots({committed.path(), generated.path()});
+    const char* saved = std::getenv("LC_ALL");
+    const std::string savedValue = saved ? saved : "";
+    setenv("LC_ALL", "de_AT.UTF-8", 1);
+    const Localization german;
+    setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    const Localization japanese;
+    if (saved) setenv("LC_ALL", savedValue.c_str(), 1); else unsetenv("LC_ALL");
+    ResourcePaths::ResetRoots();
+    EXPECT_EQ(german.language, "German");
+    EXPECT_EQ(german.GetValueForKey("buttons:ok"), "Gut");
+    EXPECT_EQ(japanese.language, "Japanese");
+    EXPECT_EQ(japanese.loadedResource, "Localization/English");
+    EXPECT_EQ(japanese.GetValueForKey("buttons:ok"), "OK");
 }
 
 TEST(LocalizationTest, NoUsableResourceShowsKeys) {
