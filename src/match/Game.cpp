@@ -100,7 +100,8 @@ bool Game::IfAllDifferencesFindedInCurrentRoundAndLevel() const {
 bool Game::IfEndCurrentRoundAndCurrentLevel() const {
     const Round* round = GetCurrentRound();
     if (round == nullptr) return true;
-    return static_cast<std::size_t>(currentLevel) + 1 >= round->levels.size() || currentLevel + 1 < 0;
+    const long long next = static_cast<long long>(currentLevel) + 1;
+    return next < 0 || next >= static_cast<long long>(round->levels.size());
 }
 
 void Game::SetDifferenceFindedInCurrentRoundAndLevel(std::int32_t differenceId) {
