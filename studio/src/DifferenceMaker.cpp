@@ -14,8 +14,8 @@ namespace {
 // they touch never mix.
 constexpr double kSpacing = 28;
 // A change must alter at least this many pixels clearly to be findable.
-constexpr int kMinPixels = 220;
-constexpr int kClear = 40;
+constexpr int kMinPixels = 300;
+constexpr int kClear = 60;
 
 struct Change {
     ChangeKind kind;

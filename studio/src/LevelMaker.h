@@ -17,7 +17,7 @@ struct LevelSpec {
     double ease = 0.5;  // 1 for the tutorial's bold changes, towards 0 later
     bool dusk = false;
     int width = 1024, height = 768;
-    int quality = 80;
+    int quality = 76;
 };
 
 // The finished files of one level folder.

@@ -204,9 +204,14 @@ std::optional<SceneObject> SceneComposer::PlaceNew(const Scene& scene, Rng& rng,
 
 Colour SceneComposer::OtherColour(Kind kind, const Colour& current, Rng& rng) {
     std::vector<Colour> choices;
-    for (const Colour& c : MainColours(kind)) {
+    std::vector<Colour> palette = MainColours(kind);
+    // Plants turn autumn-coloured rather than blue.
+    if (kind == Kind::Tree || kind == Kind::Bush || kind == Kind::Pine)
+        palette = {Colour::Hex("#F9A825"), Colour::Hex("#EF6C00"), Colour::Hex("#C62828")};
+    for (const Colour& c : palette) {
         double d = std::abs(c.r - current.r) + std::abs(c.g - current.g) + std::abs(c.b - current.b);
-        if (d > 0.6) choices.push_back(c);
+        // Far apart in colour and not only in shade, so the eye sees it.
+        if (d > 0.9 || (d > 0.6 && std::abs(c.Luma() - current.Luma()) > 0.25)) choices.push_back(c);
     }
     if (choices.empty()) return current.HueShift(rng.Uniform(120, 240));
     return rng.Pick(choices);
