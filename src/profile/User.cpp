@@ -1,7 +1,650 @@
 #include "profile/User.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "content/Config.h"
+#include "content/DailyEvents.h"
+#include "core/App.h"
+#include "platform/services/Log.h"
+#include "core/EventsManager.h"
+#include "core/Extensions.h"
+#include "core/Utils.h"
+#include "platform/cloud/DatabaseReference.h"
+#include "platform/services/AnalyticsSink.h"
+#include "tournaments/TournamentManager.h"
+
 namespace twinsight {
 
+namespace {
+
+std::int64_t Now() { return App::Instance().serverTime(); }
+
+void Raise(const char* event) {
+    App& app = App::Instance();
+    if (app.eventsManager) app.eventsManager->TriggerEvent(event);
+}
+
+void AskTournamentCheck() {
+    App& app = App::Instance();
+    if (app.tournamentManager) app.tournamentManager->CheckTournaments();
+}
+
+// A stored counter: a number or a numeric text; absent gives `absent`.
+std::int32_t StoredInt(const DataSnapshot& snapshot, std::int32_t absent) {
+    if (!snapshot.Exists()) return absent;
+    return Utils::GetValueInt(nlohmann::json{{"value", snapshot.Value()}}, "value", absent);
+}
+
+std::int32_t Clamp32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+// Float points to the stored whole thousandths, truncated toward zero.
+std::int32_t Thousandths(float points) {
+    const double value = static_cast<double>(points) * 1000.0;
+    if (!std::isfinite(value)) return 0;
+    return Clamp32(static_cast<std::int64_t>(std::trunc(std::clamp(value, -2.0e9, 2.0e9))));
+}
+
+std::string Today() { return "day_" + std::to_string(CONFIG::DailyEvents::GetTotalDayOrder()); }
+
+}  // namespace
+
 User::User() = default;
+
+const std::vector<std::int32_t>& User::RewardedAdsMilestones() {
+    static const std::vector<std::int32_t> milestones = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 200};
+    return milestones;
+}
+
+DatabaseReference User::Record() const {
+    // An empty id would address the whole users node; such a handle refuses
+    // every operation instead.
+    if (uuid.empty() || !DatabaseReference::IsValidSegment(uuid)) return DatabaseReference();
+    return Config::USERS_REFERENCE().Child(uuid);
+}
+
+DatabaseReference User::Member(const std::string& path) const {
+    DatabaseReference record = Record();
+    if (!record.IsValid()) return record;
+    return record.Child(path);
+}
+
+DatabaseReference User::Entry(const std::string& parent, const std::string& key) const {
+    // Keys name one child; an empty key or one with "/" would address the
+    // parent itself or a node deeper down.
+    if (key.empty() || key.find('/') != std::string::npos) return DatabaseReference();
+    return Member(parent + "/" + key);
+}
+
+std::function<bool()> User::Alive() const {
+    std::weak_ptr<bool> token = alive_;
+    return [token] { return !token.expired(); };
+}
+
+void User::Report(const OnComplete& onComplete, bool status) {
+    if (onComplete) onComplete(status);
+}
+
+void User::Write(const std::string& member, const nlohmann::json& value, OnComplete onComplete) {
+    DatabaseReference ref = Member(member);
+    ref.SetValue(value, [member, onComplete = std::move(onComplete)](const CloudResult& result) {
+        if (!result.Succeeded()) Log::Warn("profile write of \"" + member + "\" " + result.Describe());
+        Report(onComplete, result.Succeeded());
+    });
+}
+
+// --- Loading and creation ---------------------------------------------------
+
+void User::ResetToAbsent() {
+    img.clear();
+    name.clear();
+    uuid.clear();
+    coins = 0;
+    lives = kMaxLives;
+    music = true;
+    sound = true;
+    star_chest = 0;
+    star_chest_opened = 0;
+    island_chest_prize = IslandChestPrize();
+    first_login = 0;
+    boosters = Boosters();
+    last_lose_live_time = 0;
+    immortality_time = 0;
+    facebook_login_prize_collected = false;
+    current_tournament.clear();
+    last_time_dayli_bunus = 0;
+    counter_dayli_bunus = 0;
+    last_time_dayli_spin = 0;
+    counter_dayli_spin = 0;
+    adv_video_on_fail = 0;
+    promo1_timer = 0;
+    need_update_name = false;
+    rewarded_ads = 0;
+    rate_date = 0;
+    rate_level = 0;
+    daily_events.clear();
+    tournament_prizes.clear();
+    default_progress = DefaultProgress();
+    tournament_statistics = TournamentStatistics();
+    daily_events_collected_prizes.clear();
+    isAdsRemoved = false;
+}
+
+void User::fech(const std::string& accountId, OnComplete onComplete) {
+    if (accountId.empty() || !DatabaseReference::IsValidSegment(accountId)) {
+        Log::Error("error: no usable account id to load the profile of");
+        Report(onComplete, false);
+        return;
+    }
+    auto alive = Alive();
+    Config::USERS_REFERENCE().Child(accountId).GetValue(
+        [this, alive, accountId, onComplete](const CloudResult& result, const DataSnapshot& snapshot) {
+            if (!alive()) return;
+            if (!result.Succeeded()) {
+                Log::Error("error " + result.Describe());
+                Report(onComplete, false);
+                return;
+            }
+            if (!snapshot.Value().is_object()) {
+                Log::Error("user not exist");
+                createUser(accountId, onComplete);
+                return;
+            }
+            ParceRecord(snapshot.Value(), accountId);
+            Report(onComplete, true);
+        });
+}
+
+void User::ParceRecord(const nlohmann::json& record, const std::string& accountId) {
+    // Fields not in the record take their "absent" values, also when another
+    // account was loaded before.
+    ResetToAbsent();
+    coins = Utils::GetValueInt(record, "coins", 0);
+    lives = Utils::GetValueInt(record, "lives", kMaxLives);
+    name = Utils::GetValueString(record, "name", "");
+    img = Utils::GetValueString(record, "img", "");
+    // Every write goes to "users" / uuid, so the id must be the account's:
+    // a record without (or with another) "uuid" member keeps the account id.
+    const std::string storedUuid = Utils::GetValueString(record, "uuid", "");
+    uuid = accountId;
+    if (storedUuid != accountId)
+        Log::Warn("profile record of " + accountId + " holds uuid \"" + storedUuid + "\"; the account id is kept");
+    music = Utils::GetValueBool(record, "music", true);
+    sound = Utils::GetValueBool(record, "sound", true);
+    first_login = Utils::GetValueLong(record, "first_login", 0);
+    star_chest = Utils::GetValueInt(record, "star_chest", 0);
+    star_chest_opened = Utils::GetValueInt(record, "star_chest_opened", 0);
+    last_lose_live_time = Utils::GetValueLong(record, "last_lose_live_time", 0);
+    immortality_time = Utils::GetValueLong(record, "immortality_time", 0);
+    facebook_login_prize_collected = Utils::GetValueBool(record, "facebookLoginPrizeCollected", false);
+    current_tournament = Utils::GetValueString(record, "currentTournament", "");
+    last_time_dayli_bunus = Utils::GetValueLong(record, "lastTimeDailyBonus", 0);
+    counter_dayli_bunus = Utils::GetValueLong(record, "counterDailyBonus", 0);
+    last_time_dayli_spin = Utils::GetValueLong(record, "lastTimeDailySpin", 0);
+    counter_dayli_spin = Utils::GetValueLong(record, "countDailySpin", 0);
+    need_update_name = Utils::GetValueBool(record, "needUpdateName", false);
+    rewarded_ads = Utils::GetValueInt(record, "rewardedAds", 0);
+    rate_date = Utils::GetValueInt(record, "rate_date", 0);
+    rate_level = Utils::GetValueInt(record, "rate_level", 0);
+    adv_video_on_fail = Utils::GetValueLong(record, "advVideoOnFail", 0);
+    isAdsRemoved = Utils::GetValueBool(record, "isAdsRemoved", false);
+
+    if (const nlohmann::json* collected = Utils::GetValueDict(record, "daily_events_collected_prizes")) {
+        for (const auto& [day, value] : collected->items()) daily_events_collected_prizes.push_back(day);
+    }
+    if (const nlohmann::json* events = Utils::GetValueDict(record, "daily_events")) {
+        // Entries of other days stay in the store and are not read.
+        if (const nlohmann::json* today = Utils::GetValueDict(*events, Today())) {
+            for (const auto& [key, entry] : today->items()) {
+                if (entry.is_object()) daily_events.emplace_back(entry);
+            }
+        }
+    }
+    if (const nlohmann::json* progress = Utils::GetValueDict(record, "progress")) {
+        if (const nlohmann::json* games = Utils::GetValueDict(*progress, "default")) default_progress = DefaultProgress(*games);
+    }
+    if (const nlohmann::json* chests = Utils::GetValueDict(record, "island_chest_prize"))
+        island_chest_prize = IslandChestPrize(*chests);
+    if (const nlohmann::json* stats = Utils::GetValueDict(record, "tournament_statistics"))
+        tournament_statistics = TournamentStatistics(*stats);
+    if (const nlohmann::json* offers = Utils::GetValueDict(record, "offers"))
+        promo1_timer = Utils::GetValueLong(*offers, "promo1", 0);
+    if (const nlohmann::json* prizes = Utils::GetValueDict(record, "tournament_prizes")) {
+        for (const auto& [key, prize] : prizes->items()) {
+            if (prize.is_object()) tournament_prizes.emplace_back(key, prize);
+        }
+    }
+    if (const nlohmann::json* stock = Utils::GetValueDict(record, "boosters")) boosters = Boosters(*stock);
+}
+
+void User::createUser(const std::string& accountId, OnComplete onComplete) {
+    ResetToAbsent();
+    uuid = accountId;
+    coins = 100;
+    lives = kMaxLives;
+    name = "NoName";
+    img = "users_images/default*crocodile.jpg";
+    App& app = App::Instance();
+    if (app.config) {
+        if (const std::string* drawn = Extensions::Random(app.config->defaultJson.names)) name = *drawn;
+        if (const std::string* drawn = Extensions::Random(app.config->defaultJson.avatars)) img = *drawn;
+    }
+    first_login = Now();
+    boosters = Boosters(1, 1, 1);
+
+    const nlohmann::json record{{"name", name},
+                                {"img", img},
+                                {"lives", lives},
+                                {"uuid", uuid},
+                                {"coins", coins},
+                                {"ios", Utils::IsIos()},
+                                {"android", Utils::IsAndroid()},
+                                {"first_login", first_login},
+                                {"boosters", boosters.ToJson()}};
+    auto alive = Alive();
+    Record().SetValue(record, [alive, onComplete](const CloudResult& result) {
+        if (!alive()) return;
+        if (!result.Succeeded()) Log::Error("error creating the profile " + result.Describe());
+        Report(onComplete, result.Succeeded());
+    });
+}
+
+// --- Coins, boosters, lives -------------------------------------------------
+
+void User::AddCoins(std::int32_t addedCoins, OnComplete onComplete) {
+    auto alive = Alive();
+    DatabaseReference ref = Member("coins");
+    ref.GetValue([this, alive, ref, addedCoins, onComplete](const CloudResult& read, const DataSnapshot& snapshot) {
+        if (!alive()) return;
+        if (!read.Succeeded()) {
+            Log::Warn("AddCoins: reading the coins " + read.Describe());
+            return;
+        }
+        const std::int32_t stored = StoredInt(snapshot, 0);
+        AnalyticsSink::Cloud().LogEvent("earn_virtual_currency",
+                                        {{"virtual_currency_name", "coin"}, {"value", addedCoins}});
+        coins = Clamp32(static_cast<std::int64_t>(stored) + addedCoins);
+        ref.SetValue(coins, [alive, onComplete](const CloudResult& write) {
+            if (!alive()) return;
+            if (!write.Succeeded()) {
+                Log::Warn("AddCoins: writing the coins " + write.Describe());
+                return;
+            }
+            Raise(EventsManager::ON_UPDATE_COINS);
+            Report(onComplete, true);
+        });
+    });
+}
+
+void User::RemoveCoins(std::int32_t removedCoins, const std::string& target, OnComplete onComplete) {
+    Log::Info("RemoveCoins: " + std::to_string(removedCoins));
+    if (!Utils::IsHasInternet(true)) return;
+    const bool covered = static_cast<std::int64_t>(coins) - removedCoins >= 0;
+    if (covered) {
+        coins -= removedCoins;
+        Raise(EventsManager::ON_UPDATE_COINS);
+        AnalyticsSink::Cloud().LogEvent(
+            "earn_virtual_currency", {{"item_name", target}, {"virtual_currency_name", "coin"}, {"value", removedCoins}});
+        const bool another = target == "miss_difference" || target == "time_penalty";
+        AnalyticsSink::Social().LogEvent("fb_mobile_spent_credits", {{"fb_content_type", another ? "another" : "booster"},
+                                                                     {"currency", "coins"},
+                                                                     {"valueToSum", removedCoins},
+                                                                     {"fb_content", target}});
+    }
+    Report(onComplete, covered);
+    // Nothing was spent: the stored balance, which may hold coins this copy
+    // has not seen yet, stays as it is.
+    if (!covered) return;
+    auto alive = Alive();
+    DatabaseReference ref = Member("coins");
+    ref.GetValue([this, alive, ref, removedCoins](const CloudResult& read, const DataSnapshot& snapshot) {
+        if (!alive()) return;
+        if (!read.Succeeded()) {
+            Log::Warn("RemoveCoins: reading the coins " + read.Describe());
+            return;
+        }
+        if (static_cast<std::int64_t>(StoredInt(snapshot, 0)) - removedCoins < 0) return;
+        ref.SetValue(coins, [](const CloudResult& write) {
+            if (!write.Succeeded()) Log::Warn("RemoveCoins: writing the coins " + write.Describe());
+        });
+    });
+}
+
+void User::AddBoosters(const BoosterList& list, OnComplete onComplete) {
+    auto alive = Alive();
+    DatabaseReference ref = Member("boosters");
+    ref.GetValue([this, alive, ref, list, onComplete](const CloudResult& read, const DataSnapshot& snapshot) {
+        if (!alive()) return;
+        if (!read.Succeeded()) {
+            // Without the stored stock any write could overwrite boosters
+            // the player owns; nothing is added and nothing reported.
+            Log::Warn("AddBoosters: reading the boosters " + read.Describe());
+            return;
+        }
+        const nlohmann::json stored = snapshot.Value().is_object() ? snapshot.Value() : nlohmann::json::object();
+        nlohmann::json update = nlohmann::json::object();
+        std::vector<std::pair<Boosters::Type, std::int32_t>> changes;
+        for (const auto& [type, count] : list) {
+            if (type != Boosters::Type::hint && type != Boosters::Type::radar && type != Boosters::Type::frozen) continue;
+            const std::string typeName = Utils::EnumToString(type);
+            std::string member = typeName;
+            std::int32_t base = 0;
+            for (const auto& [key, value] : stored.items()) {
+                if (Utils::ToLower(key) == typeName) {
+                    member = key;
+                    base = Utils::GetValueInt(stored, key, 0);
+                    break;
+                }
+            }
+            // A type without a stored member starts from 0 rather than being
+            // dropped while the purchase reports success.
+            const std::int32_t next = Clamp32(static_cast<std::int64_t>(base) + count);
+            update[member] = next;
+            changes.emplace_back(type, next);
+        }
+        auto apply = [this, alive, changes, onComplete](const CloudResult& write) {
+            if (!alive()) return;
+            if (!write.Succeeded()) {
+                Log::Warn("AddBoosters: writing the boosters " + write.Describe());
+                return;
+            }
+            for (const auto& [type, value] : changes) boosters.Replace(type, value);
+            Raise(EventsManager::ON_UPDATE_BOOSTERS);
+            Report(onComplete, true);
+        };
+        if (update.empty()) {
+            apply(CloudResult::Ok());
+            return;
+        }
+        ref.UpdateChildren(update, apply);
+    });
+}
+
+void User::RemoveBoosters(const BoosterList& list, OnComplete onComplete) {
+    Log::Info("RemoveBoosters: " + std::to_string(list.size()));
+    if (!Utils::IsHasInternet(true)) return;
+    // Every entry is checked before any is taken, so a list that cannot be
+    // covered leaves the stock as it was.
+    for (const auto& [type, count] : list) {
+        if (!boosters.InCanUse(type, count)) {
+            Report(onComplete, false);
+            return;
+        }
+    }
+    for (const auto& [type, count] : list) boosters.Remove(type, count);
+    Raise(EventsManager::ON_UPDATE_BOOSTERS);
+    Report(onComplete, true);
+
+    auto alive = Alive();
+    DatabaseReference ref = Member("boosters");
+    ref.GetValue([alive, ref, list](const CloudResult& read, const DataSnapshot& snapshot) {
+        if (!alive()) return;
+        if (!read.Succeeded()) {
+            Log::Warn("RemoveBoosters: reading the boosters " + read.Describe());
+            return;
+        }
+        const nlohmann::json& stored = snapshot.Value();
+        if (!stored.is_object()) return;
+        nlohmann::json update = nlohmann::json::object();
+        for (const auto& [key, value] : stored.items()) {
+            for (const auto& [type, count] : list) {
+                if (Utils::ToLower(key) != Utils::EnumToString(type)) continue;
+                const std::int32_t have = Utils::GetValueInt(stored, key, 0);
+                if (have >= count) update[key] = have - count;
+            }
+        }
+        if (update.empty()) return;
+        ref.UpdateChildren(update, [](const CloudResult& write) {
+            if (!write.Succeeded()) Log::Warn("RemoveBoosters: writing the boosters " + write.Describe());
+        });
+    });
+}
+
+void User::RemoveAddLives(std::int32_t toRemove) {
+    if (immortality_time > Now()) return;
+    Log::Info("RemoveAddLives " + std::to_string(toRemove));
+    auto alive = Alive();
+    DatabaseReference ref = Member("lives");
+    ref.GetValue([this, alive, ref, toRemove](const CloudResult& read, const DataSnapshot& snapshot) {
+        if (!alive()) return;
+        if (!read.Succeeded()) {
+            Log::Warn("RemoveAddLives: reading the lives " + read.Describe());
+            return;
+        }
+        const std::int64_t next = static_cast<std::int64_t>(StoredInt(snapshot, kMaxLives)) + toRemove;
+        Log::Info("this.lives " + std::to_string(next) + "  " + std::to_string(next));
+        lives = static_cast<std::int32_t>(std::clamp<std::int64_t>(next, 0, kMaxLives));
+        Log::Info("this.lives0 " + std::to_string(lives));
+        Raise(EventsManager::ON_UPDATE_LIVES);
+        ref.SetValue(lives, [](const CloudResult& write) {
+            if (!write.Succeeded()) Log::Warn("RemoveAddLives: writing the lives " + write.Describe());
+        });
+    });
+}
+
+void User::SetLastLoseLiveTime(bool addRest) {
+    const std::int64_t now = Now();
+    const std::int64_t rest = addRest ? (now - last_lose_live_time) % Config::FULL_LIVE_TIME : 0;
+    last_lose_live_time = now - rest;
+    Write("last_lose_live_time", last_lose_live_time, nullptr);
+}
+
+void User::AddImmortalityTime(std::int64_t seconds, OnComplete onComplete) {
+    RemoveAddLives(kMaxLives);
+    SetLastLoseLiveTime(false);
+    const std::int64_t now = Now();
+    immortality_time = std::max(immortality_time, now) + seconds;
+    Write("immortality_time", immortality_time, std::move(onComplete));
+}
+
+// --- Progress and chests ----------------------------------------------------
+
+std::int32_t User::GetLastNotPassedDefaultGame() const { return default_progress.NextGame(); }
+
+void User::SaveProgress(std::int32_t id, float points, double stars, OnComplete onComplete) {
+    if (!Utils::IsHasInternet(true)) return;
+    const GameProgress progress(id, Now(), Thousandths(points), std::isfinite(stars) ? stars : 0.0, current_tournament);
+    auto alive = Alive();
+    Member("progress/default/game_" + std::to_string(id))
+        .SetValue(progress.ToJson(), [this, alive, progress, onComplete](const CloudResult& result) {
+            if (!alive()) return;
+            if (!result.Succeeded()) {
+                Log::Warn("SaveProgress: " + result.Describe());
+                Report(onComplete, false);
+                return;
+            }
+            default_progress.games.push_back(progress);
+            IncrementStarChestProgress(progress.stars);
+            AskTournamentCheck();
+            Report(onComplete, true);
+        });
+}
+
+void User::IncrementStarChestProgress(double stars) {
+    auto alive = Alive();
+    DatabaseReference ref = Member("star_chest");
+    ref.GetValue([this, alive, ref, stars](const CloudResult& read, const DataSnapshot& snapshot) {
+        if (!alive()) return;
+        if (!read.Succeeded()) {
+            Log::Warn("IncrementStarChestProgress: reading the star chest " + read.Describe());
+            return;
+        }
+        const double whole = std::isfinite(stars) ? std::trunc(std::clamp(stars, -1.0e9, 1.0e9)) : 0.0;
+        star_chest = Clamp32(static_cast<std::int64_t>(StoredInt(snapshot, 0)) + static_cast<std::int64_t>(whole));
+        Raise(EventsManager::ON_UPDATE_STAR_CHEST);
+        ref.SetValue(star_chest, [](const CloudResult& write) {
+            if (!write.Succeeded()) Log::Warn("IncrementStarChestProgress: " + write.Describe());
+        });
+    });
+}
+
+void User::RemoveFromStarChestProgress(std::int32_t value, OnComplete onComplete) {
+    star_chest = static_cast<std::int32_t>(std::max<std::int64_t>(static_cast<std::int64_t>(star_chest) - value, 0));
+    Raise(EventsManager::ON_UPDATE_STAR_CHEST);
+    Write("star_chest", star_chest, std::move(onComplete));
+}
+
+void User::IncrementStarChestOpenedProgress() {
+    star_chest_opened += 1;
+    Write("star_chest_opened", star_chest_opened, nullptr);
+}
+
+void User::SetIslandChestPrize(const std::string& range, bool value, OnComplete onComplete) {
+    DatabaseReference ref = Entry("island_chest_prize", range);
+    if (!ref.IsValid()) {
+        Log::Error("SetIslandChestPrize: unusable range name \"" + range + "\"");
+        Report(onComplete, false);
+        return;
+    }
+    island_chest_prize.SetIslandChestPrize(range, value);
+    Raise(EventsManager::ON_UPDATE_ISLAND_CHEST);
+    ref.SetValue(value, [onComplete](const CloudResult& result) { Report(onComplete, result.Succeeded()); });
+}
+
+// --- Plain setters ----------------------------------------------------------
+
+void User::SetSound(bool value, OnComplete onComplete) {
+    sound = value;
+    Raise(EventsManager::ON_CHANGE_SOUND);
+    Write("sound", value, std::move(onComplete));
+}
+
+void User::SetMusic(bool value, OnComplete onComplete) {
+    music = value;
+    Raise(EventsManager::ON_CHANGE_MUSIC);
+    Write("music", value, std::move(onComplete));
+}
+
+void User::SetFacebookPrize(OnComplete onComplete) {
+    facebook_login_prize_collected = true;
+    Write("facebookLoginPrizeCollected", true, std::move(onComplete));
+}
+
+void User::SetCurrentTournament(const std::string& id, OnComplete onComplete) {
+    current_tournament = id;
+    Write("currentTournament", id, std::move(onComplete));
+}
+
+void User::SetAdsRemoved(OnComplete onComplete) {
+    isAdsRemoved = true;
+    Raise(EventsManager::ON_ADS_REMOVED);
+    Write("isAdsRemoved", true, std::move(onComplete));
+}
+
+void User::RemoveTournamentPrize(const std::string& key, OnComplete onComplete) {
+    DatabaseReference ref = Entry("tournament_prizes", key);
+    if (!ref.IsValid()) {
+        Log::Error("RemoveTournamentPrize: unusable prize key \"" + key + "\"");
+        Report(onComplete, false);
+        return;
+    }
+    auto it = std::find_if(tournament_prizes.begin(), tournament_prizes.end(),
+                           [&](const TournamentPrize& prize) { return prize.key == key; });
+    if (it != tournament_prizes.end()) tournament_prizes.erase(it);
+    ref.RemoveValue([onComplete](const CloudResult& result) { Report(onComplete, result.Succeeded()); });
+}
+
+void User::SetCounterDailyBonus(std::int64_t value) {
+    counter_dayli_bunus = value;
+    Write("counterDailyBonus", value, nullptr);
+}
+
+void User::AddCounterDailyBonus(std::int64_t value) {
+    counter_dayli_bunus += value;
+    Write("counterDailyBonus", counter_dayli_bunus, nullptr);
+}
+
+void User::SetLastTimeDailyBonus(std::int64_t value) {
+    last_time_dayli_bunus = value;
+    Write("lastTimeDailyBonus", value, nullptr);
+}
+
+void User::SetLastTimeDailySpin(std::int64_t value) {
+    last_time_dayli_spin = value;
+    Write("lastTimeDailySpin", value, nullptr);
+}
+
+void User::IncrementDailySpinCount() {
+    counter_dayli_spin += 1;
+    Write("countDailySpin", counter_dayli_spin, nullptr);
+}
+
+void User::SetNeedUpdateName(bool value) {
+    need_update_name = value;
+    Write("needUpdateName", value, nullptr);
+}
+
+void User::SetPromo1Timer() {
+    promo1_timer = Now();
+    Write("offers/promo1", promo1_timer, nullptr);
+}
+
+void User::IncrementRewardedAds() {
+    rewarded_ads += 1;
+    const auto& milestones = RewardedAdsMilestones();
+    if (std::find(milestones.begin(), milestones.end(), rewarded_ads) != milestones.end())
+        AnalyticsSink::Cloud().LogEvent("rewardedAds" + std::to_string(rewarded_ads));
+    Write("rewardedAds", rewarded_ads, nullptr);
+}
+
+// --- Confirmed setters ------------------------------------------------------
+
+void User::SetConfirmed(const std::string& member, const std::string& value, std::string User::*field,
+                        const char* event, OnComplete onComplete) {
+    if (!Utils::IsHasInternet(true)) return;
+    auto alive = Alive();
+    Member(member).SetValue(value, [this, alive, value, field, event, onComplete](const CloudResult& result) {
+        if (!alive()) return;
+        if (!result.Succeeded()) {
+            Log::Warn("profile write of a confirmed value " + result.Describe());
+            Report(onComplete, false);
+            return;
+        }
+        this->*field = value;
+        Raise(event);
+        Report(onComplete, true);
+        AskTournamentCheck();
+    });
+}
+
+void User::SetName(const std::string& value, OnComplete onComplete) {
+    SetConfirmed("name", value, &User::name, EventsManager::ON_CHANGE_NAME, std::move(onComplete));
+}
+
+void User::SetImg(const std::string& value, OnComplete onComplete) {
+    SetConfirmed("img", value, &User::img, EventsManager::ON_CHANGE_IMG, std::move(onComplete));
+}
+
+// --- Daily events -----------------------------------------------------------
+
+void User::SaveDailyEvent(CONFIG::DailyEventsType type, std::int32_t value) {
+    Log::Info("SaveDailyEvent: " + Utils::EnumToString(type));
+    const auto day = static_cast<std::int32_t>(CONFIG::DailyEvents::GetTotalDayOrder());
+    const USER::DailyEvent entry(type, value, day);
+    daily_events.push_back(entry);
+    Member("daily_events/day_" + std::to_string(day))
+        .PushValue(entry.ToJson(), [](const CloudResult& result, const std::string&) {
+            if (!result.Succeeded()) Log::Warn("SaveDailyEvent: " + result.Describe());
+        });
+}
+
+void User::ClearDailyEvents() {
+    daily_events.clear();
+    Member("daily_events").RemoveValue([](const CloudResult& result) {
+        if (!result.Succeeded()) Log::Warn("ClearDailyEvents: " + result.Describe());
+    });
+}
+
+void User::SetDailyEventCollectedForDay() {
+    const std::string today = Today();
+    if (std::find(daily_events_collected_prizes.begin(), daily_events_collected_prizes.end(), today) ==
+        daily_events_collected_prizes.end())
+        daily_events_collected_prizes.push_back(today);
+    Write("daily_events_collected_prizes/" + today, true, nullptr);
+}
 
 }  // namespace twinsight

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/DailyEventsType.h"
+#include "platform/cloud/DatabaseReference.h"
 #include "play/Boosters.h"
 #include "profile/DailyEvent.h"
 #include "profile/DefaultProgress.h"
@@ -18,7 +20,6 @@
 
 namespace twinsight {
 
-class DatabaseReference;
 
 // The player's profile: coins, lives, boosters, progress, chests, settings,
 // daily counters and the other per-account values. There is no local save:
@@ -156,9 +157,28 @@ public:
     bool isAdsRemoved = false;
 
 private:
-    // Fills the fields from a stored record (an object); accountId is kept
-    // as uuid when the record's own member is unusable.
+    // Fills the fields from a stored record (an object); uuid is always the
+    // account id the record was read for.
     void ParceRecord(const nlohmann::json& record, const std::string& accountId);
+    // Every field to its value for a record that lacks the member.
+    void ResetToAbsent();
+
+    // "users" / uuid; an invalid handle (every operation fails) when uuid is
+    // empty or cannot name a node.
+    DatabaseReference Record() const;
+    // A member below the record ("coins", "progress/default/game_3").
+    DatabaseReference Member(const std::string& path) const;
+    // parent / key, refusing a key that is empty or holds "/".
+    DatabaseReference Entry(const std::string& parent, const std::string& key) const;
+    // Plain write of one member; onComplete (may be null) gets the result.
+    void Write(const std::string& member, const nlohmann::json& value, OnComplete onComplete);
+    void SetConfirmed(const std::string& member, const std::string& value, std::string User::*field,
+                      const char* event, OnComplete onComplete);
+    static void Report(const OnComplete& onComplete, bool status);
+    // Whether this object still exists, for completions that arrive late.
+    std::function<bool()> Alive() const;
+
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace twinsight
