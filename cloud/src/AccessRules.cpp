@@ -48,45 +48,37 @@ AccessVerdict AccessRules::CheckRead(const std::string& instance, const TreePath
 
 AccessVerdict AccessRules::CheckWrite(const TreeWrite& write, const std::string& uid, bool isPush) {
     if (uid.empty()) return AccessVerdict{false, 401, "sign-in required", {}};
-    const auto& k = write.path.Keys();
-    if (write.instance == "config") return Deny("the configuration is written by operators only");
-    if (write.instance == "users") {
-        if (k.size() >= 2 && k[0] == "users" && k[1] == uid) return Allow();
-        if (k.empty() || k[0] != "current_leaderboards") return Deny("write of " + write.path.EventText());
-        AccessVerdict verdict = Allow();
-        auto check = [&](const TreePath& p, const nlohmann::json& v) {
-            AccessVerdict one = CheckStandingsChange(p, v, uid, verdict.conditions);
-            if (!one.allowed) verdict = one;
-            return one.allowed;
-        };
-        if (isPush) return Deny("push into the standings");
-        if (write.kind == TreeWrite::Kind::Set) {
-            check(write.path, write.value);
-            return verdict;
-        }
-        for (auto it = write.value.begin(); it != write.value.end(); ++it) {
-            auto tail = TreePath::Parse(it.key(), nullptr);
-            if (!tail || !check(write.path.Concat(*tail), it.value())) return verdict.allowed ? Deny("bad key") : verdict;
-        }
-        return verdict;
+    if (write.kind == TreeWrite::Kind::Set) return CheckSet(write.instance, write.path, write.value, uid, isPush);
+    // An update is judged member by member, each as the set it amounts to.
+    AccessVerdict verdict = Allow();
+    for (auto it = write.value.begin(); it != write.value.end(); ++it) {
+        auto tail = TreePath::Parse(it.key(), nullptr);
+        if (!tail) return Deny("bad key " + it.key());
+        AccessVerdict one = CheckSet(write.instance, write.path.Concat(*tail), it.value(), uid, false);
+        if (!one.allowed) return one;
+        verdict.conditions.insert(verdict.conditions.end(), one.conditions.begin(), one.conditions.end());
     }
-    if (write.instance == "statistics") {
-        if (k.size() == 2 && k[0] == "users" && k[1] == uid && write.kind == TreeWrite::Kind::Set &&
-            write.value.is_object())
-            return Allow();
-        // A record is written once: a new key under one of the record nodes.
-        if (write.kind == TreeWrite::Kind::Update && k.size() == 1 && IsRecordNode(k[0]) && !isPush) {
+    return verdict;
+}
+
+AccessVerdict AccessRules::CheckSet(const std::string& instance, const TreePath& path, const nlohmann::json& value,
+                                    const std::string& uid, bool isPush) {
+    const auto& k = path.Keys();
+    if (instance == "config") return Deny("the configuration is written by operators only");
+    if (instance == "users") {
+        if (k.size() >= 2 && k[0] == "users" && k[1] == uid) return Allow();
+        if (k.empty() || k[0] != "current_leaderboards") return Deny("write of " + path.EventText());
+        if (isPush) return Deny("push into the standings");
+        AccessVerdict verdict = Allow();
+        AccessVerdict one = CheckStandingsChange(path, value, uid, verdict.conditions);
+        return one.allowed ? verdict : one;
+    }
+    if (instance == "statistics") {
+        if (k.size() == 2 && k[0] == "users" && k[1] == uid && value.is_object()) return Allow();
+        // A record is written once: an object under a new key of a record node.
+        if (k.size() == 2 && IsRecordNode(k[0]) && value.is_object()) {
             AccessVerdict verdict = Allow();
-            for (auto it = write.value.begin(); it != write.value.end(); ++it) {
-                auto tail = TreePath::Parse(it.key(), nullptr);
-                if (!tail || tail->Size() != 1 || !it.value().is_object()) return Deny("records are objects under a new key");
-                verdict.conditions.push_back({"statistics", write.path.Concat(*tail), false});
-            }
-            return verdict;
-        }
-        if (k.size() == 2 && IsRecordNode(k[0]) && write.kind == TreeWrite::Kind::Set && write.value.is_object()) {
-            AccessVerdict verdict = Allow();
-            verdict.conditions.push_back({"statistics", write.path, false});
+            verdict.conditions.push_back({"statistics", path, false});
             return verdict;
         }
         return Deny("statistics accepts new records and your own user summary only");

@@ -56,6 +56,9 @@ TEST_F(AccessRulesTest, EachRuleAllowsItsOwnerAndRefusesOthers) {
         {"profile read by other", "GET", annProfile + ".json", "", &bob_, 403},
         {"profile write by other", "PUT", annProfile + "/coins.json", "99", &bob_, 403},
         {"profile patch by other", "PATCH", "/db/users/users.json", "{\"" + ann_.uid + "/coins\":99}", &bob_, 403},
+        {"own profile patched from the root", "PATCH", "/db/users/.json", "{\"users/" + ann_.uid + "/lives\":4}", &ann_, 200},
+        {"patch mixing own and foreign", "PATCH", "/db/users/.json",
+         "{\"users/" + ann_.uid + "/lives\":9,\"users/" + bob_.uid + "/lives\":0}", &ann_, 403},
         {"profile anonymous", "GET", annProfile + ".json", "", nullptr, 401},
         {"all profiles", "GET", "/db/users/users.json", "", &ann_, 403},
         {"users root", "GET", "/db/users/.json", "", &ann_, 403},
@@ -79,6 +82,8 @@ TEST_F(AccessRulesTest, EachRuleAllowsItsOwnerAndRefusesOthers) {
         // statistics
         {"new record", "PUT", "/db/statistics/def_levels/REQ1.json", R"({"gameType":"def_levels"})", &ann_, 200},
         {"record rewritten", "PUT", "/db/statistics/def_levels/REQ1.json", R"({"gameType":"x"})", &bob_, 403},
+        {"records patched in", "PATCH", "/db/statistics/def_levels.json", R"({"REQ2":{"a":1},"REQ3":{"a":2}})", &ann_, 200},
+        {"patch reusing a key", "PATCH", "/db/statistics/def_levels.json", R"({"REQ4":{"a":1},"REQ2":{"a":9}})", &ann_, 403},
         {"pushed record", "POST", "/db/statistics/store_products.json", R"({"storeType":"store_products"})", &ann_, 200},
         {"own summary", "PUT", "/db/statistics/users/" + ann_.uid + ".json", R"({"coins":1})", &ann_, 200},
         {"own summary replaced", "PUT", "/db/statistics/users/" + ann_.uid + ".json", R"({"coins":2})", &ann_, 200},
@@ -99,6 +104,7 @@ TEST_F(AccessRulesTest, EachRuleAllowsItsOwnerAndRefusesOthers) {
     }
     // What was refused left no trace.
     EXPECT_EQ(Send("GET", annProfile + "/coins.json", "", ann_.token).json, 10);
+    EXPECT_EQ(Send("GET", annProfile + "/lives.json", "", ann_.token).json, 4);
     nlohmann::json entry = Send("GET", annEntry + ".json", "", ann_.token).json;
     EXPECT_EQ(entry["points"], 150);
     EXPECT_EQ(entry["isTop"], false);
