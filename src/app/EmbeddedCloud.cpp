@@ -72,9 +72,12 @@ EmbeddedCloud::~EmbeddedCloud() { Stop(); }
 
 EmbeddedCloud::Options EmbeddedCloud::FromArguments(int argc, char** argv) {
     Options o;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--cloud") o.cloudUrl = argv[i + 1];
     o.root = AppPaths::Root();
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--cloud") o.cloudUrl = argv[i + 1];
+        if (arg == "--root") o.root = argv[i + 1];
+    }
     o.contentDir = TS_CONTENT_DIR;
     return o;
 }
@@ -101,7 +104,7 @@ bool EmbeddedCloud::Start(const Options& options, std::string* error) {
     so.storeDir = options.root / "cloud";
     so.workerThreads = 16;
     so.logRequests = false;
-    so.logSink = [](const std::string& line) { Log::Warn("cloud: " + line); };
+    so.logSink = [](const std::string& line) { Log::Info("cloud: " + line); };
     // The local Facebook and Apple layers sign in with test identities that
     // the cloud must know; both read them from the settings.
     nlohmann::json identities = Settings::Instance().Get("testIdentities");

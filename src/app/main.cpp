@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/DemoScene.h"
+#include "app/EmbeddedCloud.h"
 #include "platform/engine/AudioBackend.h"
 #include "platform/services/Log.h"
 #include "platform/engine/FrameLoop.h"
@@ -60,6 +61,15 @@ int main(int argc, char** argv) {
     PopupsManager::RegisterComponents();
     DemoScene::Register();
     // The embedded cloud starts here, before the first scene asks for it.
+    EmbeddedCloud cloud;
+    const EmbeddedCloud::Options cloudOptions = EmbeddedCloud::FromArguments(argc, argv);
+    std::string cloudError;
+    if (!cloud.Start(cloudOptions, &cloudError)) {
+        std::fprintf(stderr, "twinsight: %s\n", cloudError.c_str());
+        // A bad --cloud address is a usage error; an embedded cloud that
+        // cannot start leaves the game to its no-connection popup.
+        if (!cloudOptions.cloudUrl.empty()) return 2;
+    }
 
     std::unique_ptr<GameWindow> window;
     std::shared_ptr<MixerAudio> audio;
