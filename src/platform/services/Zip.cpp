@@ -235,6 +235,9 @@ bool Zip::Write(const std::filesystem::path& archivePath, const std::vector<Entr
             zip_discard(archive);
             return false;
         }
+        if (entry.store) zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        if (entry.mtime >= 0)
+            zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), static_cast<time_t>(entry.mtime), 0);
         if (entry.unixMode != 0)
             zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
                                              static_cast<zip_uint32_t>(entry.unixMode) << 16);

@@ -26,6 +26,9 @@ public:
         std::string name;  // path inside the archive, "/" separated; ending in "/" makes a folder
         std::string data;
         uint32_t unixMode = 0;  // when non-zero, stored as the entry's Unix mode (tests use it for links)
+        int64_t mtime = -1;     // Unix time stored for the entry; -1: the time of writing. A fixed value
+                                // makes the same entries give the same archive bytes
+        bool store = false;     // store uncompressed (data that is compressed already, such as JPEG)
     };
 
     // Extracts every entry of `archive` into `folder` (created when missing).
