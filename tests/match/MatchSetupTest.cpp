@@ -6,6 +6,7 @@
 #include "match/GameOpponent.h"
 #include "match/LevelDataFile.h"
 #include "match/MatchSetup.h"
+#include "platform/services/Log.h"
 #include "support/TempDir.h"
 
 namespace twinsight::testing {
@@ -144,7 +145,11 @@ TEST_F(MatchSetupTest, RoundStartReadsDifficultiesFromLevelData) {
     std::ofstream(file) << R"({"id": 1, "differences": [{"id": 0, "difficulty": 1}, {"id": 1, "difficulty": 7},
                               {"id": 2, "difficulty": 0}, {"id": 9, "difficulty": 2}, "junk"]})";
     clock->Advance(100);
+    Log::Capture log;
     game.SetStartTimeAndDifficultyForCurrentRound();
+    EXPECT_TRUE(log.Contains("Failed To Load Data from: "));
+    EXPECT_TRUE(log.Contains("levels\\00007\\set_2\\v2\\round_1\\2\\data.json"));
+    EXPECT_TRUE(log.Contains("Error: "));
     const Level& first = game.rounds[0].levels[0];
     EXPECT_EQ(first.differences[0].difficulty, GameDifference::Difficulty::Meddium);
     EXPECT_EQ(first.differences[1].difficulty, GameDifference::Difficulty::Hard);

@@ -1,4 +1,5 @@
 #include "ProfileFixture.h"
+#include "platform/services/Log.h"
 
 namespace twinsight::testing {
 namespace {
@@ -138,7 +139,9 @@ TEST_F(UserLoadTest, MissingOrNonObjectRecordCreatesTheProfile) {
         SCOPED_TRACE(stored.dump());
         db->tree = nlohmann::json::object();
         if (!stored.is_null()) db->Put(std::string("users/") + kAccount, stored);
+        Log::Capture log;
         EXPECT_EQ(Load(nullptr), true);
+        EXPECT_TRUE(log.Contains("user not exist"));
         const nlohmann::json record = db->At(std::string("users/") + kAccount);
         EXPECT_EQ(record["coins"], 100);
         EXPECT_EQ(record["lives"], 5);
