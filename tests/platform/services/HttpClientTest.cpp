@@ -59,6 +59,7 @@ public:
                 return !release_;
             });
         });
+        server_.set_tcp_nodelay(true);  // no delayed-ACK stalls between header and body writes
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
