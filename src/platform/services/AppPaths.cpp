@@ -57,7 +57,9 @@ std::filesystem::path AppPaths::DefaultRoot() {
 void AppPaths::SetRoot(const std::filesystem::path& root) {
     PathsState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.root = root.empty() ? root : std::filesystem::absolute(root);
+    std::error_code ec;
+    const std::filesystem::path absolute = root.empty() ? root : std::filesystem::absolute(root, ec);
+    state.root = ec ? root : absolute;
     state.deviceId.clear();
 }
 

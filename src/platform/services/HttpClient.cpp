@@ -192,6 +192,9 @@ HttpClient& HttpClient::Shared() {
 HttpClient::HttpClient() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    // Made before this client so that it outlives the process-wide client,
+    // whose shutdown still posts the last completions into it.
+    Dispatcher::Main();
     multi_ = curl_multi_init();
     worker_ = std::thread([this] { Run(); });
 }
@@ -350,6 +353,11 @@ void HttpClient::Start(std::shared_ptr<Transfer> transfer) {
     }
     if (request.timeoutSeconds > 0)
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000));
+    if (!request.downloadTo.empty()) {
+        // A download that stalls is given up long before its overall limit.
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 30L);
+    }
     if (request.connectTimeoutSeconds > 0)
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutSeconds * 1000));
 
