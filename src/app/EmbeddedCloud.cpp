@@ -58,9 +58,13 @@ std::string SessionName(const std::string& url) {
     return "session-" + name + ".json";
 }
 
-void InstallClients(const std::string& baseUrl, const std::filesystem::path& sessionFile) {
+void InstallClients(const std::string& baseUrl, const std::filesystem::path& sessionFile, bool embedded) {
     auto connection = CloudConnection::Default();
     connection->SetBaseUrl(baseUrl);
+    // A loopback connection costs next to nothing, while an idle kept-alive
+    // one would hold the embedded server's stop (the game's exit) for the
+    // server's keep-alive time.
+    connection->SetReuseConnections(!embedded);
     Auth::SetDefaultInstance(std::make_shared<HttpAuth>(connection, sessionFile));
 }
 
@@ -93,7 +97,7 @@ bool EmbeddedCloud::Start(const Options& options, std::string* error) {
             return fail("--cloud needs an http:// or https:// address, not \"" + url + "\"");
         while (!url.empty() && url.back() == '/') url.pop_back();
         baseUrl_ = url;
-        InstallClients(baseUrl_, options.root / SessionName(baseUrl_));
+        InstallClients(baseUrl_, options.root / SessionName(baseUrl_), false);
         Log::Info("cloud: using " + baseUrl_);
         return true;
     }
@@ -128,7 +132,7 @@ bool EmbeddedCloud::Start(const Options& options, std::string* error) {
         return fail("the embedded cloud did not start: " + why);
     }
     baseUrl_ = server_->BaseUrl();
-    InstallClients(baseUrl_, options.root / "session-embedded.json");
+    InstallClients(baseUrl_, options.root / "session-embedded.json", true);
     Log::Info("cloud: embedded at " + baseUrl_);
     return true;
 #else

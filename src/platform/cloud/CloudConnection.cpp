@@ -74,6 +74,16 @@ void CloudConnection::SetStreamIdleSeconds(double seconds) {
     streamIdleSeconds_ = seconds;
 }
 
+void CloudConnection::SetTokenRefresher(TokenRefresher refresher) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    refresher_ = std::move(refresher);
+}
+
+CloudConnection::TokenRefresher CloudConnection::Refresher() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return refresher_;
+}
+
 bool CloudConnection::ReuseConnections() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return reuseConnections_;

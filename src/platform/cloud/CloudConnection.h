@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,6 +46,13 @@ public:
     double StreamIdleSeconds() const;
     void SetStreamIdleSeconds(double seconds);
 
+    // Gets a fresh id token when the cloud refuses an expired one: the
+    // account client installs it on sign-in. It calls `done(true)` once a new
+    // token is set, `done(false)` when none can be had. UI thread only.
+    using TokenRefresher = std::function<void(std::function<void(bool)> done)>;
+    void SetTokenRefresher(TokenRefresher refresher);
+    TokenRefresher Refresher() const;
+
     // False sends "Connection: close" with every request, so no idle
     // connection outlives its answer (test clouds that stop often).
     bool ReuseConnections() const;
@@ -53,6 +61,7 @@ public:
 private:
     mutable std::mutex mutex_;
     bool reuseConnections_ = true;
+    TokenRefresher refresher_;
     std::string baseUrl_;
     std::string idToken_;
     double timeoutSeconds_ = 15.0;

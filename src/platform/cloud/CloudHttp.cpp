@@ -147,7 +147,29 @@ CloudResult CloudHttp::FailureFor(int status, const nlohmann::json& body, const 
 }
 
 void CloudHttp::Send(const std::string& method, const std::string& pathOrUrl, const std::string& body,
-                     const std::string& contentType, AnswerHandler done) {
+                     const std::string& contentType, AnswerHandler done, bool mayRefresh) {
+    const bool hadToken = !connection_->IdToken().empty();
+    if (mayRefresh && hadToken) {
+        // A 401 to a token means it expired: get a new one and try once more.
+        std::weak_ptr<CloudHttp> self = weak_from_this();
+        AnswerHandler first = [self, method, pathOrUrl, body, contentType, done](const CloudHttpAnswer& answer) {
+            auto http = self.lock();
+            auto refresher = http ? http->connection_->Refresher() : nullptr;
+            if (answer.status != 401 || !refresher) {
+                if (done) done(answer);
+                return;
+            }
+            refresher([self, method, pathOrUrl, body, contentType, done, answer](bool refreshed) {
+                auto again = self.lock();
+                if (!refreshed || !again) {
+                    if (done) done(answer);
+                    return;
+                }
+                again->Send(method, pathOrUrl, body, contentType, done, false);
+            });
+        };
+        return Send(method, pathOrUrl, body, contentType, std::move(first), false);
+    }
     HttpRequest request;
     request.method = method;
     request.url = connection_->Resolve(pathOrUrl);

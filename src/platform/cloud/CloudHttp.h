@@ -41,9 +41,12 @@ public:
     const std::shared_ptr<CloudConnection>& Connection() const { return connection_; }
 
     // Sends one request (the path is resolved against the connection's base
-    // URL); `done` runs exactly once.
+    // URL); `done` runs exactly once. When the cloud answers 401 to a request
+    // that carried a token and `mayRefresh` holds, the connection's token
+    // refresher runs and, when it got a new token, the request is sent once
+    // more.
     void Send(const std::string& method, const std::string& pathOrUrl, const std::string& body,
-              const std::string& contentType, AnswerHandler done);
+              const std::string& contentType, AnswerHandler done, bool mayRefresh = true);
 
     // Opens an event stream (GET with "Accept: text/event-stream"). `onBytes`
     // gets the body as it arrives; `onEnd` runs once when the stream ends for

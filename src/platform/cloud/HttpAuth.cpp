@@ -49,7 +49,8 @@ CloudResult HttpAuth::AccountResult(const CloudHttpAnswer& answer, bool isLink) 
     return r;
 }
 
-void HttpAuth::Call(const std::string& call, const nlohmann::json& body, bool isLink, AuthCompletion done) {
+void HttpAuth::Call(const std::string& call, const nlohmann::json& body, bool isLink, AuthCompletion done,
+                    bool mayRefresh) {
     std::weak_ptr<Auth> self = weak_from_this();
     uint64_t generation = generation_;
     http_->Send("POST", "/auth/" + call, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
@@ -74,7 +75,7 @@ void HttpAuth::Call(const std::string& call, const nlohmann::json& body, bool is
                         }
                     }
                     if (done) done(result, user);
-                });
+                }, mayRefresh);
 }
 
 void HttpAuth::Accept(const nlohmann::json& answer) {
@@ -83,6 +84,26 @@ void HttpAuth::Accept(const nlohmann::json& answer) {
     if (answer.contains("refreshToken") && answer["refreshToken"].is_string())
         refreshToken_ = answer["refreshToken"].get<std::string>();
     SaveSession();
+    std::weak_ptr<Auth> self = weak_from_this();
+    http_->Connection()->SetTokenRefresher([self](std::function<void(bool)> done) {
+        auto strong = self.lock();
+        if (!strong) return done(false);
+        static_cast<HttpAuth*>(strong.get())->RefreshToken(std::move(done));
+    });
+}
+
+void HttpAuth::RefreshToken(std::function<void(bool)> done) {
+    if (refreshToken_.empty()) return done(false);
+    refreshWaiters_.push_back(std::move(done));
+    if (refreshWaiters_.size() > 1) return;  // one exchange serves every waiter
+    std::weak_ptr<Auth> self = weak_from_this();
+    Call("refresh", {{"refreshToken", refreshToken_}}, false, [self](const CloudResult& r, const std::optional<AuthUser>&) {
+        auto strong = self.lock();
+        if (!strong) return;
+        auto waiters = std::move(static_cast<HttpAuth*>(strong.get())->refreshWaiters_);
+        static_cast<HttpAuth*>(strong.get())->refreshWaiters_.clear();
+        for (auto& waiter : waiters) waiter(r.Succeeded());
+    });
 }
 
 void HttpAuth::SignInWithEmailAndPassword(const std::string& email, const std::string& password,
@@ -108,7 +129,7 @@ void HttpAuth::LinkWithCredential(const AuthCredential& credential, AuthCompleti
         });
         return;
     }
-    Call("link", CredentialBody(credential), true, std::move(done));
+    Call("link", CredentialBody(credential), true, std::move(done), true);
 }
 
 void HttpAuth::SignOut() {
@@ -137,7 +158,8 @@ void HttpAuth::DeleteUser(Completion done) {
                     auto* auth = static_cast<HttpAuth*>(strong.get());
                     if (result.Succeeded() && auth && auth->generation_ == generation) auth->SignOut();
                     if (done) done(result);
-                });
+                },
+                true);
 }
 
 void HttpAuth::RestoreSession(AuthCompletion done) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/CloudHttp.h"
@@ -42,8 +43,13 @@ public:
     // link with code 10 is an AccountLink failure. Transport failures pass.
     static CloudResult AccountResult(const CloudHttpAnswer& answer, bool isLink);
 
+    // Exchanges the refresh token for a new id token; `done(true)` when one
+    // was set. Calls made while one runs wait for it.
+    void RefreshToken(std::function<void(bool)> done);
+
 private:
-    void Call(const std::string& call, const nlohmann::json& body, bool isLink, AuthCompletion done);
+    void Call(const std::string& call, const nlohmann::json& body, bool isLink, AuthCompletion done,
+              bool mayRefresh = false);
     void Accept(const nlohmann::json& answer);
     void SaveSession() const;
     void ClearSession() const;
@@ -54,6 +60,7 @@ private:
     std::string refreshToken_;
     // Bumped by SignOut, so an answer to a call made before it is not applied.
     uint64_t generation_ = 0;
+    std::vector<std::function<void(bool)>> refreshWaiters_;
 };
 
 }  // namespace twinsight

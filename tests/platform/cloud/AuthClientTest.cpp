@@ -188,3 +188,45 @@ TEST_F(AuthClient, AStaleSessionIsForgotten) {
 
 }  // namespace
 }  // namespace twinsight
+
+namespace twinsight {
+namespace {
+
+TEST(AuthTokenRefresh, AnExpiredTokenIsRenewedAndTheCallGoesThrough) {
+    CloudFixture::Options options;
+    options.manualServerClock = true;
+    options.tune = [](cloud::CloudServerOptions& so) { so.tokenLifetimeSeconds = 60; };
+    CloudFixture cloud(options);
+    ASSERT_TRUE(cloud.Ok()) << cloud.Error();
+    const std::string before = cloud.Connection()->IdToken();
+    auto coins = cloud.Users().Child("users").Child(cloud.UserId()).Child("coins");
+    ASSERT_TRUE(cloud.Write(coins, 1).Succeeded());
+
+    cloud.ServerClock()->Advance(120);
+    // Several calls meet the expired token at once; one exchange serves them all.
+    std::vector<CloudResult> results;
+    for (int i = 0; i < 3; ++i) coins.SetValue(10 + i, [&](const CloudResult& r) { results.push_back(r); });
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return results.size() == 3; }));
+    for (const auto& r : results) EXPECT_TRUE(r.Succeeded()) << r.Describe();
+    EXPECT_NE(cloud.Connection()->IdToken(), before);
+    EXPECT_TRUE(cloud.Read(coins).has_value());
+}
+
+TEST(AuthTokenRefresh, WithoutARefreshTokenThe401Stays) {
+    CloudFixture::Options options;
+    options.manualServerClock = true;
+    options.tune = [](cloud::CloudServerOptions& so) {
+        so.tokenLifetimeSeconds = 60;
+        so.refreshLifetimeSeconds = 90;
+    };
+    CloudFixture cloud(options);
+    ASSERT_TRUE(cloud.Ok()) << cloud.Error();
+    cloud.ServerClock()->Advance(120);  // both tokens are stale now
+    std::optional<CloudResult> result;
+    cloud.Users().Child("users").Child(cloud.UserId()).Child("coins").SetValue(3, [&](const CloudResult& r) { result = r; });
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->code, 401);
+}
+
+}  // namespace
+}  // namespace twinsight

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/EmbeddedCloud.h"
+#include "platform/cloud/Auth.h"
+#include "platform/cloud/CloudConnection.h"
+#include "platform/cloud/HttpDatabase.h"
+#include "support/CloudFixture.h"
+#include "support/TempDir.h"
+
+namespace twinsight {
+namespace {
+
+using testing::CloudFixture;
+using testing::TempDir;
+
+// Restores the process-wide clients the embedded cloud replaces.
+struct DefaultsGuard {
+    std::shared_ptr<CloudConnection> connection = CloudConnection::Default();
+    std::string base = connection->BaseUrl();
+    std::shared_ptr<Auth> auth = Auth::DefaultInstance();
+    ~DefaultsGuard() {
+        connection->SetBaseUrl(base);
+        connection->SetIdToken("");
+        connection->SetReuseConnections(true);
+        Auth::SetDefaultInstance(auth);
+    }
+};
+
+// Reads config/facebook_prize_value through the default clients after a guest sign-up.
+std::optional<nlohmann::json> PrizeValue(const std::string& email) {
+    std::optional<CloudResult> signedUp;
+    Auth::DefaultInstance()->CreateUserWithEmailAndPassword(email, "password-1",
+                                                            [&](const CloudResult& r, const auto&) { signedUp = r; });
+    if (!CloudFixture::RunUntil([&] { return signedUp.has_value(); }, 20.0) || !signedUp->Succeeded()) return std::nullopt;
+    auto db = std::make_shared<HttpDatabase>(CloudConnection::Default(), "/db/config");
+    std::optional<nlohmann::json> value;
+    db->GetReference("config/facebook_prize_value").GetValue([&](const CloudResult& r, const DataSnapshot& s) {
+        value = r.Succeeded() ? s.Value() : nlohmann::json("failed: " + r.Describe());
+    });
+    CloudFixture::RunUntil([&] { return value.has_value(); });
+    return value;
+}
+
+TEST(EmbeddedCloud, SeedsOnFirstStartAndKeepsDataAcrossRuns) {
+    DefaultsGuard guard;
+    TempDir dir;
+    CloudFixture::WriteSmallContent(dir / "content");
+    EmbeddedCloud::Options options;
+    options.root = dir / "root";
+    options.contentDir = dir / "content";
+    {
+        EmbeddedCloud cloud;
+        std::string error;
+        ASSERT_TRUE(cloud.Start(options, &error)) << error;
+        EXPECT_TRUE(cloud.IsEmbedded());
+        EXPECT_EQ(CloudConnection::Default()->BaseUrl(), cloud.BaseUrl());
+        EXPECT_EQ(cloud.BaseUrl().rfind("http://127.0.0.1:", 0), 0u);
+        EXPECT_EQ(PrizeValue("one@example.com"), nlohmann::json(150));
+    }
+    // Second run: the store is kept (the account still exists); the same
+    // content is not seeded again, new content is.
+    nlohmann::json config = {{"config", {{"facebook_prize_value", 175}}}};
+    std::ofstream(dir / "content" / "db" / "config.json") << config.dump();
+    {
+        EmbeddedCloud cloud;
+        std::string error;
+        ASSERT_TRUE(cloud.Start(options, &error)) << error;
+        std::optional<CloudResult> signedIn;
+        Auth::DefaultInstance()->SignInWithEmailAndPassword("one@example.com", "password-1",
+                                                            [&](const CloudResult& r, const auto&) { signedIn = r; });
+        ASSERT_TRUE(CloudFixture::RunUntil([&] { return signedIn.has_value(); }, 20.0));
+        EXPECT_TRUE(signedIn->Succeeded()) << signedIn->Describe();
+        EXPECT_EQ(PrizeValue("two@example.com"), nlohmann::json(175));
+    }
+}
+
+TEST(EmbeddedCloud, ARemoteCloudIsJoinedNotStarted) {
+    DefaultsGuard guard;
+    TempDir dir;
+    struct Case {
+        const char* url;
+        bool ok;
+        const char* base;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:7777/", true, "http://127.0.0.1:7777"},
+        {"https://cloud.example:443", true, "https://cloud.example:443"},
+        {"ftp://cloud.example", false, ""},
+        {"127.0.0.1:7777", false, ""},
+    };
+    for (const auto& c : cases) {
+        EmbeddedCloud cloud;
+        EmbeddedCloud::Options options;
+        options.cloudUrl = c.url;
+        options.root = dir.path();
+        std::string error;
+        EXPECT_EQ(cloud.Start(options, &error), c.ok) << c.url;
+        EXPECT_FALSE(cloud.IsEmbedded());
+        if (c.ok) {
+            EXPECT_EQ(CloudConnection::Default()->BaseUrl(), c.base);
+        } else {
+            EXPECT_NE(error.find(c.url), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(EmbeddedCloud, CommandLineChoosesTheCloudAndTheRoot) {
+    const char* argv[] = {"twinsight", "--headless", "--root", "/tmp/r", "--cloud", "http://h:1"};
+    auto options = EmbeddedCloud::FromArguments(6, const_cast<char**>(argv));
+    EXPECT_EQ(options.cloudUrl, "http://h:1");
+    EXPECT_EQ(options.root, std::filesystem::path("/tmp/r"));
+    EXPECT_FALSE(options.contentDir.empty());
+}
+
+}  // namespace
+}  // namespace twinsight
