@@ -12,7 +12,13 @@
 
 namespace twinsight {
 
+namespace {
+// Pictures are drawn smaller or larger than their files: filter them.
+void SmoothScaling() { SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear"); }
+}  // namespace
+
 std::unique_ptr<GameWindow> GameWindow::OpenWindow(const std::string& title, int width, int height) {
+    SmoothScaling();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("No video: ") + SDL_GetError());
         return nullptr;
@@ -43,6 +49,7 @@ std::unique_ptr<GameWindow> GameWindow::OpenWindow(const std::string& title, int
 }
 
 std::unique_ptr<GameWindow> GameWindow::OpenOffscreen(int width, int height) {
+    SmoothScaling();
     SdlSystem::Start();
     std::unique_ptr<GameWindow> w(new GameWindow());
     w->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -19,6 +19,27 @@ namespace twinsight {
 namespace {
 SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
 constexpr int kCornerSteps = 8;
+constexpr int kDiscSize = 128;
+
+// A white disc with a one-pixel soft edge: its quarters are the corners of
+// rounded panels.
+SDL_Texture* MakeDisc(SDL_Renderer* r) {
+    const int n = kDiscSize;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    auto* px = static_cast<Uint32*>(s->pixels);
+    const float c = n / 2.0f;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float d = std::sqrt((x + 0.5f - c) * (x + 0.5f - c) + (y + 0.5f - c) * (y + 0.5f - c));
+            const float a = std::clamp(c - d + 0.5f, 0.0f, 1.0f);
+            px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, static_cast<Uint8>(a * 255));
+        }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    SDL_FreeSurface(s);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
 
 SDL_Texture* MakeDot(SDL_Renderer* r) {
     const int n = 32;
@@ -43,12 +64,22 @@ SDL_Texture* MakeDot(SDL_Renderer* r) {
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
     : renderer_(renderer), textures_(renderer), texts_(renderer) {
     dot_ = MakeDot(renderer);
+    disc_ = MakeDisc(renderer);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     vertices_.reserve(1024);
     indices_.reserve(2048);
 }
 
 SceneRenderer::~SceneRenderer() {
     if (dot_) SDL_DestroyTexture(dot_);
+    if (disc_) SDL_DestroyTexture(disc_);
+    for (auto& [g, e] : gradients_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+}
+
+bool SceneRenderer::Upright(const Affine& m) {
+    return std::fabs(m.b) < 1e-5f && std::fabs(m.c) < 1e-5f && m.a > 0 && m.d > 0;
 }
 
 SDL_FPoint SceneRenderer::ToPixel(const Affine& m, Vec2 local) const {
@@ -66,6 +97,16 @@ void SceneRenderer::DrawFrame() {
     DrawView(*scenes.PersistentRoot(), Affine{}, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     texts_.EndFrame();
+    // Gradients not drawn for a while (their views are gone) let go of their textures.
+    if (++frame_ % 60 == 0)
+        for (auto it = gradients_.begin(); it != gradients_.end();) {
+            if (frame_ - it->second.lastUsed > 120) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = gradients_.erase(it);
+            } else {
+                ++it;
+            }
+        }
 }
 
 void SceneRenderer::DrawView(View& view, const Affine& parent, const SDL_Rect* clip) {
@@ -114,6 +155,21 @@ void SceneRenderer::FillShape(const Affine& m, Vec2 lo, Vec2 hi, float radius, S
         vertices_.push_back({ToPixel(m, p), ToSdl(shade(u, v)), {0, 0}});
     };
     radius = std::min({radius, std::fabs(size.x) / 2, std::fabs(size.y) / 2});
+    if (radius <= 0.5f && Upright(m) && Flat(shade)) {
+        const SDL_Color col = ToSdl(shade(0.0f, 0.0f));
+        const SDL_FPoint a = ToPixel(m, {lo.x, hi.y}), b = ToPixel(m, {hi.x, lo.y});
+        const SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+        SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+        // Blending an opaque colour costs a lot in software for nothing.
+        SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderFillRectF(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    if (Upright(m) && Flat(shade) && disc_) {
+        RoundedRect(m, lo, hi, radius, shade(0.0f, 0.0f));
+        return;
+    }
     if (radius <= 0.5f) {
         vertex(lo);
         vertex({hi.x, lo.y});
@@ -136,9 +192,58 @@ void SceneRenderer::FillShape(const Affine& m, Vec2 lo, Vec2 hi, float radius, S
                        static_cast<int>(indices_.size()));
 }
 
+void SceneRenderer::RoundedRect(const Affine& m, Vec2 lo, Vec2 hi, float radius, const Color& color) {
+    // Four disc quarters for the corners and three rectangles between them:
+    // blits, which cost far less than triangles in software.
+    const SDL_FPoint a = ToPixel(m, {lo.x, hi.y}), b = ToPixel(m, {hi.x, lo.y});
+    const float x = a.x, y = a.y, w = b.x - a.x, h = b.y - a.y;
+    const float r = std::min({radius * m.a * Screen::Main().CanvasScale(), w / 2, h / 2});
+    const SDL_Color col = ToSdl(color);
+    SDL_SetTextureColorMod(disc_, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(disc_, col.a);
+    if (std::fabs(w - h) < 0.5f && r >= w / 2 - 0.5f) {
+        // A circle (dots, round buttons): the whole disc in one copy.
+        const SDL_FRect all{x, y, w, h};
+        SDL_RenderCopyF(renderer_, disc_, nullptr, &all);
+        return;
+    }
+    const int half = kDiscSize / 2;
+    const SDL_Rect src[4] = {{0, 0, half, half}, {half, 0, half, half}, {0, half, half, half}, {half, half, half, half}};
+    const SDL_FRect dst[4] = {{x, y, r, r}, {x + w - r, y, r, r}, {x, y + h - r, r, r}, {x + w - r, y + h - r, r, r}};
+    if (r >= 0.5f)
+        for (int i = 0; i < 4; ++i) SDL_RenderCopyF(renderer_, disc_, &src[i], &dst[i]);
+    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+    SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_FRect body[3] = {{x + r, y, w - 2 * r, h}, {x, y + r, r, h - 2 * r}, {x + w - r, y + r, r, h - 2 * r}};
+    SDL_RenderFillRectsF(renderer_, body, r >= 0.5f ? 3 : 1);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
 void SceneRenderer::Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, const Color& c, float u0, float v0,
                          float u1, float v1) {
     const SDL_Color col = ToSdl(c);
+    if (tex && Upright(m) && u0 == 0 && v0 == 0 && u1 == 1 && v1 == 1) {
+        // Unrotated: the renderer's copy path is much faster than triangles,
+        // above all in software.
+        const SDL_FPoint a = ToPixel(m, {lo.x, hi.y}), b = ToPixel(m, {hi.x, lo.y});
+        const SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex, col.a);
+        const bool solid = col.a == 255 && textures_.IsOpaque(tex);
+        if (solid && software_) {
+            // Software scaling every frame is slow: copy a resampled picture 1:1.
+            const SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                                 static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+            SDL_Texture* sized = textures_.Scaled(tex, whole.w, whole.h);
+            SDL_SetTextureColorMod(sized, col.r, col.g, col.b);
+            SDL_SetTextureBlendMode(sized, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, sized, nullptr, &whole);
+            return;
+        }
+        SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+        return;
+    }
     const SDL_Vertex v[4] = {{ToPixel(m, {lo.x, hi.y}), col, {u0, v0}},
                              {ToPixel(m, {hi.x, hi.y}), col, {u1, v0}},
                              {ToPixel(m, {hi.x, lo.y}), col, {u1, v1}},
@@ -174,14 +279,57 @@ void SceneRenderer::DrawImage(const View& view, const Image& image, const Affine
             const Vec2 down{0, -image.shadow};
             const Color shade{0.05f, 0.1f, 0.25f, 0.10f * image.color.a};
             FillShape(m, lo + down - Vec2{grow, grow}, hi + down + Vec2{grow, grow}, image.cornerRadius + grow,
-                      [&](float, float) { return shade; });
+                      FlatShade{shade});
         }
     }
-    FillShape(m, lo, hi, image.cornerRadius, [&](float, float) { return image.color; });
+    FillShape(m, lo, hi, image.cornerRadius, FlatShade{image.color});
 }
 
 void SceneRenderer::DrawGradient(const View& view, const Gradient& g, const Affine& m) {
-    FillShape(m, view.RectMin(), view.RectMax(), g.cornerRadius, [&](float u, float v) { return g.At(u, v); });
+    const Vec2 lo = view.RectMin(), hi = view.RectMax();
+    if (!Upright(m)) {
+        FillShape(m, lo, hi, g.cornerRadius, [&](float u, float v) { return g.At(u, v); });
+        return;
+    }
+    // Upright gradients are painted once into a texture of their size on
+    // screen and then copied: a full-screen gradient of triangles costs a
+    // software renderer several frames' worth of time.
+    const SDL_FPoint a = ToPixel(m, {lo.x, hi.y}), b = ToPixel(m, {hi.x, lo.y});
+    const int w = std::max(1, static_cast<int>(std::lround(b.x - a.x)));
+    const int h = std::max(1, static_cast<int>(std::lround(b.y - a.y)));
+    const float radius = std::min({g.cornerRadius * m.a * Screen::Main().CanvasScale(), w / 2.0f, h / 2.0f});
+    GradientEntry& e = gradients_[&g];
+    e.lastUsed = frame_;
+    if (!e.texture || e.w != w || e.h != h || e.from != g.from || e.to != g.to || e.angle != g.angle ||
+        e.radius != radius) {
+        if (e.texture) SDL_DestroyTexture(e.texture);
+        e = GradientEntry{PaintGradient(g, w, h, radius), w, h, g.from, g.to, g.angle, radius, frame_};
+    }
+    if (!e.texture) return;
+    const SDL_FRect dst{a.x, a.y, static_cast<float>(w), static_cast<float>(h)};
+    SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
+}
+
+SDL_Texture* SceneRenderer::PaintGradient(const Gradient& g, int w, int h, float radius) {
+    if (static_cast<long>(w) * h > 4096L * 4096L) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color c = g.At((x + 0.5f) / w, 1.0f - (y + 0.5f) / h);
+            if (radius > 0.5f) {
+                // Distance outside the rounded corner, for a soft edge.
+                const float cx = std::clamp(x + 0.5f, radius, w - radius), cy = std::clamp(y + 0.5f, radius, h - radius);
+                const float d = std::sqrt((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy));
+                c.a *= std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
+            }
+            px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, c.R8(), c.G8(), c.B8(), c.A8());
+        }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
 }
 
 void SceneRenderer::DrawText(const View& view, const Text& text, const Affine& m) {

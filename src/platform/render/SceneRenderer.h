@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include <SDL.h>
@@ -47,12 +49,36 @@ private:
     void FillShape(const Affine& m, Vec2 lo, Vec2 hi, float radius, Shade shade);
     void Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, const Color& c, float u0 = 0, float v0 = 0,
               float u1 = 1, float v1 = 1);
+    void RoundedRect(const Affine& m, Vec2 lo, Vec2 hi, float radius, const Color& color);
+    SDL_Texture* PaintGradient(const Gradient& g, int w, int h, float radius);
     SDL_FPoint ToPixel(const Affine& m, Vec2 local) const;
+    // No rotation or mirroring: the fast axis-aligned paths apply.
+    static bool Upright(const Affine& m);
+    // One colour everywhere (panels), as opposed to a gradient.
+    struct FlatShade {
+        Color color;
+        Color operator()(float, float) const { return color; }
+    };
+    template <class Shade>
+    static constexpr bool Flat(const Shade&) {
+        return std::is_same_v<Shade, FlatShade>;
+    }
 
     SDL_Renderer* renderer_;
     TextureCache textures_;
     TextRenderer texts_;
-    SDL_Texture* dot_ = nullptr;  // a soft round particle
+    SDL_Texture* dot_ = nullptr;   // a soft round particle
+    SDL_Texture* disc_ = nullptr;  // corners of rounded panels
+    struct GradientEntry {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        Color from, to;
+        float angle = 0, radius = 0;
+        long lastUsed = 0;
+    };
+    std::unordered_map<const Gradient*, GradientEntry> gradients_;
+    long frame_ = 0;
+    bool software_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int drawn_ = 0;

@@ -1,0 +1,183 @@
+// Frame costs of a scene shaped like the play screen at 1334 × 750: two
+// 1024 × 768 pictures, 40 difference zones, a leaderboard of 5 rows with
+// avatars and 20 dots each, 30 texts, 4 buttons, 2 running tweens and one
+// particle emitter. Measures the update of a headless frame, the software
+// render of a frame, and counts heap allocations per frame once the scene
+// has settled (operator new is replaced below to count them).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "platform/engine/Button.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/ParticleEmitter.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Scenes.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Tweens.h"
+#include "platform/engine/View.h"
+#include "platform/render/GameWindow.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+// GCC cannot see that these replace the global pair together.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace twinsight {
+namespace {
+
+std::filesystem::path Art() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / "twinsight-bench-art";
+        std::filesystem::create_directories(d / "Images");
+        auto write = [&d](const char* name, int w, int h, Uint32 rgb) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            for (int y = 0; y < h; ++y) {  // some texture, not a flat colour
+                const SDL_Rect line{0, y, w, 1};
+                SDL_FillRect(s, &line, SDL_MapRGB(s->format, (rgb >> 16) & 0xFF, (y * 255) / h, rgb & 0xFF));
+            }
+            IMG_SavePNG(s, (d / "Images" / name).string().c_str());
+            SDL_FreeSurface(s);
+        };
+        write("left.png", 1024, 768, 0x3366CC);
+        write("right.png", 1024, 768, 0xCC6633);
+        write("avatar.png", 128, 128, 0x88AA44);
+        return d;
+    }();
+    return dir;
+}
+
+View* Box(View& parent, const std::string& name, Vec2 size, Vec2 pos) {
+    View* v = parent.CreateChild(name);
+    v->Rect().SetSize(size);
+    v->Rect().localPosition = {pos.x, pos.y, 0};
+    return v;
+}
+
+void BuildPlayScreen(View& root) {
+    View* screen = root.CreateChild("Game");
+    screen->Rect().Stretch();
+    for (int side = 0; side < 2; ++side) {
+        View* picture = Box(*screen, side ? "Right" : "Left", {512, 384}, {side ? 290.0f : -290.0f, 20});
+        picture->AddComponent<Image>()->sprite = side ? "Images/right" : "Images/left";
+        for (int z = 0; z < 20; ++z) {
+            Image* zone = Box(*picture, "zone" + std::to_string(z), {40, 40}, {-200.0f + z * 20, -100.0f + z * 10})
+                              ->AddComponent<Image>();
+            zone->color = Color{1, 1, 0, 0.0f};  // invisible until found
+        }
+    }
+    View* board = Box(*screen, "Leaderboard", {300, 330}, {-500, -50});
+    for (int r = 0; r < 5; ++r) {
+        View* row = Box(*board, "row" + std::to_string(r), {300, 60}, {0, 130.0f - r * 65});
+        Image* bg = row->AddComponent<Image>();
+        bg->color = Color::Rgb(0xFFFFFF, 0.9f);
+        bg->cornerRadius = 20;
+        Box(*row, "avatar", {50, 50}, {-120, 0})->AddComponent<Image>()->sprite = "Images/avatar";
+        for (int d = 0; d < 20; ++d) {
+            Image* dot = Box(*row, "dot" + std::to_string(d), {8, 8}, {-80.0f + d * 11, -18})->AddComponent<Image>();
+            dot->color = Color::Rgb(d % 3 ? 0x55A9FF : 0xFFC53D);
+            dot->cornerRadius = 4;
+        }
+    }
+    for (int t = 0; t < 30; ++t) {
+        Text* text = Box(*screen, "text" + std::to_string(t), {200, 40}, {-600.0f + (t % 6) * 240, 330.0f - (t / 6) * 150})
+                         ->AddComponent<Text>();
+        text->SetText(t % 2 ? "Round 2 / 3" : "<b>1250</b> coins");
+        text->fontSize = 26;
+    }
+    for (int b = 0; b < 4; ++b) {
+        View* button = Box(*screen, "button" + std::to_string(b), {110, 110}, {-150.0f + b * 130, -310});
+        Image* face = button->AddComponent<Image>();
+        face->color = Color::Rgb(0x37B34A);
+        face->cornerRadius = 55;
+        button->AddComponent<Button>();
+    }
+    Tweens::Main().Scale(screen->Find("button0"), {1.1f, 1.1f}, 0.5).SetLoops(-1, Tween::Loop::PingPong);
+    Tweens::Main().MoveBy(screen->Find("text0"), {0, 20, 0}, 0.7).SetLoops(-1, Tween::Loop::PingPong);
+    ParticleEmitter* fx = Box(*screen, "fx", {10, 10}, {0, 300})->AddComponent<ParticleEmitter>();
+    fx->rate = 60;
+    fx->maxParticles = 128;
+}
+
+struct Scene {
+    std::unique_ptr<GameWindow> window;
+    Scene() {
+        Resources::Main().AddRoot(Art());
+        FrameLoop::Main().Reset();
+        window = GameWindow::OpenOffscreen(1334, 750);
+        Scenes::Main().RegisterBuilder("BenchPlay", [](View& root) { BuildPlayScreen(root); });
+        Scenes::Main().LoadNow("BenchPlay");
+        // Settle: textures and text blocks loaded, the particle pool in use.
+        for (int i = 0; i < 180; ++i) {
+            FrameLoop::Main().Tick(1.0 / 60.0);
+            window->Render();
+        }
+    }
+    ~Scene() {
+        FrameLoop::Main().Reset();
+        Resources::Main().ResetRoots();
+    }
+};
+
+void BM_UpdateFrameHeadless(benchmark::State& state) {
+    Scene scene;
+    const long before = g_allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        FrameLoop::Main().Tick(1.0 / 60.0);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+}
+BENCHMARK(BM_UpdateFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+void BM_SoftwareRenderFrame(benchmark::State& state) {
+    Scene scene;
+    const long before = g_allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        scene.window->Render();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+}
+BENCHMARK(BM_SoftwareRenderFrame)->Unit(benchmark::kMillisecond);
+
+void BM_WholeFrame(benchmark::State& state) {
+    Scene scene;
+    const long before = g_allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        FrameLoop::Main().Tick(1.0 / 60.0);
+        scene.window->Render();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+}
+BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace twinsight
+
+BENCHMARK_MAIN();
