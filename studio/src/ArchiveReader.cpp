@@ -1,58 +1,66 @@
 #include "ArchiveReader.h"
 
-#include <zip.h>
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#include "platform/services/Zip.h"
 
 namespace twinsight::studio {
 
+namespace {
+std::filesystem::path ScratchFolder() {
+    static std::atomic<uint64_t> counter{0};
+    static const uint64_t salt = std::random_device{}();
+    return std::filesystem::temp_directory_path() /
+           ("twinsight-studio-" + std::to_string(salt) + "-" + std::to_string(counter++));
+}
+}  // namespace
+
 ArchiveReader::~ArchiveReader() {
-    if (archive_) zip_discard(static_cast<zip_t*>(archive_));
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
 }
 
 bool ArchiveReader::Open(const std::filesystem::path& path, std::string& error) {
-    int code = 0;
-    zip_t* zip = zip_open(path.string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!zip) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        error = "cannot open archive " + path.string() + ": " + zip_error_strerror(&e);
-        zip_error_fini(&e);
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    folder_ = ScratchFolder();
+    auto result = twinsight::Zip::ExtractAll(path, folder_);
+    if (!result.ok) {
+        error = "cannot open archive " + path.string() + ": " + result.error;
+        if (!result.refused.empty()) error += " (unsafe entry " + result.refused.front() + ")";
+        std::filesystem::remove_all(folder_, ec);
+        folder_.clear();
         return false;
     }
-    archive_ = zip;
     return true;
 }
 
 std::vector<std::string> ArchiveReader::Names() const {
     std::vector<std::string> names;
-    auto* zip = static_cast<zip_t*>(archive_);
-    if (!zip) return names;
-    zip_int64_t n = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < n; ++i) {
-        const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
-        if (name) names.emplace_back(name);
-    }
+    std::error_code ec;
+    if (folder_.empty()) return names;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder_, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) names.push_back(std::filesystem::relative(it->path(), folder_, ec).generic_string());
+    std::sort(names.begin(), names.end());
     return names;
 }
 
 bool ArchiveReader::Read(const std::string& name, std::vector<uint8_t>& out, std::string& error) const {
-    auto* zip = static_cast<zip_t*>(archive_);
-    zip_stat_t st;
-    if (!zip || zip_stat(zip, name.c_str(), 0, &st) != 0) {
+    if (folder_.empty() || name.find("..") != std::string::npos) {
         error = "missing file " + name;
         return false;
     }
-    zip_file_t* f = zip_fopen(zip, name.c_str(), 0);
-    if (!f) {
-        error = "cannot read " + name + ": " + zip_strerror(zip);
+    std::ifstream in(folder_ / name, std::ios::binary);
+    if (!in) {
+        error = "missing file " + name;
         return false;
     }
-    out.resize(st.size);
-    zip_int64_t got = st.size ? zip_fread(f, out.data(), st.size) : 0;
-    zip_fclose(f);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
-        error = "cannot read " + name + " completely";
-        return false;
-    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
 
