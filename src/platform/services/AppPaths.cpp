@@ -48,7 +48,8 @@ std::string NewDeviceId() {
 
 std::filesystem::path AppPaths::DefaultRoot() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / "twinsight";
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+        return std::filesystem::path(xdg) / "twinsight";
     const char* home = std::getenv("HOME");
     if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "twinsight";
     return std::filesystem::temp_directory_path() / "twinsight";
@@ -58,7 +59,8 @@ void AppPaths::SetRoot(const std::filesystem::path& root) {
     PathsState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     std::error_code ec;
-    const std::filesystem::path absolute = root.empty() ? root : std::filesystem::absolute(root, ec);
+    const std::filesystem::path absolute =
+        root.empty() ? root : std::filesystem::absolute(root, ec);
     state.root = ec ? root : absolute;
     state.deviceId.clear();
 }
@@ -73,11 +75,21 @@ std::filesystem::path AppPaths::Root() {
     return Ensure(root.empty() ? DefaultRoot() : root);
 }
 
-std::filesystem::path AppPaths::DataFolder() { return Ensure(Root() / "data"); }
-std::filesystem::path AppPaths::PrefsFile() { return Root() / "prefs.json"; }
-std::filesystem::path AppPaths::CloudStore() { return Ensure(Root() / "cloud"); }
-std::filesystem::path AppPaths::LogsFolder() { return Ensure(Root() / "logs"); }
-std::filesystem::path AppPaths::DeviceIdFile() { return Root() / "device-id"; }
+std::filesystem::path AppPaths::DataFolder() {
+    return Ensure(Root() / "data");
+}
+std::filesystem::path AppPaths::PrefsFile() {
+    return Root() / "prefs.json";
+}
+std::filesystem::path AppPaths::CloudStore() {
+    return Ensure(Root() / "cloud");
+}
+std::filesystem::path AppPaths::LogsFolder() {
+    return Ensure(Root() / "logs");
+}
+std::filesystem::path AppPaths::DeviceIdFile() {
+    return Root() / "device-id";
+}
 
 std::string AppPaths::DeviceId() {
     const std::filesystem::path file = DeviceIdFile();
@@ -86,7 +98,8 @@ std::string AppPaths::DeviceId() {
     if (!state.deviceId.empty()) return state.deviceId;
     if (auto text = AtomicFile::Read(file)) {
         std::string id = *text;
-        while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' ')) id.pop_back();
+        while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' '))
+            id.pop_back();
         if (IsDeviceId(id)) {
             state.deviceId = id;
             return id;
@@ -95,7 +108,8 @@ std::string AppPaths::DeviceId() {
     }
     std::string id = NewDeviceId();
     std::string error;
-    if (!AtomicFile::Write(file, id + "\n", &error)) Log::Error("paths: cannot store the device id: " + error);
+    if (!AtomicFile::Write(file, id + "\n", &error))
+        Log::Error("paths: cannot store the device id: " + error);
     state.deviceId = id;
     return id;
 }

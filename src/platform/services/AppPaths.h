@@ -12,7 +12,7 @@ namespace twinsight {
 // embedded cloud's store), `device-id` and `logs/`. Folders are created on
 // first use. Safe to call from any thread.
 class AppPaths {
-public:
+  public:
     // The root chosen from the environment alone.
     static std::filesystem::path DefaultRoot();
     // Overrides the root (the `--root` option, tests); an empty path returns

@@ -25,7 +25,8 @@ std::string TempSuffix() {
 
 }  // namespace
 
-bool AtomicFile::Write(const std::filesystem::path& file, std::string_view content, std::string* error) {
+bool AtomicFile::Write(const std::filesystem::path& file, std::string_view content,
+                       std::string* error) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     const std::filesystem::path temp = file.string() + TempSuffix();
@@ -58,7 +59,8 @@ bool AtomicFile::Write(const std::filesystem::path& file, std::string_view conte
         return false;
     }
     // Make the rename itself durable.
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path folder =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

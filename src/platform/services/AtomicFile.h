@@ -11,11 +11,12 @@ namespace twinsight {
 // file beside the target, is flushed to disk and then renamed over the
 // target, so a crash leaves either the old or the new content, never half.
 class AtomicFile {
-public:
+  public:
     // Replaces `file` with `content` (creating its folder). Returns false,
     // with the reason in `error` when given, and leaves the old file as it
     // was when anything fails.
-    static bool Write(const std::filesystem::path& file, std::string_view content, std::string* error = nullptr);
+    static bool Write(const std::filesystem::path& file, std::string_view content,
+                      std::string* error = nullptr);
     // The whole content of `file`; nullopt when it cannot be read.
     static std::optional<std::string> Read(const std::filesystem::path& file);
 };

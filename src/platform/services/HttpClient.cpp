@@ -26,7 +26,9 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(start, end - start));
 }
 
-bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+bool HasLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
 
 bool IsToken(const std::string& text) {
     if (text.empty()) return false;
@@ -37,13 +39,18 @@ bool IsToken(const std::string& text) {
 
 HttpError ErrorOf(CURLcode code) {
     switch (code) {
-        case CURLE_COULDNT_CONNECT: return HttpError::ConnectionRefused;
-        case CURLE_OPERATION_TIMEDOUT: return HttpError::Timeout;
+        case CURLE_COULDNT_CONNECT:
+            return HttpError::ConnectionRefused;
+        case CURLE_OPERATION_TIMEDOUT:
+            return HttpError::Timeout;
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: return HttpError::Dns;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return HttpError::Dns;
         case CURLE_URL_MALFORMAT:
-        case CURLE_UNSUPPORTED_PROTOCOL: return HttpError::BadUrl;
-        default: return HttpError::Other;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return HttpError::BadUrl;
+        default:
+            return HttpError::Other;
     }
 }
 
@@ -57,14 +64,22 @@ std::optional<std::string> HttpResponse::Header(const std::string& name) const {
 
 const char* HttpResponse::ErrorName(HttpError error) {
     switch (error) {
-        case HttpError::None: return "none";
-        case HttpError::ConnectionRefused: return "connection refused";
-        case HttpError::Timeout: return "timed out";
-        case HttpError::Dns: return "host not found";
-        case HttpError::Cancelled: return "cancelled";
-        case HttpError::File: return "file error";
-        case HttpError::BadUrl: return "bad request";
-        case HttpError::Other: return "network error";
+        case HttpError::None:
+            return "none";
+        case HttpError::ConnectionRefused:
+            return "connection refused";
+        case HttpError::Timeout:
+            return "timed out";
+        case HttpError::Dns:
+            return "host not found";
+        case HttpError::Cancelled:
+            return "cancelled";
+        case HttpError::File:
+            return "file error";
+        case HttpError::BadUrl:
+            return "bad request";
+        case HttpError::Other:
+            return "network error";
     }
     return "network error";
 }
@@ -131,7 +146,8 @@ struct HttpClient::Transfer {
         }
         if (t->Success() && t->hooks->onData) {
             std::shared_ptr<Hooks> hooks = t->hooks;
-            hooks->Deliver([hooks, chunk = std::string(data, length)] { hooks->onData(chunk); }, hooks);
+            hooks->Deliver([hooks, chunk = std::string(data, length)] { hooks->onData(chunk); },
+                           hooks);
             return length;
         }
         t->response.body.append(data, length);
@@ -156,7 +172,8 @@ struct HttpClient::Transfer {
         t->lastReceived = now;
         std::shared_ptr<Hooks> hooks = t->hooks;
         const int64_t received = now, announced = total;
-        hooks->Deliver([hooks, received, announced] { hooks->onProgress(received, announced); }, hooks);
+        hooks->Deliver([hooks, received, announced] { hooks->onProgress(received, announced); },
+                       hooks);
         return 0;
     }
 
@@ -209,7 +226,9 @@ HttpClient::~HttpClient() {
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-void HttpClient::Wake() { curl_multi_wakeup(static_cast<CURLM*>(multi_)); }
+void HttpClient::Wake() {
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
 
 HttpClient::RequestId HttpClient::Send(HttpRequest request, Completion done) {
     auto transfer = std::make_shared<Transfer>();
@@ -243,7 +262,8 @@ HttpResponse HttpClient::SendSync(HttpRequest request) {
     request.postToMain = false;
     auto promise = std::make_shared<std::promise<HttpResponse>>();
     auto answer = promise->get_future();
-    Send(std::move(request), [promise](HttpResponse response) { promise->set_value(std::move(response)); });
+    Send(std::move(request),
+         [promise](HttpResponse response) { promise->set_value(std::move(response)); });
     return answer.get();
 }
 
@@ -275,8 +295,10 @@ HttpClient::RequestId HttpClient::Get(const std::string& url, Completion done) {
     return Send(std::move(request), std::move(done));
 }
 
-HttpClient::RequestId HttpClient::Download(const std::string& url, const std::filesystem::path& file,
-                                           std::function<void(int64_t, int64_t)> progress, Completion done) {
+HttpClient::RequestId HttpClient::Download(const std::string& url,
+                                           const std::filesystem::path& file,
+                                           std::function<void(int64_t, int64_t)> progress,
+                                           Completion done) {
     HttpRequest request;
     request.url = url;
     request.downloadTo = file;
@@ -287,7 +309,8 @@ HttpClient::RequestId HttpClient::Download(const std::string& url, const std::fi
 
 HttpClient::RequestId HttpClient::Stream(const std::string& url,
                                          std::vector<std::pair<std::string, std::string>> headers,
-                                         std::function<void(std::string_view)> onChunk, Completion done) {
+                                         std::function<void(std::string_view)> onChunk,
+                                         Completion done) {
     HttpRequest request;
     request.url = url;
     request.headers = std::move(headers);
@@ -307,7 +330,8 @@ std::string HttpClient::RedactUrl(const std::string& url) {
     const size_t scheme = clean.find("://");
     const size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
     const size_t pathStart = clean.find('/', hostStart);
-    const size_t at = clean.rfind('@', pathStart == std::string::npos ? std::string::npos : pathStart);
+    const size_t at =
+        clean.rfind('@', pathStart == std::string::npos ? std::string::npos : pathStart);
     if (at != std::string::npos && at >= hostStart) clean.erase(hostStart, at + 1 - hostStart);
     return clean;
 }
@@ -352,14 +376,16 @@ void HttpClient::Start(std::shared_ptr<Transfer> transfer) {
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t);
     }
     if (request.timeoutSeconds > 0)
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(request.timeoutSeconds * 1000));
     if (!request.downloadTo.empty()) {
         // A download that stalls is given up long before its overall limit.
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 30L);
     }
     if (request.connectTimeoutSeconds > 0)
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutSeconds * 1000));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(request.connectTimeoutSeconds * 1000));
 
     if (request.method == "GET") {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -370,7 +396,8 @@ void HttpClient::Start(std::shared_ptr<Transfer> transfer) {
         if (!request.body.empty() || request.method == "POST" || request.method == "PUT" ||
             request.method == "PATCH") {
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.body.size()));
         }
     }
     // "Expect:" turns off the 100-continue round trip that delays larger bodies.
@@ -409,7 +436,8 @@ void HttpClient::Finish(const std::shared_ptr<Transfer>& transfer, HttpResponse 
                 std::filesystem::rename(t.tempFile, request.downloadTo, ec);
                 if (ec) {
                     response.error = HttpError::File;
-                    response.errorMessage = "cannot move the download into " + request.downloadTo.string();
+                    response.errorMessage =
+                        "cannot move the download into " + request.downloadTo.string();
                 }
             }
         }
@@ -417,13 +445,15 @@ void HttpClient::Finish(const std::shared_ptr<Transfer>& transfer, HttpResponse 
     }
     t.Release();
     if (response.error != HttpError::None && response.error != HttpError::Cancelled)
-        Log::Warn("http: " + request.method + " " + RedactUrl(request.url) + " failed: " + response.Describe());
+        Log::Warn("http: " + request.method + " " + RedactUrl(request.url) +
+                  " failed: " + response.Describe());
 
     if (!t.done) return;
     if (t.hooks->postToMain) {
-        Dispatcher::Main().Post([done = std::move(t.done), response = std::move(response)]() mutable {
-            done(std::move(response));
-        });
+        Dispatcher::Main().Post(
+            [done = std::move(t.done), response = std::move(response)]() mutable {
+                done(std::move(response));
+            });
     } else {
         Completion done = std::move(t.done);
         done(std::move(response));
@@ -489,7 +519,8 @@ void HttpClient::Run() {
                 response.errorMessage = transfer->fileError;
             } else if (code != CURLE_OK) {
                 response.error = ErrorOf(code);
-                response.errorMessage = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);
+                response.errorMessage =
+                    transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);
             }
             Finish(transfer, std::move(response));
         }

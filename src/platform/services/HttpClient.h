@@ -64,7 +64,7 @@ struct HttpResponse {
 // followed. Logs name the method and the URL without its query, so tokens
 // never reach the log.
 class HttpClient {
-public:
+  public:
     using RequestId = uint64_t;
     using Completion = std::function<void(HttpResponse)>;
 
@@ -97,7 +97,8 @@ public:
                        std::function<void(int64_t, int64_t)> progress, Completion done);
     // GET of a `text/event-stream`: `onChunk` receives the stream as it
     // comes until the server ends it or the request is cancelled.
-    RequestId Stream(const std::string& url, std::vector<std::pair<std::string, std::string>> headers,
+    RequestId Stream(const std::string& url,
+                     std::vector<std::pair<std::string, std::string>> headers,
                      std::function<void(std::string_view)> onChunk, Completion done);
 
     // Requests started and not yet finished.
@@ -106,7 +107,7 @@ public:
     // The URL without user info, query and fragment; safe to log.
     static std::string RedactUrl(const std::string& url);
 
-private:
+  private:
     struct Transfer;
     void Run();
     void Start(std::shared_ptr<Transfer> transfer);

@@ -34,7 +34,8 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& arguments) {
                 if (inlineValue->empty()) fail(name + " needs " + what);
                 return inlineValue->empty() ? std::nullopt : inlineValue;
             }
-            if (i + 1 >= arguments.size() || arguments[i + 1].empty() || arguments[i + 1].rfind("--", 0) == 0) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty() ||
+                arguments[i + 1].rfind("--", 0) == 0) {
                 fail(name + " needs " + what);
                 return std::nullopt;
             }
@@ -54,7 +55,8 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& arguments) {
         } else if (name == "--frames") {
             if (auto text = value("a whole number of frames")) {
                 int frames = 0;
-                const auto [end, status] = std::from_chars(text->data(), text->data() + text->size(), frames);
+                const auto [end, status] =
+                    std::from_chars(text->data(), text->data() + text->size(), frames);
                 if (status != std::errc() || end != text->data() + text->size() || frames < 1)
                     fail("--frames needs a whole number of at least 1, not '" + *text + "'");
                 else

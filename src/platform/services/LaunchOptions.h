@@ -15,12 +15,12 @@ struct LaunchOptions {
     bool version = false;
     bool help = false;
     bool headless = false;
-    std::optional<int> frames;          // frames to run before exiting
-    std::filesystem::path screenshot;   // PNG written after the last frame
-    std::filesystem::path root;         // application root override
-    std::filesystem::path settings;     // settings laid over resources/settings.json
-    std::string cloud;                  // base URL of a shared cloud
-    std::string error;                  // empty when the command line was understood
+    std::optional<int> frames;         // frames to run before exiting
+    std::filesystem::path screenshot;  // PNG written after the last frame
+    std::filesystem::path root;        // application root override
+    std::filesystem::path settings;    // settings laid over resources/settings.json
+    std::string cloud;                 // base URL of a shared cloud
+    std::string error;                 // empty when the command line was understood
 
     bool Ok() const { return error.empty(); }
 

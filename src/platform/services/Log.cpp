@@ -33,8 +33,9 @@ std::string Timestamp() {
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                  static_cast<int>(millis));
     return text;
 }
 
@@ -42,16 +43,25 @@ std::string Timestamp() {
 
 const char* Log::LevelName(Level level) {
     switch (level) {
-        case Level::Info: return "info";
-        case Level::Warn: return "warn";
-        case Level::Error: return "error";
+        case Level::Info:
+            return "info";
+        case Level::Warn:
+            return "warn";
+        case Level::Error:
+            return "error";
     }
     return "info";
 }
 
-void Log::Info(const std::string& line) { Write(Level::Info, line); }
-void Log::Warn(const std::string& line) { Write(Level::Warn, line); }
-void Log::Error(const std::string& line) { Write(Level::Error, line); }
+void Log::Info(const std::string& line) {
+    Write(Level::Info, line);
+}
+void Log::Warn(const std::string& line) {
+    Write(Level::Warn, line);
+}
+void Log::Error(const std::string& line) {
+    Write(Level::Error, line);
+}
 
 void Log::Write(Level level, const std::string& line) {
     LogState& state = State();
@@ -129,7 +139,9 @@ Log::Capture::Capture() : state_(std::make_shared<State>()) {
     });
 }
 
-Log::Capture::~Capture() { RemoveSink(id_); }
+Log::Capture::~Capture() {
+    RemoveSink(id_);
+}
 
 std::vector<std::string> Log::Capture::Lines() const {
     std::lock_guard<std::mutex> lock(state_->mutex);

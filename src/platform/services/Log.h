@@ -14,7 +14,7 @@ namespace twinsight {
 // standard error receive the message untouched, only the file carries a
 // timestamp and level prefix. Safe to call from any thread.
 class Log {
-public:
+  public:
     enum class Level { Info, Warn, Error };
     using Sink = std::function<void(Level, const std::string&)>;
 
@@ -38,7 +38,7 @@ public:
 
     // Collects every line logged while it lives; for tests.
     class Capture {
-    public:
+      public:
         Capture();
         ~Capture();
         Capture(const Capture&) = delete;
@@ -48,7 +48,7 @@ public:
         bool Contains(const std::string& part) const;
         void Clear();
 
-    private:
+      private:
         struct State;
         std::shared_ptr<State> state_;
         int id_;

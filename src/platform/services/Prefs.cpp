@@ -17,11 +17,14 @@ Prefs& Prefs::Instance() {
     static std::vector<std::unique_ptr<Prefs>> stores;
     const std::filesystem::path file = AppPaths::PrefsFile();
     std::lock_guard<std::mutex> lock(mutex);
-    if (stores.empty() || stores.back()->File() != file) stores.push_back(std::make_unique<Prefs>(file));
+    if (stores.empty() || stores.back()->File() != file)
+        stores.push_back(std::make_unique<Prefs>(file));
     return *stores.back();
 }
 
-Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) { Load(); }
+Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
+    Load();
+}
 
 void Prefs::Load() {
     std::error_code ec;
@@ -34,10 +37,11 @@ void Prefs::Load() {
     }
     // Keep the damaged file for inspection instead of overwriting it later.
     std::filesystem::path aside = file_.string() + ".bad";
-    for (int n = 1; std::filesystem::exists(aside, ec); ++n) aside = file_.string() + ".bad" + std::to_string(n);
+    for (int n = 1; std::filesystem::exists(aside, ec); ++n)
+        aside = file_.string() + ".bad" + std::to_string(n);
     std::filesystem::rename(file_, aside, ec);
-    Log::Error("prefs: " + file_.string() + " is not readable preferences, moved to " + aside.filename().string() +
-               ", starting empty");
+    Log::Error("prefs: " + file_.string() + " is not readable preferences, moved to " +
+               aside.filename().string() + ", starting empty");
 }
 
 int Prefs::GetInt(const std::string& key, int fallback) const {
@@ -45,7 +49,8 @@ int Prefs::GetInt(const std::string& key, int fallback) const {
     auto it = values_.find(key);
     if (it == values_.end() || !it->is_number_integer()) return fallback;
     const int64_t value = it->get<int64_t>();
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return fallback;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return fallback;
     return static_cast<int>(value);
 }
 

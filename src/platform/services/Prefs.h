@@ -2,9 +2,8 @@
 
 #include <filesystem>
 #include <mutex>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace twinsight {
 
@@ -15,7 +14,7 @@ namespace twinsight {
 // parsed is logged, moved aside as `prefs.json.bad` and the store starts
 // empty. Thread-safe; game code uses it from the UI thread.
 class Prefs {
-public:
+  public:
     // The store of `AppPaths::PrefsFile()`; follows a changed root (tests).
     static Prefs& Instance();
 
@@ -36,7 +35,7 @@ public:
     bool Save();
     const std::filesystem::path& File() const { return file_; }
 
-private:
+  private:
     void Load();
     bool SaveLocked();
 

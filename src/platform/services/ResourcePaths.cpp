@@ -40,7 +40,8 @@ const std::vector<std::string>& ResourcePaths::Extensions() {
 }
 
 std::vector<std::filesystem::path> ResourcePaths::DefaultRoots() {
-    std::vector<std::filesystem::path> roots = {TS_RESOURCES_DIR, std::filesystem::path(TS_CONTENT_DIR) / "resources"};
+    std::vector<std::filesystem::path> roots = {
+        TS_RESOURCES_DIR, std::filesystem::path(TS_CONTENT_DIR) / "resources"};
     // An installed copy keeps both next to the executable.
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -96,7 +97,9 @@ std::filesystem::path ResourcePaths::Resolve(const std::string& path) {
         std::lock_guard<std::mutex> lock(state.mutex);
         first = state.reported.insert(path).second;
     }
-    if (first) Log::Warn("resources: " + path + (IsInside(path) ? " not found" : " refused: not a resource path"));
+    if (first)
+        Log::Warn("resources: " + path +
+                  (IsInside(path) ? " not found" : " refused: not a resource path"));
     return {};
 }
 

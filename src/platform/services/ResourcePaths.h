@@ -14,7 +14,7 @@ namespace twinsight {
 // then the name with .json, .png, .jpg, .wav and .ogg. Paths that are
 // absolute or climb out with ".." are never resolved. Thread-safe.
 class ResourcePaths {
-public:
+  public:
     // The file for `path`, or an empty path when there is none (logged once
     // per path).
     static std::filesystem::path Resolve(const std::string& path);

@@ -22,7 +22,8 @@ const nlohmann::json* Walk(const nlohmann::json& root, const std::string& key) {
     size_t start = 0;
     while (true) {
         const size_t slash = key.find('/', start);
-        const std::string part = key.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string part =
+            key.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!node->is_object()) return nullptr;
         auto it = node->find(part);
         if (it == node->end()) return nullptr;
@@ -50,7 +51,8 @@ Settings& Settings::Instance() {
 }
 
 std::filesystem::path Settings::DefaultFile() {
-    const std::filesystem::path committed = std::filesystem::path(TS_RESOURCES_DIR) / "settings.json";
+    const std::filesystem::path committed =
+        std::filesystem::path(TS_RESOURCES_DIR) / "settings.json";
     std::error_code ec;
     if (std::filesystem::exists(committed, ec)) return committed;
     const std::filesystem::path beside = ExecutableFolder() / "resources" / "settings.json";
@@ -58,7 +60,9 @@ std::filesystem::path Settings::DefaultFile() {
     return committed;
 }
 
-Settings::Settings(nlohmann::json values) { Reset(std::move(values)); }
+Settings::Settings(nlohmann::json values) {
+    Reset(std::move(values));
+}
 
 std::optional<nlohmann::json> Settings::ReadObject(const std::filesystem::path& file) {
     auto text = AtomicFile::Read(file);

@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace twinsight {
 
@@ -18,7 +17,7 @@ namespace twinsight {
 // over them key by key. Typed getters fall back to the caller's default and
 // log once when a value is missing or of the wrong type. Thread-safe.
 class Settings {
-public:
+  public:
     // The process-wide settings, loaded from DefaultFile() on first use.
     static Settings& Instance();
     // `resources/settings.json` of the committed resources, or the one in a
@@ -45,7 +44,7 @@ public:
     double GetDouble(const std::string& key, double fallback = 0.0) const;
     bool GetBool(const std::string& key, bool fallback = false) const;
 
-private:
+  private:
     static std::optional<nlohmann::json> ReadObject(const std::filesystem::path& file);
     void Report(const std::string& key, const char* what) const;
 

@@ -35,7 +35,8 @@ bool IsLink(zip_t* archive, zip_uint64_t index) {
 
 // Copies one entry into `file`; false with `error` set on any read fault
 // (libzip checks the CRC when the entry has been read to its end).
-bool CopyEntry(zip_t* archive, zip_uint64_t index, const std::filesystem::path& file, std::string& error) {
+bool CopyEntry(zip_t* archive, zip_uint64_t index, const std::filesystem::path& file,
+               std::string& error) {
     zip_file_t* entry = zip_fopen_index(archive, index, 0);
     if (!entry) {
         error = zip_strerror(archive);
@@ -100,13 +101,15 @@ Zip::Result Fail(Zip::Result result, const std::filesystem::path& archive, std::
 
 bool Zip::IsSafeEntryName(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos) return false;
-    if (name.find('\\') != std::string::npos) return false;  // another system's separator: never trusted
+    if (name.find('\\') != std::string::npos)
+        return false;  // another system's separator: never trusted
     if (name.front() == '/') return false;
     if (name.size() >= 2 && name[1] == ':') return false;  // "C:..."
     size_t start = 0;
     while (start <= name.size()) {
         const size_t slash = name.find('/', start);
-        const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string part =
+            name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (part == "..") return false;
         if (slash == std::string::npos) break;
         start = slash + 1;
@@ -114,11 +117,13 @@ bool Zip::IsSafeEntryName(const std::string& name) {
     return true;
 }
 
-Zip::Result Zip::ExtractAll(const std::filesystem::path& archivePath, const std::filesystem::path& folder) {
+Zip::Result Zip::ExtractAll(const std::filesystem::path& archivePath,
+                            const std::filesystem::path& folder) {
     Result result;
     std::error_code ec;
     const std::filesystem::path target = std::filesystem::absolute(folder, ec).lexically_normal();
-    const std::filesystem::path targetFolder = target.filename().empty() ? target.parent_path() : target;
+    const std::filesystem::path targetFolder =
+        target.filename().empty() ? target.parent_path() : target;
 
     int code = 0;
     zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
@@ -128,12 +133,15 @@ Zip::Result Zip::ExtractAll(const std::filesystem::path& archivePath, const std:
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         const std::string entry = name ? name : "";
-        if (!IsSafeEntryName(entry) || IsLink(archive, static_cast<zip_uint64_t>(i))) result.refused.push_back(entry);
+        if (!IsSafeEntryName(entry) || IsLink(archive, static_cast<zip_uint64_t>(i)))
+            result.refused.push_back(entry);
     }
     if (!result.refused.empty()) {
         zip_discard(archive);
-        for (const auto& entry : result.refused) Log::Error("zip: refused unsafe entry \"" + entry + "\"");
-        return Fail(result, archivePath, "refused " + std::to_string(result.refused.size()) + " unsafe entries");
+        for (const auto& entry : result.refused)
+            Log::Error("zip: refused unsafe entry \"" + entry + "\"");
+        return Fail(result, archivePath,
+                    "refused " + std::to_string(result.refused.size()) + " unsafe entries");
     }
 
     std::filesystem::create_directories(targetFolder.parent_path(), ec);
@@ -147,7 +155,8 @@ Zip::Result Zip::ExtractAll(const std::filesystem::path& archivePath, const std:
 
     std::vector<std::filesystem::path> files;  // relative to the staging folder
     for (zip_int64_t i = 0; i < count; ++i) {
-        const std::string entry = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const std::string entry =
+            zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         const std::filesystem::path relative = std::filesystem::path(entry).lexically_normal();
         std::filesystem::path staged = staging / relative;
         if (entry.back() == '/') {
@@ -155,7 +164,8 @@ Zip::Result Zip::ExtractAll(const std::filesystem::path& archivePath, const std:
             if (ec) {
                 zip_discard(archive);
                 cleanup();
-                return Fail(result, archivePath, "cannot create folder " + entry + ": " + ec.message());
+                return Fail(result, archivePath,
+                            "cannot create folder " + entry + ": " + ec.message());
             }
             continue;
         }
@@ -165,9 +175,11 @@ Zip::Result Zip::ExtractAll(const std::filesystem::path& archivePath, const std:
             !CopyEntry(archive, static_cast<zip_uint64_t>(i), staged, error)) {
             zip_discard(archive);
             cleanup();
-            return Fail(result, archivePath, "entry " + entry + ": " + (error.empty() ? "cannot be written" : error));
+            return Fail(result, archivePath,
+                        "entry " + entry + ": " + (error.empty() ? "cannot be written" : error));
         }
-        if (std::find(files.begin(), files.end(), relative) == files.end()) files.push_back(relative);
+        if (std::find(files.begin(), files.end(), relative) == files.end())
+            files.push_back(relative);
     }
     zip_discard(archive);
 
@@ -178,7 +190,8 @@ Zip::Result Zip::ExtractAll(const std::filesystem::path& archivePath, const std:
         const std::filesystem::path destination = targetFolder / relative;
         if (PassesThroughLink(targetFolder, relative)) {
             cleanup();
-            return Fail(result, archivePath, relative.string() + " would be written through a symbolic link");
+            return Fail(result, archivePath,
+                        relative.string() + " would be written through a symbolic link");
         }
         if (std::filesystem::is_directory(std::filesystem::symlink_status(destination, ec))) {
             cleanup();
@@ -191,7 +204,8 @@ Zip::Result Zip::ExtractAll(const std::filesystem::path& archivePath, const std:
         std::filesystem::rename(staging / relative, destination, ec);
         if (ec) {
             cleanup();
-            return Fail(result, archivePath, "cannot move " + relative.string() + " into place: " + ec.message());
+            return Fail(result, archivePath,
+                        "cannot move " + relative.string() + " into place: " + ec.message());
         }
         ++result.files;
     }
@@ -199,16 +213,19 @@ Zip::Result Zip::ExtractAll(const std::filesystem::path& archivePath, const std:
     for (auto it = std::filesystem::recursive_directory_iterator(staging, ec);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_directory(ec))
-            std::filesystem::create_directories(targetFolder / std::filesystem::relative(it->path(), staging, ec), ec);
+            std::filesystem::create_directories(
+                targetFolder / std::filesystem::relative(it->path(), staging, ec), ec);
     }
     cleanup();
     result.ok = true;
     return result;
 }
 
-bool Zip::Write(const std::filesystem::path& archivePath, const std::vector<Entry>& entries, std::string* error) {
+bool Zip::Write(const std::filesystem::path& archivePath, const std::vector<Entry>& entries,
+                std::string* error) {
     std::error_code ec;
-    if (archivePath.has_parent_path()) std::filesystem::create_directories(archivePath.parent_path(), ec);
+    if (archivePath.has_parent_path())
+        std::filesystem::create_directories(archivePath.parent_path(), ec);
     int code = 0;
     zip_t* archive = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive) {
@@ -224,10 +241,14 @@ bool Zip::Write(const std::filesystem::path& archivePath, const std::vector<Entr
             void* copy = std::malloc(entry.data.size() ? entry.data.size() : 1);
             std::memcpy(copy, entry.data.data(), entry.data.size());
             zip_source_t* source = zip_source_buffer(archive, copy, entry.data.size(), 1);
-            if (source) index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            if (source)
+                index = zip_file_add(archive, entry.name.c_str(), source,
+                                     ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (index < 0) {
-                if (source) zip_source_free(source);
-                else std::free(copy);
+                if (source)
+                    zip_source_free(source);
+                else
+                    std::free(copy);
             }
         }
         if (index < 0) {
@@ -235,11 +256,14 @@ bool Zip::Write(const std::filesystem::path& archivePath, const std::vector<Entr
             zip_discard(archive);
             return false;
         }
-        if (entry.store) zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        if (entry.store)
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
         if (entry.mtime >= 0)
-            zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), static_cast<time_t>(entry.mtime), 0);
+            zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index),
+                               static_cast<time_t>(entry.mtime), 0);
         if (entry.unixMode != 0)
-            zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+            zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
+                                             ZIP_OPSYS_UNIX,
                                              static_cast<zip_uint32_t>(entry.unixMode) << 16);
     }
     if (zip_close(archive) != 0) {
@@ -250,7 +274,8 @@ bool Zip::Write(const std::filesystem::path& archivePath, const std::vector<Entr
     return true;
 }
 
-bool Zip::WriteFolder(const std::filesystem::path& archive, const std::filesystem::path& folder, std::string* error) {
+bool Zip::WriteFolder(const std::filesystem::path& archive, const std::filesystem::path& folder,
+                      std::string* error) {
     std::vector<Entry> entries;
     std::error_code ec;
     std::vector<std::filesystem::path> files;
@@ -268,7 +293,8 @@ bool Zip::WriteFolder(const std::filesystem::path& archive, const std::filesyste
             if (error) *error = "cannot read " + file.string();
             return false;
         }
-        entries.push_back({std::filesystem::relative(file, folder).generic_string(), std::move(*data)});
+        entries.push_back(
+            {std::filesystem::relative(file, folder).generic_string(), std::move(*data)});
     }
     return Write(archive, entries, error);
 }

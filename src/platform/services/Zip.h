@@ -14,7 +14,7 @@ namespace twinsight {
 // symbolic links are refused, and such an archive changes nothing. The small
 // writer makes archives for tests and for the content tools.
 class Zip {
-public:
+  public:
     struct Result {
         bool ok = false;
         std::string error;                 // why it failed; empty on success
@@ -25,24 +25,26 @@ public:
     struct Entry {
         std::string name;  // path inside the archive, "/" separated; ending in "/" makes a folder
         std::string data;
-        uint32_t unixMode = 0;  // when non-zero, stored as the entry's Unix mode (tests use it for links)
-        int64_t mtime = -1;     // Unix time stored for the entry; -1: the time of writing. A fixed value
-                                // makes the same entries give the same archive bytes
-        bool store = false;     // store uncompressed (data that is compressed already, such as JPEG)
+        uint32_t unixMode =
+            0;  // when non-zero, stored as the entry's Unix mode (tests use it for links)
+        int64_t mtime = -1;  // Unix time stored for the entry; -1: the time of writing. A fixed
+                             // value makes the same entries give the same archive bytes
+        bool store = false;  // store uncompressed (data that is compressed already, such as JPEG)
     };
 
     // Extracts every entry of `archive` into `folder` (created when missing).
     // On failure the target folder is as it was and `error` says why; the
     // failure is also logged.
-    static Result ExtractAll(const std::filesystem::path& archive, const std::filesystem::path& folder);
+    static Result ExtractAll(const std::filesystem::path& archive,
+                             const std::filesystem::path& folder);
 
     // Writes `entries` as a new archive at `archive` (replacing it). Returns
     // false with the reason in `error` when given.
     static bool Write(const std::filesystem::path& archive, const std::vector<Entry>& entries,
                       std::string* error = nullptr);
     // Writes every file below `folder` into `archive`, named relative to it.
-    static bool WriteFolder(const std::filesystem::path& archive, const std::filesystem::path& folder,
-                            std::string* error = nullptr);
+    static bool WriteFolder(const std::filesystem::path& archive,
+                            const std::filesystem::path& folder, std::string* error = nullptr);
 
     // True when `name` may be written below a folder: relative, no ".."
     // component, no backslash or drive prefix, no NUL.

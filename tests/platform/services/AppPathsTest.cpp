@@ -1,10 +1,9 @@
-#include "platform/services/AppPaths.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/services/AppPaths.h"
 #include "platform/services/AtomicFile.h"
 #include "support/TempDir.h"
 
@@ -12,7 +11,7 @@ namespace twinsight {
 namespace {
 
 class AppPathsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { AppPaths::SetRoot(dir.path() / "root"); }
     void TearDown() override { AppPaths::SetRoot({}); }
     testing::TempDir dir;
@@ -26,7 +25,8 @@ TEST_F(AppPathsTest, LayoutBelowTheRootIsCreatedOnUse) {
     EXPECT_EQ(AppPaths::LogsFolder(), root / "logs");
     EXPECT_EQ(AppPaths::PrefsFile(), root / "prefs.json");
     EXPECT_EQ(AppPaths::DeviceIdFile(), root / "device-id");
-    for (const char* folder : {"data", "cloud", "logs"}) EXPECT_TRUE(std::filesystem::is_directory(root / folder));
+    for (const char* folder : {"data", "cloud", "logs"})
+        EXPECT_TRUE(std::filesystem::is_directory(root / folder));
 }
 
 TEST_F(AppPathsTest, DeviceIdIsMadeOnceAndKeptAcrossRuns) {

@@ -1,5 +1,3 @@
-#include "platform/services/HttpClient.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -15,6 +13,7 @@
 #include <thread>
 
 #include "platform/engine/Dispatcher.h"
+#include "platform/services/HttpClient.h"
 #include "platform/services/Log.h"
 #include "support/TempDir.h"
 
@@ -23,7 +22,7 @@ namespace {
 
 // A cpp-httplib server on 127.0.0.1 with a random port and a few routes.
 class LocalServer {
-public:
+  public:
     LocalServer() {
         server_.Get("/text", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("X-Test", "yes");
@@ -34,7 +33,8 @@ public:
             res.set_content(R"({"error": "no"})", "application/json");
         });
         auto echo = [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.method + " " + req.body + " " + req.get_header_value("X-Echo"), "text/plain");
+            res.set_content(req.method + " " + req.body + " " + req.get_header_value("X-Echo"),
+                            "text/plain");
         };
         server_.Put("/echo", echo);
         server_.Patch("/echo", echo);
@@ -43,7 +43,9 @@ public:
         server_.Get("/bytes", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(Big(), "application/octet-stream");
         });
-        server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/text"); });
+        server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/text");
+        });
         // Answers only when the test ends; provokes time-outs without sleeping.
         server_.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -51,11 +53,13 @@ public:
             res.set_content("late", "text/plain");
         });
         server_.Get("/events", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("text/event-stream", [this](size_t, httplib::DataSink& sink) {
+            res.set_chunked_content_provider("text/event-stream", [this](size_t,
+                                                                         httplib::DataSink& sink) {
                 const std::string event = "event: put\ndata: " + std::to_string(sent_++) + "\n\n";
                 if (!sink.write(event.data(), event.size())) return false;
                 std::unique_lock<std::mutex> lock(mutex_);
-                released_.wait_for(lock, std::chrono::milliseconds(20), [this] { return release_; });
+                released_.wait_for(lock, std::chrono::milliseconds(20),
+                                   [this] { return release_; });
                 return !release_;
             });
         });
@@ -72,7 +76,9 @@ public:
         server_.stop();
         thread_.join();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     static const std::string& Big() {
         static const std::string data = [] {
             std::string bytes(300000, '\0');
@@ -82,7 +88,7 @@ public:
         return data;
     }
 
-private:
+  private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
@@ -125,7 +131,7 @@ std::string ReadAll(const std::filesystem::path& file) {
 }
 
 class HttpClientTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Dispatcher::Main().RunPending(); }
     LocalServer server;
     HttpClient client;
@@ -154,7 +160,8 @@ TEST_F(HttpClientTest, MethodsBodiesHeadersAndStatusCodes) {
         request.body = c.body;
         request.headers = {{"X-Echo", "e"}};
         const HttpResponse response = client.SendSync(request);
-        EXPECT_EQ(response.error, HttpError::None) << c.method << " " << c.path << " " << response.Describe();
+        EXPECT_EQ(response.error, HttpError::None)
+            << c.method << " " << c.path << " " << response.Describe();
         EXPECT_EQ(response.status, c.status) << c.method << " " << c.path;
         EXPECT_EQ(response.Ok(), c.status == 200);
         EXPECT_EQ(response.body, c.answer) << c.method << " " << c.path;
@@ -190,7 +197,9 @@ TEST_F(HttpClientTest, FailuresAreReportedNeverThrownAndLogsHideQueries) {
         {"refused", {.url = closed + "/x?auth=SECRET-TOKEN"}, HttpError::ConnectionRefused},
         {"timeout", {.url = server.Url("/hang"), .timeoutSeconds = 0.3}, HttpError::Timeout},
         {"scheme", {.url = "file:///etc/passwd"}, HttpError::BadUrl},
-        {"header injection", {.url = server.Url("/text"), .headers = {{"X-A", "1\r\nX-B: 2"}}}, HttpError::BadUrl},
+        {"header injection",
+         {.url = server.Url("/text"), .headers = {{"X-A", "1\r\nX-B: 2"}}},
+         HttpError::BadUrl},
         {"method", {.method = "GET /x", .url = server.Url("/text")}, HttpError::BadUrl},
     };
     Log::Capture capture;
@@ -200,7 +209,8 @@ TEST_F(HttpClientTest, FailuresAreReportedNeverThrownAndLogsHideQueries) {
         EXPECT_FALSE(response.Ok()) << c.name;
     }
     EXPECT_TRUE(capture.Contains("http: GET " + closed + "/x failed: connection refused"));
-    for (const auto& line : capture.Lines()) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+    for (const auto& line : capture.Lines())
+        EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
     EXPECT_EQ(HttpClient::RedactUrl("https://user:pw@host:1/a/b?auth=t#f"), "https://host:1/a/b");
 }
 
@@ -209,8 +219,9 @@ TEST_F(HttpClientTest, DownloadReportsProgressAndMovesTheFileIntoPlaceOnlyOnSucc
     const auto target = dir / "levels" / "game_1.zip";
     std::vector<int64_t> received;
     std::optional<HttpResponse> result;
-    client.Download(server.Url("/bytes"), target, [&](int64_t now, int64_t) { received.push_back(now); },
-                    [&](HttpResponse response) { result = std::move(response); });
+    client.Download(
+        server.Url("/bytes"), target, [&](int64_t now, int64_t) { received.push_back(now); },
+        [&](HttpResponse response) { result = std::move(response); });
     ASSERT_TRUE(PumpUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->Ok()) << result->Describe();
     EXPECT_EQ(ReadAll(target), LocalServer::Big());
@@ -221,24 +232,29 @@ TEST_F(HttpClientTest, DownloadReportsProgressAndMovesTheFileIntoPlaceOnlyOnSucc
     // A failed download leaves neither the target nor a temp file behind, and
     // an existing file of the same name is kept.
     const auto missing = dir / "levels" / "game_2.zip";
-    EXPECT_EQ(client.SendSync({.url = server.Url("/status/404"), .downloadTo = missing}).status, 404);
-    EXPECT_EQ(client.SendSync({.url = server.Url("/hang"), .timeoutSeconds = 0.3, .downloadTo = target}).error,
-              HttpError::Timeout);
+    EXPECT_EQ(client.SendSync({.url = server.Url("/status/404"), .downloadTo = missing}).status,
+              404);
+    EXPECT_EQ(
+        client.SendSync({.url = server.Url("/hang"), .timeoutSeconds = 0.3, .downloadTo = target})
+            .error,
+        HttpError::Timeout);
     EXPECT_EQ(ReadAll(target), LocalServer::Big());
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "levels"))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"game_1.zip"});
 
-    const HttpResponse unwritable = client.SendSync({.url = server.Url("/text"), .downloadTo = "/proc/x/y.zip"});
+    const HttpResponse unwritable =
+        client.SendSync({.url = server.Url("/text"), .downloadTo = "/proc/x/y.zip"});
     EXPECT_EQ(unwritable.error, HttpError::File);
 }
 
 TEST_F(HttpClientTest, StreamHandsOverChunksUntilCancelled) {
     std::string received;
     std::optional<HttpResponse> result;
-    const auto id = client.Stream(server.Url("/events"), {}, [&](std::string_view chunk) { received += chunk; },
-                                  [&](HttpResponse response) { result = std::move(response); });
+    const auto id = client.Stream(
+        server.Url("/events"), {}, [&](std::string_view chunk) { received += chunk; },
+        [&](HttpResponse response) { result = std::move(response); });
     ASSERT_TRUE(PumpUntil([&] { return received.find("data: 2\n\n") != std::string::npos; }));
     EXPECT_EQ(received.rfind("event: put\ndata: 0\n\n", 0), 0u);
     client.Cancel(id);

@@ -1,9 +1,8 @@
-#include "platform/services/LaunchOptions.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/services/AppPaths.h"
 #include "platform/services/AtomicFile.h"
+#include "platform/services/LaunchOptions.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "support/TempDir.h"
@@ -12,8 +11,9 @@ namespace twinsight {
 namespace {
 
 TEST(LaunchOptions, UnderstandsEveryOptionInBothForms) {
-    const auto options = LaunchOptions::Parse({"--headless", "--frames", "120", "--screenshot=shot.png", "--root",
-                                               "/tmp/r", "--settings=s.json", "--cloud", "http://127.0.0.1:8080"});
+    const auto options =
+        LaunchOptions::Parse({"--headless", "--frames", "120", "--screenshot=shot.png", "--root",
+                              "/tmp/r", "--settings=s.json", "--cloud", "http://127.0.0.1:8080"});
     ASSERT_TRUE(options.Ok()) << options.error;
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.frames, 120);
@@ -38,7 +38,8 @@ TEST(LaunchOptions, BadCommandLinesGiveAClearMessage) {
         {{"--frames", "0"}, "--frames needs a whole number of at least 1, not '0'"},
         {{"--frames=-3"}, "--frames needs a whole number of at least 1, not '-3'"},
         {{"--frames", "12x"}, "--frames needs a whole number of at least 1, not '12x'"},
-        {{"--frames", "99999999999"}, "--frames needs a whole number of at least 1, not '99999999999'"},
+        {{"--frames", "99999999999"},
+         "--frames needs a whole number of at least 1, not '99999999999'"},
         {{"--root", "--headless"}, "--root needs a folder"},
         {{"--settings="}, "--settings needs a file"},
         {{"--cloud", "ftp://host"}, "--cloud needs an http:// or https:// URL, not 'ftp://host'"},
@@ -55,13 +56,15 @@ TEST(LaunchOptions, ApplySetsRootSettingsAndLogFile) {
     testing::TempDir dir;
     ASSERT_TRUE(AtomicFile::Write(dir / "s.json", R"({"supportEmail": "help@example.test"})"));
     const std::string before = Settings::Instance().GetString("supportEmail");
-    auto options = LaunchOptions::Parse({"--root", (dir / "root").string(), "--settings", (dir / "s.json").string()});
+    auto options = LaunchOptions::Parse(
+        {"--root", (dir / "root").string(), "--settings", (dir / "s.json").string()});
     ASSERT_TRUE(options.Apply());
     EXPECT_EQ(AppPaths::Root(), dir / "root");
     EXPECT_EQ(Settings::Instance().GetString("supportEmail"), "help@example.test");
     Log::Info("into the file");
-    EXPECT_NE(AtomicFile::Read(dir / "root" / "logs" / "debug.log").value_or("").find("into the file"),
-              std::string::npos);
+    EXPECT_NE(
+        AtomicFile::Read(dir / "root" / "logs" / "debug.log").value_or("").find("into the file"),
+        std::string::npos);
 
     auto broken = LaunchOptions::Parse({"--settings", (dir / "missing.json").string()});
     EXPECT_FALSE(broken.Apply());

@@ -1,11 +1,10 @@
-#include "platform/services/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "platform/services/Log.h"
 #include "support/TempDir.h"
 
 namespace twinsight {
@@ -20,7 +19,8 @@ TEST(Log, CaptureSeesMessagesExactlyAndFileCarriesPrefix) {
         Log::Info("COMPLETE: config");
         Log::Warn("RETRY: shop");
         Log::Error("FAIL LOGIN");
-        EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"COMPLETE: config", "RETRY: shop", "FAIL LOGIN"}));
+        EXPECT_EQ(capture.Lines(),
+                  (std::vector<std::string>{"COMPLETE: config", "RETRY: shop", "FAIL LOGIN"}));
     }
     Log::CloseFile();
     std::ifstream in(file);
@@ -40,7 +40,8 @@ TEST(Log, ManyThreadsLoseNoLineAndCaptureStopsWhenGone) {
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t)
             threads.emplace_back([t] {
-                for (int i = 0; i < 200; ++i) Log::Info("t" + std::to_string(t) + " " + std::to_string(i));
+                for (int i = 0; i < 200; ++i)
+                    Log::Info("t" + std::to_string(t) + " " + std::to_string(i));
             });
         for (auto& thread : threads) thread.join();
         lines = capture.Lines();

@@ -1,10 +1,9 @@
-#include "platform/services/Prefs.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/services/AppPaths.h"
 #include "platform/services/AtomicFile.h"
 #include "platform/services/Log.h"
+#include "platform/services/Prefs.h"
 #include "support/TempDir.h"
 
 namespace twinsight {
@@ -28,14 +27,15 @@ TEST(Prefs, ValuesSurviveARestartAndKindsStaySeparate) {
     EXPECT_EQ(prefs.GetString("lang"), "Deutsch ü");
     EXPECT_TRUE(prefs.HasKey("empty"));
     EXPECT_FALSE(prefs.HasKey("gone"));
-    EXPECT_EQ(prefs.GetInt("lang", 7), 7);            // a text is not an integer
+    EXPECT_EQ(prefs.GetInt("lang", 7), 7);  // a text is not an integer
     EXPECT_EQ(prefs.GetString("countOpenGameScene", "d"), "d");
     EXPECT_EQ(prefs.GetInt("absent", -1), -1);
     prefs.DeleteAll();
     EXPECT_FALSE(Prefs(file).HasKey("lang"));
     // No temp file is left next to the store.
     size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        files += entry.is_regular_file();
     EXPECT_EQ(files, 1u);
 }
 
@@ -57,7 +57,8 @@ TEST(Prefs, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
 
 TEST(Prefs, OutOfRangeNumbersAreNotIntegers) {
     testing::TempDir dir;
-    ASSERT_TRUE(AtomicFile::Write(dir / "prefs.json", R"({"big": 4294967296, "real": 1.5, "ok": 5})"));
+    ASSERT_TRUE(
+        AtomicFile::Write(dir / "prefs.json", R"({"big": 4294967296, "real": 1.5, "ok": 5})"));
     Prefs prefs(dir / "prefs.json");
     EXPECT_EQ(prefs.GetInt("big", -1), -1);
     EXPECT_EQ(prefs.GetInt("real", -1), -1);

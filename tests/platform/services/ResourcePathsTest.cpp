@@ -1,21 +1,21 @@
-#include "platform/services/ResourcePaths.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/services/AtomicFile.h"
 #include "platform/services/Log.h"
+#include "platform/services/ResourcePaths.h"
 #include "support/TempDir.h"
 
 namespace twinsight {
 namespace {
 
 class ResourcePathsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        for (const char* file : {"committed/Jsons/opponents.json", "committed/Sounds/click.wav",
-                                 "committed/Images/ui/coin@2x.png", "generated/Images/ui/coin@2x.jpg",
-                                 "generated/Sounds/music.ogg", "generated/Prefabs/Popups/PopupShop/PopupShop.json",
-                                 "committed/Jsons/plain", "secret.txt"})
+        for (const char* file :
+             {"committed/Jsons/opponents.json", "committed/Sounds/click.wav",
+              "committed/Images/ui/coin@2x.png", "generated/Images/ui/coin@2x.jpg",
+              "generated/Sounds/music.ogg", "generated/Prefabs/Popups/PopupShop/PopupShop.json",
+              "committed/Jsons/plain", "secret.txt"})
             ASSERT_TRUE(AtomicFile::Write(dir / file, "x"));
         ResourcePaths::SetRoots({dir / "committed", dir / "generated"});
     }
@@ -33,7 +33,8 @@ TEST_F(ResourcePathsTest, ResolvesAcrossRootsAndExtensions) {
         {"Prefabs/Popups/PopupShop/PopupShop", "generated/Prefabs/Popups/PopupShop/PopupShop.json"},
         {"Jsons/plain", "committed/Jsons/plain"},
     };
-    for (const auto& [path, file] : cases) EXPECT_EQ(ResourcePaths::Resolve(path), dir / file) << path;
+    for (const auto& [path, file] : cases)
+        EXPECT_EQ(ResourcePaths::Resolve(path), dir / file) << path;
 }
 
 TEST_F(ResourcePathsTest, MissingAndEscapingPathsAreEmptyAndLoggedOnce) {

@@ -1,9 +1,8 @@
-#include "platform/services/Settings.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/services/AtomicFile.h"
 #include "platform/services/Log.h"
+#include "platform/services/Settings.h"
 #include "support/TempDir.h"
 
 namespace twinsight {
@@ -12,11 +11,29 @@ namespace {
 TEST(Settings, CommittedFileHoldsEveryDeploymentValue) {
     Settings settings;
     ASSERT_TRUE(settings.Load(Settings::DefaultFile()));
-    for (const char* key :
-         {"applicationId", "database_config", "database_config_dev", "database_users", "database_users_dev",
-          "database_statistics", "database_statistics_dev", "toc", "privacy", "supportEmail", "IOSappId",
-          "ANDROIDappId", "appId", "probeUrl", "probeMarker", "ipEchoUrl", "guestMailDomain", "guestPassword",
-          "reservedOpponentUuid", "TEST_ANDROID_REV", "TEST_IOS_REV", "TEST_ANDROID_INS", "TEST_IOS_INS"})
+    for (const char* key : {"applicationId",
+                            "database_config",
+                            "database_config_dev",
+                            "database_users",
+                            "database_users_dev",
+                            "database_statistics",
+                            "database_statistics_dev",
+                            "toc",
+                            "privacy",
+                            "supportEmail",
+                            "IOSappId",
+                            "ANDROIDappId",
+                            "appId",
+                            "probeUrl",
+                            "probeMarker",
+                            "ipEchoUrl",
+                            "guestMailDomain",
+                            "guestPassword",
+                            "reservedOpponentUuid",
+                            "TEST_ANDROID_REV",
+                            "TEST_IOS_REV",
+                            "TEST_ANDROID_INS",
+                            "TEST_IOS_INS"})
         EXPECT_TRUE(settings.Get(key).is_string()) << key;
     EXPECT_EQ(settings.GetString("reservedOpponentUuid").size(), 28u);
     const std::string password = settings.GetString("guestPassword");
@@ -24,18 +41,21 @@ TEST(Settings, CommittedFileHoldsEveryDeploymentValue) {
     EXPECT_EQ(password.find_first_not_of("0123456789"), std::string::npos);
     EXPECT_EQ(settings.GetString("applicationId").find(".dev"), std::string::npos);
     EXPECT_TRUE(settings.Get("store/prices").is_object());
-    for (const char* host : {"boosterOfferRewarded", "dailyBonusRewarded", "spinPanelRewarded", "starChestInterstitial"})
+    for (const char* host : {"boosterOfferRewarded", "dailyBonusRewarded", "spinPanelRewarded",
+                             "starChestInterstitial"})
         for (const char* platform : {"android", "ios"})
-            EXPECT_TRUE(settings.Get(std::string("adUnits/") + host + "/" + platform).is_string()) << host;
+            EXPECT_TRUE(settings.Get(std::string("adUnits/") + host + "/" + platform).is_string())
+                << host;
 }
 
 TEST(Settings, PartialOverrideReplacesKeyByKeyAndMergesObjects) {
     testing::TempDir dir;
-    Settings settings(nlohmann::json{{"applicationId", "a.b"},
-                                     {"toc", "https://terms"},
-                                     {"store", {{"currency", "USD"}, {"prices", {{"coins_200", 1.4}}}}}});
-    ASSERT_TRUE(AtomicFile::Write(dir / "over.json",
-                                  R"({"applicationId": "a.b.dev", "store": {"prices": {"promo1": 14}}})"));
+    Settings settings(
+        nlohmann::json{{"applicationId", "a.b"},
+                       {"toc", "https://terms"},
+                       {"store", {{"currency", "USD"}, {"prices", {{"coins_200", 1.4}}}}}});
+    ASSERT_TRUE(AtomicFile::Write(
+        dir / "over.json", R"({"applicationId": "a.b.dev", "store": {"prices": {"promo1": 14}}})"));
     ASSERT_TRUE(settings.Override(dir / "over.json"));
     EXPECT_EQ(settings.GetString("applicationId"), "a.b.dev");
     EXPECT_EQ(settings.GetString("toc"), "https://terms");

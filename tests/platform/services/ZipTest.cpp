@@ -1,10 +1,9 @@
-#include "platform/services/Zip.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "platform/services/AtomicFile.h"
 #include "platform/services/Log.h"
+#include "platform/services/Zip.h"
 #include "support/TempDir.h"
 
 namespace twinsight {
@@ -20,14 +19,15 @@ std::vector<std::string> FilesBelow(const std::filesystem::path& folder) {
 }
 
 class ZipTest : public ::testing::Test {
-protected:
+  protected:
     // A target folder that already holds an older extraction.
     void SetUp() override {
         ASSERT_TRUE(AtomicFile::Write(target / "old.txt", "old"));
         ASSERT_TRUE(AtomicFile::Write(target / "1" / "data.json", "{\"v\": 1}"));
     }
     void ExpectTargetUntouched() {
-        EXPECT_EQ(FilesBelow(dir.path()), (std::vector<std::string>{"out/", "out/1/", "out/1/data.json", "out/old.txt"}));
+        EXPECT_EQ(FilesBelow(dir.path()),
+                  (std::vector<std::string>{"out/", "out/1/", "out/1/data.json", "out/old.txt"}));
         EXPECT_EQ(AtomicFile::Read(target / "1" / "data.json").value_or(""), "{\"v\": 1}");
     }
     testing::TempDir dir;
@@ -45,10 +45,12 @@ TEST_F(ZipTest, ExtractsEverythingReplacingFilesAndKeepingOthers) {
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.files, 3u);
     EXPECT_EQ(AtomicFile::Read(target / "1" / "data.json").value_or(""), "{\"v\": 2}");
-    EXPECT_EQ(AtomicFile::Read(target / "1" / "1.jpg").value_or(""), std::string("\xff\xd8\x00\x01", 4));
+    EXPECT_EQ(AtomicFile::Read(target / "1" / "1.jpg").value_or(""),
+              std::string("\xff\xd8\x00\x01", 4));
     EXPECT_EQ(FilesBelow(dir.path()),
-              (std::vector<std::string>{"out/", "out/1/", "out/1/1.jpg", "out/1/data.json", "out/a/", "out/a/b/",
-                                        "out/a/b/c.txt", "out/beta.zip", "out/empty/", "out/old.txt"}));
+              (std::vector<std::string>{"out/", "out/1/", "out/1/1.jpg", "out/1/data.json",
+                                        "out/a/", "out/a/b/", "out/a/b/c.txt", "out/beta.zip",
+                                        "out/empty/", "out/old.txt"}));
     // Extracting again (every start of the same game does) gives the same result.
     EXPECT_TRUE(Zip::ExtractAll(archive, target).ok);
 }
@@ -81,7 +83,8 @@ TEST_F(ZipTest, HostileArchivesAreRefusedAndChangeNothing) {
 
 TEST_F(ZipTest, DamagedArchivesReportAnErrorAndLeaveNoPartialFiles) {
     const auto good = work / "good.zip";
-    ASSERT_TRUE(Zip::Write(good, {{"1/data.json", std::string(5000, 'a') + "end"}, {"2/data.json", "two"}}));
+    ASSERT_TRUE(Zip::Write(
+        good, {{"1/data.json", std::string(5000, 'a') + "end"}, {"2/data.json", "two"}}));
     const std::string bytes = AtomicFile::Read(good).value();
 
     std::string flipped = bytes;
