@@ -35,6 +35,14 @@ PurchaseService::PurchaseService(nlohmann::json settings, std::filesystem::path 
     if (!post_) post_ = [](std::function<void()> action) { action(); };
 }
 
+PurchaseService::~PurchaseService() = default;
+
+void PurchaseService::Later(std::function<void()> action) {
+    post_([alive = std::weak_ptr<bool>(alive_), action = std::move(action)] {
+        if (!alive.expired()) action();
+    });
+}
+
 const char* PurchaseService::ReasonName(FailureReason reason) {
     switch (reason) {
         case FailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
@@ -61,7 +69,7 @@ void PurchaseService::Initialize(std::vector<ProductDefinition> products, const 
     listener_ = listener;
     const bool available = settings_.value("available", true);
     if (!available) {
-        post_([this] {
+        Later([this] {
             if (listener_) listener_->OnInitializeFailed("PurchasingUnavailable");
         });
         return;
@@ -88,7 +96,7 @@ void PurchaseService::Initialize(std::vector<ProductDefinition> products, const 
         p.availableToPurchase = priced && !listedUnavailable;
         registered[def.id] = p;
     }
-    post_([this, registered = std::move(registered)]() mutable {
+    Later([this, registered = std::move(registered)]() mutable {
         products_ = std::move(registered);
         initialized_ = true;
         if (listener_) listener_->OnInitialized();
@@ -105,33 +113,35 @@ const PurchaseService::Product* PurchaseService::FindProduct(const std::string& 
 void PurchaseService::InitiatePurchase(const std::string& id) {
     const Product* known = FindProduct(id);
     if (!known) {
-        post_([this] {
+        Later([this] {
             if (listener_) listener_->OnPurchaseFailed(nullptr, FailureReason::ProductUnavailable);
         });
         return;
     }
     Product product = *known;
     if (purchasing_) {
-        post_([this, product] {
+        Later([this, product] {
             if (listener_) listener_->OnPurchaseFailed(&product, FailureReason::ExistingPurchasePending);
         });
         return;
     }
     if (!product.availableToPurchase) {
-        post_([this, product] {
+        Later([this, product] {
             if (listener_) listener_->OnPurchaseFailed(&product, FailureReason::ProductUnavailable);
         });
         return;
     }
     purchasing_ = true;
-    // The answer may come from any thread (a dialog, a test); it is handled
-    // on the UI thread, once.
+    // The answer may come from any thread (a dialog, a test) and after the
+    // service is gone: only copies are touched there; it is handled on the
+    // UI thread, once.
     auto answered = std::make_shared<bool>(false);
-    auto answer = [this, product, answered](Outcome outcome) {
-        post_([this, product, answered, outcome] {
-            if (*answered) return;
+    auto answer = [post = post_, alive = std::weak_ptr<bool>(alive_), self = this, product,
+                   answered](Outcome outcome) {
+        post([alive, self, product, answered, outcome] {
+            if (alive.expired() || *answered) return;
             *answered = true;
-            Finish(product, outcome);
+            self->Finish(product, outcome);
         });
     };
     if (confirm_) {

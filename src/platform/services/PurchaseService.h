@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,7 +101,12 @@ public:
 
     void SetConfirmHandler(ConfirmHandler handler) { confirm_ = std::move(handler); }
 
+    ~PurchaseService();
+
 private:
+    // Queues `action` onto the UI thread; it is dropped if this service is
+    // gone by then.
+    void Later(std::function<void()> action);
     void Finish(const Product& product, Outcome outcome);
     std::vector<Product> ReadPending() const;
     bool WritePending(const std::vector<Product>& pending) const;
@@ -114,6 +120,7 @@ private:
     bool purchasing_ = false;
     std::map<std::string, Product> products_;
     ConfirmHandler confirm_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace twinsight

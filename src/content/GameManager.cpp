@@ -1,0 +1,54 @@
+#include "content/GameManager.h"
+
+#include "content/Config.h"
+#include "platform/cloud/DataSnapshot.h"
+#include "platform/services/Log.h"
+
+namespace twinsight {
+
+void GameManager::fech(OnComplete onComplete) {
+    Config::CONFIG_REFERENCE().Child("games_v1").Child("default").GetValue(
+        [this, alive = std::weak_ptr<bool>(alive_), onComplete](const CloudResult& result,
+                                                                const DataSnapshot& snapshot) {
+            if (alive.expired()) return;
+            if (result.IsFaulted()) {
+                Log::Info("IsFaulted " + result.message);
+                if (onComplete) onComplete(false);
+                return;
+            }
+            if (result.IsCanceled()) {
+                Log::Info("IsCanceled " + result.message);
+                if (onComplete) onComplete(false);
+                return;
+            }
+            Load(snapshot.Value());
+            Log::Info("games loaded: " + std::to_string(games.size()));
+            if (onComplete) onComplete(true);
+        });
+}
+
+size_t GameManager::Load(const nlohmann::json& catalogue) {
+    if (!catalogue.is_object() && !catalogue.is_array()) return 0;
+    size_t added = 0;
+    // Children in the database's order (numeric names numerically), which
+    // is not the order of a parsed JSON object.
+    for (const auto& snapshot : DataSnapshot("", catalogue).Children()) {
+        const auto& child = snapshot.Value();
+        if (!child.is_object()) {
+            Log::Warn("games: skipped an entry that is not an object");
+            continue;
+        }
+        games.emplace_back(child);
+        ++added;
+    }
+    return added;
+}
+
+const Game* GameManager::GetGame(std::int32_t id) const {
+    for (const auto& game : games) {
+        if (game.id == id) return &game;
+    }
+    return nullptr;
+}
+
+}  // namespace twinsight

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "content/IslandProperty.h"
+
+namespace twinsight {
+
+// The island catalogue: the islands of the map, each grouping a run of
+// consecutive games, read once from "islands_v2" of the configuration
+// database. The islands lie end to end from game 0 in the order of their
+// ids (never the load order): the rules below turn a game number into its
+// island and an island into its range of games.
+class IslandManager {
+public:
+    using OnComplete = std::function<void(bool status)>;
+
+    // Reads the catalogue and appends its islands; onComplete as for the
+    // games. Delivered on the UI thread.
+    void fech(OnComplete onComplete);
+    // Appends an island for every child of `catalogue` whose JSON text is an
+    // object; returns how many were added.
+    size_t Load(const nlohmann::json& catalogue);
+
+    // The island that holds game number `levelId`, or null.
+    const IslandProperty* GetCurrentIsland(std::int32_t levelId) const;
+    // (first game, last game) of the island `id`, or (0, 0).
+    std::pair<std::int32_t, std::int32_t> GetIslandRange(std::int32_t id) const;
+
+    std::vector<IslandProperty> islands;
+
+private:
+    // Dies with the object, so a late database answer does not touch it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The islands by id, ties in load order.
+    std::vector<const IslandProperty*> SortedById() const;
+};
+
+}  // namespace twinsight

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/services/PurchaseService.h"
+#include "store/Products.h"
+#include "store/PurchaseManagerProduct.h"
+
+namespace twinsight {
+
+// The game's side of in-app purchases: owns the product catalogue,
+// registers it with the store layer at start, starts purchases and hands
+// each outcome to the popup that started it (through the one callback
+// slot); the popups grant what was bought. Also runs the two steps every
+// buying popup runs around its grant: the purchase analytics before, the
+// purchase record after.
+//
+// A purchase the store reports while no callback waits (one paid for in an
+// earlier run and not granted then) is kept pending by the store layer and
+// handed to the next TryPurchase's callback, so it is never lost.
+class PurchaseManager : public PurchaseService::Listener {
+public:
+    // product: the store's product object, or null; status: true for a
+    // completed purchase.
+    using OnPurchase = std::function<void(const PurchaseService::Product* product, bool status)>;
+
+    // Builds the catalogue and initialises the store layer from the settings
+    // ("store"), keeping pending purchases under the application root.
+    PurchaseManager();
+    // The same on a given store layer (tests).
+    explicit PurchaseManager(std::shared_ptr<PurchaseService> service);
+    ~PurchaseManager() override;
+
+    // Starts buying `product`; the outcome arrives through `callback`. Does
+    // nothing (and shows the no-internet popup) without a connection.
+    void TryPurchase(Products product, OnPurchase callback);
+    // The currency symbol followed by the store's price ("$4.99"); "-" when
+    // not initialised or unknown to the store.
+    std::string GetLocalizedPriceString(Products product) const;
+    // The currency symbol of the price; "-" when not initialised or unknown.
+    std::string GetCurency(Products product) const;
+    // The store's price; 0 when not initialised or unknown.
+    double GetPrice(Products product) const;
+
+    // The catalogue entry whose member name is `id`, or null.
+    const PurchaseManagerProduct* FindEntry(const std::string& id) const;
+    // Purchase analytics, run by a buying popup after a successful callback
+    // and before granting. `fromAdsOffer` marks the advert-removal offer.
+    void LogPurchaseAnalytics(const PurchaseService::Product& product, bool fromAdsOffer = false) const;
+    // The purchase record, run after granting: stored with
+    // StatisticsManager::SavePurchaseStatistics as a store purchase.
+    void SavePurchaseRecord(const PurchaseService::Product& product) const;
+
+    // The store layer's way onto the UI thread: the main dispatcher.
+    static PurchaseService::Post MainThread();
+
+    // The catalogue, in shop order.
+    static std::vector<PurchaseManagerProduct> Catalogue(bool development);
+
+    // Store-layer listener.
+    void OnInitialized() override;
+    void OnInitializeFailed(const std::string& reason) override;
+    PurchaseService::ProcessingResult ProcessPurchase(const PurchaseService::Product& product) override;
+    void OnPurchaseFailed(const PurchaseService::Product* product, PurchaseService::FailureReason reason) override;
+
+    std::vector<PurchaseManagerProduct> products;
+    // Both set once the store layer is initialised.
+    PurchaseService* controller = nullptr;
+    PurchaseService* extensions = nullptr;
+
+    // The callback slot: each TryPurchase replaces it; it is never cleared.
+    static OnPurchase onPurchase;
+
+private:
+    void Initialise();
+    const PurchaseService::Product* StoreProduct(Products product) const;
+
+    std::shared_ptr<PurchaseService> service_;
+};
+
+}  // namespace twinsight
