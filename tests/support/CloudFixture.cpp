@@ -1,4 +1,4 @@
-#include "support/CloudFixture.h"
+#include "CloudFixture.h"
 
 #include <fstream>
 #include <random>

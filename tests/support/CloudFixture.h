@@ -18,7 +18,7 @@
 #include "platform/cloud/HttpDatabase.h"
 #include "platform/cloud/HttpFunctions.h"
 #include "platform/cloud/HttpStorage.h"
-#include "support/TempDir.h"
+#include "TempDir.h"
 
 namespace twinsight::testing {
 

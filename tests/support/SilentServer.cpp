@@ -1,4 +1,4 @@
-#include "support/SilentServer.h"
+#include "SilentServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
