@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace twinsight::cloud {
 
 // One SQLite connection with its prepared statements.
@@ -109,10 +111,40 @@ bool SqliteTreeStore::Open(const std::filesystem::path& file, bool fullSync, std
         writer_.reset();
         return false;
     }
+    checkpointer_ = OpenConnection(error);
+    if (!checkpointer_ || !writer_->Exec("PRAGMA wal_autocheckpoint=0", error)) {
+        checkpointer_.reset();
+        writer_.reset();
+        return false;
+    }
+    checkpointStop_ = false;
+    checkpointThread_ = std::thread([this] { RunCheckpoints(); });
     return true;
 }
 
+void SqliteTreeStore::RunCheckpoints() {
+    std::unique_lock<std::mutex> lock(checkpointMutex_);
+    while (!checkpointStop_) {
+        checkpointWake_.wait_for(lock, std::chrono::milliseconds(250));
+        if (checkpointStop_) break;
+        lock.unlock();
+        // Passive: copies what it can without holding up the writer or readers.
+        sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+}
+
 void SqliteTreeStore::Close() {
+    {
+        std::lock_guard<std::mutex> lock(checkpointMutex_);
+        checkpointStop_ = true;
+    }
+    checkpointWake_.notify_all();
+    if (checkpointThread_.joinable()) checkpointThread_.join();
+    if (checkpointer_) {
+        sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        checkpointer_.reset();
+    }
     std::lock_guard<std::mutex> lock(readersMutex_);
     readers_.clear();
     writer_.reset();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "TreeStore.h"
@@ -16,6 +18,8 @@ namespace twinsight::cloud {
 // primary key: reading, replacing and removing a node touch only its rows.
 // The writer connection commits groups of requests (one fsync for many
 // writes); readers use a pool of connections and never wait for the writer.
+// Checkpoints (copying the log back into the database file) run on a
+// thread of their own, so no commit waits for one.
 class SqliteTreeStore : public TreeStore {
 public:
     SqliteTreeStore();
@@ -42,11 +46,18 @@ private:
     bool SetNode(Connection& c, const std::string& instance, const TreePath& path,
                  const nlohmann::json& value, std::string* error);
 
+    void RunCheckpoints();
+
     std::filesystem::path file_;
     bool fullSync_ = true;
     std::unique_ptr<Connection> writer_;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Connection>> readers_;
+    std::unique_ptr<Connection> checkpointer_;
+    std::thread checkpointThread_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool checkpointStop_ = false;
 };
 
 }  // namespace twinsight::cloud
