@@ -174,7 +174,7 @@ std::unique_ptr<Picture> AvatarPainter::Paint(Animal animal, const Colour& backd
         cairo_close_path(cr);
         Fill(cr, Colour::Hex("#FFB300"));
     } else {
-        if (animal == Animal::Crocodile) Ellipse(cr, 0, 0.1, 0.2, 0.11);
+        if (animal == Animal::Crocodile) Ellipse(cr, 0, 0.1, 0.24, 0.1);
         else if (animal == Animal::Pig) Ellipse(cr, 0, 0.07, 0.08, 0.06);
         else Ellipse(cr, 0, 0.09, look.bigMuzzle ? 0.13 : 0.1, look.bigMuzzle ? 0.09 : 0.07);
         Fill(cr, look.muzzle, animal == Animal::Pig);
@@ -189,8 +189,22 @@ std::unique_ptr<Picture> AvatarPainter::Paint(Animal animal, const Colour& backd
             cairo_set_source_rgb(cr, 0.2, 0.15, 0.18);
             cairo_fill(cr);
         }
-        cairo_move_to(cr, -0.05, 0.12);
-        cairo_curve_to(cr, -0.03, 0.16, 0.03, 0.16, 0.05, 0.12);
+        if (animal == Animal::Crocodile) {
+            // A row of friendly teeth along the long snout.
+            for (int t = -3; t <= 3; ++t) {
+                cairo_move_to(cr, t * 0.045 - 0.018, 0.155);
+                cairo_line_to(cr, t * 0.045 + 0.018, 0.155);
+                cairo_line_to(cr, t * 0.045, 0.19);
+                cairo_close_path(cr);
+            }
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_fill(cr);
+            cairo_move_to(cr, -0.17, 0.15);
+            cairo_curve_to(cr, -0.08, 0.17, 0.08, 0.17, 0.17, 0.15);
+        } else {
+            cairo_move_to(cr, -0.05, 0.12);
+            cairo_curve_to(cr, -0.03, 0.16, 0.03, 0.16, 0.05, 0.12);
+        }
         cairo_set_source_rgb(cr, 0.25, 0.15, 0.18);
         cairo_set_line_width(cr, 0.014);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);

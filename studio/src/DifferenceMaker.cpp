@@ -208,7 +208,7 @@ Zone ZoneFor(const Picture& a, const Picture& b, const Change& c, const Measure&
     z.rotation = 0;
     // How noticeable the change is: area weighted by contrast.
     double notice = m.weight;
-    z.difficulty = notice >= 2400 ? 0 : notice >= 900 ? 1 : 2;
+    z.difficulty = notice >= 1600 ? 0 : notice >= 600 ? 1 : 2;
     return z;
 }
 
