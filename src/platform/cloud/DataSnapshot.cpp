@@ -1,5 +1,7 @@
 #include "platform/cloud/DataSnapshot.h"
 
+#include "platform/cloud/CloudPath.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -57,16 +59,9 @@ bool DataSnapshot::KeyLess(const std::string& a, const std::string& b) {
 DataSnapshot DataSnapshot::Child(const std::string& path) const {
     const nlohmann::json* node = &value_;
     std::string last = key_;
-    size_t pos = 0;
-    while (pos <= path.size()) {
-        size_t slash = path.find('/', pos);
-        if (slash == std::string::npos) slash = path.size();
-        std::string segment = path.substr(pos, slash - pos);
-        if (!segment.empty()) {
-            node = &ChildOf(*node, segment);
-            last = segment;
-        }
-        pos = slash + 1;
+    for (const auto& segment : CloudPath::Split(path)) {
+        node = &ChildOf(*node, segment);
+        last = segment;
     }
     return DataSnapshot(last, *node);
 }

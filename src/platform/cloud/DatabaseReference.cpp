@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/Clock.h"
+#include "platform/cloud/CloudPath.h"
 #include "platform/cloud/Database.h"
 #include "platform/engine/Dispatcher.h"
 
@@ -14,23 +15,13 @@ namespace {
 
 const char kPushAlphabet[] = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
 
-// Splits at "/" dropping empty segments; false when a segment is not allowed.
+// The normalized path; false when a segment is not allowed.
 bool Normalize(const std::string& path, std::string& out) {
-    out.clear();
-    bool ok = true;
-    size_t pos = 0;
-    while (pos <= path.size()) {
-        size_t slash = path.find('/', pos);
-        if (slash == std::string::npos) slash = path.size();
-        std::string segment = path.substr(pos, slash - pos);
-        if (!segment.empty()) {
-            if (!DatabaseReference::IsValidSegment(segment)) ok = false;
-            if (!out.empty()) out += '/';
-            out += segment;
-        }
-        pos = slash + 1;
-    }
-    return ok;
+    auto segments = CloudPath::Split(path);
+    out = CloudPath::Join(segments);
+    for (const auto& segment : segments)
+        if (!DatabaseReference::IsValidSegment(segment)) return false;
+    return true;
 }
 
 }  // namespace

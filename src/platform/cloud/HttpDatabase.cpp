@@ -1,26 +1,11 @@
 #include "platform/cloud/HttpDatabase.h"
 
+#include "platform/cloud/CloudPath.h"
 #include "platform/engine/Dispatcher.h"
 
 namespace twinsight {
 
 namespace {
-
-std::string PercentEncode(const std::string& segment) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : segment) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::string LastKey(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -44,14 +29,7 @@ std::string HttpDatabase::InstanceRoot(const std::string& instanceUrl) {
 
 std::string HttpDatabase::NodeUrl(const std::string& path) const {
     std::string url = http_->Connection()->Resolve(InstanceRoot(instanceUrl_));
-    size_t pos = 0;
-    while (pos <= path.size()) {
-        size_t slash = path.find('/', pos);
-        if (slash == std::string::npos) slash = path.size();
-        std::string segment = path.substr(pos, slash - pos);
-        if (!segment.empty()) url += "/" + PercentEncode(segment);
-        pos = slash + 1;
-    }
+    for (const auto& segment : CloudPath::Split(path)) url += "/" + CloudPath::Encode(segment, false);
     return url + ".json";
 }
 

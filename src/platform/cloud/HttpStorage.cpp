@@ -1,25 +1,13 @@
 #include "platform/cloud/HttpStorage.h"
 
+#include "platform/cloud/CloudPath.h"
+
 namespace twinsight {
 
 namespace {
 
 // Storage paths keep their "/" separators; everything else is escaped.
-std::string EncodePath(const std::string& path) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '~' || c == '.' || c == '/') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
+std::string EncodePath(const std::string& path) { return CloudPath::Encode(path, true); }
 
 }  // namespace
 

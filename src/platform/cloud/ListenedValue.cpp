@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/cloud/CloudPath.h"
 #include "platform/cloud/DatabaseReference.h"
 
 namespace twinsight {
@@ -66,19 +67,10 @@ nlohmann::json ArraysFromObjects(nlohmann::json value) {
 }
 
 std::vector<std::string> Segments(const std::string& path, bool& ok) {
-    std::vector<std::string> out;
+    std::vector<std::string> out = CloudPath::Split(path);
     ok = true;
-    size_t pos = 0;
-    while (pos <= path.size()) {
-        size_t slash = path.find('/', pos);
-        if (slash == std::string::npos) slash = path.size();
-        std::string segment = path.substr(pos, slash - pos);
-        if (!segment.empty()) {
-            if (!DatabaseReference::IsValidSegment(segment)) ok = false;
-            out.push_back(std::move(segment));
-        }
-        pos = slash + 1;
-    }
+    for (const auto& segment : out)
+        if (!DatabaseReference::IsValidSegment(segment)) ok = false;
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/cloud/StorageReference.h"
 
+#include "platform/cloud/CloudPath.h"
 #include "platform/cloud/Storage.h"
 #include "platform/engine/Dispatcher.h"
 
@@ -10,23 +11,14 @@ namespace {
 // Storage paths may not climb out of the store: "..", "." and empty names
 // (other than leading, trailing or doubled slashes) are refused.
 bool Normalize(const std::string& path, std::string& out) {
-    out.clear();
-    bool ok = true;
-    size_t pos = 0;
-    while (pos <= path.size()) {
-        size_t slash = path.find('/', pos);
-        if (slash == std::string::npos) slash = path.size();
-        std::string segment = path.substr(pos, slash - pos);
-        if (!segment.empty()) {
-            if (segment == "." || segment == "..") ok = false;
-            for (unsigned char c : segment)
-                if (c < 0x20 || c == 0x7f || c == '\\') ok = false;
-            if (!out.empty()) out += '/';
-            out += segment;
-        }
-        pos = slash + 1;
+    auto segments = CloudPath::Split(path);
+    out = CloudPath::Join(segments);
+    for (const auto& segment : segments) {
+        if (segment == "." || segment == "..") return false;
+        for (unsigned char c : segment)
+            if (c < 0x20 || c == 0x7f || c == '\\') return false;
     }
-    return ok;
+    return true;
 }
 
 CloudResult InvalidPath(const std::string& path) {

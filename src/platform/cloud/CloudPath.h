@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace twinsight {
+
+// Path text shared by the database and storage clients: splitting at "/"
+// (leading, trailing and doubled slashes mean nothing) and escaping for URLs.
+class CloudPath {
+public:
+    // The non-empty segments of `path`, in order.
+    static std::vector<std::string> Split(const std::string& path);
+    // Segments joined by "/".
+    static std::string Join(const std::vector<std::string>& segments);
+    // Percent-encodes every byte but letters, digits, "-", "_", "~" (and "."
+    // and "/" when `keepSlashes`, for storage paths).
+    static std::string Encode(const std::string& text, bool keepSlashes);
+};
+
+}  // namespace twinsight
