@@ -33,7 +33,12 @@ void LevelPair(benchmark::State& state) {
         spec.round = n % 3;
         spec.differences = static_cast<int>(state.range(0));
         spec.ease = 0.5;
-        LevelFiles files = LevelMaker::Make(spec);
+        auto made = LevelMaker::Make(spec);
+        if (!made) {
+            state.SkipWithError("no level");
+            break;
+        }
+        LevelFiles& files = *made;
         ArchiveWriter zip;
         bytes = files.first.size() + files.second.size();
         zip.Add("v/round_1/1/1.jpg", std::move(files.first), false);

@@ -65,7 +65,14 @@ bool BuildGame(const GamePlan& game, uint64_t seed, const fs::path& storage, Bui
                 spec.differences = game.rounds[r].differences[l];
                 spec.ease = game.ease;
                 spec.dusk = game.sets[s].dusk;
-                LevelFiles files = LevelMaker::Make(spec);
+                auto made = LevelMaker::Make(spec);
+                if (!made) {
+                    error = "cannot make game " + std::to_string(game.id) + " set " + std::to_string(s) + " round " +
+                            std::to_string(r + 1) + " level " + std::to_string(l + 1) + " with " +
+                            std::to_string(spec.differences) + " differences";
+                    return false;
+                }
+                LevelFiles& files = *made;
                 std::string folder = LevelFolder(game.sets[s].version, spec.round, spec.level);
                 zip.Add(folder + "1.jpg", std::move(files.first), false);
                 zip.Add(folder + "2.jpg", std::move(files.second), false);
@@ -148,6 +155,15 @@ bool ContentBuilder::Build(const BuildOptions& options, BuildStats& stats, std::
         error = "cannot create " + staging.string() + ": " + ec.message();
         return false;
     }
+    // A failed build leaves no half-made staging folder behind.
+    struct Cleanup {
+        const fs::path& folder;
+        bool keep = false;
+        ~Cleanup() {
+            std::error_code ignored;
+            if (!keep) fs::remove_all(folder, ignored);
+        }
+    } cleanup{staging};
     const fs::path db = staging / "db", storage = staging / "storage", resources = staging / "resources";
 
     std::vector<GamePlan> games = CatalogueBuilder::Games();
@@ -166,6 +182,11 @@ bool ContentBuilder::Build(const BuildOptions& options, BuildStats& stats, std::
     std::vector<const GamePlan*> chosen;
     for (const GamePlan& g : games)
         if (g.id >= options.firstGame && (options.lastGame < 0 || g.id <= options.lastGame)) chosen.push_back(&g);
+    if (chosen.empty()) {
+        error = "--games " + std::to_string(options.firstGame) + "-" + std::to_string(options.lastGame) +
+                " selects no game; the catalogue has games 0-" + std::to_string(games.back().id);
+        return false;
+    }
     // Big games first, so the threads finish together.
     std::stable_sort(chosen.begin(), chosen.end(),
                      [](const GamePlan* a, const GamePlan* b) { return a->LevelCount() > b->LevelCount(); });
@@ -200,6 +221,7 @@ bool ContentBuilder::Build(const BuildOptions& options, BuildStats& stats, std::
         return false;
     }
     fs::rename(staging, options.out, ec);
+    cleanup.keep = !ec;
     if (ec) {
         error = "cannot move " + staging.string() + " to " + options.out.string() + ": " + ec.message();
         return false;

@@ -12,14 +12,16 @@ Theme LevelMaker::ThemeFor(const LevelSpec& spec) {
     return static_cast<Theme>(index % kThemeCount);
 }
 
-LevelFiles LevelMaker::Make(const LevelSpec& spec) {
+std::optional<LevelFiles> LevelMaker::Make(const LevelSpec& spec) {
     Rng rng = Rng::For(spec.seed, {static_cast<uint64_t>(spec.game), static_cast<uint64_t>(spec.set),
                                    static_cast<uint64_t>(spec.round), static_cast<uint64_t>(spec.level)});
     LevelFiles files;
     files.theme = ThemeFor(spec);
-    for (int attempt = 0;; ++attempt) {
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        // A crowded theme that keeps refusing gives way to the roomy meadow,
+        // and the changes may get subtler: a level is made whenever possible.
+        if (attempt == 20) files.theme = Theme::Meadow;
         Scene scene = SceneComposer::Compose(files.theme, spec.dusk, spec.width, spec.height, rng);
-        // Ease gives way slowly if a scene keeps refusing: a level is always made.
         double ease = attempt < 4 ? spec.ease : spec.ease * 0.5;
         auto pair = DifferenceMaker::Make(scene, spec.differences, ease, rng);
         if (!pair) continue;
@@ -32,6 +34,7 @@ LevelFiles LevelMaker::Make(const LevelSpec& spec) {
         files.changes = pair->changes;
         return files;
     }
+    return std::nullopt;
 }
 
 }  // namespace twinsight::studio

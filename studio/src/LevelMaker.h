@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,9 @@ struct LevelFiles {
 // on the spec, so levels can be made on any thread in any order.
 class LevelMaker {
 public:
-    static LevelFiles Make(const LevelSpec& spec);
+    // Nullopt only when no scene could carry the differences after many
+    // tries (a spec asking for far too many).
+    static std::optional<LevelFiles> Make(const LevelSpec& spec);
     static Theme ThemeFor(const LevelSpec& spec);
 };
 

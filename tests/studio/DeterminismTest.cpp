@@ -53,7 +53,7 @@ TEST(ContentDeterminism, RebuildReplacesOnlyStudioOutput) {
     EXPECT_TRUE(std::filesystem::exists(dir / "precious" / "notes.txt"));
 }
 
-TEST(ContentDeterminism, ABadSettingsFileStopsTheBuild) {
+TEST(ContentDeterminism, BuildErrorsLeaveNothingBehind) {
     twinsight::testing::TempDir dir;
     testing::WriteBytes(dir / "settings.json", {'{', '}'});
     BuildOptions options;
@@ -64,6 +64,15 @@ TEST(ContentDeterminism, ABadSettingsFileStopsTheBuild) {
     EXPECT_FALSE(ContentBuilder::Build(options, stats, error));
     EXPECT_NE(error.find("reservedOpponentUuid"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(dir / "content"));
+
+    // A range with no game fails the same way and leaves no staging folder.
+    options.settings = testing::WriteSettings(dir / "good");
+    options.firstGame = 100;
+    options.lastGame = 200;
+    EXPECT_FALSE(ContentBuilder::Build(options, stats, error));
+    EXPECT_NE(error.find("selects no game"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir / "content"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "content.staging"));
 }
 
 }  // namespace
