@@ -5,6 +5,7 @@
 
 #include "core/App.h"
 #include "core/Utils.h"
+#include "match/BoosterCounts.h"
 #include "match/Game.h"
 #include "profile/User.h"
 #include "stats/StatisticsManager.h"
@@ -24,12 +25,7 @@ void Game::SendStatistics(int result, int exitStatus) const {
     data.start_time = statistics.start_time;
     data.duration = app.serverTime() - statistics.start_time;
     data.exitStatus = exitStatus;
-    data.booster_hint = statistics.booster_usage.hint;
-    data.booster_radar = statistics.booster_usage.radar;
-    data.booster_frozen = statistics.booster_usage.frozen;
-    data.booster_hint_init = statistics.booster_init.hint;
-    data.booster_radar_init = statistics.booster_init.radar;
-    data.booster_frozen_init = statistics.booster_init.frozen;
+    CopyBoosterCounts(statistics, data);
     data.opp_freeze = statistics.freeze_count;
     data.platform = Utils::GetPlatform();
     const float points = CalculatePoints();

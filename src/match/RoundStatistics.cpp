@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/Utils.h"
+#include "match/BoosterCounts.h"
 #include "match/Game.h"
 #include "match/GameOpponent.h"
 #include "match/Round.h"
@@ -45,12 +46,7 @@ void Round::SendStatistics(const Game* game, int exitStatus) const {
         const Level* level = GetLevel(i);
         *images[i] = level != nullptr ? level->GetPassedDifferencesCount() : -1;
     }
-    data.booster_hint = statistics.booster_usage.hint;
-    data.booster_radar = statistics.booster_usage.radar;
-    data.booster_frozen = statistics.booster_usage.frozen;
-    data.booster_hint_init = statistics.booster_init.hint;
-    data.booster_radar_init = statistics.booster_init.radar;
-    data.booster_frozen_init = statistics.booster_init.frozen;
+    CopyBoosterCounts(statistics, data);
     data.start_time = statistics.start_time;
     data.duration = app.serverTime() - statistics.start_time;
     data.exitStatus = exitStatus;
