@@ -116,6 +116,11 @@ private:
 
 }  // namespace
 
+void CloudHttp::EnsureServices() {
+    HttpClient::Shared();
+    Dispatcher::Main();
+}
+
 std::shared_ptr<CloudHttp> CloudHttp::Create(std::shared_ptr<CloudConnection> connection) {
     return std::shared_ptr<CloudHttp>(new CloudHttp(std::move(connection)));
 }

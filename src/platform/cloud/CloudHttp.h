@@ -36,6 +36,11 @@ public:
     using StreamId = uint64_t;
 
     static std::shared_ptr<CloudHttp> Create(std::shared_ptr<CloudConnection> connection);
+    // Brings up the process-wide HTTP client and dispatcher. Holders of
+    // long-lived clients call it before their own static is made, so those
+    // services are torn down after the clients at exit (statics end in the
+    // reverse order of their making).
+    static void EnsureServices();
     ~CloudHttp();
 
     const std::shared_ptr<CloudConnection>& Connection() const { return connection_; }

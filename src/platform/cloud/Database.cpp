@@ -10,6 +10,7 @@ namespace twinsight {
 namespace {
 std::mutex gInstancesMutex;
 std::map<std::string, std::shared_ptr<Database>>& Instances() {
+    CloudHttp::EnsureServices();
     static std::map<std::string, std::shared_ptr<Database>> instances;
     return instances;
 }
