@@ -143,7 +143,9 @@ void RestServer::Route() {
     svr.Put(R"(/storage/o/(.+))", [this](const httplib::Request& req, httplib::Response& res) { HandleStoragePut(req, res); });
     svr.Post(R"(/functions/([A-Za-z0-9_]+))", [this](const httplib::Request& req, httplib::Response& res) { HandleFunction(req, res); });
     svr.Get("/probe", [this](const httplib::Request&, httplib::Response& res) {
-        std::string page = "<!doctype html><html itemscope itemtype=\"" + s_.options->probeMarker +
+        // The marker comes first so that it lies within the 80 characters a
+        // connectivity check reads.
+        std::string page = "<html itemscope itemtype=\"" + s_.options->probeMarker +
                            "\" lang=\"en\"><head><title>Twinsight cloud</title></head><body>online</body></html>";
         res.set_content(page, "text/html");
     });

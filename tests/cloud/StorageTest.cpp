@@ -1,5 +1,6 @@
 // Storage: download addresses and bytes of seeded files, the owner-only
-// avatar upload with its size limit, and refused object names.
+// avatar upload with its size limit, and refused object names; and the two
+// plain pages, the connectivity probe and the address echo.
 #include <fstream>
 
 #include "CloudTestSupport.h"
@@ -69,6 +70,20 @@ TEST_F(StorageTest, NamesThatLeaveStorageAreRefused) {
         EXPECT_TRUE(r.status == 400 || r.status == 404) << path << " " << r.status;
         EXPECT_EQ(r.body.find("SQLite"), std::string::npos) << path;
     }
+}
+
+class ProbeTest : public CloudTest {
+protected:
+    void Configure(CloudServerOptions& options) override { options.probeMarker = "http://schema.org/SomeLongerPageTypeName"; }
+};
+
+TEST_F(ProbeTest, ProbePageCarriesTheMarkerEarlyAndIpEchoesTheCaller) {
+    Reply probe = Send("GET", "/probe");
+    EXPECT_EQ(probe.status, 200);
+    EXPECT_NE(probe.body.substr(0, 80).find("http://schema.org/SomeLongerPageTypeName"), std::string::npos) << probe.body;
+    Reply ip = Send("GET", "/ip");
+    EXPECT_EQ(ip.status, 200);
+    EXPECT_EQ(ip.body, "127.0.0.1");
 }
 
 }  // namespace
