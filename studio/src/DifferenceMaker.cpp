@@ -12,6 +12,7 @@ namespace {
 
 // Changes keep this many pixels apart, so their zones and the JPEG blocks
 // they touch never mix.
+constexpr double kPi = 3.14159265358979323846;
 constexpr double kSpacing = 28;
 // A change must alter at least this many pixels clearly to be findable.
 constexpr int kMinPixels = 300;
@@ -177,35 +178,60 @@ bool StrayPixels(const Picture& a, const Picture& b, const std::vector<Change>& 
     return false;
 }
 
-Zone ZoneFor(const Picture& a, const Picture& b, const Change& c, const Measure& m, Kind kind, int id) {
+// The zone of one change: the smallest box (or ellipse of the box's
+// proportions) around every pixel the change altered, padded a little. A
+// turned object gets a zone turned with it, measured in its own frame.
+Zone ZoneFor(const Picture& a, const Picture& b, const Change& c, const Measure& m, const SceneObject& o, int id) {
     constexpr double pad = 6;
-    double w = a.Width(), h = a.Height();
-    double bx0 = m.x0 - pad, by0 = m.y0 - pad, bx1 = m.x1 + 1 + pad, by1 = m.y1 + 1 + pad;
-    double cx = (bx0 + bx1) * 0.5, cy = (by0 + by1) * 0.5;
-    double hw = (bx1 - bx0) * 0.5, hh = (by1 - by0) * 0.5;
+    const double w = a.Width(), h = a.Height();
+    double angle = (c.kind != ChangeKind::Move && std::abs(o.angle) > 0.05) ? o.angle : 0.0;
+    double ca = std::cos(angle), sa = std::sin(angle);
+    double ox = (m.x0 + m.x1 + 1) * 0.5, oy = (m.y0 + m.y1 + 1) * 0.5;
+    // Every altered pixel, as the four corners of its square, in the frame.
+    std::vector<std::pair<double, double>> corners;
+    int x0 = std::max(0, static_cast<int>(std::floor(c.region.x0)));
+    int y0 = std::max(0, static_cast<int>(std::floor(c.region.y0)));
+    int x1 = std::min(a.Width() - 1, static_cast<int>(std::ceil(c.region.x1)));
+    int y1 = std::min(a.Height() - 1, static_cast<int>(std::ceil(c.region.y1)));
+    double u0 = 1e9, v0 = 1e9, u1 = -1e9, v1 = -1e9;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            if (a.DiffAt(b, x, y) == 0) continue;
+            for (int k = 0; k < 4; ++k) {
+                double dx = x + (k & 1) - ox, dy = y + (k >> 1) - oy;
+                double u = dx * ca + dy * sa, v = -dx * sa + dy * ca;
+                corners.emplace_back(u, v);
+                u0 = std::min(u0, u);
+                u1 = std::max(u1, u);
+                v0 = std::min(v0, v);
+                v1 = std::max(v1, v);
+            }
+        }
+    u0 -= pad;
+    v0 -= pad;
+    u1 += pad;
+    v1 += pad;
+    double uc = (u0 + u1) * 0.5, vc = (v0 + v1) * 0.5;
+    double hw = (u1 - u0) * 0.5, hh = (v1 - v0) * 0.5;
     Zone z;
     z.id = id;
-    z.type = RoundKind(kind) ? 0 : 1;
+    z.type = RoundKind(o.kind) ? 0 : 1;
     if (z.type == 0) {
-        // The smallest ellipse of the box's proportions around every pixel
-        // that differs (each pixel's far corner counted).
         double k = 0;
-        int x0 = static_cast<int>(std::floor(c.region.x0)), y0 = static_cast<int>(std::floor(c.region.y0));
-        for (int y = std::max(0, y0); y <= std::min(a.Height() - 1, static_cast<int>(c.region.y1) + 1); ++y)
-            for (int x = std::max(0, x0); x <= std::min(a.Width() - 1, static_cast<int>(c.region.x1) + 1); ++x) {
-                if (a.DiffAt(b, x, y) == 0) continue;
-                double dx = std::max(std::abs(x - cx), std::abs(x + 1 - cx)) / hw;
-                double dy = std::max(std::abs(y - cy), std::abs(y + 1 - cy)) / hh;
-                k = std::max(k, std::sqrt(dx * dx + dy * dy));
-            }
+        for (auto& [u, v] : corners) {
+            double du = (u - uc) / hw, dv = (v - vc) / hh;
+            k = std::max(k, std::sqrt(du * du + dv * dv));
+        }
         hw *= std::max(k, 0.5);
         hh *= std::max(k, 0.5);
     }
+    double cx = ox + uc * ca - vc * sa, cy = oy + uc * sa + vc * ca;
     z.x = cx / w;
     z.y = 1.0 - cy / h;
     z.width = 2 * hw / w;
     z.height = 2 * hh / h;
-    z.rotation = 0;
+    // The file turns counter-clockwise as seen; the painter's angle is clockwise.
+    z.rotation = angle == 0 ? 0 : -angle / kPi;
     // How noticeable the change is: area weighted by contrast.
     double notice = m.weight;
     z.difficulty = notice >= 1600 ? 0 : notice >= 600 ? 1 : 2;
@@ -262,7 +288,7 @@ std::optional<PicturePair> DifferenceMaker::Make(const Scene& scene, int count, 
             for (size_t i = 0; i < changes.size(); ++i) {
                 Measure m = MeasureRegion(*pair.first, *pair.second, changes[i].region);
                 const SceneObject& o = second.objects[static_cast<size_t>(changes[i].object)];
-                pair.zones.push_back(ZoneFor(*pair.first, *pair.second, changes[i], m, o.kind, static_cast<int>(i)));
+                pair.zones.push_back(ZoneFor(*pair.first, *pair.second, changes[i], m, o, static_cast<int>(i)));
                 pair.changes.push_back(changes[i].kind);
             }
             return pair;
