@@ -58,6 +58,9 @@ std::string SessionName(const std::string& url) {
     return "session-" + name + ".json";
 }
 
+// Points the default connection at the cloud and gives it an account client
+// that keeps its session in `sessionFile`; a session kept from an earlier run
+// is signed in again at once, so the first scene sees the player signed in.
 void InstallClients(const std::string& baseUrl, const std::filesystem::path& sessionFile, bool embedded) {
     auto connection = CloudConnection::Default();
     connection->SetBaseUrl(baseUrl);
@@ -65,7 +68,14 @@ void InstallClients(const std::string& baseUrl, const std::filesystem::path& ses
     // one would hold the embedded server's stop (the game's exit) for the
     // server's keep-alive time.
     connection->SetReuseConnections(!embedded);
-    Auth::SetDefaultInstance(std::make_shared<HttpAuth>(connection, sessionFile));
+    auto auth = std::make_shared<HttpAuth>(connection, sessionFile);
+    Auth::SetDefaultInstance(auth);
+    CloudResult restored = auth->RestoreSessionNow(embedded ? 10.0 : 3.0);
+    if (restored.Succeeded()) {
+        Log::Info("cloud: signed in again with the kept session");
+    } else if (restored.code != CloudResult::kAuthUserNotFound) {
+        Log::Warn("cloud: the kept session could not be restored: " + restored.Describe());
+    }
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ class CloudServer;
 // storage files; players' data is never touched).
 //
 // The account client gets a session file in the application root (one per
-// cloud), so a signed-in player stays signed in across runs.
+// cloud), so a signed-in player stays signed in across runs: Start signs the
+// kept session in again before it returns.
 class EmbeddedCloud {
 public:
     struct Options {

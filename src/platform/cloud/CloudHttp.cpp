@@ -31,6 +31,20 @@ CloudResult TransportFailure(const HttpResponse& response) {
     }
 }
 
+CloudHttpAnswer AnswerFrom(HttpResponse response) {
+    CloudHttpAnswer answer;
+    answer.status = response.error == HttpError::None ? response.status : 0;
+    answer.body = std::move(response.body);
+    answer.json = answer.body.empty() ? nlohmann::json(nlohmann::json::value_t::discarded)
+                                      : nlohmann::json::parse(answer.body, nullptr, false);
+    if (response.error != HttpError::None) {
+        answer.result = TransportFailure(response);
+    } else if (answer.status < 200 || answer.status >= 300) {
+        answer.result = CloudHttp::FailureFor(answer.status, answer.json, answer.body);
+    }
+    return answer;
+}
+
 }  // namespace
 
 struct CloudHttp::Pending {
@@ -175,18 +189,7 @@ void CloudHttp::Send(const std::string& method, const std::string& pathOrUrl, co
         };
         return Send(method, pathOrUrl, body, contentType, std::move(first), false);
     }
-    HttpRequest request;
-    request.method = method;
-    request.url = connection_->Resolve(pathOrUrl);
-    for (auto& [name, value] : connection_->AuthHeaders()) request.headers.emplace_back(name, value);
-    request.headers.emplace_back("Accept", "application/json");
-    if (!contentType.empty()) request.headers.emplace_back("Content-Type", contentType);
-    if (!connection_->ReuseConnections()) request.headers.emplace_back("Connection", "close");
-    request.body = body;
-    request.timeoutSeconds = connection_->TimeoutSeconds();
-    request.connectTimeoutSeconds = connection_->TimeoutSeconds();
-    request.postToMain = true;
-
+    HttpRequest request = MakeRequest(method, pathOrUrl, body, contentType);
     const uint64_t id = nextId_++;
     auto pending = std::make_shared<Pending>();
     pending->done = std::move(done);
@@ -199,16 +202,7 @@ void CloudHttp::Send(const std::string& method, const std::string& pathOrUrl, co
         if (it == http->pending_.end()) return;  // cancelled: already completed
         std::shared_ptr<Pending> entry = it->second;
         http->pending_.erase(it);
-        CloudHttpAnswer answer;
-        answer.status = response.error == HttpError::None ? response.status : 0;
-        answer.body = std::move(response.body);
-        answer.json = answer.body.empty() ? nlohmann::json(nlohmann::json::value_t::discarded)
-                                          : nlohmann::json::parse(answer.body, nullptr, false);
-        if (response.error != HttpError::None) {
-            answer.result = TransportFailure(response);
-        } else if (answer.status < 200 || answer.status >= 300) {
-            answer.result = FailureFor(answer.status, answer.json, answer.body);
-        }
+        CloudHttpAnswer answer = AnswerFrom(std::move(response));
         if (entry->done) entry->done(answer);
     });
 }
@@ -307,6 +301,32 @@ void CloudHttp::CancelAll() {
         state->uiClosed = true;
         if (!state->ended.exchange(true)) HttpClient::Shared().Cancel(state->request);
     }
+}
+
+HttpRequest CloudHttp::MakeRequest(const std::string& method, const std::string& pathOrUrl, const std::string& body,
+                                   const std::string& contentType) const {
+    HttpRequest request;
+    request.method = method;
+    request.url = connection_->Resolve(pathOrUrl);
+    for (auto& [name, value] : connection_->AuthHeaders()) request.headers.emplace_back(name, value);
+    request.headers.emplace_back("Accept", "application/json");
+    if (!contentType.empty()) request.headers.emplace_back("Content-Type", contentType);
+    if (!connection_->ReuseConnections()) request.headers.emplace_back("Connection", "close");
+    request.body = body;
+    request.timeoutSeconds = connection_->TimeoutSeconds();
+    request.connectTimeoutSeconds = connection_->TimeoutSeconds();
+    request.postToMain = true;
+    return request;
+}
+
+CloudHttpAnswer CloudHttp::SendBlocking(const std::string& method, const std::string& pathOrUrl,
+                                        const std::string& body, const std::string& contentType,
+                                        double timeoutSeconds) {
+    HttpRequest request = MakeRequest(method, pathOrUrl, body, contentType);
+    request.timeoutSeconds = timeoutSeconds;
+    request.connectTimeoutSeconds = timeoutSeconds;
+    request.postToMain = false;
+    return AnswerFrom(HttpClient::Shared().SendSync(std::move(request)));
 }
 
 size_t CloudHttp::PendingCount() const { return pending_.size() + streams_.size(); }

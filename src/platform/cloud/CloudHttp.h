@@ -12,6 +12,8 @@
 
 namespace twinsight {
 
+struct HttpRequest;
+
 // One answer of the cloud as the clients of this folder see it.
 struct CloudHttpAnswer {
     CloudResult result;    // failure for no answer, a time-out or a status >= 300
@@ -53,6 +55,12 @@ public:
     void Send(const std::string& method, const std::string& pathOrUrl, const std::string& body,
               const std::string& contentType, AnswerHandler done, bool mayRefresh = true);
 
+    // Sends one request and waits for its answer (at most `timeoutSeconds`),
+    // on the calling thread; for start-up steps that must finish before the
+    // first frame. Never call it from an HTTP callback.
+    CloudHttpAnswer SendBlocking(const std::string& method, const std::string& pathOrUrl, const std::string& body,
+                                 const std::string& contentType, double timeoutSeconds);
+
     // Opens an event stream (GET with "Accept: text/event-stream"). `onBytes`
     // gets the body as it arrives; `onEnd` runs once when the stream ends for
     // any reason but CloseStream: an error status, the server closing it, the
@@ -71,6 +79,8 @@ public:
 
 private:
     explicit CloudHttp(std::shared_ptr<CloudConnection> connection);
+    HttpRequest MakeRequest(const std::string& method, const std::string& pathOrUrl, const std::string& body,
+                                   const std::string& contentType) const;
     struct Pending;
     struct StreamState;
 

@@ -162,15 +162,34 @@ void HttpAuth::DeleteUser(Completion done) {
                 true);
 }
 
-void HttpAuth::RestoreSession(AuthCompletion done) {
-    std::string refresh;
-    if (!sessionFile_.empty()) {
-        std::ifstream in(sessionFile_, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        nlohmann::json session = nlohmann::json::parse(text, nullptr, false);
-        if (session.is_object() && session.contains("refreshToken") && session["refreshToken"].is_string())
-            refresh = session["refreshToken"].get<std::string>();
+std::string HttpAuth::SessionRefreshToken() const {
+    if (sessionFile_.empty()) return "";
+    std::ifstream in(sessionFile_, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::json session = nlohmann::json::parse(text, nullptr, false);
+    if (session.is_object() && session.contains("refreshToken") && session["refreshToken"].is_string())
+        return session["refreshToken"].get<std::string>();
+    return "";
+}
+
+CloudResult HttpAuth::TakeRestored(const CloudHttpAnswer& answer) {
+    CloudResult result = AccountResult(answer, false);
+    if (result.Succeeded()) {
+        if (answer.json.is_object() && answer.json.contains("idToken") && answer.json["idToken"].is_string() &&
+            UserFrom(answer.json)) {
+            Accept(answer.json);
+        } else {
+            result = CloudResult::Failure(CloudErrorKind::BadAnswer, CloudResult::kCodeBadAnswer,
+                                          "the account service answered without an account", answer.status);
+        }
     }
+    // A refused session is stale: forget it so the next start does not try again.
+    if (result.IsFaulted() && result.IsAccountError()) ClearSession();
+    return result;
+}
+
+void HttpAuth::RestoreSession(AuthCompletion done) {
+    const std::string refresh = SessionRefreshToken();
     if (refresh.empty()) {
         CloudResult failure = CloudResult::Failure(CloudErrorKind::Account, CloudResult::kAuthUserNotFound,
                                                    "no session to restore");
@@ -180,12 +199,25 @@ void HttpAuth::RestoreSession(AuthCompletion done) {
         return;
     }
     std::weak_ptr<Auth> self = weak_from_this();
-    Call("refresh", {{"refreshToken", refresh}}, false, [self, done](const CloudResult& r, const std::optional<AuthUser>& u) {
-        // A refused session is stale: forget it so the next start does not try again.
-        if (r.IsFaulted() && r.IsAccountError())
-            if (auto strong = self.lock()) static_cast<HttpAuth*>(strong.get())->ClearSession();
-        if (done) done(r, u);
-    });
+    uint64_t generation = generation_;
+    nlohmann::json body = {{"refreshToken", refresh}};
+    http_->Send("POST", "/auth/refresh", body.dump(), "application/json",
+                [self, generation, done](const CloudHttpAnswer& answer) {
+                    auto strong = self.lock();
+                    auto* auth = static_cast<HttpAuth*>(strong.get());
+                    CloudResult result = CloudResult::Cancelled();
+                    if (auth && auth->generation_ == generation) result = auth->TakeRestored(answer);
+                    if (done) done(result, result.Succeeded() && auth ? auth->user_ : std::nullopt);
+                },
+                false);
+}
+
+CloudResult HttpAuth::RestoreSessionNow(double timeoutSeconds) {
+    const std::string refresh = SessionRefreshToken();
+    if (refresh.empty())
+        return CloudResult::Failure(CloudErrorKind::Account, CloudResult::kAuthUserNotFound, "no session to restore");
+    nlohmann::json body = {{"refreshToken", refresh}};
+    return TakeRestored(http_->SendBlocking("POST", "/auth/refresh", body.dump(), "application/json", timeoutSeconds));
 }
 
 void HttpAuth::SaveSession() const {

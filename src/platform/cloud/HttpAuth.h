@@ -34,6 +34,10 @@ public:
     void SignOut() override;
     void DeleteUser(Completion done) override;
     void RestoreSession(AuthCompletion done) override;
+    // The same, waiting at most `timeoutSeconds` on the calling thread, so a
+    // kept session is signed in before the first scene asks who is. Returns
+    // the outcome (failure code 14 when there is no session).
+    CloudResult RestoreSessionNow(double timeoutSeconds);
 
     void SetSessionFile(std::filesystem::path file) { sessionFile_ = std::move(file); }
     void CancelAll() { http_->CancelAll(); }
@@ -52,6 +56,9 @@ private:
               bool mayRefresh = false);
     void Accept(const nlohmann::json& answer);
     void SaveSession() const;
+    std::string SessionRefreshToken() const;
+    // The outcome of a refresh answer; a refused session is forgotten.
+    CloudResult TakeRestored(const CloudHttpAnswer& answer);
     void ClearSession() const;
 
     std::shared_ptr<CloudHttp> http_;

@@ -67,11 +67,9 @@ TEST(EmbeddedCloud, SeedsOnFirstStartAndKeepsDataAcrossRuns) {
         EmbeddedCloud cloud;
         std::string error;
         ASSERT_TRUE(cloud.Start(options, &error)) << error;
-        std::optional<CloudResult> signedIn;
-        Auth::DefaultInstance()->SignInWithEmailAndPassword("one@example.com", "password-1",
-                                                            [&](const CloudResult& r, const auto&) { signedIn = r; });
-        ASSERT_TRUE(CloudFixture::RunUntil([&] { return signedIn.has_value(); }, 20.0));
-        EXPECT_TRUE(signedIn->Succeeded()) << signedIn->Describe();
+        // The account of the first run is signed in again before any scene asks.
+        ASSERT_TRUE(Auth::DefaultInstance()->IsSignedIn());
+        EXPECT_EQ(Auth::DefaultInstance()->CurrentUser()->email, "one@example.com");
         EXPECT_EQ(PrizeValue("two@example.com"), nlohmann::json(175));
     }
 }
