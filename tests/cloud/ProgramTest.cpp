@@ -25,7 +25,7 @@ namespace {
 // A twinsight-cloud child process serving a store on a random port.
 class CloudProcess {
 public:
-    bool Start(const std::filesystem::path& store) {
+    bool Start(const std::filesystem::path& store, const std::string& settings = "") {
         const char* bin = std::getenv("TS_BINARY_DIR");
         if (!bin) return false;
         std::string program = std::string(bin) + "/twinsight-cloud";
@@ -38,8 +38,12 @@ public:
             dup2(devnull, 2);
             close(out[0]);
             std::string storeArg = store.string();
-            execl(program.c_str(), program.c_str(), "serve", "--listen", "127.0.0.1:0", "--store", storeArg.c_str(),
-                  static_cast<char*>(nullptr));
+            if (settings.empty())
+                execl(program.c_str(), program.c_str(), "serve", "--listen", "127.0.0.1:0", "--store", storeArg.c_str(),
+                      static_cast<char*>(nullptr));
+            else
+                execl(program.c_str(), program.c_str(), "serve", "--listen", "127.0.0.1:0", "--store", storeArg.c_str(),
+                      "--settings", settings.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -113,11 +117,18 @@ TEST(ProgramTest, SeedCommandLoadsAContentFolder) {
     EXPECT_EQ(file->body, "PK");
 }
 
-TEST(ProgramTest, AcknowledgedWritesSurviveSigkill) {
+// Both durability settings keep every acknowledged write through a kill:
+// FULL syncs the log at each commit, NORMAL leaves it to the system, which
+// still holds it when only the process dies.
+class CrashTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CrashTest, AcknowledgedWritesSurviveSigkill) {
     twinsight::testing::TempDir dir;
     auto store = dir.path() / "store";
+    std::string settings = (dir.path() / "settings.json").string();
+    std::ofstream(settings) << nlohmann::json({{"cloud", {{"fullSync", GetParam()}}}}).dump();
     CloudProcess first;
-    ASSERT_TRUE(first.Start(store)) << "twinsight-cloud could not be started (TS_BINARY_DIR)";
+    ASSERT_TRUE(first.Start(store, settings)) << "twinsight-cloud could not be started (TS_BINARY_DIR)";
     httplib::Client setup("127.0.0.1", first.Port());
     auto signUp = setup.Post("/auth/signUp", R"({"email":"crash@example.com","password":"123456"})", "application/json");
     ASSERT_TRUE(signUp);
@@ -160,7 +171,7 @@ TEST(ProgramTest, AcknowledgedWritesSurviveSigkill) {
     for (auto& t : writers) t.join();
 
     CloudProcess second;
-    ASSERT_TRUE(second.Start(store)) << "the store did not reopen after the crash";
+    ASSERT_TRUE(second.Start(store, settings)) << "the store did not reopen after the crash";
     httplib::Client reader("127.0.0.1", second.Port());
     auto r = reader.Get(base + ".json", auth);
     ASSERT_TRUE(r);
@@ -189,6 +200,9 @@ TEST(ProgramTest, AcknowledgedWritesSurviveSigkill) {
     ASSERT_TRUE(after);
     EXPECT_EQ(after->status, 200);
 }
+
+INSTANTIATE_TEST_SUITE_P(SyncModes, CrashTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& mode) { return mode.param ? "Full" : "Normal"; });
 
 }  // namespace
 }  // namespace twinsight::cloud::testing
