@@ -1,5 +1,8 @@
 #include "core/App.h"
 
+#include "content/Config.h"
+#include "content/GameManager.h"
+#include "content/IslandManager.h"
 #include "core/AudioManager.h"
 #include "core/EventsManager.h"
 #include "core/Localization.h"
@@ -9,6 +12,9 @@
 #include "platform/services/Log.h"
 #include "platform/services/Prefs.h"
 #include "profile/User.h"
+#include "stats/StatisticsManager.h"
+#include "store/PurchaseManager.h"
+#include "tournaments/TournamentManager.h"
 
 
 
@@ -72,15 +78,15 @@ void App::Create(std::shared_ptr<T>& slot) {
 void App::CreateManagers() {
     // The creation order is part of the contract (see App.h); add a manager
     // at its place.
-    // Create(config);
+    Create(config);
     Create(user);
-    // Create(gameManager);
-    // Create(islandManager);
-    // Create(purchaseManager);
+    Create(gameManager);
+    Create(islandManager);
+    Create(purchaseManager);
     Create(eventsManager);
     Create(localization);
-    // Create(tournamentManager);
-    // Create(statisticsManager);
+    Create(tournamentManager);
+    Create(statisticsManager);
     Create(audioManager);
     Log::Info(std::string("platform: ") + PlatformIdentifier());
 }
