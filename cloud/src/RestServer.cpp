@@ -123,15 +123,12 @@ void RestServer::Stop() {
 
 void RestServer::Route() {
     auto& svr = *server_;
-    for (const char* method : {"GET", "PUT", "PATCH", "POST", "DELETE"}) {
-        std::string m = method;
-        auto handler = [this, m](const httplib::Request& req, httplib::Response& res) { HandleDb(req, res, m); };
-        if (m == "GET") svr.Get(R"(/db/(.*))", handler);
-        if (m == "PUT") svr.Put(R"(/db/(.*))", handler);
-        if (m == "PATCH") svr.Patch(R"(/db/(.*))", handler);
-        if (m == "POST") svr.Post(R"(/db/(.*))", handler);
-        if (m == "DELETE") svr.Delete(R"(/db/(.*))", handler);
-    }
+    auto db = [this](const httplib::Request& req, httplib::Response& res) { HandleDb(req, res, req.method); };
+    svr.Get(R"(/db/(.*))", db);
+    svr.Put(R"(/db/(.*))", db);
+    svr.Patch(R"(/db/(.*))", db);
+    svr.Post(R"(/db/(.*))", db);
+    svr.Delete(R"(/db/(.*))", db);
     svr.Post(R"(/auth/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
         HandleAuth(req, res, req.matches[1]);
     });
