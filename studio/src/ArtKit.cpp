@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "Colour.h"
+#include "EmojiPainter.h"
 
 namespace twinsight::studio {
 
@@ -446,7 +447,9 @@ std::vector<Entry> Entries() {
     add("Images/Game/Settings/musicOff@2x", 96, 96, [](cairo_t* cr, int w, int h) { Tile(cr, w, h, kGrey); Note(cr, w, h); Slash(cr, w, h); });
     for (int id = 1; id <= 20; ++id)
         add("Images/Game/Leaderboard/Emoji/emoji" + std::to_string(id) + "@2x", 96, 96,
-            [id](cairo_t* cr, int w, int h) { Smiley(cr, w, h, id); });
+            [id](cairo_t* cr, int w, int h) {
+                if (!EmojiPainter::Paint(cr, w, h, id)) Smiley(cr, w, h, id);
+            });
 
     // Map.
     add("Images/Main/PlayButton/btnTopPlay@2x", 360, 130, [](cairo_t* cr, int w, int h) { Plate(cr, 2, 2, w - 4, h - 4, h * 0.4, kGreen); PlayTriangle(cr, w / 2.0, h * 0.46, h * 0.5); });
