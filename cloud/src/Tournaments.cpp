@@ -74,7 +74,7 @@ int Tournaments::BotPoints(const std::string& id, const nlohmann::json& node, co
     return static_cast<int>(std::floor(target * progress));
 }
 
-nlohmann::json Tournaments::NewBots(const std::string& id) {
+nlohmann::json Tournaments::NewBots() {
     nlohmann::json bots = nlohmann::json::object();
     auto roster = Read(kRosterInstance, P({"opponents", "opponents"}));
     if (!roster || !roster->is_array()) return bots;
@@ -91,7 +91,6 @@ nlohmann::json Tournaments::NewBots(const std::string& id) {
                                             {"isPlayer", false},         {"isTop", false},
                                             {"points", 0}};
     }
-    (void)id;
     return bots;
 }
 
@@ -159,7 +158,7 @@ std::optional<std::string> Tournaments::Check(const nlohmann::json& user, const 
     nlohmann::json node = {{"id", id},
                            {"created", now},
                            {"expire", now + options_.tournamentDurationSeconds},
-                           {"bots", NewBots(id)},
+                           {"bots", NewBots()},
                            {"players", {{uid, entry}}}};
     TreeRequest request;
     request.writes.push_back({TreeWrite::Kind::Set, "users", P({kRoot, bucketKey, id}), node});

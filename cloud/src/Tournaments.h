@@ -40,7 +40,8 @@ private:
     void MaintainBucket(const std::string& bucketKey, const nlohmann::json& bucket);
     void Finish(const std::string& bucketKey, const std::string& id, const nlohmann::json& node);
     int BotPoints(const std::string& id, const nlohmann::json& node, const std::string& botUuid) const;
-    nlohmann::json NewBots(const std::string& id);
+    // Entries for a new tournament: a random draw from the seeded roster.
+    nlohmann::json NewBots();
     std::optional<nlohmann::json> Read(const std::string& instance, const TreePath& path);
 
     TreeStore& store_;
