@@ -91,18 +91,23 @@ Database::ListenerId HttpDatabase::Listen(const std::string& path, ValueCompleti
     auto listener = std::make_shared<Listener>();
     listener->onValue = std::move(onValue);
     listener->key = LastKey(path);
+    listener->path = path;
     listeners_[id] = listener;
+    Open(id, *listener);
+    return id;
+}
+
+void HttpDatabase::Open(ListenerId id, Listener& listener) {
     // The handlers may outlive this object; they find it through a weak pointer.
     std::weak_ptr<Database> self = weak_from_this();
-    listener->stream = http_->OpenStream(
-        NodeUrl(path),
+    listener.stream = http_->OpenStream(
+        NodeUrl(listener.path),
         [self, id](const std::string& bytes) {
             if (auto db = self.lock()) static_cast<HttpDatabase*>(db.get())->OnStreamBytes(id, bytes);
         },
         [self, id](const CloudResult& result) {
             if (auto db = self.lock()) static_cast<HttpDatabase*>(db.get())->OnStreamEnd(id, result);
         });
-    return id;
 }
 
 void HttpDatabase::OnStreamBytes(ListenerId id, const std::string& bytes) {
@@ -140,6 +145,25 @@ void HttpDatabase::OnStreamBytes(ListenerId id, const std::string& bytes) {
 void HttpDatabase::OnStreamEnd(ListenerId id, const CloudResult& result) {
     auto it = listeners_.find(id);
     if (it == listeners_.end()) return;
+    std::shared_ptr<Listener> listener = it->second;
+    auto refresher = http_->Connection()->Refresher();
+    if (result.code == 401 && !listener->retried && refresher) {
+        // An expired token: renew it and listen again, once.
+        listener->retried = true;
+        http_->CloseStream(listener->stream);
+        listener->stream = 0;
+        std::weak_ptr<Database> self = weak_from_this();
+        refresher([self, id, result](bool refreshed) {
+            auto db = self.lock();
+            if (!db) return;
+            auto* me = static_cast<HttpDatabase*>(db.get());
+            auto again = me->listeners_.find(id);
+            if (again == me->listeners_.end()) return;
+            if (!refreshed) return me->FailListener(id, result);
+            me->Open(id, *again->second);
+        });
+        return;
+    }
     CloudResult failure = result;
     if (failure.Succeeded()) {
         failure = CloudResult::Failure(CloudErrorKind::Transport, CloudResult::kCodeNetwork,

@@ -46,6 +46,8 @@ private:
     struct Listener {
         ValueCompletion onValue;
         std::string key;
+        std::string path;
+        bool retried = false;  // reopened once after renewing the token
         CloudHttp::StreamId stream = 0;
         EventStreamParser parser;
         ListenedValue value;
@@ -55,6 +57,7 @@ private:
 
     void Write(const std::string& method, const std::string& path, const nlohmann::json& value,
                std::function<void(const CloudHttpAnswer&)> done);
+    void Open(ListenerId id, Listener& listener);
     void OnStreamBytes(ListenerId id, const std::string& bytes);
     void OnStreamEnd(ListenerId id, const CloudResult& result);
     void FailListener(ListenerId id, const CloudResult& result);

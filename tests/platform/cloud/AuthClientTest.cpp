@@ -212,6 +212,30 @@ TEST(AuthTokenRefresh, AnExpiredTokenIsRenewedAndTheCallGoesThrough) {
     EXPECT_TRUE(cloud.Read(coins).has_value());
 }
 
+TEST(AuthTokenRefresh, AListenerOpenedWithAnExpiredTokenStillListens) {
+    CloudFixture::Options options;
+    options.manualServerClock = true;
+    options.tune = [](cloud::CloudServerOptions& so) { so.tokenLifetimeSeconds = 60; };
+    CloudFixture cloud(options);
+    ASSERT_TRUE(cloud.Ok()) << cloud.Error();
+    auto lives = cloud.Users().Child("users").Child(cloud.UserId()).Child("lives");
+    const std::string before = cloud.Connection()->IdToken();
+    cloud.ServerClock()->Advance(120);
+    std::vector<nlohmann::json> values;
+    std::vector<CloudResult> failures;
+    lives.AddValueChangedListener([&](const CloudResult& r, const DataSnapshot& s) {
+        if (r.Succeeded()) values.push_back(s.Value());
+        else failures.push_back(r);
+    });
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return !values.empty() || !failures.empty(); }));
+    ASSERT_TRUE(failures.empty()) << failures[0].Describe();
+    EXPECT_TRUE(values[0].is_null());
+    EXPECT_NE(cloud.Connection()->IdToken(), before) << "the listener renewed the token";
+    ASSERT_TRUE(cloud.Write(lives, 5).Succeeded());
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return values.size() == 2; }));
+    EXPECT_EQ(values[1], 5);
+}
+
 TEST(AuthTokenRefresh, WithoutARefreshTokenThe401Stays) {
     CloudFixture::Options options;
     options.manualServerClock = true;
