@@ -1,6 +1,8 @@
 #include "platform/engine/Resources.h"
 
-#include <system_error>
+#include <algorithm>
+
+#include "platform/services/ResourcePaths.h"
 
 namespace twinsight {
 
@@ -9,34 +11,35 @@ Resources& Resources::Main() {
     return instance;
 }
 
-Resources::Resources() { ResetRoots(); }
-
-void Resources::ResetRoots() {
-    roots_.clear();
-    roots_.emplace_back(TS_RESOURCES_DIR);
-    roots_.emplace_back(std::filesystem::path(TS_CONTENT_DIR) / "resources");
-}
-
 std::optional<std::filesystem::path> Resources::Find(const std::string& path,
                                                       const std::vector<std::string>& extensions) const {
-    if (path.empty() || path.find("..") != std::string::npos) return std::nullopt;
-    for (const auto& root : roots_)
-        for (const auto& ext : extensions) {
-            std::filesystem::path candidate = root / (path + ext);
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
-        }
-    return std::nullopt;
+    auto file = ResourcePaths::Find(path);
+    if (!file) return std::nullopt;
+    const std::string found = file->string();
+    const bool fits = std::any_of(extensions.begin(), extensions.end(), [&](const std::string& ext) {
+        if (ext.empty()) return found.size() >= path.size() && found.compare(found.size() - path.size(), path.size(), path) == 0;
+        return found.size() >= ext.size() && found.compare(found.size() - ext.size(), ext.size(), ext) == 0;
+    });
+    if (!fits) return std::nullopt;
+    return file;
 }
 
 std::string Resources::Describe(const std::string& path, const std::vector<std::string>& extensions) const {
     std::string out;
-    for (const auto& root : roots_)
+    for (const auto& root : ResourcePaths::Roots())
         for (const auto& ext : extensions) {
             if (!out.empty()) out += ", ";
             out += (root / (path + ext)).string();
         }
     return out;
 }
+
+void Resources::AddRoot(std::filesystem::path root) {
+    auto roots = ResourcePaths::Roots();
+    roots.insert(roots.begin(), std::move(root));
+    ResourcePaths::SetRoots(std::move(roots));
+}
+
+void Resources::ResetRoots() { ResourcePaths::ResetRoots(); }
 
 }  // namespace twinsight
