@@ -7,6 +7,7 @@
 #include "core/Utils.h"
 #include "match/Game.h"
 #include "platform/engine/Dispatcher.h"
+#include "platform/engine/Scenes.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/AppPaths.h"
 #include "platform/services/Log.h"
@@ -191,7 +192,7 @@ void PurchaseManager::LogPurchaseAnalytics(const PurchaseService::Product& produ
                         {"af_revenue", PriceText(product.localizedPrice)}});
 }
 
-void PurchaseManager::SavePurchaseRecord(const PurchaseService::Product& product) const {
+StaticticPurchaseData PurchaseManager::BuildPurchaseRecord(const PurchaseService::Product& product) const {
     App& app = App::Instance();
     StaticticPurchaseData record;
     record.uuid = app.user ? app.user->uuid : "";
@@ -200,10 +201,18 @@ void PurchaseManager::SavePurchaseRecord(const PurchaseService::Product& product
     const Products which = Utils::ParseEnum(product.definitionId, Products::none);
     record.spend = GetPrice(which);
     record.currency = GetCurency(which);
-    const Game* game = app.GetMyGame();
+    // The participants outlive the match (the map still shows its outcome),
+    // so only a purchase made on the match scene names a game.
+    const Game* game = Scenes::Main().CurrentName() == "Game" ? app.GetMyGame() : nullptr;
     record.game = game ? game->id : -1;
+    return record;
+}
+
+void PurchaseManager::SavePurchaseRecord(const PurchaseService::Product& product) const {
+    App& app = App::Instance();
     if (app.statisticsManager) {
-        app.statisticsManager->SavePurchaseStatistics(record, StatisticsManager::StoreType::store);
+        app.statisticsManager->SavePurchaseStatistics(BuildPurchaseRecord(product),
+                                                      StatisticsManager::StoreType::store);
     }
 }
 

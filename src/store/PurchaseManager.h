@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/services/PurchaseService.h"
+#include "stats/StaticticPurchaseData.h"
 #include "store/Products.h"
 #include "store/PurchaseManagerProduct.h"
 
@@ -53,6 +54,10 @@ public:
     // The purchase record, run after granting: stored with
     // StatisticsManager::SavePurchaseStatistics as a store purchase.
     void SavePurchaseRecord(const PurchaseService::Product& product) const;
+    // The record SavePurchaseRecord stores: the profile uuid, the product
+    // id, the server time, the store's price and currency symbol, and the
+    // running match's game (-1 without one).
+    StaticticPurchaseData BuildPurchaseRecord(const PurchaseService::Product& product) const;
 
     // The store layer's way onto the UI thread: the main dispatcher.
     static PurchaseService::Post MainThread();

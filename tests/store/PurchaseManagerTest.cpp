@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/App.h"
 #include "core/Utils.h"
+#include "platform/services/AnalyticsSink.h"
 #include "platform/engine/Dispatcher.h"
 #include "platform/services/PurchaseService.h"
 #include "store/CurrencyCodeMapper.h"
@@ -235,4 +237,54 @@ TEST(PurchaseCatalogueTest, StoreIdsAndDevelopmentSuffix) {
     EXPECT_EQ(release[0].GetStoreSpecificId(), Utils::IsAndroid() ? "200coins0920" : "200coins0420");
     EXPECT_EQ(Utils::ParseEnum("coins_20000", Products::none), Products::coins_20000);
     EXPECT_EQ(Utils::ParseEnum("gems", Products::none), Products::none);
+}
+
+namespace {
+std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+    return lines;
+}
+}  // namespace
+
+TEST_F(PurchaseManagerTest, AnalyticsReportTheReferencePriceAndTheRecordTheStorePrice) {
+    AnalyticsSink::SetFolder(dir / "logs");
+    auto service = Service(StoreSettings("EUR"));
+    PurchaseManager manager(service);
+    Drain();
+    manager.TryPurchase(Products::removeAds1, Record());
+    Drain();
+    ASSERT_EQ(seen.size(), 1u);
+    const PurchaseService::Product* bought = manager.controller->FindProduct("removeAds1");
+    ASSERT_NE(bought, nullptr);
+    manager.LogPurchaseAnalytics(*bought, /*fromAdsOffer=*/true);
+    AnalyticsSink::SetFolder({});
+
+    const auto cloud = Lines(dir / "logs" / "analytics.jsonl");
+    ASSERT_EQ(cloud.size(), 1u);
+    const std::string storeId = Utils::IsAndroid() ? "noadsdiscount_0121" : "noadsdiscount_0421";
+    EXPECT_EQ(cloud[0]["event"], "p" + storeId);
+    EXPECT_EQ(cloud[0]["params"]["price"], 4.99);
+    EXPECT_EQ(cloud[0]["params"]["value"], 4.99);
+    EXPECT_EQ(cloud[0]["params"]["currency"], "USD");
+    EXPECT_EQ(cloud[0]["params"]["platform"], Utils::GetPlatform());
+    const auto attribution = Lines(dir / "logs" / "attribution.jsonl");
+    ASSERT_EQ(attribution.size(), 1u);
+    EXPECT_EQ(attribution[0]["event"], "af_purchase");
+    EXPECT_EQ(attribution[0]["params"]["af_content_type"], "nonconsumable");
+    EXPECT_EQ(attribution[0]["params"]["af_currency"], "EUR");
+    EXPECT_EQ(attribution[0]["params"]["af_revenue"], "4.99");
+    EXPECT_EQ(attribution[0]["params"]["af_quantity"], "1");
+    const auto social = Lines(dir / "logs" / "social_events.jsonl");
+    ASSERT_EQ(social.size(), 1u);
+    EXPECT_EQ(social[0]["params"]["currency"], "EUR");
+
+    const StaticticPurchaseData record = manager.BuildPurchaseRecord(*bought);
+    EXPECT_EQ(record.product_id, "removeAds1");
+    EXPECT_EQ(record.spend, 4.99);
+    EXPECT_EQ(record.currency, CurrencyCodeMapper::GetSymbol("EUR"));
+    EXPECT_EQ(record.game, -1);
+    App::ResetForTests();
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/Clock.h"
+#include "platform/services/AppPaths.h"
 #include "platform/services/Log.h"
 
 namespace twinsight {
@@ -12,8 +13,9 @@ std::mutex& FolderMutex() {
     static std::mutex m;
     return m;
 }
+// Empty until set: the application's logs folder then.
 std::filesystem::path& FolderValue() {
-    static std::filesystem::path folder = "logs";
+    static std::filesystem::path folder;
     return folder;
 }
 }  // namespace
@@ -43,8 +45,11 @@ void AnalyticsSink::SetFolder(const std::filesystem::path& folder) {
 }
 
 std::filesystem::path AnalyticsSink::Folder() {
-    std::lock_guard lock(FolderMutex());
-    return FolderValue();
+    {
+        std::lock_guard lock(FolderMutex());
+        if (!FolderValue().empty()) return FolderValue();
+    }
+    return AppPaths::LogsFolder();
 }
 
 std::filesystem::path AnalyticsSink::Path() const { return Folder() / fileName_; }

@@ -26,9 +26,8 @@ public:
     static AnalyticsSink& Attribution();  // logs/attribution.jsonl
     static AnalyticsSink& Social();       // logs/social_events.jsonl
 
-    // The folder all sinks write into; until set, "logs" below the current
-    // folder. The application sets it to its logs folder at start, tests to
-    // a temp folder.
+    // The folder all sinks write into: the application's logs folder unless
+    // another was set (tests set a temp folder; an empty path goes back).
     static void SetFolder(const std::filesystem::path& folder);
     static std::filesystem::path Folder();
 
