@@ -8,55 +8,34 @@
 #include "app/DemoScene.h"
 #include "app/EmbeddedCloud.h"
 #include "platform/engine/AudioBackend.h"
-#include "platform/services/Log.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"
 #include "platform/render/GameWindow.h"
 #include "platform/render/MixerAudio.h"
+#include "platform/services/LaunchOptions.h"
 #include "popups/PopupsManager.h"
-
-namespace {
-
-struct Options {
-    bool headless = false;
-    long frames = -1;
-    std::string screenshot;
-    bool ok = true;
-};
-
-Options Parse(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--frames" && i + 1 < argc) {
-            char* end = nullptr;
-            o.frames = std::strtol(argv[++i], &end, 10);
-            if (!end || *end != '\0' || o.frames < 1) {
-                std::fprintf(stderr, "twinsight: --frames needs a whole number of at least 1\n");
-                o.ok = false;
-            }
-        } else if (arg == "--screenshot" && i + 1 < argc) {
-            o.screenshot = argv[++i];
-        } else if ((arg == "--root" || arg == "--settings" || arg == "--cloud") && i + 1 < argc) {
-            ++i;  // read by the services that use them
-        }
-    }
-    return o;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     using namespace twinsight;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--version") {
-            std::printf("%s\n", TS_VERSION);
-            return 0;
-        }
-    const Options options = Parse(argc, argv);
-    if (!options.ok) return 2;
+    LaunchOptions launch = LaunchOptions::Parse(argc, argv);
+    if (launch.version) {
+        std::printf("%s\n", TS_VERSION);
+        return 0;
+    }
+    if (launch.help) {
+        std::printf("%s", LaunchOptions::Usage().c_str());
+        return 0;
+    }
+    if (!launch.Ok() || !launch.Apply()) {
+        std::fprintf(stderr, "twinsight: %s\n%s", launch.error.c_str(), LaunchOptions::Usage().c_str());
+        return 2;
+    }
+    struct {
+        bool headless;
+        long frames;
+        std::string screenshot;
+    } const options{launch.headless, launch.frames ? static_cast<long>(*launch.frames) : -1L,
+                    launch.screenshot.string()};
 
     PopupsManager::RegisterComponents();
     DemoScene::Register();
