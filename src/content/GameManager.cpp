@@ -1,5 +1,6 @@
 #include "content/GameManager.h"
 
+#include "content/CatalogueReader.h"
 #include "content/Config.h"
 #include "platform/cloud/DataSnapshot.h"
 #include "platform/services/Log.h"
@@ -7,24 +8,13 @@
 namespace twinsight {
 
 void GameManager::fech(OnComplete onComplete) {
-    Config::CONFIG_REFERENCE().Child("games_v1").Child("default").GetValue(
-        [this, alive = std::weak_ptr<bool>(alive_), onComplete](const CloudResult& result,
-                                                                const DataSnapshot& snapshot) {
-            if (alive.expired()) return;
-            if (result.IsFaulted()) {
-                Log::Info("IsFaulted " + result.message);
-                if (onComplete) onComplete(false);
-                return;
-            }
-            if (result.IsCanceled()) {
-                Log::Info("IsCanceled " + result.message);
-                if (onComplete) onComplete(false);
-                return;
-            }
-            Load(snapshot.Value());
-            Log::Info("games loaded: " + std::to_string(games.size()));
-            if (onComplete) onComplete(true);
-        });
+    CatalogueReader::Read(
+        Config::CONFIG_REFERENCE().Child("games_v1").Child("default"), alive_,
+        [this](const nlohmann::json& value) {
+            Load(value);
+            return "games loaded: " + std::to_string(games.size());
+        },
+        std::move(onComplete));
 }
 
 size_t GameManager::Load(const nlohmann::json& catalogue) {

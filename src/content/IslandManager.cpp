@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/CatalogueReader.h"
 #include "content/Config.h"
 #include "platform/cloud/DataSnapshot.h"
 #include "platform/services/Log.h"
@@ -9,24 +10,13 @@
 namespace twinsight {
 
 void IslandManager::fech(OnComplete onComplete) {
-    Config::CONFIG_REFERENCE().Child("islands_v2").GetValue(
-        [this, alive = std::weak_ptr<bool>(alive_), onComplete](const CloudResult& result,
-                                                                const DataSnapshot& snapshot) {
-            if (alive.expired()) return;
-            if (result.IsFaulted()) {
-                Log::Info("IsFaulted " + result.message);
-                if (onComplete) onComplete(false);
-                return;
-            }
-            if (result.IsCanceled()) {
-                Log::Info("IsCanceled " + result.message);
-                if (onComplete) onComplete(false);
-                return;
-            }
-            Load(snapshot.Value());
-            Log::Info("islands loaded: " + std::to_string(islands.size()));
-            if (onComplete) onComplete(true);
-        });
+    CatalogueReader::Read(
+        Config::CONFIG_REFERENCE().Child("islands_v2"), alive_,
+        [this](const nlohmann::json& value) {
+            Load(value);
+            return "islands loaded: " + std::to_string(islands.size());
+        },
+        std::move(onComplete));
 }
 
 size_t IslandManager::Load(const nlohmann::json& catalogue) {

@@ -49,6 +49,16 @@ struct LogLines {
     int id = 0;
 };
 
+// Fetches both catalogues; their statuses (false, false also when no answer
+// came in time).
+std::pair<bool, bool> FetchCatalogues(GameManager& games, IslandManager& islands) {
+    std::optional<bool> gamesStatus, islandsStatus;
+    games.fech([&](bool s) { gamesStatus = s; });
+    islands.fech([&](bool s) { islandsStatus = s; });
+    if (!Pump([&] { return gamesStatus && islandsStatus; })) return {false, false};
+    return {*gamesStatus, *islandsStatus};
+}
+
 class ConfigFetchTest : public ::testing::Test {
 protected:
     void SetUp() override { FrameLoop::Main().Reset(); }
@@ -59,6 +69,13 @@ protected:
                              const json& islands) {
         json tree = {{"config", config}, {"games_v1", {{"default", games}}}, {"islands_v2", islands}};
         WriteFile(dir / "db" / "config.json", tree.dump());
+    }
+    // A cloud seeded from `content` that game code reaches by default.
+    static std::unique_ptr<twinsight::testing::CloudFixture> StartCloud(const std::filesystem::path& content) {
+        twinsight::testing::CloudFixture::Options options;
+        options.contentDir = content;
+        options.installDefaults = true;
+        return std::make_unique<twinsight::testing::CloudFixture>(options);
     }
 };
 
@@ -77,11 +94,8 @@ TEST_F(ConfigFetchTest, ReadsPresentKeysRetriesAbsentOnesAndKeepsDefaults) {
         {"tournament", {{"rewards", {{"place_0", {{"coins", 100}}}}}}},
     };
     WriteContent(content.path(), config, json::object(), json::object());
-    twinsight::testing::CloudFixture::Options options;
-    options.contentDir = content.path();
-    options.installDefaults = true;
-    twinsight::testing::CloudFixture cloud(options);
-    ASSERT_TRUE(cloud.Ok()) << cloud.Error();
+    auto cloud = StartCloud(content.path());
+    ASSERT_TRUE(cloud->Ok()) << cloud->Error();
 
     LogLines log;
     Config settings;
@@ -146,12 +160,7 @@ TEST_F(ConfigFetchTest, AFailedReadIsNotRetriedAndTakesTheDefaults) {
 
     GameManager games;
     IslandManager islands;
-    std::optional<bool> gamesStatus, islandsStatus;
-    games.fech([&](bool s) { gamesStatus = s; });
-    islands.fech([&](bool s) { islandsStatus = s; });
-    ASSERT_TRUE(Pump([&] { return gamesStatus && islandsStatus; }));
-    EXPECT_FALSE(*gamesStatus);
-    EXPECT_FALSE(*islandsStatus);
+    EXPECT_EQ(FetchCatalogues(games, islands), std::make_pair(false, false));
     EXPECT_EQ(log.Count("IsFaulted"), 2u);
 }
 
@@ -166,21 +175,13 @@ TEST_F(ConfigFetchTest, CataloguesLoadInDatabaseOrderSkippingOddChildren) {
                           {"a", {{"id", 0}, {"levels", 10}, {"gradient", {{"bottom", "#55A9FF"}, {"top", "#C3FF74"}}}}},
                           {"c", 5}};
     WriteContent(content.path(), json::object(), games, islands);
-    twinsight::testing::CloudFixture::Options options;
-    options.contentDir = content.path();
-    options.installDefaults = true;
-    twinsight::testing::CloudFixture cloud(options);
-    ASSERT_TRUE(cloud.Ok()) << cloud.Error();
+    auto cloud = StartCloud(content.path());
+    ASSERT_TRUE(cloud->Ok()) << cloud->Error();
 
     LogLines log;
     GameManager gameManager;
     IslandManager islandManager;
-    std::optional<bool> gamesStatus, islandsStatus;
-    gameManager.fech([&](bool s) { gamesStatus = s; });
-    islandManager.fech([&](bool s) { islandsStatus = s; });
-    ASSERT_TRUE(Pump([&] { return gamesStatus && islandsStatus; }));
-    EXPECT_TRUE(*gamesStatus);
-    EXPECT_TRUE(*islandsStatus);
+    ASSERT_EQ(FetchCatalogues(gameManager, islandManager), std::make_pair(true, true));
     ASSERT_EQ(gameManager.games.size(), 4u);
     std::vector<int> ids;
     for (const auto& g : gameManager.games) ids.push_back(g.id);
@@ -198,19 +199,11 @@ TEST_F(ConfigFetchTest, CataloguesLoadInDatabaseOrderSkippingOddChildren) {
 TEST_F(ConfigFetchTest, EmptyCatalogueCompletesWithNoGames) {
     twinsight::testing::TempDir content;
     WriteContent(content.path(), json::object(), json::object(), json::object());
-    twinsight::testing::CloudFixture::Options options;
-    options.contentDir = content.path();
-    options.installDefaults = true;
-    twinsight::testing::CloudFixture cloud(options);
-    ASSERT_TRUE(cloud.Ok()) << cloud.Error();
+    auto cloud = StartCloud(content.path());
+    ASSERT_TRUE(cloud->Ok()) << cloud->Error();
     GameManager gameManager;
     IslandManager islandManager;
-    std::optional<bool> gamesStatus, islandsStatus;
-    gameManager.fech([&](bool s) { gamesStatus = s; });
-    islandManager.fech([&](bool s) { islandsStatus = s; });
-    ASSERT_TRUE(Pump([&] { return gamesStatus && islandsStatus; }));
-    EXPECT_TRUE(*gamesStatus);
-    EXPECT_TRUE(*islandsStatus);
+    ASSERT_EQ(FetchCatalogues(gameManager, islandManager), std::make_pair(true, true));
     EXPECT_TRUE(gameManager.games.empty());
     EXPECT_TRUE(islandManager.islands.empty());
 }
