@@ -8,7 +8,9 @@
 #include "content/GameManager.h"
 #include "content/IslandManager.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/cloud/Database.h"
 #include "platform/services/Log.h"
+#include "platform/services/Settings.h"
 #include "support/CloudFixture.h"
 
 using namespace twinsight;
@@ -219,4 +221,27 @@ TEST_F(ConfigFetchTest, RostersFromFilesAndBadFiles) {
     EXPECT_TRUE(settings.opponentsJson.opponents.empty());
     settings.LoadRosters(dir / "missing.json", dir / "missing.json");
     EXPECT_TRUE(settings.defaultJson.avatars.empty());
+}
+
+TEST(ConfigEndpointsTest, DatabasePropertiesSwitchCachingOffAndFollowTheDevelopmentSwitch) {
+    Settings& settings = Settings::Instance();
+    const json saved = {{"applicationId", settings.Get("applicationId")},
+                        {"database_config_dev", settings.Get("database_config_dev")},
+                        {"database_users", settings.Get("database_users")}};
+    settings.Merge({{"applicationId", "net.twinsight.game"}, {"database_users", "/db/users"}});
+    auto users = Database::GetInstance("/db/users");
+    users->SetPersistenceEnabled(true);
+    EXPECT_FALSE(Config::IsDevelopment());
+    EXPECT_EQ(Config::USERS_REFERENCE().Path(), "users");
+    EXPECT_EQ(Config::CURRENT_LEADERBOARD_REFERENCE().Path(), "current_leaderboards");
+    EXPECT_EQ(Config::USERS_REFERENCE().GetDatabase(), users);
+    EXPECT_FALSE(users->PersistenceEnabled());
+    EXPECT_EQ(Config::STATISTICS_REFERENCE().Path(), "");
+
+    settings.Merge({{"applicationId", "net.twinsight.game.dev"}, {"database_config_dev", "/db/config-dev"}});
+    EXPECT_TRUE(Config::IsDevelopment());
+    EXPECT_EQ(Config::CONFIG_REFERENCE().GetDatabase(), Database::GetInstance("/db/config-dev"));
+    settings.Merge(saved);
+    Database::SetInstance("/db/config-dev", nullptr);
+    EXPECT_FALSE(Config::IsDevelopment());
 }
