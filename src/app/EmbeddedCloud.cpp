@@ -28,7 +28,8 @@ namespace {
 // seeding reads, so new content is seeded again and the same content is not.
 std::string ContentSignature(const std::filesystem::path& contentDir) {
     std::ostringstream out;
-    for (const char* part : {"db/config.json", "db/users.json", "db/statistics.json", "resources/Jsons/opponents.json"}) {
+    for (const char* part : {"db/config.json", "db/users.json", "db/statistics.json",
+                             "resources/Jsons/opponents.json"}) {
         std::error_code ec;
         const auto file = contentDir / part;
         auto size = std::filesystem::file_size(file, ec);
@@ -61,7 +62,8 @@ std::string SessionName(const std::string& url) {
 // Points the default connection at the cloud and gives it an account client
 // that keeps its session in `sessionFile`; a session kept from an earlier run
 // is signed in again at once, so the first scene sees the player signed in.
-void InstallClients(const std::string& baseUrl, const std::filesystem::path& sessionFile, bool embedded) {
+void InstallClients(const std::string& baseUrl, const std::filesystem::path& sessionFile,
+                    bool embedded) {
     auto connection = CloudConnection::Default();
     connection->SetBaseUrl(baseUrl);
     // A loopback connection costs next to nothing, while an idle kept-alive
@@ -82,7 +84,9 @@ void InstallClients(const std::string& baseUrl, const std::filesystem::path& ses
 
 EmbeddedCloud::EmbeddedCloud() = default;
 
-EmbeddedCloud::~EmbeddedCloud() { Stop(); }
+EmbeddedCloud::~EmbeddedCloud() {
+    Stop();
+}
 
 EmbeddedCloud::Options EmbeddedCloud::FromArguments(int argc, char** argv) {
     Options o;
@@ -131,7 +135,8 @@ bool EmbeddedCloud::Start(const Options& options, std::string* error) {
             t.subject = id.value("subject", "");
             t.name = id.value("name", "");
             t.email = id.value("email", "");
-            if (!t.provider.empty() && !t.token.empty() && !t.subject.empty()) so.identities.push_back(t);
+            if (!t.provider.empty() && !t.token.empty() && !t.subject.empty())
+                so.identities.push_back(t);
         }
     }
     server_ = std::make_unique<cloud::CloudServer>(so);
@@ -154,7 +159,8 @@ void EmbeddedCloud::SeedIfNeeded(const Options& options, const std::filesystem::
 #ifdef TS_HAS_EMBEDDED_CLOUD
     std::error_code ec;
     if (!std::filesystem::is_directory(options.contentDir, ec)) {
-        Log::Warn("cloud: no generated content at " + options.contentDir.string() + "; the cloud is not seeded");
+        Log::Warn("cloud: no generated content at " + options.contentDir.string() +
+                  "; the cloud is not seeded");
         return;
     }
     const std::string signature = ContentSignature(options.contentDir);

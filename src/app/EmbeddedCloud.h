@@ -22,11 +22,11 @@ class CloudServer;
 // cloud), so a signed-in player stays signed in across runs: Start signs the
 // kept session in again before it returns.
 class EmbeddedCloud {
-public:
+  public:
     struct Options {
-        std::string cloudUrl;                // `--cloud URL`; empty: embedded
-        std::filesystem::path root;          // the application root
-        std::filesystem::path contentDir;    // the generated content (TS_CONTENT_DIR)
+        std::string cloudUrl;              // `--cloud URL`; empty: embedded
+        std::filesystem::path root;        // the application root
+        std::filesystem::path contentDir;  // the generated content (TS_CONTENT_DIR)
     };
 
     EmbeddedCloud();
@@ -49,7 +49,7 @@ public:
     bool IsEmbedded() const { return server_ != nullptr; }
     std::string BaseUrl() const { return baseUrl_; }
 
-private:
+  private:
     void SeedIfNeeded(const Options& options, const std::filesystem::path& store);
 
     std::unique_ptr<cloud::CloudServer> server_;

@@ -57,21 +57,25 @@ void CloudFixture::WriteSmallContent(const std::filesystem::path& dir) {
         {"config",
          {{"facebook_prize_value", 150},
           {"version", {{"ios", "1.0.0"}, {"android", "1.0.0"}}},
-          {"tournament", {{"rewards", {{"place_0", {{"coins", 500}}}, {"place_1", {{"coins", 300}}}}}}}}},
-        {"games_v1", {{"default", nlohmann::json::array({{{"id", 0}, {"rounds", nlohmann::json::array()}}})}}},
-        {"islands_v2", nlohmann::json::array({{{"name", "island_0"}, {"range", {{"from", 0}, {"to", 4}}}}})}};
+          {"tournament",
+           {{"rewards", {{"place_0", {{"coins", 500}}}, {"place_1", {{"coins", 300}}}}}}}}},
+        {"games_v1",
+         {{"default", nlohmann::json::array({{{"id", 0}, {"rounds", nlohmann::json::array()}}})}}},
+        {"islands_v2",
+         nlohmann::json::array({{{"name", "island_0"}, {"range", {{"from", 0}, {"to", 4}}}}})}};
     WriteFile(dir / "db" / "config.json", config.dump(2));
-    WriteFile(dir / "storage" / "users_images" / "default" / "cat.jpg", std::string("\xFF\xD8\xFF\xE0tiny-cat", 12));
+    WriteFile(dir / "storage" / "users_images" / "default" / "cat.jpg",
+              std::string("\xFF\xD8\xFF\xE0tiny-cat", 12));
     WriteFile(dir / "storage" / "levels" / "hello.txt", "hello from storage\n");
-    nlohmann::json roster = {{"opponents",
-                              nlohmann::json::array({{{"img", "users_images/default*cat.jpg"},
-                                                      {"name", "Bot One"},
-                                                      {"uuid", "bot-1"},
-                                                      {"gender", 0}},
-                                                     {{"img", "users_images/default*cat.jpg"},
-                                                      {"name", "Bot Two"},
-                                                      {"uuid", "bot-2"},
-                                                      {"gender", 1}}})}};
+    nlohmann::json roster = {
+        {"opponents", nlohmann::json::array({{{"img", "users_images/default*cat.jpg"},
+                                              {"name", "Bot One"},
+                                              {"uuid", "bot-1"},
+                                              {"gender", 0}},
+                                             {{"img", "users_images/default*cat.jpg"},
+                                              {"name", "Bot Two"},
+                                              {"uuid", "bot-2"},
+                                              {"gender", 1}}})}};
     WriteFile(dir / "resources" / "Jsons" / "opponents.json", roster.dump(2));
 }
 
@@ -122,12 +126,12 @@ void CloudFixture::Start() {
     email_ = "tester-" + RandomSuffix() + "@example.com";
     bool done = false;
     CloudResult result;
-    auth_->CreateUserWithEmailAndPassword(email_, password_,
-                                          [&](const CloudResult& r, const std::optional<AuthUser>& user) {
-                                              result = r;
-                                              if (user) userId_ = user->userId;
-                                              done = true;
-                                          });
+    auth_->CreateUserWithEmailAndPassword(
+        email_, password_, [&](const CloudResult& r, const std::optional<AuthUser>& user) {
+            result = r;
+            if (user) userId_ = user->userId;
+            done = true;
+        });
     if (!RunUntil([&] { return done; }, 20.0)) {
         error_ = "sign-up of the test account did not complete";
     } else if (!result.Succeeded() || userId_.empty()) {
@@ -135,7 +139,9 @@ void CloudFixture::Start() {
     }
 }
 
-std::string CloudFixture::BaseUrl() const { return server_ ? server_->BaseUrl() : std::string(); }
+std::string CloudFixture::BaseUrl() const {
+    return server_ ? server_->BaseUrl() : std::string();
+}
 
 std::shared_ptr<HttpDatabase> CloudFixture::DatabaseFor(const std::string& instance) {
     for (auto& [name, db] : databases_)
@@ -152,7 +158,8 @@ void CloudFixture::InstallAsDefaults() {
     CloudConnection::SetDefault(connection_);
     for (const char* name : {"config", "users", "statistics"}) {
         auto db = DatabaseFor(name);
-        for (const std::string& url : {std::string(name), "/db/" + std::string(name), BaseUrl() + "/db/" + name}) {
+        for (const std::string& url :
+             {std::string(name), "/db/" + std::string(name), BaseUrl() + "/db/" + name}) {
             Database::SetInstance(url, db);
             installedUrls_.push_back(url);
         }
@@ -171,11 +178,11 @@ std::optional<CloudFixture::OtherUser> CloudFixture::CreateOtherUser(const std::
     other.connection->SetReuseConnections(false);
     auto auth = std::make_shared<HttpAuth>(other.connection);
     bool done = false;
-    auth->CreateUserWithEmailAndPassword(email, "other-password-1",
-                                         [&](const CloudResult& r, const std::optional<AuthUser>& user) {
-                                             if (r.Succeeded() && user) other.userId = user->userId;
-                                             done = true;
-                                         });
+    auth->CreateUserWithEmailAndPassword(
+        email, "other-password-1", [&](const CloudResult& r, const std::optional<AuthUser>& user) {
+            if (r.Succeeded() && user) other.userId = user->userId;
+            done = true;
+        });
     if (!RunUntil([&] { return done; }, 20.0) || other.userId.empty()) return std::nullopt;
     other.users = std::make_shared<HttpDatabase>(other.connection, "users");
     return other;
@@ -199,7 +206,8 @@ CloudResult CloudFixture::Write(const DatabaseReference& ref, const nlohmann::js
     std::optional<CloudResult> result;
     ref.SetValue(value, [&](const CloudResult& r) { result = r; });
     if (!RunUntil([&] { return result.has_value(); }))
-        return CloudResult::Failure(CloudErrorKind::Timeout, CloudResult::kCodeTimeout, "no answer in the test's time");
+        return CloudResult::Failure(CloudErrorKind::Timeout, CloudResult::kCodeTimeout,
+                                    "no answer in the test's time");
     return *result;
 }
 

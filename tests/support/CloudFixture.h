@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "CloudServer.h"
+#include "TempDir.h"
 #include "platform/Clock.h"
 #include "platform/cloud/CloudConnection.h"
 #include "platform/cloud/DatabaseReference.h"
@@ -18,7 +18,6 @@
 #include "platform/cloud/HttpDatabase.h"
 #include "platform/cloud/HttpFunctions.h"
 #include "platform/cloud/HttpStorage.h"
-#include "TempDir.h"
 
 namespace twinsight::testing {
 
@@ -35,7 +34,7 @@ namespace twinsight::testing {
 //   ASSERT_TRUE(cloud.Ok()) << cloud.Error();
 //   auto coins = cloud.Users().Child("users/" + cloud.UserId() + "/coins");
 class CloudFixture {
-public:
+  public:
     struct Options {
         bool signIn = true;              // create and sign in the test account
         bool installDefaults = false;    // InstallAsDefaults() at once
@@ -111,7 +110,7 @@ public:
     // The small content folder seeded when no other is given.
     static void WriteSmallContent(const std::filesystem::path& dir);
 
-private:
+  private:
     void Start();
 
     Options options_;

@@ -19,7 +19,8 @@ SilentServer::SilentServer(Mode mode) : mode_(mode) {
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(listenFd_, 16) != 0) {
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+        ::listen(listenFd_, 16) != 0) {
         ::close(listenFd_);
         listenFd_ = -1;
         return;
@@ -61,13 +62,16 @@ void SilentServer::Run() {
             if (n <= 0) {
                 // The client gave up; forget the socket.
                 ::close(fds[i].fd);
-                clients_.erase(std::remove(clients_.begin(), clients_.end(), fds[i].fd), clients_.end());
+                clients_.erase(std::remove(clients_.begin(), clients_.end(), fds[i].fd),
+                               clients_.end());
                 continue;
             }
-            if (mode_ == Mode::StreamThenSilent && std::string(buffer, static_cast<size_t>(n)).find("\r\n\r\n") != std::string::npos) {
+            if (mode_ == Mode::StreamThenSilent &&
+                std::string(buffer, static_cast<size_t>(n)).find("\r\n\r\n") != std::string::npos) {
                 // The stream's first event arrives, then nothing ever again.
                 const char* head =
-                    "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n";
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: "
+                    "chunked\r\n\r\n";
                 std::string event = "event: put\ndata: {\"path\":\"/\",\"data\":1}\n\n";
                 char size[16];
                 std::snprintf(size, sizeof(size), "%zx\r\n", event.size());

@@ -12,7 +12,7 @@ namespace twinsight::testing {
 // answers an event stream's headers and then falls silent, or closes every
 // connection at once. For tests of time-outs and lost connections.
 class SilentServer {
-public:
+  public:
     enum class Mode { Silent, StreamThenSilent, CloseAtOnce };
 
     explicit SilentServer(Mode mode = Mode::Silent);
@@ -24,7 +24,7 @@ public:
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
     int Accepted() const { return accepted_.load(); }
 
-private:
+  private:
     void Run();
 
     Mode mode_;

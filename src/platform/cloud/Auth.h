@@ -22,9 +22,10 @@ namespace twinsight {
 // the credential belongs to another account has kind AccountLink and code 10.
 // Transport failures have their own kinds and codes.
 class Auth : public std::enable_shared_from_this<Auth> {
-public:
+  public:
     using Completion = std::function<void(const CloudResult&)>;
-    using AuthCompletion = std::function<void(const CloudResult&, const std::optional<AuthUser>& user)>;
+    using AuthCompletion =
+        std::function<void(const CloudResult&, const std::optional<AuthUser>& user)>;
     static constexpr const char* kPasswordProviderId = "password";
 
     virtual ~Auth() = default;
@@ -38,7 +39,8 @@ public:
 
     virtual void SignInWithEmailAndPassword(const std::string& email, const std::string& password,
                                             AuthCompletion done) = 0;
-    virtual void CreateUserWithEmailAndPassword(const std::string& email, const std::string& password,
+    virtual void CreateUserWithEmailAndPassword(const std::string& email,
+                                                const std::string& password,
                                                 AuthCompletion done) = 0;
     virtual void SignInWithCredential(const AuthCredential& credential, AuthCompletion done) = 0;
     // Links the credential to the signed-in account and answers the account

@@ -7,7 +7,9 @@ std::mutex gDefaultMutex;
 std::shared_ptr<CloudConnection> gDefault;
 }  // namespace
 
-CloudConnection::CloudConnection(std::string baseUrl) { SetBaseUrl(std::move(baseUrl)); }
+CloudConnection::CloudConnection(std::string baseUrl) {
+    SetBaseUrl(std::move(baseUrl));
+}
 
 std::shared_ptr<CloudConnection> CloudConnection::Default() {
     std::lock_guard<std::mutex> lock(gDefaultMutex);

@@ -17,7 +17,7 @@ namespace twinsight {
 // Thread-safe: the app sets the base URL before the first call, the account
 // client sets the token on the UI thread, workers only read.
 class CloudConnection {
-public:
+  public:
     explicit CloudConnection(std::string baseUrl = "");
 
     // The process-wide connection used by the default client instances. The
@@ -58,7 +58,7 @@ public:
     bool ReuseConnections() const;
     void SetReuseConnections(bool reuse);
 
-private:
+  private:
     mutable std::mutex mutex_;
     bool reuseConnections_ = true;
     TokenRefresher refresher_;

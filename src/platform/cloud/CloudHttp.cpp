@@ -15,7 +15,8 @@ namespace twinsight {
 namespace {
 
 double NowSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 CloudResult TransportFailure(const HttpResponse& response) {
@@ -71,7 +72,7 @@ namespace {
 // idle, so silence means the connection is gone even when no socket error
 // says so. The stream is cancelled and its end posted as a time-out.
 class StreamWatchdog {
-public:
+  public:
     using Expire = std::function<void()>;
     struct Entry {
         std::weak_ptr<void> owner;
@@ -99,7 +100,7 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-private:
+  private:
     void Run() {
         std::unique_lock<std::mutex> lock(mutex_);
         while (!stop_) {
@@ -139,7 +140,8 @@ std::shared_ptr<CloudHttp> CloudHttp::Create(std::shared_ptr<CloudConnection> co
     return std::shared_ptr<CloudHttp>(new CloudHttp(std::move(connection)));
 }
 
-CloudHttp::CloudHttp(std::shared_ptr<CloudConnection> connection) : connection_(std::move(connection)) {
+CloudHttp::CloudHttp(std::shared_ptr<CloudConnection> connection)
+    : connection_(std::move(connection)) {
     if (!connection_) connection_ = CloudConnection::Default();
 }
 
@@ -154,7 +156,8 @@ CloudHttp::~CloudHttp() {
     }
 }
 
-CloudResult CloudHttp::FailureFor(int status, const nlohmann::json& body, const std::string& rawBody) {
+CloudResult CloudHttp::FailureFor(int status, const nlohmann::json& body,
+                                  const std::string& rawBody) {
     std::string message;
     if (body.is_object() && body.contains("error") && body["error"].is_string()) {
         message = body["error"].get<std::string>();
@@ -165,13 +168,15 @@ CloudResult CloudHttp::FailureFor(int status, const nlohmann::json& body, const 
     return CloudResult::Failure(CloudErrorKind::Http, status, message, status);
 }
 
-void CloudHttp::Send(const std::string& method, const std::string& pathOrUrl, const std::string& body,
-                     const std::string& contentType, AnswerHandler done, bool mayRefresh) {
+void CloudHttp::Send(const std::string& method, const std::string& pathOrUrl,
+                     const std::string& body, const std::string& contentType, AnswerHandler done,
+                     bool mayRefresh) {
     const bool hadToken = !connection_->IdToken().empty();
     if (mayRefresh && hadToken) {
         // A 401 to a token means it expired: get a new one and try once more.
         std::weak_ptr<CloudHttp> self = weak_from_this();
-        AnswerHandler first = [self, method, pathOrUrl, body, contentType, done](const CloudHttpAnswer& answer) {
+        AnswerHandler first = [self, method, pathOrUrl, body, contentType,
+                               done](const CloudHttpAnswer& answer) {
             auto http = self.lock();
             auto refresher = http ? http->connection_->Refresher() : nullptr;
             if (answer.status != 401 || !refresher) {
@@ -195,19 +200,21 @@ void CloudHttp::Send(const std::string& method, const std::string& pathOrUrl, co
     pending->done = std::move(done);
     pending_[id] = pending;
     std::weak_ptr<CloudHttp> self = weak_from_this();
-    pending->request = HttpClient::Shared().Send(std::move(request), [self, id](HttpResponse response) {
-        auto http = self.lock();
-        if (!http) return;
-        auto it = http->pending_.find(id);
-        if (it == http->pending_.end()) return;  // cancelled: already completed
-        std::shared_ptr<Pending> entry = it->second;
-        http->pending_.erase(it);
-        CloudHttpAnswer answer = AnswerFrom(std::move(response));
-        if (entry->done) entry->done(answer);
-    });
+    pending->request =
+        HttpClient::Shared().Send(std::move(request), [self, id](HttpResponse response) {
+            auto http = self.lock();
+            if (!http) return;
+            auto it = http->pending_.find(id);
+            if (it == http->pending_.end()) return;  // cancelled: already completed
+            std::shared_ptr<Pending> entry = it->second;
+            http->pending_.erase(it);
+            CloudHttpAnswer answer = AnswerFrom(std::move(response));
+            if (entry->done) entry->done(answer);
+        });
 }
 
-CloudHttp::StreamId CloudHttp::OpenStream(const std::string& pathOrUrl, BytesHandler onBytes, EndHandler onEnd) {
+CloudHttp::StreamId CloudHttp::OpenStream(const std::string& pathOrUrl, BytesHandler onBytes,
+                                          EndHandler onEnd) {
     const StreamId id = nextId_++;
     auto state = std::make_shared<StreamState>();
     state->onBytes = std::move(onBytes);
@@ -231,7 +238,8 @@ CloudHttp::StreamId CloudHttp::OpenStream(const std::string& pathOrUrl, BytesHan
     HttpRequest request;
     request.method = "GET";
     request.url = connection_->Resolve(pathOrUrl);
-    for (auto& [name, value] : connection_->AuthHeaders()) request.headers.emplace_back(name, value);
+    for (auto& [name, value] : connection_->AuthHeaders())
+        request.headers.emplace_back(name, value);
     request.headers.emplace_back("Accept", "text/event-stream");
     if (!connection_->ReuseConnections()) request.headers.emplace_back("Connection", "close");
     request.timeoutSeconds = 0;  // a stream lasts; the watchdog measures silence instead
@@ -303,12 +311,13 @@ void CloudHttp::CancelAll() {
     }
 }
 
-HttpRequest CloudHttp::MakeRequest(const std::string& method, const std::string& pathOrUrl, const std::string& body,
-                                   const std::string& contentType) const {
+HttpRequest CloudHttp::MakeRequest(const std::string& method, const std::string& pathOrUrl,
+                                   const std::string& body, const std::string& contentType) const {
     HttpRequest request;
     request.method = method;
     request.url = connection_->Resolve(pathOrUrl);
-    for (auto& [name, value] : connection_->AuthHeaders()) request.headers.emplace_back(name, value);
+    for (auto& [name, value] : connection_->AuthHeaders())
+        request.headers.emplace_back(name, value);
     request.headers.emplace_back("Accept", "application/json");
     if (!contentType.empty()) request.headers.emplace_back("Content-Type", contentType);
     if (!connection_->ReuseConnections()) request.headers.emplace_back("Connection", "close");
@@ -329,6 +338,8 @@ CloudHttpAnswer CloudHttp::SendBlocking(const std::string& method, const std::st
     return AnswerFrom(HttpClient::Shared().SendSync(std::move(request)));
 }
 
-size_t CloudHttp::PendingCount() const { return pending_.size() + streams_.size(); }
+size_t CloudHttp::PendingCount() const {
+    return pending_.size() + streams_.size();
+}
 
 }  // namespace twinsight

@@ -16,10 +16,10 @@ struct HttpRequest;
 
 // One answer of the cloud as the clients of this folder see it.
 struct CloudHttpAnswer {
-    CloudResult result;    // failure for no answer, a time-out or a status >= 300
-    int status = 0;        // the HTTP status; 0 when no answer arrived
-    std::string body;      // the raw body
-    nlohmann::json json;   // the body parsed as JSON; discarded when it is not JSON
+    CloudResult result;   // failure for no answer, a time-out or a status >= 300
+    int status = 0;       // the HTTP status; 0 when no answer arrived
+    std::string body;     // the raw body
+    nlohmann::json json;  // the body parsed as JSON; discarded when it is not JSON
 };
 
 // The bridge between the cloud clients and the foundation's HTTP client: it
@@ -31,7 +31,7 @@ struct CloudHttpAnswer {
 // All handlers run on the UI thread. After CancelAll every pending request
 // completes once with a cancellation and later answers are dropped.
 class CloudHttp : public std::enable_shared_from_this<CloudHttp> {
-public:
+  public:
     using AnswerHandler = std::function<void(const CloudHttpAnswer&)>;
     using BytesHandler = std::function<void(const std::string& bytes)>;
     using EndHandler = std::function<void(const CloudResult& result)>;
@@ -58,8 +58,9 @@ public:
     // Sends one request and waits for its answer (at most `timeoutSeconds`),
     // on the calling thread; for start-up steps that must finish before the
     // first frame. Never call it from an HTTP callback.
-    CloudHttpAnswer SendBlocking(const std::string& method, const std::string& pathOrUrl, const std::string& body,
-                                 const std::string& contentType, double timeoutSeconds);
+    CloudHttpAnswer SendBlocking(const std::string& method, const std::string& pathOrUrl,
+                                 const std::string& body, const std::string& contentType,
+                                 double timeoutSeconds);
 
     // Opens an event stream (GET with "Accept: text/event-stream"). `onBytes`
     // gets the body as it arrives; `onEnd` runs once when the stream ends for
@@ -75,12 +76,13 @@ public:
 
     // The failure for an answer with an error status: the server's "error"
     // text, kind Http, code = the status.
-    static CloudResult FailureFor(int status, const nlohmann::json& body, const std::string& rawBody);
+    static CloudResult FailureFor(int status, const nlohmann::json& body,
+                                  const std::string& rawBody);
 
-private:
+  private:
     explicit CloudHttp(std::shared_ptr<CloudConnection> connection);
-    HttpRequest MakeRequest(const std::string& method, const std::string& pathOrUrl, const std::string& body,
-                                   const std::string& contentType) const;
+    HttpRequest MakeRequest(const std::string& method, const std::string& pathOrUrl,
+                            const std::string& body, const std::string& contentType) const;
     struct Pending;
     struct StreamState;
 

@@ -27,8 +27,8 @@ std::string CloudPath::Encode(const std::string& text, bool keepSlashes) {
     static const char* kHex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '_' || c == '~' || (keepSlashes && (c == '/' || c == '.'));
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                     c == '-' || c == '_' || c == '~' || (keepSlashes && (c == '/' || c == '.'));
         if (plain) {
             out += static_cast<char>(c);
         } else {

@@ -8,7 +8,7 @@ namespace twinsight {
 // Path text shared by the database and storage clients: splitting at "/"
 // (leading, trailing and doubled slashes mean nothing) and escaping for URLs.
 class CloudPath {
-public:
+  public:
     // The non-empty segments of `path`, in order.
     static std::vector<std::string> Split(const std::string& path);
     // Segments joined by "/".

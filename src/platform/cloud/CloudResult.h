@@ -11,7 +11,16 @@ enum class CloudStatus { Success, Failed, Cancelled };
 // the account service (1 general, 10 credential already in use, 14 user not
 // found); `AccountLink` marks the failure of a link call whose credential is
 // already bound to another account.
-enum class CloudErrorKind { None, Transport, Timeout, Http, BadAnswer, InvalidRequest, Account, AccountLink };
+enum class CloudErrorKind {
+    None,
+    Transport,
+    Timeout,
+    Http,
+    BadAnswer,
+    InvalidRequest,
+    Account,
+    AccountLink
+};
 
 // The outcome of one cloud call (database, storage, function or account),
 // handed to its completion on the UI thread. A completion sees exactly one of
@@ -21,10 +30,10 @@ enum class CloudErrorKind { None, Transport, Timeout, Http, BadAnswer, InvalidRe
 // the HTTP status (400, 401, 403, 404, 413, 500); failures without an answer
 // use the negative codes below.
 struct CloudResult {
-    static constexpr int kCodeNetwork = -1;     // no connection, connection lost
-    static constexpr int kCodeTimeout = -2;     // no answer in time
-    static constexpr int kCodeBadAnswer = -3;   // an answer that could not be read
-    static constexpr int kCodeInvalid = -4;     // refused before sending (bad path, not signed in)
+    static constexpr int kCodeNetwork = -1;    // no connection, connection lost
+    static constexpr int kCodeTimeout = -2;    // no answer in time
+    static constexpr int kCodeBadAnswer = -3;  // an answer that could not be read
+    static constexpr int kCodeInvalid = -4;    // refused before sending (bad path, not signed in)
     static constexpr int kAuthGeneral = 1;
     static constexpr int kAuthCredentialAlreadyInUse = 10;
     static constexpr int kAuthUserNotFound = 14;
@@ -40,7 +49,9 @@ struct CloudResult {
     bool IsCanceled() const { return status == CloudStatus::Cancelled; }
     // True for failures reported by the account service itself (sign-in,
     // create, credential, link, delete), as opposed to transport failures.
-    bool IsAccountError() const { return kind == CloudErrorKind::Account || kind == CloudErrorKind::AccountLink; }
+    bool IsAccountError() const {
+        return kind == CloudErrorKind::Account || kind == CloudErrorKind::AccountLink;
+    }
 
     static CloudResult Ok() { return {}; }
     static CloudResult Cancelled() {
@@ -49,7 +60,8 @@ struct CloudResult {
         r.message = "cancelled";
         return r;
     }
-    static CloudResult Failure(CloudErrorKind kind, int code, std::string message, int httpStatus = 0) {
+    static CloudResult Failure(CloudErrorKind kind, int code, std::string message,
+                               int httpStatus = 0) {
         CloudResult r;
         r.status = CloudStatus::Failed;
         r.kind = kind;

@@ -1,9 +1,9 @@
 #include "platform/cloud/DataSnapshot.h"
 
-#include "platform/cloud/CloudPath.h"
-
 #include <algorithm>
 #include <optional>
+
+#include "platform/cloud/CloudPath.h"
 
 namespace twinsight {
 
@@ -38,14 +38,16 @@ const nlohmann::json& ChildOf(const nlohmann::json& value, const std::string& ke
     }
     if (value.is_array()) {
         auto n = KeyNumber(key);
-        if (n && *n >= 0 && static_cast<size_t>(*n) < value.size()) return value[static_cast<size_t>(*n)];
+        if (n && *n >= 0 && static_cast<size_t>(*n) < value.size())
+            return value[static_cast<size_t>(*n)];
     }
     return NullValue();
 }
 
 }  // namespace
 
-DataSnapshot::DataSnapshot(std::string key, nlohmann::json value) : key_(std::move(key)), value_(std::move(value)) {}
+DataSnapshot::DataSnapshot(std::string key, nlohmann::json value)
+    : key_(std::move(key)), value_(std::move(value)) {}
 
 bool DataSnapshot::KeyLess(const std::string& a, const std::string& b) {
     auto na = KeyNumber(a);
@@ -66,14 +68,19 @@ DataSnapshot DataSnapshot::Child(const std::string& path) const {
     return DataSnapshot(last, *node);
 }
 
-bool DataSnapshot::HasChild(const std::string& path) const { return Child(path).Exists(); }
+bool DataSnapshot::HasChild(const std::string& path) const {
+    return Child(path).Exists();
+}
 
-bool DataSnapshot::HasChildren() const { return ChildrenCount() > 0; }
+bool DataSnapshot::HasChildren() const {
+    return ChildrenCount() > 0;
+}
 
 size_t DataSnapshot::ChildrenCount() const {
     if (value_.is_object()) return value_.size();
     if (value_.is_array()) {
-        return static_cast<size_t>(std::count_if(value_.begin(), value_.end(), [](const auto& v) { return !v.is_null(); }));
+        return static_cast<size_t>(std::count_if(value_.begin(), value_.end(),
+                                                 [](const auto& v) { return !v.is_null(); }));
     }
     return 0;
 }

@@ -11,7 +11,7 @@ namespace twinsight {
 // database's order: keys that are whole numbers first, numerically, then the
 // others by byte order (arrays by index).
 class DataSnapshot {
-public:
+  public:
     DataSnapshot() = default;
     DataSnapshot(std::string key, nlohmann::json value);
 
@@ -34,7 +34,7 @@ public:
     // The database's key order: true when a sorts before b.
     static bool KeyLess(const std::string& a, const std::string& b);
 
-private:
+  private:
     std::string key_;
     nlohmann::json value_;
 };

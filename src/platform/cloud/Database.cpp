@@ -32,8 +32,12 @@ void Database::SetInstance(const std::string& url, std::shared_ptr<Database> dat
     }
 }
 
-DatabaseReference Database::RootReference() { return DatabaseReference(shared_from_this(), ""); }
+DatabaseReference Database::RootReference() {
+    return DatabaseReference(shared_from_this(), "");
+}
 
-DatabaseReference Database::GetReference(const std::string& path) { return DatabaseReference(shared_from_this(), path); }
+DatabaseReference Database::GetReference(const std::string& path) {
+    return DatabaseReference(shared_from_this(), path);
+}
 
 }  // namespace twinsight

@@ -22,7 +22,7 @@ namespace twinsight {
 // success, failure (with a code) or cancellation, exactly once. Every call
 // has a time-out; a lost connection is a failure.
 class Database : public std::enable_shared_from_this<Database> {
-public:
+  public:
     using Completion = std::function<void(const CloudResult&)>;
     using ValueCompletion = std::function<void(const CloudResult&, const DataSnapshot&)>;
     using PushCompletion = std::function<void(const CloudResult&, const std::string& key)>;
@@ -51,8 +51,10 @@ public:
     // Operations (see DatabaseReference for their meaning).
     virtual void Get(const std::string& path, ValueCompletion done) = 0;
     virtual void Set(const std::string& path, const nlohmann::json& value, Completion done) = 0;
-    virtual void Update(const std::string& path, const nlohmann::json& children, Completion done) = 0;
-    virtual void Push(const std::string& path, const nlohmann::json& value, PushCompletion done) = 0;
+    virtual void Update(const std::string& path, const nlohmann::json& children,
+                        Completion done) = 0;
+    virtual void Push(const std::string& path, const nlohmann::json& value,
+                      PushCompletion done) = 0;
     virtual void Remove(const std::string& path, Completion done) = 0;
     // Starts a value listener: `onValue` runs with the whole value first and
     // again after every change, until StopListening. A failure (refused,
@@ -61,9 +63,12 @@ public:
     virtual ListenerId Listen(const std::string& path, ValueCompletion onValue) = 0;
     // Ends a listener; its callback is not called again. Unknown ids are ignored.
     virtual void StopListening(ListenerId id) = 0;
-    virtual void KeepSynced(const std::string& path, bool keep) { (void)path; (void)keep; }
+    virtual void KeepSynced(const std::string& path, bool keep) {
+        (void)path;
+        (void)keep;
+    }
 
-private:
+  private:
     bool persistence_ = false;
 };
 

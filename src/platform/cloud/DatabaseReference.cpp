@@ -58,9 +58,13 @@ DatabaseReference DatabaseReference::Parent() const {
     return parent;
 }
 
-DatabaseReference DatabaseReference::Root() const { return DatabaseReference(database_, ""); }
+DatabaseReference DatabaseReference::Root() const {
+    return DatabaseReference(database_, "");
+}
 
-DatabaseReference DatabaseReference::Push() const { return Child(NewPushKey()); }
+DatabaseReference DatabaseReference::Push() const {
+    return Child(NewPushKey());
+}
 
 std::string DatabaseReference::NewPushKey() {
     static std::mutex mutex;
@@ -92,9 +96,10 @@ std::string DatabaseReference::NewPushKey() {
 }
 
 void DatabaseReference::Fail(const std::function<void(const CloudResult&)>& report) const {
-    CloudResult failure = CloudResult::Failure(
-        CloudErrorKind::InvalidRequest, CloudResult::kCodeInvalid,
-        database_ ? "invalid database path \"" + path_ + "\"" : "no database behind this reference");
+    CloudResult failure =
+        CloudResult::Failure(CloudErrorKind::InvalidRequest, CloudResult::kCodeInvalid,
+                             database_ ? "invalid database path \"" + path_ + "\""
+                                       : "no database behind this reference");
     Dispatcher::Main().Post([report, failure] { report(failure); });
 }
 
@@ -122,8 +127,9 @@ void DatabaseReference::UpdateChildren(const nlohmann::json& children, Completio
         if (!IsValid()) {
             Fail(done);
         } else {
-            CloudResult failure = CloudResult::Failure(CloudErrorKind::InvalidRequest, CloudResult::kCodeInvalid,
-                                                       "update of \"" + path_ + "\" needs an object");
+            CloudResult failure =
+                CloudResult::Failure(CloudErrorKind::InvalidRequest, CloudResult::kCodeInvalid,
+                                     "update of \"" + path_ + "\" needs an object");
             Dispatcher::Main().Post([done, failure] { done(failure); });
         }
         return;
@@ -147,7 +153,8 @@ void DatabaseReference::RemoveValue(Completion done) const {
     database_->Remove(path_, std::move(done));
 }
 
-DatabaseReference::ListenerId DatabaseReference::AddValueChangedListener(ValueCompletion onValue) const {
+DatabaseReference::ListenerId DatabaseReference::AddValueChangedListener(
+    ValueCompletion onValue) const {
     if (!IsValid()) {
         // No listener exists; the id 0 is ignored by RemoveValueChangedListener.
         Fail([onValue, key = Key()](const CloudResult& r) {

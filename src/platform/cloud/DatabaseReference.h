@@ -22,7 +22,7 @@ class Database;
 // every operation on it fails with CloudResult::kCodeInvalid (no request is
 // sent).
 class DatabaseReference {
-public:
+  public:
     using Completion = std::function<void(const CloudResult&)>;
     using ValueCompletion = std::function<void(const CloudResult&, const DataSnapshot&)>;
     using PushCompletion = std::function<void(const CloudResult&, const std::string& key)>;
@@ -66,7 +66,7 @@ public:
     // True when `segment` may name a node.
     static bool IsValidSegment(const std::string& segment);
 
-private:
+  private:
     void Fail(const std::function<void(const CloudResult&)>& report) const;
 
     std::shared_ptr<Database> database_;

@@ -25,7 +25,8 @@ void EventStreamParser::Feed(const std::string& bytes, const Sink& sink) {
 
 void EventStreamParser::FinishLine(const std::string& line, const Sink& sink) {
     if (line.empty()) {
-        if (!skipping_ && (hasData_ || !name_.empty())) sink(Event{name_.empty() ? "message" : name_, data_});
+        if (!skipping_ && (hasData_ || !name_.empty()))
+            sink(Event{name_.empty() ? "message" : name_, data_});
         name_.clear();
         data_.clear();
         hasData_ = false;

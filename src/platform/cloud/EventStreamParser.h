@@ -11,7 +11,7 @@ namespace twinsight {
 // keeps the unfinished rest until the next chunk. Comment lines (":") and
 // unknown fields are skipped; several "data:" lines are joined by "\n".
 class EventStreamParser {
-public:
+  public:
     struct Event {
         std::string name;  // "message" when the frame named none
         std::string data;
@@ -27,7 +27,7 @@ public:
     // stream cannot grow memory without bound.
     static constexpr size_t kMaxFrameBytes = 64u << 20;
 
-private:
+  private:
     void FinishLine(const std::string& line, const Sink& sink);
 
     std::string buffer_;

@@ -13,7 +13,7 @@ namespace twinsight {
 // by name with a JSON argument as the signed-in account. The completion runs
 // on the UI thread with the function's result (null on failure).
 class Functions : public std::enable_shared_from_this<Functions> {
-public:
+  public:
     using CallCompletion = std::function<void(const CloudResult&, const nlohmann::json& result)>;
 
     virtual ~Functions() = default;

@@ -18,11 +18,13 @@ nlohmann::json CredentialBody(const AuthCredential& credential) {
 }
 
 std::optional<AuthUser> UserFrom(const nlohmann::json& answer) {
-    if (!answer.is_object() || !answer.contains("localId") || !answer["localId"].is_string()) return std::nullopt;
+    if (!answer.is_object() || !answer.contains("localId") || !answer["localId"].is_string())
+        return std::nullopt;
     AuthUser user;
     user.userId = answer["localId"].get<std::string>();
     if (user.userId.empty()) return std::nullopt;
-    if (answer.contains("email") && answer["email"].is_string()) user.email = answer["email"].get<std::string>();
+    if (answer.contains("email") && answer["email"].is_string())
+        user.email = answer["email"].get<std::string>();
     if (answer.contains("providers") && answer["providers"].is_array())
         for (const auto& p : answer["providers"])
             if (p.is_string()) user.providers.push_back(p.get<std::string>());
@@ -34,48 +36,56 @@ std::optional<AuthUser> UserFrom(const nlohmann::json& answer) {
 HttpAuth::HttpAuth(std::shared_ptr<CloudConnection> connection, std::filesystem::path sessionFile)
     : http_(CloudHttp::Create(std::move(connection))), sessionFile_(std::move(sessionFile)) {}
 
-HttpAuth::~HttpAuth() { http_->CancelAll(); }
+HttpAuth::~HttpAuth() {
+    http_->CancelAll();
+}
 
 CloudResult HttpAuth::AccountResult(const CloudHttpAnswer& answer, bool isLink) {
     if (answer.result.Succeeded() || answer.status == 0) return answer.result;
     // The account service answers {"error": text, "code": n}.
     CloudResult r = answer.result;
     int code = CloudResult::kAuthGeneral;
-    if (answer.json.is_object() && answer.json.contains("code") && answer.json["code"].is_number_integer())
+    if (answer.json.is_object() && answer.json.contains("code") &&
+        answer.json["code"].is_number_integer())
         code = answer.json["code"].get<int>();
     r.code = code;
-    r.kind = isLink && code == CloudResult::kAuthCredentialAlreadyInUse ? CloudErrorKind::AccountLink
-                                                                          : CloudErrorKind::Account;
+    r.kind = isLink && code == CloudResult::kAuthCredentialAlreadyInUse
+                 ? CloudErrorKind::AccountLink
+                 : CloudErrorKind::Account;
     return r;
 }
 
-void HttpAuth::Call(const std::string& call, const nlohmann::json& body, bool isLink, AuthCompletion done,
-                    bool mayRefresh) {
+void HttpAuth::Call(const std::string& call, const nlohmann::json& body, bool isLink,
+                    AuthCompletion done, bool mayRefresh) {
     std::weak_ptr<Auth> self = weak_from_this();
     uint64_t generation = generation_;
-    http_->Send("POST", "/auth/" + call, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                "application/json", [self, generation, isLink, done](const CloudHttpAnswer& answer) {
-                    auto strong = self.lock();
-                    auto* auth = static_cast<HttpAuth*>(strong.get());
-                    CloudResult result = AccountResult(answer, isLink);
-                    std::optional<AuthUser> user;
-                    if (result.Succeeded()) {
-                        bool complete = answer.json.is_object() && answer.json.contains("idToken") &&
-                                        answer.json["idToken"].is_string() && UserFrom(answer.json).has_value();
-                        if (!complete) {
-                            result = CloudResult::Failure(CloudErrorKind::BadAnswer, CloudResult::kCodeBadAnswer,
-                                                          "the account service answered without an account",
-                                                          answer.status);
-                        } else if (auth && auth->generation_ == generation) {
-                            auth->Accept(answer.json);
-                            user = auth->user_;
-                        } else {
-                            // Signed out meanwhile: the account is not taken.
-                            result = CloudResult::Cancelled();
-                        }
-                    }
-                    if (done) done(result, user);
-                }, mayRefresh);
+    http_->Send(
+        "POST", "/auth/" + call,
+        body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json",
+        [self, generation, isLink, done](const CloudHttpAnswer& answer) {
+            auto strong = self.lock();
+            auto* auth = static_cast<HttpAuth*>(strong.get());
+            CloudResult result = AccountResult(answer, isLink);
+            std::optional<AuthUser> user;
+            if (result.Succeeded()) {
+                bool complete = answer.json.is_object() && answer.json.contains("idToken") &&
+                                answer.json["idToken"].is_string() &&
+                                UserFrom(answer.json).has_value();
+                if (!complete) {
+                    result = CloudResult::Failure(
+                        CloudErrorKind::BadAnswer, CloudResult::kCodeBadAnswer,
+                        "the account service answered without an account", answer.status);
+                } else if (auth && auth->generation_ == generation) {
+                    auth->Accept(answer.json);
+                    user = auth->user_;
+                } else {
+                    // Signed out meanwhile: the account is not taken.
+                    result = CloudResult::Cancelled();
+                }
+            }
+            if (done) done(result, user);
+        },
+        mayRefresh);
 }
 
 void HttpAuth::Accept(const nlohmann::json& answer) {
@@ -97,13 +107,14 @@ void HttpAuth::RefreshToken(std::function<void(bool)> done) {
     refreshWaiters_.push_back(std::move(done));
     if (refreshWaiters_.size() > 1) return;  // one exchange serves every waiter
     std::weak_ptr<Auth> self = weak_from_this();
-    Call("refresh", {{"refreshToken", refreshToken_}}, false, [self](const CloudResult& r, const std::optional<AuthUser>&) {
-        auto strong = self.lock();
-        if (!strong) return;
-        auto waiters = std::move(static_cast<HttpAuth*>(strong.get())->refreshWaiters_);
-        static_cast<HttpAuth*>(strong.get())->refreshWaiters_.clear();
-        for (auto& waiter : waiters) waiter(r.Succeeded());
-    });
+    Call("refresh", {{"refreshToken", refreshToken_}}, false,
+         [self](const CloudResult& r, const std::optional<AuthUser>&) {
+             auto strong = self.lock();
+             if (!strong) return;
+             auto waiters = std::move(static_cast<HttpAuth*>(strong.get())->refreshWaiters_);
+             static_cast<HttpAuth*>(strong.get())->refreshWaiters_.clear();
+             for (auto& waiter : waiters) waiter(r.Succeeded());
+         });
 }
 
 void HttpAuth::SignInWithEmailAndPassword(const std::string& email, const std::string& password,
@@ -122,8 +133,8 @@ void HttpAuth::SignInWithCredential(const AuthCredential& credential, AuthComple
 
 void HttpAuth::LinkWithCredential(const AuthCredential& credential, AuthCompletion done) {
     if (!user_) {
-        CloudResult failure = CloudResult::Failure(CloudErrorKind::Account, CloudResult::kAuthUserNotFound,
-                                                   "no account is signed in");
+        CloudResult failure = CloudResult::Failure(
+            CloudErrorKind::Account, CloudResult::kAuthUserNotFound, "no account is signed in");
         Dispatcher::Main().Post([done, failure] {
             if (done) done(failure, std::nullopt);
         });
@@ -142,8 +153,8 @@ void HttpAuth::SignOut() {
 
 void HttpAuth::DeleteUser(Completion done) {
     if (!user_) {
-        CloudResult failure = CloudResult::Failure(CloudErrorKind::Account, CloudResult::kAuthUserNotFound,
-                                                   "no account is signed in");
+        CloudResult failure = CloudResult::Failure(
+            CloudErrorKind::Account, CloudResult::kAuthUserNotFound, "no account is signed in");
         Dispatcher::Main().Post([done, failure] {
             if (done) done(failure);
         });
@@ -151,15 +162,16 @@ void HttpAuth::DeleteUser(Completion done) {
     }
     std::weak_ptr<Auth> self = weak_from_this();
     uint64_t generation = generation_;
-    http_->Send("POST", "/auth/delete", "{}", "application/json",
-                [self, generation, done](const CloudHttpAnswer& answer) {
-                    CloudResult result = AccountResult(answer, false);
-                    auto strong = self.lock();
-                    auto* auth = static_cast<HttpAuth*>(strong.get());
-                    if (result.Succeeded() && auth && auth->generation_ == generation) auth->SignOut();
-                    if (done) done(result);
-                },
-                true);
+    http_->Send(
+        "POST", "/auth/delete", "{}", "application/json",
+        [self, generation, done](const CloudHttpAnswer& answer) {
+            CloudResult result = AccountResult(answer, false);
+            auto strong = self.lock();
+            auto* auth = static_cast<HttpAuth*>(strong.get());
+            if (result.Succeeded() && auth && auth->generation_ == generation) auth->SignOut();
+            if (done) done(result);
+        },
+        true);
 }
 
 std::string HttpAuth::SessionRefreshToken() const {
@@ -167,7 +179,8 @@ std::string HttpAuth::SessionRefreshToken() const {
     std::ifstream in(sessionFile_, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     nlohmann::json session = nlohmann::json::parse(text, nullptr, false);
-    if (session.is_object() && session.contains("refreshToken") && session["refreshToken"].is_string())
+    if (session.is_object() && session.contains("refreshToken") &&
+        session["refreshToken"].is_string())
         return session["refreshToken"].get<std::string>();
     return "";
 }
@@ -175,12 +188,13 @@ std::string HttpAuth::SessionRefreshToken() const {
 CloudResult HttpAuth::TakeRestored(const CloudHttpAnswer& answer) {
     CloudResult result = AccountResult(answer, false);
     if (result.Succeeded()) {
-        if (answer.json.is_object() && answer.json.contains("idToken") && answer.json["idToken"].is_string() &&
-            UserFrom(answer.json)) {
+        if (answer.json.is_object() && answer.json.contains("idToken") &&
+            answer.json["idToken"].is_string() && UserFrom(answer.json)) {
             Accept(answer.json);
         } else {
             result = CloudResult::Failure(CloudErrorKind::BadAnswer, CloudResult::kCodeBadAnswer,
-                                          "the account service answered without an account", answer.status);
+                                          "the account service answered without an account",
+                                          answer.status);
         }
     }
     // A refused session is stale: forget it so the next start does not try again.
@@ -191,8 +205,8 @@ CloudResult HttpAuth::TakeRestored(const CloudHttpAnswer& answer) {
 void HttpAuth::RestoreSession(AuthCompletion done) {
     const std::string refresh = SessionRefreshToken();
     if (refresh.empty()) {
-        CloudResult failure = CloudResult::Failure(CloudErrorKind::Account, CloudResult::kAuthUserNotFound,
-                                                   "no session to restore");
+        CloudResult failure = CloudResult::Failure(
+            CloudErrorKind::Account, CloudResult::kAuthUserNotFound, "no session to restore");
         Dispatcher::Main().Post([done, failure] {
             if (done) done(failure, std::nullopt);
         });
@@ -201,23 +215,26 @@ void HttpAuth::RestoreSession(AuthCompletion done) {
     std::weak_ptr<Auth> self = weak_from_this();
     uint64_t generation = generation_;
     nlohmann::json body = {{"refreshToken", refresh}};
-    http_->Send("POST", "/auth/refresh", body.dump(), "application/json",
-                [self, generation, done](const CloudHttpAnswer& answer) {
-                    auto strong = self.lock();
-                    auto* auth = static_cast<HttpAuth*>(strong.get());
-                    CloudResult result = CloudResult::Cancelled();
-                    if (auth && auth->generation_ == generation) result = auth->TakeRestored(answer);
-                    if (done) done(result, result.Succeeded() && auth ? auth->user_ : std::nullopt);
-                },
-                false);
+    http_->Send(
+        "POST", "/auth/refresh", body.dump(), "application/json",
+        [self, generation, done](const CloudHttpAnswer& answer) {
+            auto strong = self.lock();
+            auto* auth = static_cast<HttpAuth*>(strong.get());
+            CloudResult result = CloudResult::Cancelled();
+            if (auth && auth->generation_ == generation) result = auth->TakeRestored(answer);
+            if (done) done(result, result.Succeeded() && auth ? auth->user_ : std::nullopt);
+        },
+        false);
 }
 
 CloudResult HttpAuth::RestoreSessionNow(double timeoutSeconds) {
     const std::string refresh = SessionRefreshToken();
     if (refresh.empty())
-        return CloudResult::Failure(CloudErrorKind::Account, CloudResult::kAuthUserNotFound, "no session to restore");
+        return CloudResult::Failure(CloudErrorKind::Account, CloudResult::kAuthUserNotFound,
+                                    "no session to restore");
     nlohmann::json body = {{"refreshToken", refresh}};
-    return TakeRestored(http_->SendBlocking("POST", "/auth/refresh", body.dump(), "application/json", timeoutSeconds));
+    return TakeRestored(http_->SendBlocking("POST", "/auth/refresh", body.dump(),
+                                            "application/json", timeoutSeconds));
 }
 
 void HttpAuth::SaveSession() const {
@@ -231,8 +248,9 @@ void HttpAuth::SaveSession() const {
         if (!out) return;
         // The file holds a secret: only its owner may read it, set before it
         // gets the token.
-        std::filesystem::permissions(temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::replace, ec);
+        std::filesystem::permissions(
+            temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            std::filesystem::perm_options::replace, ec);
         out << nlohmann::json({{"refreshToken", refreshToken_}, {"userId", user_->userId}}).dump();
         if (!out.flush()) return;
     }

@@ -20,8 +20,9 @@ namespace twinsight {
 // owner only) so the next run can sign in again with RestoreSession; signing
 // out or deleting the account removes it.
 class HttpAuth : public Auth {
-public:
-    explicit HttpAuth(std::shared_ptr<CloudConnection> connection, std::filesystem::path sessionFile = {});
+  public:
+    explicit HttpAuth(std::shared_ptr<CloudConnection> connection,
+                      std::filesystem::path sessionFile = {});
     ~HttpAuth() override;
 
     std::optional<AuthUser> CurrentUser() const override { return user_; }
@@ -51,7 +52,7 @@ public:
     // was set. Calls made while one runs wait for it.
     void RefreshToken(std::function<void(bool)> done);
 
-private:
+  private:
     void Call(const std::string& call, const nlohmann::json& body, bool isLink, AuthCompletion done,
               bool mayRefresh = false);
     void Accept(const nlohmann::json& answer);

@@ -17,7 +17,9 @@ std::string LastKey(const std::string& path) {
 HttpDatabase::HttpDatabase(std::shared_ptr<CloudConnection> connection, std::string instanceUrl)
     : http_(CloudHttp::Create(std::move(connection))), instanceUrl_(std::move(instanceUrl)) {}
 
-HttpDatabase::~HttpDatabase() { CancelAll(); }
+HttpDatabase::~HttpDatabase() {
+    CancelAll();
+}
 
 std::string HttpDatabase::InstanceRoot(const std::string& instanceUrl) {
     std::string root = instanceUrl;
@@ -29,28 +31,34 @@ std::string HttpDatabase::InstanceRoot(const std::string& instanceUrl) {
 
 std::string HttpDatabase::NodeUrl(const std::string& path) const {
     std::string url = http_->Connection()->Resolve(InstanceRoot(instanceUrl_));
-    for (const auto& segment : CloudPath::Split(path)) url += "/" + CloudPath::Encode(segment, false);
+    for (const auto& segment : CloudPath::Split(path))
+        url += "/" + CloudPath::Encode(segment, false);
     return url + ".json";
 }
 
 void HttpDatabase::Get(const std::string& path, ValueCompletion done) {
-    http_->Send("GET", NodeUrl(path), "", "", [done, key = LastKey(path)](const CloudHttpAnswer& answer) {
-        if (!done) return;
-        if (!answer.result.Succeeded()) return done(answer.result, DataSnapshot(key, nullptr));
-        if (answer.json.is_discarded()) {
-            return done(CloudResult::Failure(CloudErrorKind::BadAnswer, CloudResult::kCodeBadAnswer,
-                                             "the database answered something that is not JSON",
-                                             answer.status),
-                        DataSnapshot(key, nullptr));
-        }
-        done(answer.result, DataSnapshot(key, answer.json));
-    });
+    http_->Send(
+        "GET", NodeUrl(path), "", "", [done, key = LastKey(path)](const CloudHttpAnswer& answer) {
+            if (!done) return;
+            if (!answer.result.Succeeded()) return done(answer.result, DataSnapshot(key, nullptr));
+            if (answer.json.is_discarded()) {
+                return done(CloudResult::Failure(
+                                CloudErrorKind::BadAnswer, CloudResult::kCodeBadAnswer,
+                                "the database answered something that is not JSON", answer.status),
+                            DataSnapshot(key, nullptr));
+            }
+            done(answer.result, DataSnapshot(key, answer.json));
+        });
 }
 
-void HttpDatabase::Write(const std::string& method, const std::string& path, const nlohmann::json& value,
+void HttpDatabase::Write(const std::string& method, const std::string& path,
+                         const nlohmann::json& value,
                          std::function<void(const CloudHttpAnswer&)> done) {
-    std::string body = method == "DELETE" ? "" : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    http_->Send(method, NodeUrl(path), body, method == "DELETE" ? "" : "application/json", std::move(done));
+    std::string body = method == "DELETE"
+                           ? ""
+                           : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    http_->Send(method, NodeUrl(path), body, method == "DELETE" ? "" : "application/json",
+                std::move(done));
 }
 
 void HttpDatabase::Set(const std::string& path, const nlohmann::json& value, Completion done) {
@@ -59,7 +67,8 @@ void HttpDatabase::Set(const std::string& path, const nlohmann::json& value, Com
     });
 }
 
-void HttpDatabase::Update(const std::string& path, const nlohmann::json& children, Completion done) {
+void HttpDatabase::Update(const std::string& path, const nlohmann::json& children,
+                          Completion done) {
     Write("PATCH", path, children, [done](const CloudHttpAnswer& answer) {
         if (done) done(answer.result);
     });
@@ -73,7 +82,8 @@ void HttpDatabase::Push(const std::string& path, const nlohmann::json& value, Pu
         if (!name.is_object() || !name.contains("name") || !name["name"].is_string() ||
             !DatabaseReference::IsValidSegment(name["name"].get<std::string>())) {
             return done(CloudResult::Failure(CloudErrorKind::BadAnswer, CloudResult::kCodeBadAnswer,
-                                             "the database answered a push without a usable key", answer.status),
+                                             "the database answered a push without a usable key",
+                                             answer.status),
                         "");
         }
         done(answer.result, name["name"].get<std::string>());
@@ -103,10 +113,12 @@ void HttpDatabase::Open(ListenerId id, Listener& listener) {
     listener.stream = http_->OpenStream(
         NodeUrl(listener.path),
         [self, id](const std::string& bytes) {
-            if (auto db = self.lock()) static_cast<HttpDatabase*>(db.get())->OnStreamBytes(id, bytes);
+            if (auto db = self.lock())
+                static_cast<HttpDatabase*>(db.get())->OnStreamBytes(id, bytes);
         },
         [self, id](const CloudResult& result) {
-            if (auto db = self.lock()) static_cast<HttpDatabase*>(db.get())->OnStreamEnd(id, result);
+            if (auto db = self.lock())
+                static_cast<HttpDatabase*>(db.get())->OnStreamEnd(id, result);
         });
 }
 
@@ -120,23 +132,28 @@ void HttpDatabase::OnStreamBytes(ListenerId id, const std::string& bytes) {
         if (event.name == "keep-alive") continue;
         if (event.name == "cancel" || event.name == "auth_revoked") {
             nlohmann::json why = nlohmann::json::parse(event.data, nullptr, false);
-            std::string text = why.is_string() ? why.get<std::string>() : "the cloud ended the listener";
+            std::string text =
+                why.is_string() ? why.get<std::string>() : "the cloud ended the listener";
             int status = event.name == "auth_revoked" ? 401 : 403;
-            return FailListener(id, CloudResult::Failure(CloudErrorKind::Http, status, text, status));
+            return FailListener(id,
+                                CloudResult::Failure(CloudErrorKind::Http, status, text, status));
         }
         if (event.name != "put" && event.name != "patch") continue;
         nlohmann::json data = nlohmann::json::parse(event.data, nullptr, false);
-        bool applied = !data.is_discarded() &&
-                       (event.name == "put" ? listener->value.ApplyPut(data) : listener->value.ApplyPatch(data));
+        bool applied =
+            !data.is_discarded() && (event.name == "put" ? listener->value.ApplyPut(data)
+                                                         : listener->value.ApplyPatch(data));
         if (!applied) {
-            return FailListener(id, CloudResult::Failure(CloudErrorKind::BadAnswer, CloudResult::kCodeBadAnswer,
-                                                         "unreadable " + event.name + " event on a value listener"));
+            return FailListener(id, CloudResult::Failure(
+                                        CloudErrorKind::BadAnswer, CloudResult::kCodeBadAnswer,
+                                        "unreadable " + event.name + " event on a value listener"));
         }
         nlohmann::json value = listener->value.Value();
         if (listener->delivered && value == listener->last) continue;
         listener->delivered = true;
         listener->last = value;
-        if (listener->onValue) listener->onValue(CloudResult::Ok(), DataSnapshot(listener->key, value));
+        if (listener->onValue)
+            listener->onValue(CloudResult::Ok(), DataSnapshot(listener->key, value));
         // The callback may have removed this listener.
         if (listeners_.find(id) == listeners_.end()) return;
     }

@@ -17,7 +17,7 @@ namespace twinsight {
 // value listener (a first "put" of the whole value, then "put"/"patch"
 // events with relative paths, and keep-alives while idle).
 class HttpDatabase : public Database {
-public:
+  public:
     // `instanceUrl`: "users", "/db/users" or "http://host:port/db/users";
     // resolved against the connection's base URL at each call, so the base
     // may be set after the instance was made.
@@ -42,7 +42,7 @@ public:
     // The instance root for a URL given as name, path or absolute URL.
     static std::string InstanceRoot(const std::string& instanceUrl);
 
-private:
+  private:
     struct Listener {
         ValueCompletion onValue;
         std::string key;

@@ -11,7 +11,7 @@ namespace twinsight {
 // The callable functions of twinsight-cloud: POST "/functions/<name>" with
 // {"data": ...}, answered by {"result": ...}.
 class HttpFunctions : public Functions {
-public:
+  public:
     explicit HttpFunctions(std::shared_ptr<CloudConnection> connection);
     ~HttpFunctions() override;
 
@@ -20,7 +20,7 @@ public:
 
     void CancelAll() { http_->CancelAll(); }
 
-private:
+  private:
     std::shared_ptr<CloudHttp> http_;
 };
 

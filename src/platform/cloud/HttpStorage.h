@@ -11,7 +11,7 @@ namespace twinsight {
 // The cloud file storage of twinsight-cloud: "/storage/url/<path>" answers a
 // download address, "/storage/o/<path>" the bytes (GET) or stores them (PUT).
 class HttpStorage : public Storage {
-public:
+  public:
     explicit HttpStorage(std::shared_ptr<CloudConnection> connection);
     ~HttpStorage() override;
 
@@ -23,7 +23,7 @@ public:
     // Cancels every call in flight.
     void CancelAll() { http_->CancelAll(); }
 
-private:
+  private:
     std::shared_ptr<CloudHttp> http_;
 };
 

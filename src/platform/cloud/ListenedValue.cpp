@@ -75,7 +75,8 @@ std::vector<std::string> Segments(const std::string& path, bool& ok) {
 }
 
 // Sets value at keys below node; removes emptied parents on the way back.
-void SetBelow(nlohmann::json& node, const std::vector<std::string>& keys, size_t i, const nlohmann::json& value) {
+void SetBelow(nlohmann::json& node, const std::vector<std::string>& keys, size_t i,
+              const nlohmann::json& value) {
     if (i == keys.size()) {
         node = value;
         return;
@@ -98,7 +99,8 @@ void ListenedValue::SetAt(const std::string& path, const nlohmann::json& value) 
 }
 
 bool ListenedValue::ApplyPut(const nlohmann::json& eventData) {
-    if (!eventData.is_object() || !eventData.contains("path") || !eventData["path"].is_string()) return false;
+    if (!eventData.is_object() || !eventData.contains("path") || !eventData["path"].is_string())
+        return false;
     const std::string path = eventData["path"].get<std::string>();
     bool ok = true;
     Segments(path, ok);
@@ -108,7 +110,8 @@ bool ListenedValue::ApplyPut(const nlohmann::json& eventData) {
 }
 
 bool ListenedValue::ApplyPatch(const nlohmann::json& eventData) {
-    if (!eventData.is_object() || !eventData.contains("path") || !eventData["path"].is_string()) return false;
+    if (!eventData.is_object() || !eventData.contains("path") || !eventData["path"].is_string())
+        return false;
     auto data = eventData.find("data");
     if (data == eventData.end() || !data->is_object()) return false;
     const std::string base = eventData["path"].get<std::string>();
@@ -120,6 +123,8 @@ bool ListenedValue::ApplyPatch(const nlohmann::json& eventData) {
     return true;
 }
 
-nlohmann::json ListenedValue::Value() const { return ArraysFromObjects(tree_); }
+nlohmann::json ListenedValue::Value() const {
+    return ArraysFromObjects(tree_);
+}
 
 }  // namespace twinsight

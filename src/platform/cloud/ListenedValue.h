@@ -11,7 +11,7 @@ namespace twinsight {
 // the way the cloud does (lists as index-keyed objects, no empty nodes) and
 // answers the value as a read would give it, lists back as arrays.
 class ListenedValue {
-public:
+  public:
     // Applies one event's data ({"path": "/a", "data": ...}). False (and no
     // change) when the data is not of that shape or the path is bad.
     bool ApplyPut(const nlohmann::json& eventData);
@@ -20,7 +20,7 @@ public:
     // The current value; null when the node is absent.
     nlohmann::json Value() const;
 
-private:
+  private:
     void SetAt(const std::string& path, const nlohmann::json& value);
 
     nlohmann::json tree_;  // normalized: objects only, null when empty

@@ -28,6 +28,8 @@ void Storage::SetDefaultInstance(std::shared_ptr<Storage> storage) {
     Slot() = std::move(storage);
 }
 
-StorageReference Storage::GetReference(const std::string& path) { return StorageReference(shared_from_this(), path); }
+StorageReference Storage::GetReference(const std::string& path) {
+    return StorageReference(shared_from_this(), path);
+}
 
 }  // namespace twinsight

@@ -13,7 +13,7 @@ namespace twinsight {
 // "users_images/custom/<uid>.jpg"). Downloads are plain web requests to the
 // address it gives; uploads go through it. Completions run on the UI thread.
 class Storage : public std::enable_shared_from_this<Storage> {
-public:
+  public:
     using Completion = std::function<void(const CloudResult&)>;
     using UrlCompletion = std::function<void(const CloudResult&, const std::string& url)>;
     using BytesCompletion = std::function<void(const CloudResult&, const std::string& bytes)>;
@@ -31,8 +31,8 @@ public:
     virtual void GetDownloadUrl(const std::string& path, UrlCompletion done) = 0;
     // Stores `bytes` at `path` (only the signed-in owner's custom avatar may
     // be written; a body over the cloud's size limit fails with 413).
-    virtual void PutBytes(const std::string& path, const std::string& bytes, const std::string& contentType,
-                          Completion done) = 0;
+    virtual void PutBytes(const std::string& path, const std::string& bytes,
+                          const std::string& contentType, Completion done) = 0;
     // Reads the file at `path`; more than `maxBytes` fails.
     virtual void GetBytes(const std::string& path, size_t maxBytes, BytesCompletion done) = 0;
 };

@@ -54,7 +54,8 @@ void StorageReference::GetDownloadUrl(UrlCompletion done) const {
     storage_->GetDownloadUrl(path_, std::move(done));
 }
 
-void StorageReference::PutBytes(const std::string& bytes, Completion done, const std::string& contentType) const {
+void StorageReference::PutBytes(const std::string& bytes, Completion done,
+                                const std::string& contentType) const {
     if (!IsValid()) {
         Dispatcher::Main().Post([done, r = InvalidPath(path_)] {
             if (done) done(r);

@@ -15,7 +15,7 @@ class Storage;
 // complete on the UI thread. A path with an empty, "." or ".." segment makes
 // the handle invalid: its operations fail with CloudResult::kCodeInvalid.
 class StorageReference {
-public:
+  public:
     using Completion = std::function<void(const CloudResult&)>;
     using UrlCompletion = std::function<void(const CloudResult&, const std::string& url)>;
     using BytesCompletion = std::function<void(const CloudResult&, const std::string& bytes)>;
@@ -29,10 +29,11 @@ public:
     StorageReference Child(const std::string& path) const;
 
     void GetDownloadUrl(UrlCompletion done) const;
-    void PutBytes(const std::string& bytes, Completion done = {}, const std::string& contentType = "image/jpeg") const;
+    void PutBytes(const std::string& bytes, Completion done = {},
+                  const std::string& contentType = "image/jpeg") const;
     void GetBytes(size_t maxBytes, BytesCompletion done) const;
 
-private:
+  private:
     std::shared_ptr<Storage> storage_;
     std::string path_;
     bool valid_ = true;

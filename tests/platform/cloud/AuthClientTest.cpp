@@ -23,12 +23,14 @@ AuthOutcome Call(const std::function<void(Auth::AuthCompletion)>& start) {
         out.user = u;
     });
     EXPECT_TRUE(CloudFixture::RunUntil([&] { return out.result.has_value(); }, 20.0));
-    if (!out.result) out.result = CloudResult::Failure(CloudErrorKind::Timeout, CloudResult::kCodeTimeout, "gave up");
+    if (!out.result)
+        out.result =
+            CloudResult::Failure(CloudErrorKind::Timeout, CloudResult::kCodeTimeout, "gave up");
     return out;
 }
 
 class AuthClient : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(cloud.Ok()) << cloud.Error(); }
     CloudFixture::Options NoSignIn() {
         CloudFixture::Options o;
@@ -48,7 +50,8 @@ TEST_F(AuthClient, GuestFlowSignInFailsWith14ThenCreateThenSignIn) {
     EXPECT_TRUE(first.result->IsAccountError());
     EXPECT_EQ(first.result->code, CloudResult::kAuthUserNotFound);
 
-    auto created = Call([&](auto done) { auth->CreateUserWithEmailAndPassword(email, password, done); });
+    auto created =
+        Call([&](auto done) { auth->CreateUserWithEmailAndPassword(email, password, done); });
     ASSERT_TRUE(created.result->Succeeded()) << created.result->Describe();
     ASSERT_TRUE(created.user.has_value());
     EXPECT_TRUE(created.user->HasProvider(Auth::kPasswordProviderId));
@@ -60,22 +63,34 @@ TEST_F(AuthClient, GuestFlowSignInFailsWith14ThenCreateThenSignIn) {
     EXPECT_TRUE(cloud.Connection()->IdToken().empty());
     auto again = Call([&](auto done) { auth->SignInWithEmailAndPassword(email, password, done); });
     ASSERT_TRUE(again.result->Succeeded());
-    EXPECT_EQ(again.user->userId, created.user->userId) << "the same address reaches the same account";
+    EXPECT_EQ(again.user->userId, created.user->userId)
+        << "the same address reaches the same account";
 }
 
 TEST_F(AuthClient, AccountErrorsCarryTheServicesCodes) {
-    ASSERT_TRUE(Call([&](auto done) { auth->CreateUserWithEmailAndPassword("a@example.com", "password-1", done); })
-                    .result->Succeeded());
+    ASSERT_TRUE(Call([&](auto done) {
+                    auth->CreateUserWithEmailAndPassword("a@example.com", "password-1", done);
+                }).result->Succeeded());
     struct Case {
         const char* what;
         std::function<void(Auth::AuthCompletion)> start;
         int code;
     };
     const Case cases[] = {
-        {"wrong password", [&](auto done) { auth->SignInWithEmailAndPassword("a@example.com", "nope-nope", done); }, 1},
-        {"address taken", [&](auto done) { auth->CreateUserWithEmailAndPassword("a@example.com", "password-2", done); }, 1},
-        {"unknown address", [&](auto done) { auth->SignInWithEmailAndPassword("zz@example.com", "password-1", done); }, 14},
-        {"unknown credential", [&](auto done) { auth->SignInWithCredential(AuthCredential::Facebook("forged"), done); }, 1},
+        {"wrong password",
+         [&](auto done) { auth->SignInWithEmailAndPassword("a@example.com", "nope-nope", done); },
+         1},
+        {"address taken",
+         [&](auto done) {
+             auth->CreateUserWithEmailAndPassword("a@example.com", "password-2", done);
+         },
+         1},
+        {"unknown address",
+         [&](auto done) { auth->SignInWithEmailAndPassword("zz@example.com", "password-1", done); },
+         14},
+        {"unknown credential",
+         [&](auto done) { auth->SignInWithCredential(AuthCredential::Facebook("forged"), done); },
+         1},
     };
     for (const auto& c : cases) {
         auto out = Call(c.start);
@@ -88,25 +103,31 @@ TEST_F(AuthClient, AccountErrorsCarryTheServicesCodes) {
 
 TEST_F(AuthClient, CredentialSignInAndLinking) {
     // A Facebook identity signs in with an account of its own...
-    auto fb = Call([&](auto done) { auth->SignInWithCredential(AuthCredential::Facebook(CloudFixture::kFacebookToken), done); });
+    auto fb = Call([&](auto done) {
+        auth->SignInWithCredential(AuthCredential::Facebook(CloudFixture::kFacebookToken), done);
+    });
     ASSERT_TRUE(fb.result->Succeeded()) << fb.result->Describe();
     EXPECT_TRUE(fb.user->HasProvider(AuthCredential::kFacebookProviderId));
     const std::string fbUser = fb.user->userId;
     auth->SignOut();
 
     // ...a guest account links Apple, and may not take the Facebook identity.
-    ASSERT_TRUE(Call([&](auto done) { auth->CreateUserWithEmailAndPassword("g@example.com", "password-1", done); })
-                    .result->Succeeded());
+    ASSERT_TRUE(Call([&](auto done) {
+                    auth->CreateUserWithEmailAndPassword("g@example.com", "password-1", done);
+                }).result->Succeeded());
     auto apple = Call([&](auto done) {
-        auth->LinkWithCredential(AuthCredential::OAuth(AuthCredential::kAppleProviderId, CloudFixture::kAppleToken,
-                                                       "nonce-0123456789abcdef0123456789ab"),
-                                 done);
+        auth->LinkWithCredential(
+            AuthCredential::OAuth(AuthCredential::kAppleProviderId, CloudFixture::kAppleToken,
+                                  "nonce-0123456789abcdef0123456789ab"),
+            done);
     });
     ASSERT_TRUE(apple.result->Succeeded()) << apple.result->Describe();
     EXPECT_TRUE(apple.user->HasProvider(AuthCredential::kAppleProviderId));
     EXPECT_TRUE(auth->CurrentUser()->HasProvider(AuthCredential::kAppleProviderId));
 
-    auto taken = Call([&](auto done) { auth->LinkWithCredential(AuthCredential::Facebook(CloudFixture::kFacebookToken), done); });
+    auto taken = Call([&](auto done) {
+        auth->LinkWithCredential(AuthCredential::Facebook(CloudFixture::kFacebookToken), done);
+    });
     ASSERT_TRUE(taken.result->IsFaulted());
     EXPECT_EQ(taken.result->code, CloudResult::kAuthCredentialAlreadyInUse);
     EXPECT_EQ(taken.result->kind, CloudErrorKind::AccountLink);
@@ -117,14 +138,18 @@ TEST_F(AuthClient, CredentialSignInAndLinking) {
     const std::string guest = auth->CurrentUser()->userId;
     auth->SignOut();
     auto back = Call([&](auto done) {
-        auth->SignInWithCredential(AuthCredential::OAuth(AuthCredential::kAppleProviderId, CloudFixture::kAppleToken, "n"), done);
+        auth->SignInWithCredential(
+            AuthCredential::OAuth(AuthCredential::kAppleProviderId, CloudFixture::kAppleToken, "n"),
+            done);
     });
     ASSERT_TRUE(back.result->Succeeded());
     EXPECT_EQ(back.user->userId, guest);
 }
 
 TEST_F(AuthClient, LinkAndDeleteNeedASignedInAccount) {
-    auto link = Call([&](auto done) { auth->LinkWithCredential(AuthCredential::Facebook(CloudFixture::kFacebookToken), done); });
+    auto link = Call([&](auto done) {
+        auth->LinkWithCredential(AuthCredential::Facebook(CloudFixture::kFacebookToken), done);
+    });
     EXPECT_EQ(link.result->code, CloudResult::kAuthUserNotFound);
     std::optional<CloudResult> deleted;
     auth->DeleteUser([&](const CloudResult& r) { deleted = r; });
@@ -133,15 +158,17 @@ TEST_F(AuthClient, LinkAndDeleteNeedASignedInAccount) {
 }
 
 TEST_F(AuthClient, DeleteSignsOutAndTheAccountIsGone) {
-    ASSERT_TRUE(Call([&](auto done) { auth->CreateUserWithEmailAndPassword("d@example.com", "password-1", done); })
-                    .result->Succeeded());
+    ASSERT_TRUE(Call([&](auto done) {
+                    auth->CreateUserWithEmailAndPassword("d@example.com", "password-1", done);
+                }).result->Succeeded());
     std::optional<CloudResult> deleted;
     auth->DeleteUser([&](const CloudResult& r) { deleted = r; });
     ASSERT_TRUE(CloudFixture::RunUntil([&] { return deleted.has_value(); }));
     ASSERT_TRUE(deleted->Succeeded()) << deleted->Describe();
     EXPECT_FALSE(auth->IsSignedIn());
     EXPECT_TRUE(cloud.Connection()->IdToken().empty());
-    auto gone = Call([&](auto done) { auth->SignInWithEmailAndPassword("d@example.com", "password-1", done); });
+    auto gone = Call(
+        [&](auto done) { auth->SignInWithEmailAndPassword("d@example.com", "password-1", done); });
     EXPECT_EQ(gone.result->code, CloudResult::kAuthUserNotFound);
 }
 
@@ -149,7 +176,9 @@ TEST_F(AuthClient, SessionSurvivesARestartOfTheClientAndNeverLeaksTheToken) {
     const auto file = cloud.Folder() / "root" / "session.json";
     Log::Capture log;
     auto first = std::make_shared<HttpAuth>(cloud.Connection(), file);
-    auto created = Call([&](auto done) { first->CreateUserWithEmailAndPassword("s@example.com", "password-1", done); });
+    auto created = Call([&](auto done) {
+        first->CreateUserWithEmailAndPassword("s@example.com", "password-1", done);
+    });
     ASSERT_TRUE(created.result->Succeeded());
     const std::string token = cloud.Connection()->IdToken();
     ASSERT_TRUE(std::filesystem::exists(file));
@@ -171,7 +200,8 @@ TEST_F(AuthClient, SessionSurvivesARestartOfTheClientAndNeverLeaksTheToken) {
     // Signing out forgets the session; restoring then fails with 14.
     second->SignOut();
     EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_EQ(Call([&](auto done) { second->RestoreSession(done); }).result->code, CloudResult::kAuthUserNotFound);
+    EXPECT_EQ(Call([&](auto done) { second->RestoreSession(done); }).result->code,
+              CloudResult::kAuthUserNotFound);
 
     for (const auto& line : log.Lines()) EXPECT_EQ(line.find(token), std::string::npos) << line;
 }
@@ -205,7 +235,8 @@ TEST(AuthTokenRefresh, AnExpiredTokenIsRenewedAndTheCallGoesThrough) {
     cloud.ServerClock()->Advance(120);
     // Several calls meet the expired token at once; one exchange serves them all.
     std::vector<CloudResult> results;
-    for (int i = 0; i < 3; ++i) coins.SetValue(10 + i, [&](const CloudResult& r) { results.push_back(r); });
+    for (int i = 0; i < 3; ++i)
+        coins.SetValue(10 + i, [&](const CloudResult& r) { results.push_back(r); });
     ASSERT_TRUE(CloudFixture::RunUntil([&] { return results.size() == 3; }));
     for (const auto& r : results) EXPECT_TRUE(r.Succeeded()) << r.Describe();
     EXPECT_NE(cloud.Connection()->IdToken(), before);
@@ -224,8 +255,10 @@ TEST(AuthTokenRefresh, AListenerOpenedWithAnExpiredTokenStillListens) {
     std::vector<nlohmann::json> values;
     std::vector<CloudResult> failures;
     lives.AddValueChangedListener([&](const CloudResult& r, const DataSnapshot& s) {
-        if (r.Succeeded()) values.push_back(s.Value());
-        else failures.push_back(r);
+        if (r.Succeeded())
+            values.push_back(s.Value());
+        else
+            failures.push_back(r);
     });
     ASSERT_TRUE(CloudFixture::RunUntil([&] { return !values.empty() || !failures.empty(); }));
     ASSERT_TRUE(failures.empty()) << failures[0].Describe();
@@ -247,7 +280,11 @@ TEST(AuthTokenRefresh, WithoutARefreshTokenThe401Stays) {
     ASSERT_TRUE(cloud.Ok()) << cloud.Error();
     cloud.ServerClock()->Advance(120);  // both tokens are stale now
     std::optional<CloudResult> result;
-    cloud.Users().Child("users").Child(cloud.UserId()).Child("coins").SetValue(3, [&](const CloudResult& r) { result = r; });
+    cloud.Users()
+        .Child("users")
+        .Child(cloud.UserId())
+        .Child("coins")
+        .SetValue(3, [&](const CloudResult& r) { result = r; });
     ASSERT_TRUE(CloudFixture::RunUntil([&] { return result.has_value(); }));
     EXPECT_EQ(result->code, 401);
 }

@@ -16,7 +16,8 @@ TEST(DataSnapshot, ChildrenComeInDatabaseOrder) {
 }
 
 TEST(DataSnapshot, ChildPathsReachIntoObjectsAndLists) {
-    DataSnapshot snap("u", json::parse(R"({"progress":{"default":[{"id":0},null,{"id":2}]},"coins":5})"));
+    DataSnapshot snap(
+        "u", json::parse(R"({"progress":{"default":[{"id":0},null,{"id":2}]},"coins":5})"));
     EXPECT_EQ(snap.Child("progress/default/2/id").Value(), 2);
     EXPECT_EQ(snap.Child("progress/default/2").Key(), "2");
     EXPECT_EQ(snap.Child("/coins/").Value(), 5);

@@ -31,11 +31,12 @@ CloudResult Await(const std::function<void(DatabaseReference::Completion)>& star
     std::optional<CloudResult> result;
     start([&](const CloudResult& r) { result = r; });
     EXPECT_TRUE(CloudFixture::RunUntil([&] { return result.has_value(); }));
-    return result.value_or(CloudResult::Failure(CloudErrorKind::Timeout, CloudResult::kCodeTimeout, "test gave up"));
+    return result.value_or(
+        CloudResult::Failure(CloudErrorKind::Timeout, CloudResult::kCodeTimeout, "test gave up"));
 }
 
 class DatabaseClient : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(cloud.Ok()) << cloud.Error(); }
     DatabaseReference Me() { return cloud.Users().Child("users").Child(cloud.UserId()); }
     CloudFixture cloud;
@@ -43,16 +44,21 @@ protected:
 
 TEST_F(DatabaseClient, SetReadUpdateAndRemove) {
     auto me = Me();
-    EXPECT_TRUE(Await([&](auto done) { me.SetValue({{"coins", 10}, {"name", "Tess"}, {"boosters", {{"hint", 1}}}}, done); })
-                    .Succeeded());
+    EXPECT_TRUE(
+        Await([&](auto done) {
+            me.SetValue({{"coins", 10}, {"name", "Tess"}, {"boosters", {{"hint", 1}}}}, done);
+        }).Succeeded());
     auto read = Get(me);
     ASSERT_TRUE(read.result->Succeeded()) << read.result->Describe();
     EXPECT_EQ(read.key, cloud.UserId());
     EXPECT_EQ(read.value, json({{"coins", 10}, {"name", "Tess"}, {"boosters", {{"hint", 1}}}}));
 
     // Update names children, a key may be a path; others stay.
-    EXPECT_TRUE(Await([&](auto done) { me.UpdateChildren({{"coins", 12}, {"boosters/radar", 2}}, done); }).Succeeded());
-    EXPECT_EQ(Get(me).value, json({{"coins", 12}, {"name", "Tess"}, {"boosters", {{"hint", 1}, {"radar", 2}}}}));
+    EXPECT_TRUE(Await([&](auto done) {
+                    me.UpdateChildren({{"coins", 12}, {"boosters/radar", 2}}, done);
+                }).Succeeded());
+    EXPECT_EQ(Get(me).value,
+              json({{"coins", 12}, {"name", "Tess"}, {"boosters", {{"hint", 1}, {"radar", 2}}}}));
     EXPECT_EQ(Get(me.Child("boosters/radar")).value, 2);
 
     EXPECT_TRUE(Await([&](auto done) { me.Child("boosters").RemoveValue(done); }).Succeeded());
@@ -101,9 +107,12 @@ TEST_F(DatabaseClient, PushKeysFromTheCloudAndFromTheClientSortInOrder) {
 
 TEST_F(DatabaseClient, ChildrenArriveInTheCloudsOrder) {
     auto node = Me().Child("progress");
-    EXPECT_TRUE(Await([&](auto done) { node.SetValue({{"b", 1}, {"10", 2}, {"9", 3}, {"a", 4}}, done); }).Succeeded());
+    EXPECT_TRUE(Await([&](auto done) {
+                    node.SetValue({{"b", 1}, {"10", 2}, {"9", 3}, {"a", 4}}, done);
+                }).Succeeded());
     std::vector<std::string> order;
-    for (const auto& c : DataSnapshot("progress", Get(node).value).Children()) order.push_back(c.Key());
+    for (const auto& c : DataSnapshot("progress", Get(node).value).Children())
+        order.push_back(c.Key());
     EXPECT_EQ(order, (std::vector<std::string>{"9", "10", "a", "b"}));
 }
 
@@ -121,12 +130,20 @@ TEST_F(DatabaseClient, RefusalsCarryTheirStatus) {
     const Case cases[] = {
         {"write to another user's record", [&](auto done) { theirs.SetValue(5, done); }, 403},
         {"read of another user's record",
-         [&](auto done) { theirs.GetValue([done](const CloudResult& r, const DataSnapshot&) { done(r); }); }, 403},
-        {"client write to the config", [&](auto done) { cloud.Config().Child("config/x").SetValue(1, done); }, 403},
-        {"read of the statistics", [&](auto done) {
-             cloud.Statistics().Child("users").GetValue([done](const CloudResult& r, const DataSnapshot&) { done(r); });
-         }, 403},
-        {"unknown database", [&](auto done) { unknownInstance->RootReference().Child("a").SetValue(1, done); }, 404},
+         [&](auto done) {
+             theirs.GetValue([done](const CloudResult& r, const DataSnapshot&) { done(r); });
+         },
+         403},
+        {"client write to the config",
+         [&](auto done) { cloud.Config().Child("config/x").SetValue(1, done); }, 403},
+        {"read of the statistics",
+         [&](auto done) {
+             cloud.Statistics().Child("users").GetValue(
+                 [done](const CloudResult& r, const DataSnapshot&) { done(r); });
+         },
+         403},
+        {"unknown database",
+         [&](auto done) { unknownInstance->RootReference().Child("a").SetValue(1, done); }, 404},
     };
     for (const auto& c : cases) {
         CloudResult r = Await(c.start);
@@ -137,7 +154,8 @@ TEST_F(DatabaseClient, RefusalsCarryTheirStatus) {
     }
     // The other user's record stayed untouched.
     auto check = std::make_shared<HttpDatabase>(other->connection, "users");
-    EXPECT_EQ(cloud.Read(check->RootReference().Child("users").Child(other->userId)), json(nullptr));
+    EXPECT_EQ(cloud.Read(check->RootReference().Child("users").Child(other->userId)),
+              json(nullptr));
 }
 
 TEST_F(DatabaseClient, WithoutTokenNothingIsReadOrWritten) {
@@ -149,8 +167,8 @@ TEST_F(DatabaseClient, WithoutTokenNothingIsReadOrWritten) {
     EXPECT_EQ(Get(cloud.Config().Child("config")).result->code, 401);
     // Signing in again shows the value the refused write did not change.
     std::optional<CloudResult> signedIn;
-    cloud.Auth()->SignInWithEmailAndPassword(cloud.Email(), cloud.Password(),
-                                             [&](const CloudResult& r, const auto&) { signedIn = r; });
+    cloud.Auth()->SignInWithEmailAndPassword(
+        cloud.Email(), cloud.Password(), [&](const CloudResult& r, const auto&) { signedIn = r; });
     ASSERT_TRUE(CloudFixture::RunUntil([&] { return signedIn.has_value(); }));
     ASSERT_TRUE(signedIn->Succeeded());
     EXPECT_EQ(Get(me.Child("coins")).value, 7);

@@ -13,12 +13,18 @@ namespace {
 
 // Records which paths reach the instance.
 class RecordingDatabase : public Database {
-public:
+  public:
     std::vector<std::string> paths;
     void Get(const std::string& path, ValueCompletion) override { paths.push_back(path); }
-    void Set(const std::string& path, const nlohmann::json&, Completion) override { paths.push_back(path); }
-    void Update(const std::string& path, const nlohmann::json&, Completion) override { paths.push_back(path); }
-    void Push(const std::string& path, const nlohmann::json&, PushCompletion) override { paths.push_back(path); }
+    void Set(const std::string& path, const nlohmann::json&, Completion) override {
+        paths.push_back(path);
+    }
+    void Update(const std::string& path, const nlohmann::json&, Completion) override {
+        paths.push_back(path);
+    }
+    void Push(const std::string& path, const nlohmann::json&, PushCompletion) override {
+        paths.push_back(path);
+    }
     void Remove(const std::string& path, Completion) override { paths.push_back(path); }
     ListenerId Listen(const std::string& path, ValueCompletion) override {
         paths.push_back(path);
@@ -54,8 +60,11 @@ TEST(DatabaseReference, PathsAreNormalizedAndCheckedPerSegment) {
         EXPECT_EQ(ref.Key(), c.key) << c.path;
         EXPECT_EQ(ref.IsValid(), c.valid) << c.path;
         int invalid = 0;
-        ref.SetValue(1, [&](const CloudResult& r) { invalid += r.code == CloudResult::kCodeInvalid; });
-        ref.GetValue([&](const CloudResult& r, const DataSnapshot&) { invalid += r.code == CloudResult::kCodeInvalid; });
+        ref.SetValue(1,
+                     [&](const CloudResult& r) { invalid += r.code == CloudResult::kCodeInvalid; });
+        ref.GetValue([&](const CloudResult& r, const DataSnapshot&) {
+            invalid += r.code == CloudResult::kCodeInvalid;
+        });
         Dispatcher::Main().RunPending();
         if (c.valid) {
             EXPECT_EQ(db->paths, (std::vector<std::string>{c.normalized, c.normalized})) << c.path;
@@ -103,7 +112,9 @@ TEST(DatabaseReference, OperationsOnAnInvalidHandleFailOnTheUiThread) {
         ++calls;
         EXPECT_EQ(r.code, CloudResult::kCodeInvalid);
     });
-    EXPECT_EQ(nothing.AddValueChangedListener([&](const CloudResult&, const DataSnapshot&) { ++calls; }), 0u);
+    EXPECT_EQ(
+        nothing.AddValueChangedListener([&](const CloudResult&, const DataSnapshot&) { ++calls; }),
+        0u);
     EXPECT_EQ(calls, 0) << "completions never run inside the call";
     Dispatcher::Main().RunPending();
     EXPECT_EQ(calls, 3);

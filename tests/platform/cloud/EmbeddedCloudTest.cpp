@@ -31,14 +31,17 @@ struct DefaultsGuard {
 // Reads config/facebook_prize_value through the default clients after a guest sign-up.
 std::optional<nlohmann::json> PrizeValue(const std::string& email) {
     std::optional<CloudResult> signedUp;
-    Auth::DefaultInstance()->CreateUserWithEmailAndPassword(email, "password-1",
-                                                            [&](const CloudResult& r, const auto&) { signedUp = r; });
-    if (!CloudFixture::RunUntil([&] { return signedUp.has_value(); }, 20.0) || !signedUp->Succeeded()) return std::nullopt;
+    Auth::DefaultInstance()->CreateUserWithEmailAndPassword(
+        email, "password-1", [&](const CloudResult& r, const auto&) { signedUp = r; });
+    if (!CloudFixture::RunUntil([&] { return signedUp.has_value(); }, 20.0) ||
+        !signedUp->Succeeded())
+        return std::nullopt;
     auto db = std::make_shared<HttpDatabase>(CloudConnection::Default(), "/db/config");
     std::optional<nlohmann::json> value;
-    db->GetReference("config/facebook_prize_value").GetValue([&](const CloudResult& r, const DataSnapshot& s) {
-        value = r.Succeeded() ? s.Value() : nlohmann::json("failed: " + r.Describe());
-    });
+    db->GetReference("config/facebook_prize_value")
+        .GetValue([&](const CloudResult& r, const DataSnapshot& s) {
+            value = r.Succeeded() ? s.Value() : nlohmann::json("failed: " + r.Describe());
+        });
     CloudFixture::RunUntil([&] { return value.has_value(); });
     return value;
 }

@@ -12,7 +12,8 @@ using Event = EventStreamParser::Event;
 std::vector<Event> FeedAll(const std::vector<std::string>& chunks) {
     EventStreamParser parser;
     std::vector<Event> events;
-    for (const auto& chunk : chunks) parser.Feed(chunk, [&](const Event& e) { events.push_back(e); });
+    for (const auto& chunk : chunks)
+        parser.Feed(chunk, [&](const Event& e) { events.push_back(e); });
     return events;
 }
 
@@ -34,7 +35,8 @@ TEST(EventStreamParser, FramesSurviveAnySplitOfTheBytes) {
 }
 
 TEST(EventStreamParser, CommentsUnknownFieldsAndMultilineData) {
-    auto events = FeedAll({": hello\nid: 7\nretry: 10\ndata: one\ndata: two\n\n", "data:x\n\n", "\n\n"});
+    auto events =
+        FeedAll({": hello\nid: 7\nretry: 10\ndata: one\ndata: two\n\n", "data:x\n\n", "\n\n"});
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].name, "message");
     EXPECT_EQ(events[0].data, "one\ntwo");

@@ -11,19 +11,23 @@ using testing::CloudFixture;
 using testing::SilentServer;
 
 // Starts one call of every client against `connection`; each reports into `results`.
-void CallEverything(const std::shared_ptr<CloudConnection>& connection, std::vector<CloudResult>& results,
-                    std::vector<std::shared_ptr<void>>& keep) {
+void CallEverything(const std::shared_ptr<CloudConnection>& connection,
+                    std::vector<CloudResult>& results, std::vector<std::shared_ptr<void>>& keep) {
     auto db = std::make_shared<HttpDatabase>(connection, "users");
     auto storage = std::make_shared<HttpStorage>(connection);
     auto functions = std::make_shared<HttpFunctions>(connection);
     auto auth = std::make_shared<HttpAuth>(connection);
     keep.insert(keep.end(), {db, storage, functions, auth});
     auto push = [&results](const CloudResult& r) { results.push_back(r); };
-    db->RootReference().Child("a").GetValue([push](const CloudResult& r, const DataSnapshot&) { push(r); });
+    db->RootReference().Child("a").GetValue(
+        [push](const CloudResult& r, const DataSnapshot&) { push(r); });
     db->RootReference().Child("a").SetValue(1, push);
-    storage->GetReference("x/y.zip").GetDownloadUrl([push](const CloudResult& r, const std::string&) { push(r); });
-    functions->Call("getServerTime", nullptr, [push](const CloudResult& r, const json&) { push(r); });
-    auth->SignInWithEmailAndPassword("a@example.com", "password", [push](const CloudResult& r, const auto&) { push(r); });
+    storage->GetReference("x/y.zip").GetDownloadUrl(
+        [push](const CloudResult& r, const std::string&) { push(r); });
+    functions->Call("getServerTime", nullptr,
+                    [push](const CloudResult& r, const json&) { push(r); });
+    auth->SignInWithEmailAndPassword("a@example.com", "password",
+                                     [push](const CloudResult& r, const auto&) { push(r); });
 }
 
 TEST(CloudFailureModes, AServerThatNeverAnswersTimesOut) {
@@ -64,9 +68,12 @@ TEST(CloudFailureModes, CancelAllCompletesEachCallOnceAsCancelled) {
     auto db = std::make_shared<HttpDatabase>(connection, "users");
     std::vector<CloudResult> results;
     int listenerCalls = 0;
-    db->RootReference().Child("a").GetValue([&](const CloudResult& r, const DataSnapshot&) { results.push_back(r); });
-    db->RootReference().Child("b").PushValue(1, [&](const CloudResult& r, const std::string&) { results.push_back(r); });
-    db->RootReference().Child("c").AddValueChangedListener([&](const CloudResult&, const DataSnapshot&) { ++listenerCalls; });
+    db->RootReference().Child("a").GetValue(
+        [&](const CloudResult& r, const DataSnapshot&) { results.push_back(r); });
+    db->RootReference().Child("b").PushValue(
+        1, [&](const CloudResult& r, const std::string&) { results.push_back(r); });
+    db->RootReference().Child("c").AddValueChangedListener(
+        [&](const CloudResult&, const DataSnapshot&) { ++listenerCalls; });
     db->CancelAll();
     ASSERT_TRUE(CloudFixture::RunUntil([&] { return results.size() == 2; }));
     CloudFixture::RunFor(0.2);
@@ -82,7 +89,9 @@ TEST(CloudFailureModes, ADestroyedClientNeverCallsBack) {
     int calls = 0;
     {
         auto functions = std::make_shared<HttpFunctions>(connection);
-        functions->Call("getServerTime", nullptr, [&](const CloudResult& r, const json&) { calls += r.IsCanceled() ? 1 : 100; });
+        functions->Call("getServerTime", nullptr, [&](const CloudResult& r, const json&) {
+            calls += r.IsCanceled() ? 1 : 100;
+        });
     }
     CloudFixture::RunFor(1.0);
     EXPECT_EQ(calls, 1) << "destroying a client cancels its calls, once";
@@ -97,7 +106,8 @@ TEST(CloudFailureModes, TokensTravelOnlyInTheAuthorizationHeader) {
     EXPECT_EQ(headers["Authorization"], "Bearer " + token);
     auto db = cloud.DatabaseFor("users");
     EXPECT_EQ(db->NodeUrl("users/" + cloud.UserId()).find(token), std::string::npos);
-    EXPECT_EQ(db->NodeUrl("users/" + cloud.UserId()), cloud.BaseUrl() + "/db/users/users/" + cloud.UserId() + ".json");
+    EXPECT_EQ(db->NodeUrl("users/" + cloud.UserId()),
+              cloud.BaseUrl() + "/db/users/users/" + cloud.UserId() + ".json");
     EXPECT_EQ(db->NodeUrl(""), cloud.BaseUrl() + "/db/users.json");
 }
 

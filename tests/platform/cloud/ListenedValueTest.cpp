@@ -20,27 +20,37 @@ struct Case {
 
 TEST(ListenedValue, FollowsPutAndPatchEvents) {
     const std::vector<Case> cases = {
-        {"whole value", {{"put", R"({"path":"/","data":{"a":1,"b":{"c":2}}})"}}, R"({"a":1,"b":{"c":2}})"},
-        {"put below", {{"put", R"({"path":"/","data":{"a":1}})"}, {"put", R"({"path":"/b/c","data":3})"}},
+        {"whole value",
+         {{"put", R"({"path":"/","data":{"a":1,"b":{"c":2}}})"}},
+         R"({"a":1,"b":{"c":2}})"},
+        {"put below",
+         {{"put", R"({"path":"/","data":{"a":1}})"}, {"put", R"({"path":"/b/c","data":3})"}},
          R"({"a":1,"b":{"c":3}})"},
         {"put null removes and prunes empty parents",
-         {{"put", R"({"path":"/","data":{"a":1,"b":{"c":2}}})"}, {"put", R"({"path":"/b/c","data":null})"}},
+         {{"put", R"({"path":"/","data":{"a":1,"b":{"c":2}}})"},
+          {"put", R"({"path":"/b/c","data":null})"}},
          R"({"a":1})"},
-        {"last child removed gives null", {{"put", R"({"path":"/","data":{"a":1}})"}, {"put", R"({"path":"/a","data":null})"}},
+        {"last child removed gives null",
+         {{"put", R"({"path":"/","data":{"a":1}})"}, {"put", R"({"path":"/a","data":null})"}},
          "null"},
         {"patch with path keys",
          {{"put", R"({"path":"/","data":{"a":1,"b":{"c":2,"d":4}}})"},
           {"patch", R"({"path":"/b","data":{"c":5,"e/f":6,"d":null}})"}},
          R"({"a":1,"b":{"c":5,"e":{"f":6}}})"},
-        {"patch into a scalar replaces it", {{"put", R"({"path":"/","data":7})"}, {"patch", R"({"path":"/","data":{"x":1}})"}},
+        {"patch into a scalar replaces it",
+         {{"put", R"({"path":"/","data":7})"}, {"patch", R"({"path":"/","data":{"x":1}})"}},
          R"({"x":1})"},
-        {"lists stay lists", {{"put", R"({"path":"/","data":[10,20,30]})"}, {"put", R"({"path":"/1","data":21})"}},
+        {"lists stay lists",
+         {{"put", R"({"path":"/","data":[10,20,30]})"}, {"put", R"({"path":"/1","data":21})"}},
          "[10,21,30]"},
         {"sparse list reads as object",
-         {{"put", R"({"path":"/","data":[10,20,30,40]})"}, {"patch", R"({"path":"/","data":{"0":null,"1":null,"2":null}})"}},
+         {{"put", R"({"path":"/","data":[10,20,30,40]})"},
+          {"patch", R"({"path":"/","data":{"0":null,"1":null,"2":null}})"}},
          R"({"3":40})"},
         {"bad events change nothing",
-         {{"put", R"({"path":"/","data":{"a":1}})"}, {"put", R"({"data":2})"}, {"patch", R"({"path":"/","data":5})"},
+         {{"put", R"({"path":"/","data":{"a":1}})"},
+          {"put", R"({"data":2})"},
+          {"patch", R"({"path":"/","data":5})"},
           {"put", R"({"path":"/x.y","data":1})"}},
          R"({"a":1})"},
     };
@@ -48,8 +58,10 @@ TEST(ListenedValue, FollowsPutAndPatchEvents) {
         ListenedValue value;
         for (const auto& step : c.steps) {
             json data = json::parse(step.data);
-            if (std::string(step.kind) == "put") value.ApplyPut(data);
-            else value.ApplyPatch(data);
+            if (std::string(step.kind) == "put")
+                value.ApplyPut(data);
+            else
+                value.ApplyPatch(data);
         }
         EXPECT_EQ(value.Value(), json::parse(c.expected)) << c.name;
     }

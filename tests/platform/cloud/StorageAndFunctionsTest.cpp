@@ -11,7 +11,7 @@ using nlohmann::json;
 using testing::CloudFixture;
 
 class StorageAndFunctions : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(cloud.Ok()) << cloud.Error(); }
     CloudFixture cloud;
     std::shared_ptr<HttpStorage> storage = cloud.Storage();
@@ -27,10 +27,11 @@ std::string Fetch(const std::string& url) {
 TEST_F(StorageAndFunctions, DownloadAddressAndBytesOfASeededFile) {
     std::optional<CloudResult> result;
     std::string url;
-    storage->GetReference("levels/hello.txt").GetDownloadUrl([&](const CloudResult& r, const std::string& u) {
-        result = r;
-        url = u;
-    });
+    storage->GetReference("levels/hello.txt")
+        .GetDownloadUrl([&](const CloudResult& r, const std::string& u) {
+            result = r;
+            url = u;
+        });
     ASSERT_TRUE(CloudFixture::RunUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->Succeeded()) << result->Describe();
     EXPECT_EQ(url.rfind(cloud.BaseUrl(), 0), 0u) << url;
@@ -38,23 +39,27 @@ TEST_F(StorageAndFunctions, DownloadAddressAndBytesOfASeededFile) {
 
     std::optional<CloudResult> bytesResult;
     std::string bytes;
-    storage->GetReference("levels").Child("hello.txt").GetBytes(1024, [&](const CloudResult& r, const std::string& b) {
-        bytesResult = r;
-        bytes = b;
-    });
+    storage->GetReference("levels")
+        .Child("hello.txt")
+        .GetBytes(1024, [&](const CloudResult& r, const std::string& b) {
+            bytesResult = r;
+            bytes = b;
+        });
     ASSERT_TRUE(CloudFixture::RunUntil([&] { return bytesResult.has_value(); }));
     EXPECT_EQ(bytes, "hello from storage\n");
 
     // A limit below the size refuses the file.
     std::optional<CloudResult> tooBig;
-    storage->GetReference("levels/hello.txt").GetBytes(4, [&](const CloudResult& r, const std::string&) { tooBig = r; });
+    storage->GetReference("levels/hello.txt")
+        .GetBytes(4, [&](const CloudResult& r, const std::string&) { tooBig = r; });
     ASSERT_TRUE(CloudFixture::RunUntil([&] { return tooBig.has_value(); }));
     EXPECT_TRUE(tooBig->IsFaulted());
 }
 
 TEST_F(StorageAndFunctions, MissingFileIs404) {
     std::optional<CloudResult> result;
-    storage->GetReference("levels/none.zip").GetDownloadUrl([&](const CloudResult& r, const std::string&) { result = r; });
+    storage->GetReference("levels/none.zip")
+        .GetDownloadUrl([&](const CloudResult& r, const std::string&) { result = r; });
     ASSERT_TRUE(CloudFixture::RunUntil([&] { return result.has_value(); }));
     EXPECT_EQ(result->code, 404);
 }
@@ -106,11 +111,15 @@ TEST_F(StorageAndFunctions, ServerTimeIsUtcSeconds) {
 TEST_F(StorageAndFunctions, CheckTournamentPlacesThePlayer) {
     std::optional<CloudResult> result;
     json value;
-    json user = {{"uuid", cloud.UserId()}, {"range", 0}, {"name", "Tess"}, {"img", "users_images/default*cat.jpg"}};
-    cloud.Functions()->Call("checkTournament", {{"user", user}}, [&](const CloudResult& r, const json& v) {
-        result = r;
-        value = v;
-    });
+    json user = {{"uuid", cloud.UserId()},
+                 {"range", 0},
+                 {"name", "Tess"},
+                 {"img", "users_images/default*cat.jpg"}};
+    cloud.Functions()->Call("checkTournament", {{"user", user}},
+                            [&](const CloudResult& r, const json& v) {
+                                result = r;
+                                value = v;
+                            });
     ASSERT_TRUE(CloudFixture::RunUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->Succeeded()) << result->Describe() << " " << value.dump();
     ASSERT_TRUE(value.is_string());
@@ -122,7 +131,9 @@ TEST_F(StorageAndFunctions, BadFunctionCalls) {
         const char* name;
         int code;
     };
-    const Case cases[] = {{"noSuchFunction", 404}, {"../auth/delete", CloudResult::kCodeInvalid}, {"", CloudResult::kCodeInvalid}};
+    const Case cases[] = {{"noSuchFunction", 404},
+                          {"../auth/delete", CloudResult::kCodeInvalid},
+                          {"", CloudResult::kCodeInvalid}};
     for (const auto& c : cases) {
         std::optional<CloudResult> result;
         cloud.Functions()->Call(c.name, nullptr, [&](const CloudResult& r, const json& v) {

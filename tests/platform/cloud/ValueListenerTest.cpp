@@ -29,7 +29,7 @@ struct Heard {
 };
 
 class ValueListener : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(cloud.Ok()) << cloud.Error(); }
     DatabaseReference Me() { return cloud.Users().Child("users").Child(cloud.UserId()); }
     CloudFixture cloud;
@@ -49,9 +49,11 @@ TEST_F(ValueListener, GetsTheWholeValueThenEveryChange) {
     EXPECT_EQ(heard.values[1], json({{"coins", 2}, {"boosters", {{"hint", 1}}}}));
 
     std::optional<CloudResult> updated;
-    me.UpdateChildren({{"boosters/radar", 3}, {"name", "Tess"}}, [&](const CloudResult& r) { updated = r; });
+    me.UpdateChildren({{"boosters/radar", 3}, {"name", "Tess"}},
+                      [&](const CloudResult& r) { updated = r; });
     ASSERT_TRUE(CloudFixture::RunUntil([&] { return updated.has_value() && heard.Has(3); }));
-    EXPECT_EQ(heard.values[2], json({{"coins", 2}, {"name", "Tess"}, {"boosters", {{"hint", 1}, {"radar", 3}}}}));
+    EXPECT_EQ(heard.values[2],
+              json({{"coins", 2}, {"name", "Tess"}, {"boosters", {{"hint", 1}, {"radar", 3}}}}));
 
     std::optional<CloudResult> removed;
     me.RemoveValue([&](const CloudResult& r) { removed = r; });
