@@ -8,7 +8,7 @@
 // botMinPoints, botMaxPoints, tokenLifetimeSeconds, maxUploadBytes,
 // maxBodyBytes, workerThreads, keepAliveSeconds, maintenanceSeconds,
 // probeMarker, fullSync, logRequests and "identities" or "testIdentities" (a
-// list of {"provider","token","subject","name","email"}). The game's
+// list of {"provider","token","subject","name","email","picture"}). The game's
 // resources/settings.json can be passed as it is.
 #include <csignal>
 #include <cstdio>
@@ -86,7 +86,7 @@ bool ApplySettings(const std::filesystem::path& file, CloudServerOptions& o, std
         for (const auto& id : c[listKey])
             if (id.is_object())
                 o.identities.push_back({id.value("provider", ""), id.value("token", ""), id.value("subject", ""),
-                                        id.value("name", ""), id.value("email", "")});
+                                        id.value("name", ""), id.value("email", ""), id.value("picture", "")});
     return true;
 }
 

@@ -199,6 +199,13 @@ std::optional<TestIdentity> Accounts::ResolveCredential(const nlohmann::json& bo
     return std::nullopt;
 }
 
+std::optional<TestIdentity> Accounts::IdentityForToken(const std::string& token) const {
+    if (token.empty()) return std::nullopt;
+    for (const auto& identity : options_.identities)
+        if (SameSecret(identity.token, token)) return identity;
+    return std::nullopt;
+}
+
 AuthAnswer Accounts::SignInWithCredential(const nlohmann::json& body) {
     AuthAnswer failure;
     auto identity = ResolveCredential(body, &failure);

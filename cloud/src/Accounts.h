@@ -44,6 +44,9 @@ public:
     AuthAnswer Refresh(const nlohmann::json& body);
     AuthAnswer Describe(const std::string& uid);
 
+    // The test identity whose social access or identity token this is.
+    std::optional<TestIdentity> IdentityForToken(const std::string& token) const;
+
     // Removes tokens whose time is up (from the store and the cache).
     void PurgeExpired();
 

@@ -23,6 +23,9 @@ struct TestIdentity {
     std::string subject;   // the provider's stable user id
     std::string name;      // first name shown by the social profile query
     std::string email;
+    // The profile picture: a storage object name or a full address; empty for
+    // a silhouette (no picture of its own).
+    std::string picture;
 };
 
 // Everything a cloud deployment can tune. The defaults suit the embedded cloud.
@@ -76,6 +79,9 @@ class CloudServerImpl;
 //  GET /storage/url/<path> -> {"url"}; GET /storage/o/<path> -> bytes;
 //      PUT /storage/o/users_images/custom/<uid>.jpg (Bearer, owner only)
 //  POST /functions/<name> {"data": ...} (Bearer) -> {"result": ...}
+//  GET /identity/me ("Authorization: Bearer <social access token>") -> the
+//      social profile of a test identity: {"id","first_name","email",
+//      "picture":{"data":{"is_silhouette","url"}}}
 //  GET /probe (HTML page with the marker), GET /ip (caller address, plain text)
 // Every call but auth sign-in, /probe, /ip and storage downloads needs
 // "Authorization: Bearer <idToken>".

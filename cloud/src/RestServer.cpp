@@ -139,6 +139,7 @@ void RestServer::Route() {
     svr.Get(R"(/storage/o/(.+))", [this](const httplib::Request& req, httplib::Response& res) { HandleStorageGet(req, res); });
     svr.Put(R"(/storage/o/(.+))", [this](const httplib::Request& req, httplib::Response& res) { HandleStoragePut(req, res); });
     svr.Post(R"(/functions/([A-Za-z0-9_]+))", [this](const httplib::Request& req, httplib::Response& res) { HandleFunction(req, res); });
+    svr.Get("/identity/me", [this](const httplib::Request& req, httplib::Response& res) { HandleIdentity(req, res); });
     svr.Get("/probe", [this](const httplib::Request&, httplib::Response& res) {
         // The marker comes first so that it lies within the 80 characters a
         // connectivity check reads.
@@ -338,6 +339,23 @@ void RestServer::HandleStoragePut(const httplib::Request& req, httplib::Response
     std::string why;
     if (!s_.storage->Write(name, req.body, &why)) return Error(res, 500, why);
     Json(res, {{"name", name}, {"size", req.body.size()}});
+}
+
+void RestServer::HandleIdentity(const httplib::Request& req, httplib::Response& res) {
+    std::string header = req.get_header_value("Authorization");
+    const std::string prefix = "Bearer ";
+    std::string token = header.size() > prefix.size() && header.compare(0, prefix.size(), prefix) == 0
+                            ? header.substr(prefix.size())
+                            : std::string();
+    auto identity = s_.accounts->IdentityForToken(token);
+    if (!identity) return Error(res, 401, "unknown identity token");
+    std::string url = identity->picture;
+    if (!url.empty() && url.find("://") == std::string::npos)
+        url = "http://127.0.0.1:" + std::to_string(port_) + "/storage/o/" + UrlEncode(url);
+    Json(res, {{"id", identity->subject},
+               {"first_name", identity->name},
+               {"email", identity->email},
+               {"picture", {{"data", {{"is_silhouette", url.empty()}, {"url", url}}}}}});
 }
 
 void RestServer::HandleFunction(const httplib::Request& req, httplib::Response& res) {

@@ -57,6 +57,7 @@ private:
     void HandleStorageGet(const httplib::Request& req, httplib::Response& res);
     void HandleStoragePut(const httplib::Request& req, httplib::Response& res);
     void HandleFunction(const httplib::Request& req, httplib::Response& res);
+    void HandleIdentity(const httplib::Request& req, httplib::Response& res);
 
     RestServices s_;
     std::unique_ptr<httplib::Server> server_;

@@ -92,6 +92,20 @@ TEST_F(AccountsTest, CredentialSignInAndLinking) {
     EXPECT_EQ(Auth("signInWithCredential", Facebook("fb-token-ann")).json["localId"], ann.json["localId"]);
 }
 
+TEST_F(AccountsTest, SocialProfileOfATestIdentity) {
+    Reply dan = Send("GET", "/identity/me", "", "fb-token-dan");
+    ASSERT_EQ(dan.status, 200) << dan.body;
+    EXPECT_EQ(dan.json["first_name"], "Dan");
+    EXPECT_EQ(dan.json["picture"]["data"]["is_silhouette"], false);
+    EXPECT_EQ(dan.json["picture"]["data"]["url"], server_->BaseUrl() + "/storage/o/avatars/dan.jpg");
+    Reply ann = Send("GET", "/identity/me", "", "fb-token-ann");
+    EXPECT_EQ(ann.json["first_name"], "Ann");
+    EXPECT_EQ(ann.json["picture"]["data"]["is_silhouette"], true);
+    EXPECT_EQ(Send("GET", "/identity/me", "", "forged").status, 401);
+    // An account token is no social token.
+    EXPECT_EQ(Send("GET", "/identity/me", "", SignUp("x@example.com").token).status, 401);
+}
+
 TEST_F(AccountsTest, DeleteEndsTheAccountAndItsTokens) {
     Account guest = SignUp("gone@mail.example");
     ASSERT_EQ(Auth("link", Facebook("fb-token-bob"), guest.token).status, 200);

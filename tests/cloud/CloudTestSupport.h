@@ -48,7 +48,8 @@ protected:
         options.maintenanceSeconds = 0;
         options.identities = {{"facebook.com", "fb-token-ann", "fb-ann", "Ann", "ann@example.com"},
                               {"facebook.com", "fb-token-bob", "fb-bob", "Bob", "bob@example.com"},
-                              {"apple.com", "apple-token-cat", "apple-cat", "Cat", "cat@example.com"}};
+                              {"apple.com", "apple-token-cat", "apple-cat", "Cat", "cat@example.com"},
+                              {"facebook.com", "fb-token-dan", "fb-dan", "Dan", "dan@example.com", "avatars/dan.jpg"}};
         options.logSink = [this](const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex_);
             log_.push_back(line);
