@@ -1,6 +1,7 @@
 #include "content/IslandChest.h"
 
 #include "content/ConfigValue.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 
@@ -13,7 +14,12 @@ IslandChest::IslandChest(const nlohmann::json& data) : IslandChest() {
     if (const auto* ranges = ConfigValue::Member(data, "ranges"); ranges && ranges->is_object()) {
         for (auto it = ranges->begin(); it != ranges->end(); ++it) {
             auto size = ConfigValue::ToInt32(it.value());
-            if (!size) continue;
+            // A negative size would pull every later range back over earlier
+            // games, so that two chests paid for the same games.
+            if (!size || *size < 0) {
+                Log::Warn("islandChest: range " + it.key() + " has no usable size, kept as it was");
+                continue;
+            }
             bool found = false;
             for (auto& entry : levels) {
                 if (entry.first == it.key()) {

@@ -17,8 +17,8 @@ public:
     // 500 ranges "prize_0" ... "prize_499" of 10 games each.
     IslandChest();
     // A "ranges" object resizes the entries it names (keeping their place)
-    // and appends names not present yet; sizes that are not numbers are
-    // skipped. "prize" sets the coins.
+    // and appends names not present yet; sizes that are not numbers, or are
+    // negative, are skipped. "prize" sets the coins.
     explicit IslandChest(const nlohmann::json& data);
 
     // (start, end) of the range holding game `level`, or of the range after

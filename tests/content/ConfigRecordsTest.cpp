@@ -94,11 +94,12 @@ TEST(ConfigRecordsTest, BoosterPricesReadEachMembersPrice) {
 }
 
 TEST(ConfigRecordsTest, IslandChestRangesResizeInPlaceAndAppend) {
-    const IslandChest chest(json{{"prize", 25}, {"ranges", {{"prize_0", 5}, {"zzz_extra", 3}, {"prize_2", "x"}}}});
+    const IslandChest chest(json{{"prize", 25}, {"ranges", {{"prize_0", 5}, {"zzz_extra", 3}, {"prize_2", "x"}, {"prize_3", -40}}}});
     EXPECT_EQ(chest.prize, 25);
     ASSERT_EQ(chest.levels.size(), 501u);
     EXPECT_EQ(chest.levels[0], (std::pair<std::string, std::int32_t>{"prize_0", 5}));
-    EXPECT_EQ(chest.levels[2].second, 10);  // unusable size left alone
+    EXPECT_EQ(chest.levels[2].second, 10);  // unusable sizes left alone
+    EXPECT_EQ(chest.levels[3].second, 10);
     EXPECT_EQ(chest.levels.back(), (std::pair<std::string, std::int32_t>{"zzz_extra", 3}));
 
     struct Case {
