@@ -11,7 +11,8 @@
 
 namespace twinsight::testing {
 
-SilentServer::SilentServer(Mode mode) : mode_(mode) {
+SilentServer::SilentServer(Mode mode, std::string streamEvents)
+    : mode_(mode), streamEvents_(std::move(streamEvents)) {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
@@ -72,7 +73,7 @@ void SilentServer::Run() {
                 const char* head =
                     "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: "
                     "chunked\r\n\r\n";
-                std::string event = "event: put\ndata: {\"path\":\"/\",\"data\":1}\n\n";
+                const std::string& event = streamEvents_;
                 char size[16];
                 std::snprintf(size, sizeof(size), "%zx\r\n", event.size());
                 std::string out = std::string(head) + size + event + "\r\n";

@@ -15,7 +15,11 @@ class SilentServer {
   public:
     enum class Mode { Silent, StreamThenSilent, CloseAtOnce };
 
-    explicit SilentServer(Mode mode = Mode::Silent);
+    // In StreamThenSilent mode `streamEvents` is the event-stream text sent
+    // after the answer's headers (by default one "put" of the value 1).
+    explicit SilentServer(
+        Mode mode = Mode::Silent,
+        std::string streamEvents = "event: put\ndata: {\"path\":\"/\",\"data\":1}\n\n");
     ~SilentServer();
     SilentServer(const SilentServer&) = delete;
     SilentServer& operator=(const SilentServer&) = delete;
@@ -28,6 +32,7 @@ class SilentServer {
     void Run();
 
     Mode mode_;
+    std::string streamEvents_;
     int listenFd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};

@@ -134,9 +134,12 @@ void HttpDatabase::OnStreamBytes(ListenerId id, const std::string& bytes) {
             nlohmann::json why = nlohmann::json::parse(event.data, nullptr, false);
             std::string text =
                 why.is_string() ? why.get<std::string>() : "the cloud ended the listener";
-            int status = event.name == "auth_revoked" ? 401 : 403;
-            return FailListener(id,
-                                CloudResult::Failure(CloudErrorKind::Http, status, text, status));
+            // The cloud cancels a listener that fell too far behind: the
+            // connection is as good as lost. A revoked token is a refusal.
+            if (event.name == "auth_revoked")
+                return FailListener(id, CloudResult::Failure(CloudErrorKind::Http, 401, text, 401));
+            return FailListener(id, CloudResult::Failure(CloudErrorKind::Transport,
+                                                         CloudResult::kCodeNetwork, text));
         }
         if (event.name != "put" && event.name != "patch") continue;
         nlohmann::json data = nlohmann::json::parse(event.data, nullptr, false);

@@ -115,6 +115,36 @@ TEST(ValueListenerSilence, AStreamWithoutKeepAlivesTimesOut) {
     EXPECT_EQ(db->ListenerCount(), 0u);
 }
 
+TEST(ValueListenerSilence, BrokenOrCancelledStreamsEndTheListener) {
+    const std::string put = "event: put\ndata: {\"path\":\"/\",\"data\":{\"a\":1}}\n\n";
+    struct Case {
+        const char* what;
+        std::string events;
+        CloudErrorKind kind;
+        size_t values;
+    };
+    const Case cases[] = {
+        {"cancelled by the cloud", put + "event: cancel\ndata: \"listener fell behind\"\n\n",
+         CloudErrorKind::Transport, 1},
+        {"token revoked", put + "event: auth_revoked\ndata: null\n\n", CloudErrorKind::Http, 1},
+        {"data that is not JSON", "event: put\ndata: {oops\n\n", CloudErrorKind::BadAnswer, 0},
+        {"patch of a non-object", put + "event: patch\ndata: {\"path\":\"/\",\"data\":7}\n\n",
+         CloudErrorKind::BadAnswer, 1},
+    };
+    for (const auto& c : cases) {
+        SilentServer server(SilentServer::Mode::StreamThenSilent, c.events);
+        auto connection = std::make_shared<CloudConnection>(server.BaseUrl());
+        auto db = std::make_shared<HttpDatabase>(connection, "users");
+        Heard heard;
+        db->RootReference().Child("x").AddValueChangedListener(heard.Callback());
+        ASSERT_TRUE(CloudFixture::RunUntil([&] { return !heard.failures.empty(); }, 10.0))
+            << c.what;
+        EXPECT_EQ(heard.failures[0].kind, c.kind) << c.what << ": " << heard.failures[0].Describe();
+        EXPECT_EQ(heard.values.size(), c.values) << c.what;
+        EXPECT_EQ(db->ListenerCount(), 0u) << c.what;
+    }
+}
+
 TEST(ValueListenerSilence, ManyListenersOnOnePathEachGetTheirOwnUpdates) {
     CloudFixture cloud;
     ASSERT_TRUE(cloud.Ok()) << cloud.Error();
