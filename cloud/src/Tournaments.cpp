@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/Clock.h"
 
@@ -86,7 +87,10 @@ nlohmann::json Tournaments::NewBots() {
     int count = std::min<int>(options_.tournamentBots, static_cast<int>(pool.size()));
     for (int i = 0; i < count; ++i) {
         const auto& o = pool[static_cast<size_t>(i)];
-        bots["bot_" + std::to_string(i)] = {{"uuid", TextOf(o, "uuid")}, {"name", TextOf(o, "name")},
+        // Zero-padded, so the bots keep their drawn order also past ten.
+        char key[16];
+        std::snprintf(key, sizeof key, "bot_%03d", i);
+        bots[key] = {{"uuid", TextOf(o, "uuid")}, {"name", TextOf(o, "name")},
                                             {"img", TextOf(o, "img")},   {"gender", IntOf(o, "gender")},
                                             {"isPlayer", false},         {"isTop", false},
                                             {"points", 0}};

@@ -76,7 +76,7 @@ TEST_F(AccessRulesTest, EachRuleAllowsItsOwnerAndRefusesOthers) {
          R"({"points":5})", &bob_, 403},
         {"entry in a missing tournament", "PATCH",
          "/db/users/current_leaderboards/range_30/30*nope/players/" + ann_.uid + ".json", R"({"points":5})", &ann_, 403},
-        {"bots", "PUT", tournament_ + "/bots/bot_0/points.json", "9999", &ann_, 403},
+        {"bots", "PUT", tournament_ + "/bots/bot_000/points.json", "9999", &ann_, 403},
         {"expire", "PUT", tournament_ + "/expire.json", "0", &ann_, 403},
         {"push into standings", "POST", tournament_ + "/players.json", "{}", &ann_, 403},
         // statistics
