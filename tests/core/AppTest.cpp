@@ -38,9 +38,12 @@ TEST_F(AppTest, InstanceCreatesTheRegistryOnceWithItsManagers) {
     App& app = App::Instance();
     EXPECT_TRUE(App::Exists());
     EXPECT_EQ(&App::Instance(), &app);
-    EXPECT_NE(app.eventsManager, nullptr);
-    EXPECT_NE(app.localization, nullptr);
-    EXPECT_NE(app.user, nullptr);
+    const bool created[] = {app.config != nullptr,          app.user != nullptr,
+                            app.gameManager != nullptr,     app.islandManager != nullptr,
+                            app.purchaseManager != nullptr, app.eventsManager != nullptr,
+                            app.localization != nullptr,    app.tournamentManager != nullptr,
+                            app.statisticsManager != nullptr, app.audioManager != nullptr};
+    for (std::size_t i = 0; i < std::size(created); ++i) EXPECT_TRUE(created[i]) << "manager " << i;
     EXPECT_TRUE(app.gameOpponents.empty());
     EXPECT_EQ(app.deltaTime, 0);
 

@@ -8,8 +8,10 @@
 #include "core/EventsManager.h"
 #include "match/Game.h"
 #include "platform/Clock.h"
+#include "platform/services/AppPaths.h"
 #include "platform/services/Log.h"
 #include "profile/User.h"
+#include "support/TempDir.h"
 
 namespace twinsight {
 namespace {
@@ -34,12 +36,14 @@ class GameRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
         App::ResetForTests();
+        AppPaths::SetRoot(root_.path());
         clock_ = std::make_shared<ManualClock>(1000.0 + 8 * 3600.0);  // currentTime 1000
         Clock::Set(clock_);
     }
     void TearDown() override {
         App::ResetForTests();
         Clock::Set(nullptr);
+        AppPaths::SetRoot({});
     }
     // A match copy of the record with the differences created.
     static Game MatchCopy() {
@@ -49,6 +53,7 @@ protected:
                 for (int i = 0; i < level.dif; ++i) level.differences.emplace_back(i);
         return game;
     }
+    testing::TempDir root_;
     std::shared_ptr<ManualClock> clock_;
 };
 
