@@ -6,10 +6,7 @@
 namespace twinsight {
 
 void PopupBase::Start() {
-    if (Image* backdrop = GetView()->GetComponent<Image>()) {
-        backdrop->sprite.clear();
-        backdrop->color = Color{0.0f, 0.0f, 0.0f, 0.95f};
-    }
+    if (Image* backdrop = GetView()->GetComponent<Image>()) backdrop->color = Color{0.0f, 0.0f, 0.0f, 0.95f};
 }
 
 void PopupBase::OnDestroy() {

@@ -1,7 +1,11 @@
 #include "platform/engine/Scenes.h"
 
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Routines.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
 
@@ -20,7 +24,14 @@ Scenes& Scenes::Main() {
     return instance;
 }
 
-Scenes::Scenes() : root_(MakeRoot("Scene")), persistent_(MakeRoot("Persistent")) {}
+Scenes::Scenes() : root_(MakeRoot("Scene")), persistent_(MakeRoot("Persistent")) {
+    // Views call these services as they go; made first, they are destroyed
+    // after the scene at exit.
+    Tweens::Main();
+    Routines::Main();
+    Input::Main();
+    FrameLoop::Main();
+}
 
 void Scenes::RegisterBuilder(const std::string& name, Builder builder) { builders_[name] = std::move(builder); }
 
