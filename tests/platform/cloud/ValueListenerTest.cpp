@@ -105,7 +105,7 @@ TEST_F(ValueListener, ServerGoingAwayIsAFailureNotAHang) {
 TEST(ValueListenerSilence, AStreamWithoutKeepAlivesTimesOut) {
     SilentServer server(SilentServer::Mode::StreamThenSilent);
     auto connection = std::make_shared<CloudConnection>(server.BaseUrl());
-    connection->SetStreamIdleSeconds(0.5);
+    connection->SetStreamIdleSeconds(1.5);
     auto db = std::make_shared<HttpDatabase>(connection, "users");
     Heard heard;
     db->RootReference().Child("x").AddValueChangedListener(heard.Callback());
