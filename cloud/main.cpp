@@ -5,7 +5,8 @@
 //
 // The settings file is JSON; its "cloud" object (or the whole file) may set
 // any of: tournamentDurationSeconds, tournamentPlayerLimit, tournamentBots,
-// botMinPoints, botMaxPoints, tokenLifetimeSeconds, maxUploadBytes,
+// botMinPoints, botMaxPoints, tokenLifetimeSeconds, refreshLifetimeSeconds,
+// listenerQueueLimit, maxUploadBytes,
 // maxBodyBytes, workerThreads, keepAliveSeconds, maintenanceSeconds,
 // probeMarker, fullSync, logRequests and "identities" or "testIdentities" (a
 // list of {"provider","token","subject","name","email","picture"}). The game's
@@ -72,6 +73,8 @@ bool ApplySettings(const std::filesystem::path& file, CloudServerOptions& o, std
     num("botMinPoints", o.botMinPoints);
     num("botMaxPoints", o.botMaxPoints);
     num("tokenLifetimeSeconds", o.tokenLifetimeSeconds);
+    num("refreshLifetimeSeconds", o.refreshLifetimeSeconds);
+    num("listenerQueueLimit", o.listenerQueueLimit);
     num("maxUploadBytes", o.maxUploadBytes);
     num("maxBodyBytes", o.maxBodyBytes);
     num("workerThreads", o.workerThreads);
