@@ -140,40 +140,35 @@ struct Scene {
     }
 };
 
-void BM_UpdateFrameHeadless(benchmark::State& state) {
+// Runs `frame` once per iteration on a settled scene and reports the heap
+// allocations per frame.
+template <class Frame>
+void Measure(benchmark::State& state, Frame frame) {
     Scene scene;
     const long before = g_allocations.load();
     long frames = 0;
     for (auto _ : state) {
-        FrameLoop::Main().Tick(1.0 / 60.0);
+        frame(scene);
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+}
+
+void BM_UpdateFrameHeadless(benchmark::State& state) {
+    Measure(state, [](Scene&) { FrameLoop::Main().Tick(1.0 / 60.0); });
 }
 BENCHMARK(BM_UpdateFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 void BM_SoftwareRenderFrame(benchmark::State& state) {
-    Scene scene;
-    const long before = g_allocations.load();
-    long frames = 0;
-    for (auto _ : state) {
-        scene.window->Render();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+    Measure(state, [](Scene& scene) { scene.window->Render(); });
 }
 BENCHMARK(BM_SoftwareRenderFrame)->Unit(benchmark::kMillisecond);
 
 void BM_WholeFrame(benchmark::State& state) {
-    Scene scene;
-    const long before = g_allocations.load();
-    long frames = 0;
-    for (auto _ : state) {
+    Measure(state, [](Scene& scene) {
         FrameLoop::Main().Tick(1.0 / 60.0);
         scene.window->Render();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+    });
 }
 BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond);
 
