@@ -10,6 +10,7 @@
 
 #include "Colour.h"
 #include "EmojiPainter.h"
+#include "Shapes.h"
 
 namespace twinsight::studio {
 
@@ -25,23 +26,14 @@ const Colour kGreen = Colour::Hex("#4CC35A");
 const Colour kGrey = Colour::Hex("#A7B0BA");
 const Colour kInk = Colour::Hex("#2C3350");
 
-void Src(cairo_t* cr, const Colour& c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+void Src(cairo_t* cr, const Colour& c, double a = 1) { Shapes::SetColour(cr, c, a); }
 
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
+    Shapes::RoundRect(cr, x, y, x + w, y + h, r);
 }
 
 void Gradient(cairo_t* cr, double y0, double y1, const Colour& top, const Colour& bottom) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
+    Shapes::VerticalGradient(cr, y0, y1, top, bottom);
 }
 
 // A glossy rounded plate: soft shadow, shaded body, darker rim, shine.
@@ -82,14 +74,7 @@ void Ball(cairo_t* cr, double cx, double cy, double r, const Colour& c) {
     cairo_stroke(cr);
 }
 
-void StarShape(cairo_t* cr, double cx, double cy, double ro, double ri) {
-    for (int i = 0; i < 10; ++i) {
-        double r = i % 2 ? ri : ro, a = -kPi / 2 + i * kPi / 5;
-        if (i == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-    }
-    cairo_close_path(cr);
-}
+void StarShape(cairo_t* cr, double cx, double cy, double ro, double ri) { Shapes::Star(cr, cx, cy, ro, ri); }
 
 void Shaded(cairo_t* cr, double y0, double y1, const Colour& c, double line) {
     Gradient(cr, y0, y1, c.Lighter(0.3), c.Darker(0.15));
@@ -411,6 +396,19 @@ void CoinPile(cairo_t* cr, int w, int h, int coins) {
     }
 }
 
+// A cherry ball with a white cross (the miss mark, the close button).
+void CrossBall(cairo_t* cr, int w, int h, double arm, double width) {
+    Ball(cr, w / 2.0, h / 2.0, w * 0.42, kCherry);
+    cairo_move_to(cr, w * (0.5 - arm), h * (0.5 - arm));
+    cairo_line_to(cr, w * (0.5 + arm), h * (0.5 + arm));
+    cairo_move_to(cr, w * (0.5 + arm), h * (0.5 - arm));
+    cairo_line_to(cr, w * (0.5 - arm), h * (0.5 + arm));
+    Src(cr, Colour{1, 1, 1});
+    cairo_set_line_width(cr, w * width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
 using PaintFn = std::function<void(cairo_t*, int, int)>;
 
 struct Entry {
@@ -426,15 +424,7 @@ std::vector<Entry> Entries() {
     // Play screen.
     add("Images/Game/Common/cardBack", 512, 384, [](cairo_t* cr, int w, int h) { CardBack(cr, w, h, kSky, kLime); });
     add("Images/Game/Common/imgMiss@2x", 64, 64, [](cairo_t* cr, int w, int h) {
-        Ball(cr, w / 2.0, h / 2.0, w * 0.42, kCherry);
-        cairo_move_to(cr, w * 0.34, h * 0.34);
-        cairo_line_to(cr, w * 0.66, h * 0.66);
-        cairo_move_to(cr, w * 0.66, h * 0.34);
-        cairo_line_to(cr, w * 0.34, h * 0.66);
-        Src(cr, Colour{1, 1, 1});
-        cairo_set_line_width(cr, w * 0.1);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_stroke(cr);
+        CrossBall(cr, w, h, 0.16, 0.1);
     });
     add("Images/Game/boosters/hint@2x", 128, 128, [](cairo_t* cr, int w, int h) { Tile(cr, w, h, kGold); Magnifier(cr, w / 2.0, h / 2.0, w * 0.9); });
     add("Images/Game/boosters/radar@2x", 128, 128, [](cairo_t* cr, int w, int h) { Tile(cr, w, h, kGreen); Radar(cr, w / 2.0, h / 2.0, w * 0.9); });
@@ -487,15 +477,7 @@ std::vector<Entry> Entries() {
     add("Images/UI/buttonGold@2x", 320, 110, plate(kGold));
     add("Images/UI/buttonGray@2x", 320, 110, plate(kGrey));
     add("Images/UI/buttonClose@2x", 96, 96, [](cairo_t* cr, int w, int h) {
-        Ball(cr, w / 2.0, h / 2.0, w * 0.42, kCherry);
-        cairo_move_to(cr, w * 0.36, h * 0.36);
-        cairo_line_to(cr, w * 0.64, h * 0.64);
-        cairo_move_to(cr, w * 0.64, h * 0.36);
-        cairo_line_to(cr, w * 0.36, h * 0.64);
-        Src(cr, Colour{1, 1, 1});
-        cairo_set_line_width(cr, w * 0.09);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_stroke(cr);
+        CrossBall(cr, w, h, 0.14, 0.09);
     });
     add("Images/UI/panel@2x", 480, 360, [](cairo_t* cr, int w, int h) {
         RoundRect(cr, 8, 14, w - 16, h - 18, 36);

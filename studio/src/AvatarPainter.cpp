@@ -4,26 +4,17 @@
 
 #include <cmath>
 
+#include "Shapes.h"
+
 namespace twinsight::studio {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-}
+void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) { Shapes::Ellipse(cr, cx, cy, rx, ry); }
 
 void Fill(cairo_t* cr, const Colour& c, bool outline = true) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, -0.5, 0, 0.5);
-    Colour t = c.Lighter(0.2), b = c.Darker(0.12);
-    cairo_pattern_add_color_stop_rgb(p, 0, t.r, t.g, t.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, b.r, b.g, b.b);
-    cairo_set_source(cr, p);
+    Shapes::VerticalGradient(cr, -0.5, 0.5, c.Lighter(0.2), c.Darker(0.12));
     if (outline) {
         cairo_fill_preserve(cr);
         Colour o = c.Darker(0.5);
@@ -33,7 +24,6 @@ void Fill(cairo_t* cr, const Colour& c, bool outline = true) {
     } else {
         cairo_fill(cr);
     }
-    cairo_pattern_destroy(p);
 }
 
 struct Look {

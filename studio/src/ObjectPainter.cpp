@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Shapes.h"
+
 namespace twinsight::studio {
 
 namespace {
@@ -9,37 +11,18 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kLine = 0.028;
 
-void Set(cairo_t* cr, const Colour& c, double alpha = 1.0) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-}
+void Set(cairo_t* cr, const Colour& c, double alpha = 1.0) { Shapes::SetColour(cr, c, alpha); }
 
-void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_close_path(cr);
-    cairo_restore(cr);
-}
+void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) { Shapes::Ellipse(cr, cx, cy, rx, ry); }
 
 void RoundRect(cairo_t* cr, double x0, double y0, double x1, double y1, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x1 - r, y0 + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x1 - r, y1 - r, r, 0, kPi / 2);
-    cairo_arc(cr, x0 + r, y1 - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x0 + r, y0 + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
+    Shapes::RoundRect(cr, x0, y0, x1, y1, r);
 }
 
 // Fills the current path with a top-light, bottom-dark shade of `c` between
 // y0 and y1 and outlines it.
 void Shade(cairo_t* cr, const Colour& c, double y0, double y1, bool outline = true) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-    Colour top = c.Lighter(0.28), bottom = c.Darker(0.18);
-    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, p);
+    Shapes::VerticalGradient(cr, y0, y1, c.Lighter(0.28), c.Darker(0.18));
     if (outline) {
         cairo_fill_preserve(cr);
         Set(cr, c.Darker(0.55));
@@ -48,7 +31,6 @@ void Shade(cairo_t* cr, const Colour& c, double y0, double y1, bool outline = tr
     } else {
         cairo_fill(cr);
     }
-    cairo_pattern_destroy(p);
 }
 
 void Flat(cairo_t* cr, const Colour& c, double alpha = 1.0) {
@@ -75,14 +57,7 @@ void Highlight(cairo_t* cr, double cx, double cy, double rx, double ry, double a
 }
 
 void StarPath(cairo_t* cr, double cx, double cy, double ro, double ri, int points) {
-    for (int i = 0; i < points * 2; ++i) {
-        double r = (i % 2 == 0) ? ro : ri;
-        double a = -kPi / 2 + i * kPi / points;
-        double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
-        if (i == 0) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
-    }
-    cairo_close_path(cr);
+    Shapes::Star(cr, cx, cy, ro, ri, points);
 }
 
 const Colour kWhite{1, 1, 1};

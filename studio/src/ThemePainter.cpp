@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Rng.h"
+#include "Shapes.h"
 
 namespace twinsight::studio {
 
@@ -12,13 +13,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 void Vertical(cairo_t* cr, double x0, double y0, double x1, double y1, const Colour& top,
               const Colour& bottom) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
     cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-    cairo_set_source(cr, p);
+    Shapes::VerticalGradient(cr, y0, y1, top, bottom);
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
 }
 
 void Dot(cairo_t* cr, double x, double y, double r, const Colour& c, double a) {
@@ -40,13 +37,8 @@ void Hills(cairo_t* cr, Rng& rng, double w, double h, double base, double amp, c
     }
     cairo_line_to(cr, w, h);
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, base - amp, 0, h);
-    Colour top = c.Lighter(0.12), bottom = c.Darker(0.15);
-    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, p);
+    Shapes::VerticalGradient(cr, base - amp, h, c.Lighter(0.12), c.Darker(0.15));
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
 }
 
 void Sun(cairo_t* cr, double x, double y, double r) {
