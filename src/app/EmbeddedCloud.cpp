@@ -9,6 +9,7 @@
 #include "platform/cloud/CloudConnection.h"
 #include "platform/cloud/HttpAuth.h"
 #include "platform/services/AppPaths.h"
+#include "platform/services/LaunchOptions.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 
@@ -88,14 +89,10 @@ EmbeddedCloud::~EmbeddedCloud() {
     Stop();
 }
 
-EmbeddedCloud::Options EmbeddedCloud::FromArguments(int argc, char** argv) {
+EmbeddedCloud::Options EmbeddedCloud::FromLaunch(const LaunchOptions& launch) {
     Options o;
+    o.cloudUrl = launch.cloud;
     o.root = AppPaths::Root();
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--cloud") o.cloudUrl = argv[i + 1];
-        if (arg == "--root") o.root = argv[i + 1];
-    }
     o.contentDir = TS_CONTENT_DIR;
     return o;
 }

@@ -6,6 +6,8 @@
 
 namespace twinsight {
 
+struct LaunchOptions;
+
 namespace cloud {
 class CloudServer;
 }
@@ -34,9 +36,9 @@ class EmbeddedCloud {
     EmbeddedCloud(const EmbeddedCloud&) = delete;
     EmbeddedCloud& operator=(const EmbeddedCloud&) = delete;
 
-    // Options from the command line (`--cloud URL`), the application root and
-    // TS_CONTENT_DIR.
-    static Options FromArguments(int argc, char** argv);
+    // Options from the command line (`--cloud URL`), the application root in
+    // force (after LaunchOptions::Apply) and TS_CONTENT_DIR.
+    static Options FromLaunch(const LaunchOptions& launch);
 
     // Starts (or joins) the cloud and installs the default connection and
     // account client. False with *error when the embedded cloud cannot start

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     DemoScene::Register();
     // The embedded cloud starts here, before the first scene asks for it.
     EmbeddedCloud cloud;
-    const EmbeddedCloud::Options cloudOptions = EmbeddedCloud::FromArguments(argc, argv);
+    const EmbeddedCloud::Options cloudOptions = EmbeddedCloud::FromLaunch(launch);
     std::string cloudError;
     if (!cloud.Start(cloudOptions, &cloudError)) {
         std::fprintf(stderr, "twinsight: %s\n", cloudError.c_str());

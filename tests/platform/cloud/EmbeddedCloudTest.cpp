@@ -6,6 +6,8 @@
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/CloudConnection.h"
 #include "platform/cloud/HttpDatabase.h"
+#include "platform/services/AppPaths.h"
+#include "platform/services/LaunchOptions.h"
 #include "support/CloudFixture.h"
 #include "support/TempDir.h"
 
@@ -108,10 +110,16 @@ TEST(EmbeddedCloud, ARemoteCloudIsJoinedNotStarted) {
 }
 
 TEST(EmbeddedCloud, CommandLineChoosesTheCloudAndTheRoot) {
-    const char* argv[] = {"twinsight", "--headless", "--root", "/tmp/r", "--cloud", "http://h:1"};
-    auto options = EmbeddedCloud::FromArguments(6, const_cast<char**>(argv));
+    TempDir dir;
+    const char* argv[] = {"twinsight",        "--headless", "--root",
+                          dir.path().c_str(), "--cloud",    "http://h:1"};
+    LaunchOptions launch = LaunchOptions::Parse(6, argv);
+    ASSERT_TRUE(launch.Ok()) << launch.error;
+    AppPaths::SetRoot(launch.root);
+    auto options = EmbeddedCloud::FromLaunch(launch);
+    AppPaths::SetRoot({});
     EXPECT_EQ(options.cloudUrl, "http://h:1");
-    EXPECT_EQ(options.root, std::filesystem::path("/tmp/r"));
+    EXPECT_EQ(options.root, dir.path());
     EXPECT_FALSE(options.contentDir.empty());
 }
 
