@@ -44,6 +44,9 @@ public:
     // A press that starts dragging moves to the nearest ancestor that wants
     // drags (a scroll view), and the first handler sees an up outside.
     virtual bool IsPointerTarget() const { return false; }
+    // Whether the view shows (and takes pointers for) its children only
+    // inside its own rectangle: scroll views and masks.
+    virtual bool ClipsChildren() const { return false; }
     virtual bool HandlesPointer() const { return false; }
     virtual bool WantsDrag() const { return false; }
     virtual void OnPointerDown(const PointerEvent&) {}

@@ -21,8 +21,18 @@ bool IsTarget(const View* v) {
 }
 
 // Reverse drawing order: later siblings and children are drawn on top.
+bool Clips(const View* v) {
+    for (size_t i = 0; i < v->ComponentCount(); ++i) {
+        const Component* c = v->ComponentAt(i);
+        if (c->ClipsChildren() && c->Enabled()) return true;
+    }
+    return false;
+}
+
 View* HitIn(View* v, Vec2 canvas) {
     if (!v->ActiveSelf()) return nullptr;
+    // Rows scrolled out of a list are hidden, so they take no taps either.
+    if (v->Parent() && Clips(v) && !v->ContainsCanvasPoint(canvas)) return nullptr;
     for (size_t i = v->ChildCount(); i-- > 0;)
         if (View* hit = HitIn(v->Child(i), canvas)) return hit;
     if (v->Parent() && IsTarget(v) && v->ContainsCanvasPoint(canvas)) return v;

@@ -9,6 +9,7 @@ namespace twinsight {
 class Mask : public Component {
 public:
     std::string TypeName() const override { return "Mask"; }
+    bool ClipsChildren() const override { return true; }
 };
 
 }  // namespace twinsight

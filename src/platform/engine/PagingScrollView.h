@@ -42,6 +42,7 @@ public:
     static void SetMoveHook(std::function<void()> hook);
 
     bool IsPointerTarget() const override { return true; }
+    bool ClipsChildren() const override { return true; }
     bool HandlesPointer() const override { return true; }
     bool WantsDrag() const override { return true; }
     void OnPointerDown(const PointerEvent& e) override;

@@ -30,6 +30,7 @@ public:
     void RebuildLayout();
 
     bool IsPointerTarget() const override { return true; }
+    bool ClipsChildren() const override { return true; }
     bool HandlesPointer() const override { return true; }
     bool WantsDrag() const override { return true; }
     void OnPointerDown(const PointerEvent& e) override;

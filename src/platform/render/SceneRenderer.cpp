@@ -5,12 +5,9 @@
 
 #include "platform/engine/Gradient.h"
 #include "platform/engine/Image.h"
-#include "platform/engine/Mask.h"
-#include "platform/engine/PagingScrollView.h"
 #include "platform/engine/ParticleEmitter.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Screen.h"
-#include "platform/engine/ScrollView.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 
@@ -121,8 +118,7 @@ void SceneRenderer::DrawView(View& view, const Affine& parent, const SDL_Rect* c
         else if (auto* g = dynamic_cast<Gradient*>(c)) DrawGradient(view, *g, m);
         else if (auto* t = dynamic_cast<Text*>(c)) DrawText(view, *t, m);
         else if (auto* e = dynamic_cast<ParticleEmitter*>(c)) DrawParticles(*e);
-        else if (dynamic_cast<ScrollView*>(c) || dynamic_cast<PagingScrollView*>(c) || dynamic_cast<Mask*>(c))
-            clips = true;
+        if (c->ClipsChildren()) clips = true;
     }
     SDL_Rect own{};
     const SDL_Rect* childClip = clip;

@@ -5,6 +5,7 @@
 #include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/ScriptedInput.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/ScrollView.h"
 #include "platform/engine/View.h"
 
@@ -127,6 +128,14 @@ TEST_F(InputTest, ADragOnAButtonScrollsTheListInstead) {
     EXPECT_LT(rest, 1.0f - 150.0f / 810.0f);
     scroll->SetNormalizedPosition(0);
     EXPECT_FLOAT_EQ(content->Rect().localPosition.y, 810);
+    // The first row is now scrolled out above the list: a tap there is not
+    // for it, though its rectangle lies under the pointer.
+    const Vec2 firstRow = content->Child(0)->LocalToCanvas().Apply({0, 0});
+    ASSERT_GT(firstRow.y, 150.0f);
+    ScriptedInput::TapWorld(Screen::CanvasToWorld(firstRow));
+    Tick();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(Input::Main().Touches()[0].overUI);
     scroll->SetNormalizedPosition(5);  // clamped
     EXPECT_FLOAT_EQ(scroll->NormalizedPosition(), 1.0f);
 }
