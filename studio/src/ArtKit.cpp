@@ -77,12 +77,8 @@ void Ball(cairo_t* cr, double cx, double cy, double r, const Colour& c) {
 void StarShape(cairo_t* cr, double cx, double cy, double ro, double ri) { Shapes::Star(cr, cx, cy, ro, ri); }
 
 void Shaded(cairo_t* cr, double y0, double y1, const Colour& c, double line) {
-    Gradient(cr, y0, y1, c.Lighter(0.3), c.Darker(0.15));
-    cairo_fill_preserve(cr);
-    Src(cr, c.Darker(0.45));
-    cairo_set_line_width(cr, line);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
+    Shapes::ShadedFill(cr, c, y0, y1, {0.3, 0.15, line, 0.45});
 }
 
 void Coin(cairo_t* cr, double cx, double cy, double r) {

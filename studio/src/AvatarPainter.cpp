@@ -14,16 +14,7 @@ constexpr double kPi = 3.14159265358979323846;
 void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) { Shapes::Ellipse(cr, cx, cy, rx, ry); }
 
 void Fill(cairo_t* cr, const Colour& c, bool outline = true) {
-    Shapes::VerticalGradient(cr, -0.5, 0.5, c.Lighter(0.2), c.Darker(0.12));
-    if (outline) {
-        cairo_fill_preserve(cr);
-        Colour o = c.Darker(0.5);
-        cairo_set_source_rgb(cr, o.r, o.g, o.b);
-        cairo_set_line_width(cr, 0.018);
-        cairo_stroke(cr);
-    } else {
-        cairo_fill(cr);
-    }
+    Shapes::ShadedFill(cr, c, -0.5, 0.5, {0.2, 0.12, outline ? 0.018 : 0.0, 0.5});
 }
 
 struct Look {

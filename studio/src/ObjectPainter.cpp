@@ -22,15 +22,7 @@ void RoundRect(cairo_t* cr, double x0, double y0, double x1, double y1, double r
 // Fills the current path with a top-light, bottom-dark shade of `c` between
 // y0 and y1 and outlines it.
 void Shade(cairo_t* cr, const Colour& c, double y0, double y1, bool outline = true) {
-    Shapes::VerticalGradient(cr, y0, y1, c.Lighter(0.28), c.Darker(0.18));
-    if (outline) {
-        cairo_fill_preserve(cr);
-        Set(cr, c.Darker(0.55));
-        cairo_set_line_width(cr, kLine);
-        cairo_stroke(cr);
-    } else {
-        cairo_fill(cr);
-    }
+    Shapes::ShadedFill(cr, c, y0, y1, {0.28, 0.18, outline ? kLine : 0.0, 0.55});
 }
 
 void Flat(cairo_t* cr, const Colour& c, double alpha = 1.0) {

@@ -42,6 +42,18 @@ void Shapes::VerticalGradient(cairo_t* cr, double y0, double y1, const Colour& t
     cairo_pattern_destroy(p);
 }
 
+void Shapes::ShadedFill(cairo_t* cr, const Colour& c, double y0, double y1, const Shading& shading) {
+    VerticalGradient(cr, y0, y1, c.Lighter(shading.light), c.Darker(shading.dark));
+    if (shading.line <= 0) {
+        cairo_fill(cr);
+        return;
+    }
+    cairo_fill_preserve(cr);
+    SetColour(cr, c.Darker(shading.rim));
+    cairo_set_line_width(cr, shading.line);
+    cairo_stroke(cr);
+}
+
 void Shapes::SetColour(cairo_t* cr, const Colour& c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
 }  // namespace twinsight::studio

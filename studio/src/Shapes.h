@@ -22,6 +22,15 @@ public:
     // Makes the source a top-to-bottom gradient between y0 and y1.
     static void VerticalGradient(cairo_t* cr, double y0, double y1, const Colour& top, const Colour& bottom);
     static void SetColour(cairo_t* cr, const Colour& c, double alpha = 1.0);
+
+    // How a shaded fill looks: how much lighter the top and darker the
+    // bottom are, and the outline (width 0: none; rim: how much darker).
+    struct Shading {
+        double light, dark, line, rim;
+    };
+    // Fills the current path with `c` shaded from y0 (light) to y1 (dark)
+    // and outlines it; the path is consumed.
+    static void ShadedFill(cairo_t* cr, const Colour& c, double y0, double y1, const Shading& shading);
 };
 
 }  // namespace twinsight::studio
