@@ -37,7 +37,9 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() noexcept {}
+        // Game code does not throw; should a library do so inside a
+        // routine, the routine ends there and the log says so.
+        void unhandled_exception() noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

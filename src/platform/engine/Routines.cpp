@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include "platform/engine/GameTime.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    Log::Error("A timed routine ended early: an exception left it");
+}
 
 namespace detail {
 void ArmWait(Routine::promise_type& promise, Routine::Wait kind, double amount) {

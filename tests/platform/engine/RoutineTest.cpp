@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/engine/GameTime.h"
 #include "platform/engine/Routines.h"
 #include "platform/engine/View.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 namespace {
@@ -176,6 +178,26 @@ TEST_F(RoutineTest, ARoutineMayStopItselfOrStartOthers) {
     Tick();
     EXPECT_EQ(order, (std::vector<int>{2, 1, 3}));
     EXPECT_EQ(Routines::Main().Count(), 0u);
+}
+
+TEST_F(RoutineTest, AnExceptionEndsOnlyItsRoutine) {
+    int owner = 0;
+    int other = 0;
+    Log::Capture log;
+    Routines::Main().Start(&owner, []() -> Routine {
+        co_await NextFrame();
+        throw std::runtime_error("bad value");
+    }());
+    Routines::Main().Start(&owner, [](int& n) -> Routine {
+        co_await NextFrame();
+        co_await NextFrame();
+        ++n;
+    }(other));
+    Tick();
+    EXPECT_TRUE(log.Contains("A timed routine ended early"));
+    EXPECT_EQ(Routines::Main().Count(), 1u);
+    Tick();
+    EXPECT_EQ(other, 1);
 }
 
 }  // namespace
