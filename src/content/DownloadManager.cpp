@@ -235,9 +235,9 @@ void DownloadManager::Transfer(const std::string& url, const fs::path& target, O
         },
         [target, done](HttpResponse response) {
             if (!response.Ok()) {
+                // Nothing to clean up: the target is only written on success
+                // (and may hold a parallel request's good copy).
                 Log::Warn("download of " + target.string() + " failed: " + response.Describe());
-                std::error_code ec;
-                fs::remove(target, ec);
                 done(false);
                 return;
             }
