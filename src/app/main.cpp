@@ -74,16 +74,19 @@ int main(int argc, char** argv) {
         for (long frame = 1; options.frames < 0 || frame <= options.frames; ++frame) {
             loop.Tick(step);
             if (window && frame == options.frames) {
+                window->CaptureNextFrame(options.screenshot);
                 window->Render();
-                if (!window->SaveScreenshot(options.screenshot)) status = 1;
+                if (!window->LastCaptureOk()) status = 1;
             }
         }
     } else {
         loop.SetRenderHook([&window] { window->Render(); });
         for (long frame = 1; window->PumpEvents(); ++frame) {
+            const bool last = options.frames > 0 && frame >= options.frames;
+            if (last && !options.screenshot.empty()) window->CaptureNextFrame(options.screenshot);
             loop.RunFrame();
-            if (options.frames > 0 && frame >= options.frames) {
-                if (!options.screenshot.empty() && !window->SaveScreenshot(options.screenshot)) status = 1;
+            if (last) {
+                if (!options.screenshot.empty() && !window->LastCaptureOk()) status = 1;
                 break;
             }
         }

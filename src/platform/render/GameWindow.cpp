@@ -144,6 +144,10 @@ bool GameWindow::PumpEvents() {
 void GameWindow::Render() {
     SyncSize();
     scene_->DrawFrame();
+    if (!captureFile_.empty()) {
+        captureOk_ = SaveScreenshot(captureFile_);
+        captureFile_.clear();
+    }
     if (window_) SDL_RenderPresent(renderer_);
 }
 

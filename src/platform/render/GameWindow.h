@@ -30,6 +30,11 @@ public:
     bool PumpEvents();
     // Draws the scene (and shows it in a window).
     void Render();
+    // Saves the next frame Render draws as a PNG, read before it is shown
+    // (a window's pixels are undefined once presented). The outcome is
+    // reported by LastCaptureOk.
+    void CaptureNextFrame(std::string file) { captureFile_ = std::move(file); }
+    bool LastCaptureOk() const { return captureOk_; }
     // Saves what was drawn last as a PNG. Returns false with a log line on failure.
     bool SaveScreenshot(const std::string& file);
     bool IsSoftware() const { return software_; }
@@ -45,6 +50,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneRenderer> scene_;
     bool software_ = false;
+    std::string captureFile_;
+    bool captureOk_ = false;
     bool ownsVideo_ = false;
 };
 
