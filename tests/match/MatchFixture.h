@@ -10,7 +10,9 @@
 #include "core/Extensions.h"
 #include "match/Game.h"
 #include "platform/Clock.h"
+#include "platform/services/AppPaths.h"
 #include "profile/User.h"
+#include "support/TempDir.h"
 
 namespace twinsight::testing {
 
@@ -22,6 +24,8 @@ protected:
 
     void SetUp() override {
         App::ResetForTests();
+        // Preferences (play counts) and data files live in a fresh root.
+        AppPaths::SetRoot(root.path());
         clock = std::make_shared<ManualClock>(1767225600.0);
         Clock::Set(clock);
         Extensions::Seed(12345);
@@ -30,6 +34,7 @@ protected:
     void TearDown() override {
         App::ResetForTests();
         Clock::Set(nullptr);
+        AppPaths::SetRoot({});
     }
 
     // A catalogue game: `rounds` rounds of `levels` levels with `dif`
@@ -52,6 +57,7 @@ protected:
         return Game(data);
     }
 
+    TempDir root;
     std::shared_ptr<ManualClock> clock;
 };
 

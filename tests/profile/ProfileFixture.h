@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/engine/Dispatcher.h"
 #include "platform/services/AnalyticsSink.h"
+#include "platform/services/AppPaths.h"
 #include "profile/User.h"
 #include "support/TempDir.h"
 
@@ -31,6 +32,7 @@ protected:
 
     void SetUp() override {
         App::ResetForTests();
+        AppPaths::SetRoot(logs.path());
         clock = std::make_shared<ManualClock>(1767225600.0);
         Clock::Set(clock);
         Extensions::Seed(7);
@@ -56,6 +58,7 @@ protected:
         App::ResetForTests();
         MemoryDatabase::Install("users", nullptr);
         Clock::Set(nullptr);
+        AppPaths::SetRoot({});
     }
 
     // Puts the memory database behind every name the users instance may be
