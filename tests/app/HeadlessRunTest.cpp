@@ -57,6 +57,10 @@ TEST(HeadlessRun, SavesTheFrameAsked) {
     };
     EXPECT_EQ(be32(16), 1334);
     EXPECT_EQ(be32(20), 750);
+    // A picture that cannot be written fails the run.
+    EXPECT_EQ(RunGame("--headless --root " + (dir / "root").string() + " --frames 2 --screenshot " +
+                      (dir / "missing" / "x.png").string()),
+              1);
     // Without a screenshot nothing is drawn and the run still ends well.
     EXPECT_EQ(RunGame("--headless --root " + (dir / "root").string() + " --frames 3"), 0);
 }
