@@ -5,24 +5,20 @@
 // level's weight in its round.
 #include <cmath>
 
+#include "content/Config.h"
 #include "content/DifTime.h"
 #include "core/App.h"
 #include "match/Level.h"
-
-#if __has_include("content/Config.h")
-#include "content/Config.h"
-#define TS_SCORING_HAS_CONFIG 1
-#endif
 
 namespace twinsight {
 
 namespace {
 
+// The configured reference times; the built-in ones before the
+// configuration exists.
 DifTime ReferenceTimes() {
-#ifdef TS_SCORING_HAS_CONFIG
     App& app = App::Instance();
     if (app.config) return app.config->difTime;
-#endif
     return DifTime();
 }
 
