@@ -48,6 +48,14 @@ TEST_F(ScoringTest, LevelSpeedScore) {
     }
 }
 
+TEST_F(ScoringTest, ReferenceTimesComeFromTheConfiguration) {
+    App::Instance().config->difTime.easy = 4;
+    Game game = MakeGame(1, 1, 1, 2, 1).Clone();
+    game.FillDifferencesOnStart();
+    FindAt(game.rounds[0].levels[0], {{0, 2}, {1, 6}});  // half, then exactly the reference
+    EXPECT_NEAR(game.rounds[0].levels[0].CalculatePoints().points, 0.25f, 1e-5);
+}
+
 TEST_F(ScoringTest, PerfectishSingleRoundGame) {
     Game game = MakeGame(1, 1, 1, 5, 1).Clone();
     game.FillDifferencesOnStart();
