@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "MatchFixture.h"
+#include "content/Config.h"
 #include "match/RoundResults.h"
 
 namespace twinsight::testing {
