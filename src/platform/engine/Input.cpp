@@ -93,7 +93,9 @@ void Input::Dispatch(PointerEvent& e) {
         case PointerEvent::Phase::Began: {
             View* hit = HitView(e.canvas);
             e.overUI = hit != nullptr;
-            if (Capture* old = FindCapture(e.id)) old->handler = nullptr;  // a lost up
+            // A press of a finger that never reported its release: the old
+            // handler hears an up outside, so no button stays pressed.
+            if (Capture* old = FindCapture(e.id); old && old->handler) old->handler->OnPointerUp(e, false);
             captures_.erase(std::remove_if(captures_.begin(), captures_.end(),
                                            [&e](const Capture& c) { return c.id == e.id; }),
                             captures_.end());

@@ -43,6 +43,16 @@ TEST_F(InputTest, ATapOnAButtonClicksIt) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(b->Rect().localScale, (Vec2{1, 1}));
 
+    // A release that never came: the next press of that finger lets go first.
+    Input::Main().QueueWorld(1, Phase::Began, {2, 1});
+    Input::Main().QueueWorld(1, Phase::Began, {-5, -3});
+    Tick();
+    EXPECT_EQ(b->GetComponent<Button>()->GetState(), Button::State::Normal);
+    EXPECT_EQ(b->Rect().localScale, (Vec2{1, 1}));
+    Input::Main().QueueWorld(1, Phase::Ended, {-5, -3});
+    Tick();
+    EXPECT_EQ(clicks, 1);
+
     // A tap elsewhere is no UI tap.
     ScriptedInput::TapWorld({-5, -3});
     Tick();
