@@ -20,7 +20,8 @@ namespace twinsight {
 //
 // Every completion runs on the UI thread (through the main dispatcher) with
 // success, failure (with a code) or cancellation, exactly once. Every call
-// has a time-out; a lost connection is a failure.
+// has a time-out; a lost connection is a failure. Calls are made from the UI
+// thread too, like all game code.
 class Database : public std::enable_shared_from_this<Database> {
   public:
     using Completion = std::function<void(const CloudResult&)>;
