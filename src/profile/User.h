@@ -61,14 +61,18 @@ public:
     // read or write failed.
     void AddCoins(std::int32_t addedCoins, OnComplete onComplete = nullptr);
     // Spends from the in-memory balance: completion true/false at once from
-    // that check, then applies the spending to the store when it covers it.
+    // that check; after a true one the in-memory balance is written when the
+    // stored one covers the spending too. A false one writes nothing.
     // Offline: the no-internet popup, no change, no completion.
     void RemoveCoins(std::int32_t removedCoins, const std::string& target, OnComplete onComplete);
-    // Adds boosters to the stored stock (re-read first); completion true
-    // after the update is stored.
+    // Adds boosters to the stored stock (re-read first); a kind without a
+    // stored member starts from 0. Completion true after the update is
+    // stored; none when the read or the write failed (nothing is written
+    // over a stock that could not be read).
     void AddBoosters(const BoosterList& boosters, OnComplete onComplete = nullptr);
-    // Takes boosters from the in-memory stock (completion true/false at once)
-    // and then from the store. Offline: popup, no change, no completion.
+    // Takes boosters from the in-memory stock (completion true/false at once,
+    // false leaving the whole stock as it was) and then from the store.
+    // Offline: popup, no change, no completion.
     void RemoveBoosters(const BoosterList& boosters, OnComplete onComplete);
     // Adds toRemove (negative takes lives away) to the stored lives, clamped
     // to 0 .. 5; nothing while unlimited lives run.
