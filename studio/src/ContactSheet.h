@@ -4,7 +4,7 @@
 #include <string>
 
 #include "JpegCodec.h"
-#include "Zone.h"
+#include "LevelData.h"
 
 namespace twinsight::studio {
 

@@ -2,7 +2,7 @@
 
 #include "JpegCodec.h"
 #include "SceneComposer.h"
-#include "Zone.h"
+#include "LevelData.h"
 
 namespace twinsight::studio {
 

@@ -12,7 +12,7 @@
 
 #include "ArchiveReader.h"
 #include "JpegCodec.h"
-#include "Zone.h"
+#include "LevelData.h"
 
 namespace twinsight::studio {
 

@@ -9,34 +9,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 double Round4(double v) { return std::round(v * 10000.0) / 10000.0; }
 
-bool Number(const nlohmann::json& o, const char* key, double& out, std::string& error, const std::string& where) {
-    auto it = o.find(key);
-    if (it == o.end()) {
-        error = where + ": missing key \"" + key + "\"";
-        return false;
-    }
-    if (!it->is_number()) {
-        error = where + ": key \"" + key + "\" is not a number";
-        return false;
-    }
-    out = it->get<double>();
-    return true;
-}
-
-bool Object(const nlohmann::json& o, const char* key, const nlohmann::json*& out, std::string& error,
-            const std::string& where) {
-    auto it = o.find(key);
-    if (it == o.end()) {
-        error = where + ": missing key \"" + key + "\"";
-        return false;
-    }
-    if (!it->is_object()) {
-        error = where + ": key \"" + key + "\" is not an object";
-        return false;
-    }
-    out = &*it;
-    return true;
-}
 }  // namespace
 
 bool Zone::Contains(double px, double py, int pictureWidth, int pictureHeight, double grow) const {
@@ -59,65 +31,6 @@ nlohmann::json Zone::ToJson() const {
             {"rotation", Round4(rotation)},
             {"size", {{"width", Round4(width)}, {"height", Round4(height)}}},
             {"type", type}};
-}
-
-std::string LevelData::ToText() const {
-    nlohmann::json list = nlohmann::json::array();
-    for (const Zone& z : zones) list.push_back(z.ToJson());
-    nlohmann::json doc = {{"differences", list}, {"id", id}};
-    return doc.dump(2) + "\n";
-}
-
-std::optional<LevelData> LevelData::Parse(const std::string& text, std::string& error) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "data.json does not parse as JSON";
-        return std::nullopt;
-    }
-    if (!doc.is_object()) {
-        error = "data.json is not a JSON object";
-        return std::nullopt;
-    }
-    LevelData data;
-    double id = 0;
-    if (!Number(doc, "id", id, error, "data.json")) return std::nullopt;
-    data.id = static_cast<int>(id);
-    auto list = doc.find("differences");
-    if (list == doc.end()) {
-        error = "data.json: missing key \"differences\"";
-        return std::nullopt;
-    }
-    if (!list->is_array()) {
-        error = "data.json: key \"differences\" is not an array";
-        return std::nullopt;
-    }
-    for (size_t i = 0; i < list->size(); ++i) {
-        const nlohmann::json& d = (*list)[i];
-        std::string where = "differences[" + std::to_string(i) + "]";
-        if (!d.is_object()) {
-            error = where + ": not an object";
-            return std::nullopt;
-        }
-        Zone z;
-        double v = 0;
-        const nlohmann::json* position = nullptr;
-        const nlohmann::json* size = nullptr;
-        if (!Number(d, "id", v, error, where)) return std::nullopt;
-        z.id = static_cast<int>(v);
-        if (!Number(d, "difficulty", v, error, where)) return std::nullopt;
-        z.difficulty = static_cast<int>(v);
-        if (!Number(d, "type", v, error, where)) return std::nullopt;
-        z.type = static_cast<int>(v);
-        if (!Number(d, "rotation", z.rotation, error, where)) return std::nullopt;
-        if (!Object(d, "position", position, error, where)) return std::nullopt;
-        if (!Number(*position, "x", z.x, error, where + ".position")) return std::nullopt;
-        if (!Number(*position, "y", z.y, error, where + ".position")) return std::nullopt;
-        if (!Object(d, "size", size, error, where)) return std::nullopt;
-        if (!Number(*size, "width", z.width, error, where + ".size")) return std::nullopt;
-        if (!Number(*size, "height", z.height, error, where + ".size")) return std::nullopt;
-        data.zones.push_back(z);
-    }
-    return data;
 }
 
 }  // namespace twinsight::studio

@@ -26,16 +26,4 @@ struct Zone {
     nlohmann::json ToJson() const;
 };
 
-// The whole data.json of one level.
-struct LevelData {
-    int id = 0;
-    std::vector<Zone> zones;
-
-    std::string ToText() const;
-    // Parses a data.json text. Every key the game reads must be present and
-    // of the right kind; otherwise returns nullopt with a message naming the
-    // first problem (for example "differences[2]: missing key \"size\"").
-    static std::optional<LevelData> Parse(const std::string& text, std::string& error);
-};
-
 }  // namespace twinsight::studio

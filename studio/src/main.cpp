@@ -11,7 +11,7 @@
 #include "ContentBuilder.h"
 #include "JpegCodec.h"
 #include "LevelValidator.h"
-#include "Zone.h"
+#include "LevelData.h"
 
 using namespace twinsight::studio;
 

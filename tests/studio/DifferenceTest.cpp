@@ -5,7 +5,7 @@
 
 #include "DifferenceMaker.h"
 #include "SceneComposer.h"
-#include "Zone.h"
+#include "LevelData.h"
 
 namespace twinsight::studio {
 namespace {
