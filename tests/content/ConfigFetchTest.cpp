@@ -245,3 +245,38 @@ TEST(ConfigEndpointsTest, DatabasePropertiesSwitchCachingOffAndFollowTheDevelopm
     Database::SetInstance("/db/config-dev", nullptr);
     EXPECT_FALSE(Config::IsDevelopment());
 }
+
+// The configuration the content studio generates loads without falling back
+// anywhere: every key is present and of the kind its record expects.
+TEST_F(ConfigFetchTest, GeneratedConfigurationLoadsWithoutRetries) {
+    const std::filesystem::path generated = std::filesystem::path(TS_CONTENT_DIR) / "db" / "config.json";
+    if (!std::filesystem::exists(generated)) GTEST_SKIP() << "no generated content in this build";
+    twinsight::testing::TempDir content;
+    std::filesystem::create_directories(content / "db");
+    std::filesystem::copy_file(generated, content / "db" / "config.json");
+    auto cloud = StartCloud(content.path());
+    ASSERT_TRUE(cloud->Ok()) << cloud->Error();
+
+    LogLines log;
+    Config settings;
+    bool done = false;
+    settings.fech([&](bool status) { done = status; });
+    ASSERT_TRUE(Pump([&] { return done; }));
+    EXPECT_EQ(log.Count("RETRY: "), 0u);
+    EXPECT_EQ(log.Count("config: unusable value"), 0u);
+    EXPECT_GT(settings.facebook_prize_value, 0);
+    EXPECT_GT(settings.boosterPrice.GetPrice(Boosters::Type::hint), 0);
+    EXPECT_FALSE(settings.daily_events.days.empty());
+    EXPECT_GT(settings.shop.beginner.coins, 0);
+
+    GameManager games;
+    IslandManager islands;
+    ASSERT_EQ(FetchCatalogues(games, islands), std::make_pair(true, true));
+    ASSERT_FALSE(games.games.empty());
+    ASSERT_FALSE(islands.islands.empty());
+    // Game numbers run from 0 without gaps, and every one has an island.
+    for (size_t i = 0; i < games.games.size(); ++i) {
+        ASSERT_NE(games.GetGame(static_cast<std::int32_t>(i)), nullptr) << i;
+        EXPECT_NE(islands.GetCurrentIsland(static_cast<std::int32_t>(i)), nullptr) << i;
+    }
+}
