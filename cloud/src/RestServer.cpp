@@ -108,6 +108,10 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
     static_cast<WideServer*>(server_.get())->WidenBacklog();
     stopping_ = false;
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() only interrupts a server whose accept loop has begun; a Stop that
+    // came earlier would leave the listening thread blocked for good.
+    for (int i = 0; i < 5000 && !server_->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

@@ -66,6 +66,8 @@ class LocalServer {
         server_.set_tcp_nodelay(true);  // no delayed-ACK stalls between header and body writes
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() is lost on a server whose accept loop has not begun yet.
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LocalServer() {
         {
