@@ -8,6 +8,8 @@
 #include "core/App.h"
 #include "platform/cloud/Database.h"
 #include "platform/engine/Dispatcher.h"
+#include "platform/services/Log.h"
+#include "support/CloudFixture.h"
 #include "profile/User.h"
 #include "stats/StatisticsManager.h"
 
@@ -110,4 +112,34 @@ TEST_F(StatisticsManagerTest, UserSummaryReplacesTheLastOne) {
     EXPECT_EQ(summary["game_version"], TS_VERSION);
     EXPECT_GE(summary["last_online"].get<std::int64_t>(), app.serverTime() - 5);
     EXPECT_FALSE(summary["country"].get<std::string>().empty());
+}
+
+// Against the real cloud: the records are accepted by its rules, while a
+// summary for someone else's account is refused (and only logged).
+TEST(StatisticsCloudTest, RecordsAreAcceptedAndAForeignSummaryIsRefused) {
+    twinsight::testing::CloudFixture::Options options;
+    options.installDefaults = true;
+    twinsight::testing::CloudFixture cloud(options);
+    ASSERT_TRUE(cloud.Ok()) << cloud.Error();
+    std::vector<std::string> warnings;
+    const int sink = Log::AddSink([&](Log::Level level, const std::string& line) {
+        if (level != Log::Level::Info && line.rfind("statistics: writing", 0) == 0) warnings.push_back(line);
+    });
+    App::ResetForTests();
+    App& app = App::Instance();
+    app.user->uuid = cloud.UserId();
+    StatisticsManager manager;
+    manager.UpdateUser();
+    manager.SaveRoundStatistics(StaticticRoundData());
+    manager.SaveGameStatistics(StaticticGameData());
+    manager.SavePurchaseStatistics(StaticticPurchaseData(), StatisticsManager::StoreType::store);
+    manager.SavePurchaseStatistics(StaticticPurchaseData(), StatisticsManager::StoreType::local);
+    twinsight::testing::CloudFixture::RunFor(0.5);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+
+    app.user->uuid = "someone-else";
+    manager.UpdateUser();
+    EXPECT_TRUE(twinsight::testing::CloudFixture::RunUntil([&] { return !warnings.empty(); }, 5.0));
+    Log::RemoveSink(sink);
+    App::ResetForTests();
 }
