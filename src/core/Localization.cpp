@@ -57,6 +57,34 @@ std::string Localization::GetValueForKey(const std::string& key) const {
     return it == lang.end() ? key : it->second;
 }
 
+std::string Localization::Format(const std::string& text, const std::vector<std::string>& args) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{') {
+            const std::size_t close = text.find('}', i + 1);
+            if (close != std::string::npos && close > i + 1 && close - i <= 4) {
+                std::size_t index = 0;
+                bool digits = true;
+                for (std::size_t j = i + 1; j < close; ++j) {
+                    if (text[j] < '0' || text[j] > '9') {
+                        digits = false;
+                        break;
+                    }
+                    index = index * 10 + static_cast<std::size_t>(text[j] - '0');
+                }
+                if (digits && index < args.size()) {
+                    out += args[index];
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 std::string Localization::LanguageFromLocale(std::string_view locale) {
     // "de_DE.UTF-8@euro" -> "de"
     const std::size_t end = locale.find_first_of("_.@-");

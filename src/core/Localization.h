@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace twinsight {
 
@@ -39,6 +40,10 @@ public:
 
     // The text for key; the key itself when there is none.
     std::string GetValueForKey(const std::string& key) const;
+
+    // Fills the placeholders {0}, {1}, ... of a text with args in order; a
+    // placeholder without an argument, and any other brace, stays as it is.
+    static std::string Format(const std::string& text, const std::vector<std::string>& args);
 
     // The English name of the language of a locale text such as "de_DE.UTF-8"
     // or "de"; "English" for "C", "POSIX", empty or unknown codes.

@@ -41,6 +41,19 @@ TEST(LocalizationTest, LanguageFromLocale) {
     for (const auto& c : cases) EXPECT_EQ(Localization::LanguageFromLocale(c.locale), c.language) << c.locale;
 }
 
+TEST(LocalizationTest, FormatFillsNumberedPlaceholders) {
+    struct Case { const char* text; std::vector<std::string> args; const char* expected; };
+    const Case cases[] = {
+        {"Levels {0} - {1}", {"6", "10"}, "Levels 6 - 10"},
+        {"{1}{0}{1}", {"a", "b"}, "bab"},
+        {"Win {0} games", {}, "Win {0} games"},       // no argument: kept
+        {"{x} {} {0", {"a"}, "{x} {} {0"},            // not placeholders
+        {"{0}", {"{1}", "z"}, "{1}"},                 // arguments are not re-read
+        {"", {"a"}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Localization::Format(c.text, c.args), c.expected) << c.text;
+}
+
 TEST(LocalizationTest, SystemLanguagePrefersLcAllOverLang) {
     const char* savedAll = std::getenv("LC_ALL");
     const char* savedMessages = std::getenv("LC_MESSAGES");
@@ -141,6 +154,30 @@ TEST(LocalizationTest, EveryKeyUsedInCodeIsInBothResources) {
         for (const auto& key : used) EXPECT_TRUE(data.contains(key)) << "\"" << key << "\" missing in " << file;
         for (const auto& [key, value] : data.items()) EXPECT_TRUE(value.is_string()) << key << " in " << file;
     }
+}
+
+// Both languages hold the same keys, and each text the same placeholders,
+// so a formatted text never loses or gains a value in translation.
+TEST(LocalizationTest, BothResourcesMatchKeyForKey) {
+    const char* sourceDir = std::getenv("TS_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr);
+    const fs::path folder = fs::path(sourceDir) / "resources/Localization";
+    const auto english = nlohmann::json::parse(Read(folder / "English.json"), nullptr, false);
+    const auto german = nlohmann::json::parse(Read(folder / "German.json"), nullptr, false);
+    ASSERT_TRUE(english.is_object() && german.is_object());
+    const std::regex placeholder(R"(\{[0-9]+\})");
+    auto placeholders = [&](const nlohmann::json& v) {
+        std::multiset<std::string> found;
+        if (!v.is_string()) return found;
+        const std::string text = v.get<std::string>();
+        for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it) found.insert(it->str());
+        return found;
+    };
+    for (const auto& [key, value] : english.items()) {
+        ASSERT_TRUE(german.contains(key)) << "\"" << key << "\" only in English";
+        EXPECT_EQ(placeholders(value), placeholders(german[key])) << key;
+    }
+    for (const auto& [key, value] : german.items()) EXPECT_TRUE(english.contains(key)) << "\"" << key << "\" only in German";
 }
 
 }  // namespace
