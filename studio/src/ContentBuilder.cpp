@@ -54,6 +54,7 @@ bool BuildGame(const GamePlan& game, uint64_t seed, const fs::path& storage, Bui
     for (size_t s = 0; s < game.sets.size(); ++s) {
         ArchiveWriter zip;
         int levels = 0;
+        std::map<std::string, int> changes;
         for (size_t r = 0; r < game.rounds.size(); ++r)
             for (size_t l = 0; l < game.rounds[r].differences.size(); ++l) {
                 LevelSpec spec;
@@ -77,6 +78,7 @@ bool BuildGame(const GamePlan& game, uint64_t seed, const fs::path& storage, Bui
                 zip.Add(folder + "1.jpg", std::move(files.first), false);
                 zip.Add(folder + "2.jpg", std::move(files.second), false);
                 zip.Add(folder + "data.json", files.data);
+                for (ChangeKind kind : files.changes) ++changes[ChangeName(kind)];
                 ++levels;
             }
         std::string path = CatalogueBuilder::ArchivePath(game.id, static_cast<int>(s), game.sets[s].version);
@@ -86,6 +88,7 @@ bool BuildGame(const GamePlan& game, uint64_t seed, const fs::path& storage, Bui
         std::lock_guard<std::mutex> guard(lock);
         stats.archives.emplace_back(path, size);
         stats.levels += levels;
+        for (auto& [kind, n] : changes) stats.changes[kind] += n;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ struct BuildStats {
     int games = 0, levels = 0;
     double seconds = 0;
     std::vector<std::pair<std::string, uintmax_t>> archives;  // storage path, bytes
+    std::map<std::string, int> changes;                       // differences made, by kind
 };
 
 // ContentBuilder writes the whole content folder:

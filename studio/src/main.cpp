@@ -81,6 +81,9 @@ int Build(int argc, char** argv) {
     std::printf("twinsight-studio: %d games, %d levels, %zu archives (%.1f MB, largest %.0f KB) in %.1f s -> %s\n",
                 stats.games, stats.levels, stats.archives.size(), total / 1048576.0, largest / 1024.0, stats.seconds,
                 options.out.string().c_str());
+    std::string kinds;
+    for (auto& [kind, n] : stats.changes) kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(n);
+    std::printf("twinsight-studio: differences: %s\n", kinds.c_str());
     return 0;
 }
 
