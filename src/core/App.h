@@ -39,7 +39,7 @@ class GameOpponent;
 // (AudioManager subscribes to the bus in its constructor). A manager needs a
 // parameterless constructor.
 class App {
-public:
+  public:
     // The registry; created (with all managers) on first use.
     static App& Instance();
     // True once Instance() has created the registry.
@@ -108,7 +108,7 @@ public:
     void IncrementPlayCount(int gameId);
     static std::string PlayCountKey(int gameId);
 
-private:
+  private:
     App();
     void CreateManagers();
     template <class T>

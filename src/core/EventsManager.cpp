@@ -27,21 +27,33 @@ void CustomEvent::Invoke(const Payload* data) {
 }
 
 const std::vector<std::string>& EventsManager::AllEventNames() {
-    static const std::vector<std::string> names = {
-        SOME_WIN_ROUND,         START_NEXT_ROUND,
-        UPDATE_LEADERBOARD,     MISS_DIFFERENCE,
-        FIND_DIFFERENCE,        UPDATE_ROUND_COUNTER,
-        USER_USE_BOOSTER,       ON_UPDATE_STAR_CHEST,
-        ON_UPDATE_ISLAND_CHEST, SHOW_COMPLETE_LEVEL_ICON,
-        SHOW_DIFFERENCE_HINT,   SHOW_EMOJI,
-        CLOSE_CLOUDS,           OPEN_CLOUDS,
-        ON_CHANGE_IMG,          ON_CHANGE_NAME,
-        ON_CHANGE_MUSIC,        ON_CHANGE_SOUND,
-        ON_UPDATE_COINS,        ON_UPDATE_LIVES,
-        ON_UPDATE_BOOSTERS,     ON_COLLECT_DAILY_EVENT_PRIZE,
-        ON_UPDATE_DAILY_EVENT_PROGRESS, ON_FROZEN,
-        ON_ADS_REMOVED,         ON_UPDATE_LEADERBOARD,
-        CHECK_FOR_POPUPS};
+    static const std::vector<std::string> names = {SOME_WIN_ROUND,
+                                                   START_NEXT_ROUND,
+                                                   UPDATE_LEADERBOARD,
+                                                   MISS_DIFFERENCE,
+                                                   FIND_DIFFERENCE,
+                                                   UPDATE_ROUND_COUNTER,
+                                                   USER_USE_BOOSTER,
+                                                   ON_UPDATE_STAR_CHEST,
+                                                   ON_UPDATE_ISLAND_CHEST,
+                                                   SHOW_COMPLETE_LEVEL_ICON,
+                                                   SHOW_DIFFERENCE_HINT,
+                                                   SHOW_EMOJI,
+                                                   CLOSE_CLOUDS,
+                                                   OPEN_CLOUDS,
+                                                   ON_CHANGE_IMG,
+                                                   ON_CHANGE_NAME,
+                                                   ON_CHANGE_MUSIC,
+                                                   ON_CHANGE_SOUND,
+                                                   ON_UPDATE_COINS,
+                                                   ON_UPDATE_LIVES,
+                                                   ON_UPDATE_BOOSTERS,
+                                                   ON_COLLECT_DAILY_EVENT_PRIZE,
+                                                   ON_UPDATE_DAILY_EVENT_PROGRESS,
+                                                   ON_FROZEN,
+                                                   ON_ADS_REMOVED,
+                                                   ON_UPDATE_LEADERBOARD,
+                                                   CHECK_FOR_POPUPS};
     return names;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -7,7 +8,6 @@
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
-#include <cstring>
 
 #include "core/Payload.h"
 
@@ -25,7 +25,7 @@ namespace twinsight {
 // Member handlers may take `const Payload*` (null when the event carries
 // none) or nothing. A lambda gets its identity from an explicit handler name.
 class EventListener {
-public:
+  public:
     using Handler = std::function<void(const Payload*)>;
 
     // A lambda or other callable, identified by (owner, handlerName).
@@ -34,16 +34,17 @@ public:
 
     // C may be a base class of T (a handler declared in a base view).
     template <class T, class C>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     static EventListener Of(T* owner, void (C::*method)(const Payload*)) {
-        return EventListener(owner, MethodId(method),
-                             [owner, method](const Payload* data) { (owner->*method)(data); }, 0);
+        return EventListener(
+            owner, MethodId(method),
+            [owner, method](const Payload* data) { (owner->*method)(data); }, 0);
     }
     template <class T, class C>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     static EventListener Of(T* owner, void (C::*method)()) {
-        return EventListener(owner, MethodId(method),
-                             [owner, method](const Payload*) { (owner->*method)(); }, 0);
+        return EventListener(
+            owner, MethodId(method), [owner, method](const Payload*) { (owner->*method)(); }, 0);
     }
 
     bool operator==(const EventListener& other) const {
@@ -54,7 +55,7 @@ public:
     }
     const void* Owner() const { return owner_; }
 
-private:
+  private:
     EventListener(const void* owner, std::string id, Handler handler, int)
         : owner_(owner), handlerId_(std::move(id)), handler_(std::move(handler)) {}
 
@@ -80,14 +81,14 @@ private:
 // is first called by the next raise, one removed during a raise is not
 // called any more in that raise.
 class CustomEvent {
-public:
+  public:
     void AddListener(EventListener listener);
     // Removes the first listener equal to the given one; false when none is.
     bool RemoveListener(const EventListener& listener);
     void Invoke(const Payload* data);
     size_t ListenerCount() const { return listeners_.size(); }
 
-private:
+  private:
     struct Entry {
         EventListener listener;
         bool removed = false;
@@ -101,7 +102,7 @@ private:
 // TriggerEvent returns after the last listener returned. An event raised
 // before anyone listened to it is dropped.
 class EventsManager {
-public:
+  public:
     static constexpr const char* SOME_WIN_ROUND = "SOME_WIN_ROUND";
     static constexpr const char* START_NEXT_ROUND = "START_NEXT_ROUND";
     static constexpr const char* UPDATE_LEADERBOARD = "UPDATE_LEADERBOARD";
@@ -143,7 +144,9 @@ public:
     // the same data (which may be null). A listener that throws stops the
     // raise and the failure reaches the caller.
     void TriggerEvent(const std::string& eventName, const Payload* data = nullptr);
-    void TriggerEvent(const std::string& eventName, const Payload& data) { TriggerEvent(eventName, &data); }
+    void TriggerEvent(const std::string& eventName, const Payload& data) {
+        TriggerEvent(eventName, &data);
+    }
 
     // The event registered under the name, or null; for tests and diagnostics.
     const CustomEvent* Find(const std::string& eventName) const;

@@ -7,7 +7,9 @@ std::mt19937_64& Extensions::Generator() {
     return generator;
 }
 
-void Extensions::Seed(std::uint64_t seed) { Generator().seed(seed); }
+void Extensions::Seed(std::uint64_t seed) {
+    Generator().seed(seed);
+}
 
 std::int64_t Extensions::NextInt(std::int64_t minimum, std::int64_t maximum) {
     if (maximum < minimum) std::swap(minimum, maximum);

@@ -11,7 +11,7 @@ namespace twinsight {
 // seed it once and replay a whole match setup. Utils' random helpers draw
 // from the same generator.
 class Extensions {
-public:
+  public:
     // The shared generator; seeded from the operating system at first use.
     static std::mt19937_64& Generator();
     static void Seed(std::uint64_t seed);
@@ -35,12 +35,14 @@ public:
     template <class T>
     static T* Random(std::vector<T>& list) {
         if (list.empty()) return nullptr;
-        return &list[static_cast<std::size_t>(NextInt(0, static_cast<std::int64_t>(list.size()) - 1))];
+        return &list[static_cast<std::size_t>(
+            NextInt(0, static_cast<std::int64_t>(list.size()) - 1))];
     }
     template <class T>
     static const T* Random(const std::vector<T>& list) {
         if (list.empty()) return nullptr;
-        return &list[static_cast<std::size_t>(NextInt(0, static_cast<std::int64_t>(list.size()) - 1))];
+        return &list[static_cast<std::size_t>(
+            NextInt(0, static_cast<std::int64_t>(list.size()) - 1))];
     }
 };
 

@@ -5,7 +5,7 @@ namespace twinsight {
 // The outcome of the match that just ended, carried from the play screen
 // back to the map screen.
 class GameToMain {
-public:
+  public:
     GameToMain() = default;
     explicit GameToMain(bool winLevel_) : winLevel(winLevel_) {}
 

@@ -26,9 +26,10 @@ namespace twinsight {
 // A key built at run time is not checked: list such keys in both files by
 // hand.
 class Localization {
-public:
+  public:
     // Finds the file of a resource path ("Localization/German"), or nullopt.
-    using Resolver = std::function<std::optional<std::filesystem::path>(const std::string& resource)>;
+    using Resolver =
+        std::function<std::optional<std::filesystem::path>(const std::string& resource)>;
 
     // The device language from the environment (LC_ALL, then LC_MESSAGES,
     // then LANG), texts found through the game's resource paths.
@@ -56,7 +57,7 @@ public:
     // The resource actually loaded ("Localization/German"), empty if none.
     std::string loadedResource;
 
-private:
+  private:
     void Load(const Resolver& resolver);
     // Reads the named language's resource into lang; false when the file is
     // missing or is not a JSON object.

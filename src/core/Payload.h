@@ -20,7 +20,7 @@ using PayloadValue = std::variant<std::string, std::int32_t, Vec3, std::optional
 // sender blindly. An enumeration travels as its member name (or its value)
 // and the receiver parses it back (Utils::ParseEnum).
 class Payload {
-public:
+  public:
     Payload() = default;
     Payload(std::initializer_list<std::pair<const std::string, PayloadValue>> entries)
         : values(entries) {}

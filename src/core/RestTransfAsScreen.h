@@ -10,10 +10,10 @@ namespace twinsight {
 // (0, 0) to (1, 1), no size difference, no offset), so backgrounds and
 // blockers fill the screen whatever its shape.
 class RestTransfAsScreen : public Component {
-public:
+  public:
     std::string TypeName() const override { return "RestTransfAsScreen"; }
 
-protected:
+  protected:
     void Start() override;
 };
 

@@ -12,7 +12,7 @@ namespace twinsight {
 // chain (null or winLevel false: no win just happened). There is one for
 // the whole run, reached through Main() (the object tagged "ScenesBridge").
 class ScenesBridge {
-public:
+  public:
     static constexpr const char* kTag = "ScenesBridge";
 
     static ScenesBridge& Main();

@@ -8,7 +8,7 @@ namespace twinsight {
 // sign-in buttons install it so that the layer's chatter (which may carry
 // tokens) never reaches the debug log.
 class SilentLogger {
-public:
+  public:
     virtual ~SilentLogger() = default;
     virtual void Log(const std::string&) {}
     virtual void Info(const std::string&) {}

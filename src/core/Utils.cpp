@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <optional>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <random>
 
-#include "platform/services/Log.h"
 #include "core/Extensions.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/View.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 
@@ -110,7 +110,8 @@ std::function<bool(const std::string&)>& LinkedProviderCheck() {
 
 }  // namespace
 
-std::int32_t Utils::GetValueInt(const nlohmann::json& data, const std::string& key, std::int32_t def) {
+std::int32_t Utils::GetValueInt(const nlohmann::json& data, const std::string& key,
+                                std::int32_t def) {
     const nlohmann::json* v = Member(data, key);
     if (v == nullptr) return def;
     const auto whole = AsWhole(*v);
@@ -121,7 +122,8 @@ std::int32_t Utils::GetValueInt(const nlohmann::json& data, const std::string& k
     return static_cast<std::int32_t>(*whole);
 }
 
-std::int64_t Utils::GetValueLong(const nlohmann::json& data, const std::string& key, std::int64_t def) {
+std::int64_t Utils::GetValueLong(const nlohmann::json& data, const std::string& key,
+                                 std::int64_t def) {
     const nlohmann::json* v = Member(data, key);
     if (v == nullptr) return def;
     const auto whole = AsWhole(*v);
@@ -143,7 +145,8 @@ float Utils::GetValueFloat(const nlohmann::json& data, const std::string& key, f
     return static_cast<float>(*number);
 }
 
-std::string Utils::GetValueString(const nlohmann::json& data, const std::string& key, const std::string& def) {
+std::string Utils::GetValueString(const nlohmann::json& data, const std::string& key,
+                                  const std::string& def) {
     const nlohmann::json* v = Member(data, key);
     if (v == nullptr) return def;
     if (v->is_string()) return v->get<std::string>();
@@ -170,11 +173,13 @@ nlohmann::json Utils::GetValueList(const nlohmann::json& data, const std::string
     return nlohmann::json::array();
 }
 
-const nlohmann::json* Utils::FindList(const nlohmann::json& data, const std::string& key, std::string_view where) {
+const nlohmann::json* Utils::FindList(const nlohmann::json& data, const std::string& key,
+                                      std::string_view where) {
     const nlohmann::json* v = Member(data, key);
     if (v == nullptr) return nullptr;
     if (v->is_array()) return v;
-    Log::Warn(std::string(where) + ": \"" + key + "\" is not an array (" + v->type_name() + "); taken as empty");
+    Log::Warn(std::string(where) + ": \"" + key + "\" is not an array (" + v->type_name() +
+              "); taken as empty");
     return nullptr;
 }
 
@@ -186,10 +191,12 @@ const nlohmann::json* Utils::GetValueDict(const nlohmann::json& data, const std:
 Vec3 Utils::GetValueVector3(const nlohmann::json& data, const std::string& key) {
     const nlohmann::json* v = Member(data, key);
     if (v == nullptr) return {};
-    if (v->is_array() && v->size() == 3 && (*v)[0].is_number() && (*v)[1].is_number() && (*v)[2].is_number())
+    if (v->is_array() && v->size() == 3 && (*v)[0].is_number() && (*v)[1].is_number() &&
+        (*v)[2].is_number())
         return {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
     if (v->is_object()) {
-        return {GetValueFloat(*v, "x", 0.0f), GetValueFloat(*v, "y", 0.0f), GetValueFloat(*v, "z", 0.0f)};
+        return {GetValueFloat(*v, "x", 0.0f), GetValueFloat(*v, "y", 0.0f),
+                GetValueFloat(*v, "z", 0.0f)};
     }
     WarnConversion(key, *v, "a 3-vector");
     return {};
@@ -204,7 +211,8 @@ int Utils::GetRandomInt(int minimum, int maximum) {
 }
 
 std::string Utils::RandomString(int length) {
-    static constexpr std::string_view kChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr std::string_view kChars =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::string out;
     for (int i = 0; i < length; ++i)
         out += kChars[static_cast<std::size_t>(Extensions::NextInt(0, kChars.size() - 1))];
@@ -212,7 +220,8 @@ std::string Utils::RandomString(int length) {
 }
 
 std::string Utils::GenerateNonce(int length) {
-    static constexpr std::string_view kChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static constexpr std::string_view kChars =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device device;
     std::uniform_int_distribution<int> position(0, 60);
     std::string out;
@@ -246,7 +255,9 @@ bool Utils::IsLinkedApple() {
     return check ? check(kAppleProviderId) : false;
 }
 
-void Utils::SetInternetChecker(std::function<bool()> checker) { InternetChecker() = std::move(checker); }
+void Utils::SetInternetChecker(std::function<bool()> checker) {
+    InternetChecker() = std::move(checker);
+}
 void Utils::SetNoInternetPopupHandler(std::function<void()> handler) {
     NoInternetPopupHandler() = std::move(handler);
 }
@@ -257,8 +268,8 @@ void Utils::SetLinkedProviderCheck(std::function<bool(const std::string&)> check
 bool Utils::IsValidName(const std::string& name) {
     if (name.empty() || name.size() > 10) return false;
     for (unsigned char c : name) {
-        const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-                        c == '\\';
+        const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                        (c >= 'A' && c <= 'Z') || c == '_' || c == '\\';
         if (!ok) return false;
     }
     return true;
@@ -285,7 +296,9 @@ bool Utils::IsIos() {
 #endif
 }
 
-std::string Utils::GetPlatform() { return IsAndroid() ? "android" : "ios"; }
+std::string Utils::GetPlatform() {
+    return IsAndroid() ? "android" : "ios";
+}
 
 Utils::ScreenShape Utils::GameScreenType(float width, float height) {
     const float aspect = width / std::max(height, 1.0f);

@@ -3,11 +3,10 @@
 #include <charconv>
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-#include <nlohmann/json.hpp>
 
 #include "core/EnumNames.h"
 #include "platform/engine/Vector.h"
@@ -26,11 +25,19 @@ class View;
 // default; a value that cannot be converted gives the default and a warning
 // in the log.
 class Utils {
-public:
+  public:
     enum class ScreenType { Pad = 0, Vert = 1, Hor = 2 };
     enum class ScreenAspect {
-        a21_9 = 0, a19d5_9 = 1, a19_9 = 2, a18d5_9 = 3, a18_9 = 4,
-        a16_9 = 5, a5_3 = 6, a16_10 = 7, a3_2 = 8, a4_3 = 9
+        a21_9 = 0,
+        a19d5_9 = 1,
+        a19_9 = 2,
+        a18d5_9 = 3,
+        a18_9 = 4,
+        a16_9 = 5,
+        a5_3 = 6,
+        a16_10 = 7,
+        a3_2 = 8,
+        a4_3 = 9
     };
     struct ScreenShape {
         float ratio;  // the table ratio of the chosen row
@@ -41,12 +48,15 @@ public:
     // --- JSON readers (data is usually an object from a JSON file or the
     // cloud database). Numbers, numeric texts and booleans convert to each
     // other; integers out of the 32-bit range give the default.
-    static std::int32_t GetValueInt(const nlohmann::json& data, const std::string& key, std::int32_t def);
-    static std::int64_t GetValueLong(const nlohmann::json& data, const std::string& key, std::int64_t def);
+    static std::int32_t GetValueInt(const nlohmann::json& data, const std::string& key,
+                                    std::int32_t def);
+    static std::int64_t GetValueLong(const nlohmann::json& data, const std::string& key,
+                                     std::int64_t def);
     static float GetValueFloat(const nlohmann::json& data, const std::string& key, float def);
     // Texts as they are; numbers and booleans as their JSON text; objects and
     // arrays as compact JSON.
-    static std::string GetValueString(const nlohmann::json& data, const std::string& key, const std::string& def);
+    static std::string GetValueString(const nlohmann::json& data, const std::string& key,
+                                      const std::string& def);
     static bool GetValueBool(const nlohmann::json& data, const std::string& key, bool def);
     // The value when it is an array, otherwise a new empty array.
     static nlohmann::json GetValueList(const nlohmann::json& data, const std::string& key);
@@ -54,7 +64,8 @@ public:
     // missing or null; a value of another kind is null too and is reported
     // in the log as a malformed member of `where` (for records whose lists
     // must be arrays, such as the games record).
-    static const nlohmann::json* FindList(const nlohmann::json& data, const std::string& key, std::string_view where);
+    static const nlohmann::json* FindList(const nlohmann::json& data, const std::string& key,
+                                          std::string_view where);
     // The value when it is an object (pointing into data), otherwise null.
     static const nlohmann::json* GetValueDict(const nlohmann::json& data, const std::string& key);
     // The value as a vector: an array of three numbers or an object with
@@ -131,13 +142,16 @@ E Utils::ParseEnum(std::string_view value, E defaultValue) {
         if (ToLower(entry.name) == wanted) return entry.value;
     }
     std::string_view digits = value;
-    while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t')) digits.remove_prefix(1);
-    while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t')) digits.remove_suffix(1);
+    while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t'))
+        digits.remove_prefix(1);
+    while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t'))
+        digits.remove_suffix(1);
     long long number = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (ec == std::errc() && end == digits.data() + digits.size() && !digits.empty()) {
         for (const auto& entry : names) {
-            if (static_cast<long long>(static_cast<std::underlying_type_t<E>>(entry.value)) == number)
+            if (static_cast<long long>(static_cast<std::underlying_type_t<E>>(entry.value)) ==
+                number)
                 return entry.value;
         }
     }
@@ -153,8 +167,9 @@ std::string Utils::EnumToString(E value) {
 }
 
 inline std::span<const EnumName<Utils::ScreenType>> EnumNamesOf(Utils::ScreenType) {
-    static constexpr EnumName<Utils::ScreenType> names[] = {
-        {"Pad", Utils::ScreenType::Pad}, {"Vert", Utils::ScreenType::Vert}, {"Hor", Utils::ScreenType::Hor}};
+    static constexpr EnumName<Utils::ScreenType> names[] = {{"Pad", Utils::ScreenType::Pad},
+                                                            {"Vert", Utils::ScreenType::Vert},
+                                                            {"Hor", Utils::ScreenType::Hor}};
     return names;
 }
 

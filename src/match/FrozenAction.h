@@ -10,7 +10,7 @@ namespace twinsight {
 // A scheduled freeze of a round: it fires when its participant finds the
 // (position + 1)-th difference of the round. Type says who gets frozen.
 class FrozenAction {
-public:
+  public:
     enum class Type { player = 0, opponent = 1, none = 2 };
     // The position of an action that is not scheduled or already used.
     static constexpr std::int32_t kUnscheduled = -100;

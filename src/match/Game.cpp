@@ -3,16 +3,16 @@
 #include <string>
 
 #include "core/App.h"
-#include "platform/services/Log.h"
 #include "core/EventsManager.h"
 #include "core/Utils.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 
 Game::Game(const nlohmann::json& data) {
     if (!data.is_object()) {
         Log::Warn(std::string("games record: a game is not an object (") + data.type_name() +
-                      "); taken as an empty game");
+                  "); taken as an empty game");
         return;
     }
     id = Utils::GetValueInt(data, "id", 0);
@@ -70,23 +70,30 @@ Round* Game::GetRound(std::int32_t roundId) {
     return nullptr;
 }
 
-const Round* Game::GetRound(std::int32_t roundId) const { return const_cast<Game*>(this)->GetRound(roundId); }
+const Round* Game::GetRound(std::int32_t roundId) const {
+    return const_cast<Game*>(this)->GetRound(roundId);
+}
 
 Round* Game::GetCurrentRound() {
     if (currentRound < 0 || static_cast<std::size_t>(currentRound) >= rounds.size()) return nullptr;
     return &rounds[static_cast<std::size_t>(currentRound)];
 }
 
-const Round* Game::GetCurrentRound() const { return const_cast<Game*>(this)->GetCurrentRound(); }
+const Round* Game::GetCurrentRound() const {
+    return const_cast<Game*>(this)->GetCurrentRound();
+}
 
 Level* Game::GetCurrentLevel() {
     Round* round = GetCurrentRound();
-    if (round == nullptr || currentLevel < 0 || static_cast<std::size_t>(currentLevel) >= round->levels.size())
+    if (round == nullptr || currentLevel < 0 ||
+        static_cast<std::size_t>(currentLevel) >= round->levels.size())
         return nullptr;
     return &round->levels[static_cast<std::size_t>(currentLevel)];
 }
 
-const Level* Game::GetCurrentLevel() const { return const_cast<Game*>(this)->GetCurrentLevel(); }
+const Level* Game::GetCurrentLevel() const {
+    return const_cast<Game*>(this)->GetCurrentLevel();
+}
 
 bool Game::IfAllDifferencesFindedInCurrentRoundAndLevel() const {
     const Level* level = GetCurrentLevel();

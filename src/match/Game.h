@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "match/Round.h"
 #include "match/Set.h"
@@ -18,7 +17,7 @@ namespace twinsight {
 // participant's own match copy (Clone), in which differences are created,
 // found and counted. The catalogue's games are never changed by a match.
 class Game {
-public:
+  public:
     // The participant playing a copy: its uuid and its position among the
     // bots (0, 1, ...) or -1 for the player.
     using Owner = std::pair<std::string, std::int32_t>;

@@ -4,7 +4,9 @@
 
 namespace twinsight {
 
-void GameDifference::SetStartTime() { startTime = App::Instance().serverTime(); }
+void GameDifference::SetStartTime() {
+    startTime = App::Instance().serverTime();
+}
 
 void GameDifference::SetFinded() {
     finded = true;

@@ -10,7 +10,7 @@ namespace twinsight {
 // One difference of a level in a participant's match copy: whether and
 // when it was found, and how hard it is (which sets its reference time).
 class GameDifference {
-public:
+  public:
     enum class Difficulty { Easy = 0, Meddium = 1, Hard = 2 };
 
     GameDifference() = default;
@@ -30,7 +30,8 @@ public:
     std::int64_t startTime = 0;  // serverTime when the round started
 };
 
-inline std::span<const EnumName<GameDifference::Difficulty>> EnumNamesOf(GameDifference::Difficulty) {
+inline std::span<const EnumName<GameDifference::Difficulty>> EnumNamesOf(
+    GameDifference::Difficulty) {
     static constexpr EnumName<GameDifference::Difficulty> names[] = {
         {"Easy", GameDifference::Difficulty::Easy},
         {"Meddium", GameDifference::Difficulty::Meddium},

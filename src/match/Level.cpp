@@ -2,20 +2,22 @@
 
 #include <string>
 
-#include "platform/services/Log.h"
 #include "core/Utils.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 
 Level::Level(const nlohmann::json& data, std::string_view where) {
     if (!data.is_object()) {
-        Log::Warn(std::string(where) + ": not an object (" + data.type_name() + "); taken as empty");
+        Log::Warn(std::string(where) + ": not an object (" + data.type_name() +
+                  "); taken as empty");
         return;
     }
     id = Utils::GetValueInt(data, "id", 0);
     dif = Utils::GetValueInt(data, "dif", 0);
     if (dif < 0) {
-        Log::Warn(std::string(where) + ": \"dif\" is negative (" + std::to_string(dif) + "); taken as 0");
+        Log::Warn(std::string(where) + ": \"dif\" is negative (" + std::to_string(dif) +
+                  "); taken as 0");
         dif = 0;
     }
     if (const nlohmann::json* list = Utils::FindList(data, "opponents", where)) {
@@ -23,7 +25,9 @@ Level::Level(const nlohmann::json& data, std::string_view where) {
     }
 }
 
-Level Level::Clone() const { return Level(id, dif, opponents); }
+Level Level::Clone() const {
+    return Level(id, dif, opponents);
+}
 
 GameDifference* Level::GetDifference(std::int32_t differenceId) {
     for (auto& difference : differences) {

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "match/GameDifference.h"
 #include "match/Opponent.h"
@@ -16,7 +15,7 @@ namespace twinsight {
 // the differences (created by the match setup), the order in which they were
 // found and the level's weight within its round.
 class Level {
-public:
+  public:
     // Speed score and time spent of one level (scoring).
     struct LevelResults {
         float points = 0.0f;

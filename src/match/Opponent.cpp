@@ -4,6 +4,7 @@
 
 namespace twinsight {
 
-Opponent::Opponent(const nlohmann::json& data) : difficulty(Utils::GetValueFloat(data, "difficulty", 0.0f)) {}
+Opponent::Opponent(const nlohmann::json& data)
+    : difficulty(Utils::GetValueFloat(data, "difficulty", 0.0f)) {}
 
 }  // namespace twinsight

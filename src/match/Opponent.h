@@ -7,7 +7,7 @@ namespace twinsight {
 // One bot slot of a catalogue level; the number of entries in the first
 // level of the first round is the number of bots in the match.
 class Opponent {
-public:
+  public:
     Opponent() = default;
     explicit Opponent(float difficulty_) : difficulty(difficulty_) {}
     // From an opponent object: "difficulty" (number, 0).

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/services/Log.h"
 #include "core/Utils.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 
@@ -17,7 +17,8 @@ constexpr std::int32_t kMaxActionsPerType = 1000;
 
 Round::Round(const nlohmann::json& data, std::string_view where) {
     if (!data.is_object()) {
-        Log::Warn(std::string(where) + ": not an object (" + data.type_name() + "); taken as empty");
+        Log::Warn(std::string(where) + ": not an object (" + data.type_name() +
+                  "); taken as empty");
         return;
     }
     id = Utils::GetValueInt(data, "id", 0);
@@ -41,10 +42,11 @@ Round::Round(const nlohmann::json& data, std::string_view where) {
         std::int32_t count = Utils::GetValueInt(*frozenData, name, 0);
         if (count > kMaxActionsPerType) {
             Log::Warn(std::string(where) + ": " + std::to_string(count) + " \"" + name +
-                          "\" freezes; only " + std::to_string(kMaxActionsPerType) + " kept");
+                      "\" freezes; only " + std::to_string(kMaxActionsPerType) + " kept");
             count = kMaxActionsPerType;
         }
-        for (std::int32_t i = 0; i < count; ++i) actions.emplace_back(type, FrozenAction::kUnscheduled);
+        for (std::int32_t i = 0; i < count; ++i)
+            actions.emplace_back(type, FrozenAction::kUnscheduled);
     }
 }
 
@@ -65,7 +67,9 @@ Level* Round::GetLevel(std::int32_t levelId) {
     return nullptr;
 }
 
-const Level* Round::GetLevel(std::int32_t levelId) const { return const_cast<Round*>(this)->GetLevel(levelId); }
+const Level* Round::GetLevel(std::int32_t levelId) const {
+    return const_cast<Round*>(this)->GetLevel(levelId);
+}
 
 std::int32_t Round::GetPassedDifferencesCount() const {
     std::int32_t count = 0;

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "match/FrozenAction.h"
 #include "match/Level.h"
@@ -19,7 +18,7 @@ class RoundResults;
 // it, its weights in the game score and its statistics counters. After each
 // round the participant with the fewest points is eliminated.
 class Round {
-public:
+  public:
     Round() = default;
     Round(std::int32_t id_, std::vector<Level> levels_, std::vector<FrozenAction> actions_)
         : id(id_), levels(std::move(levels_)), actions(std::move(actions_)) {}

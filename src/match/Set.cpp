@@ -5,6 +5,7 @@
 namespace twinsight {
 
 Set::Set(const nlohmann::json& data)
-    : handicap(Utils::GetValueFloat(data, "handicap", 0.0f)), id(Utils::GetValueString(data, "id", "")) {}
+    : handicap(Utils::GetValueFloat(data, "handicap", 0.0f)),
+      id(Utils::GetValueString(data, "id", "")) {}
 
 }  // namespace twinsight

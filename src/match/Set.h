@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace twinsight {
 
@@ -10,7 +9,7 @@ namespace twinsight {
 // that holds this variant's pictures (and is reported with round
 // statistics); handicap is read and copied only.
 class Set {
-public:
+  public:
     Set() = default;
     Set(float handicap_, std::string id_) : handicap(handicap_), id(std::move(id_)) {}
     // From a set object: "handicap" (number, 0) and "id" (text, "").

@@ -11,10 +11,14 @@ Boosters::Boosters(const nlohmann::json& data)
 
 std::int32_t* Boosters::Field(Type type) {
     switch (type) {
-        case Type::hint: return &hint;
-        case Type::radar: return &radar;
-        case Type::frozen: return &frozen;
-        default: return nullptr;
+        case Type::hint:
+            return &hint;
+        case Type::radar:
+            return &radar;
+        case Type::frozen:
+            return &frozen;
+        default:
+            return nullptr;
     }
 }
 
@@ -39,6 +43,8 @@ void Boosters::Remove(Type type, std::int32_t count) {
     if (std::int32_t* field = Field(type)) *field -= count;
 }
 
-nlohmann::json Boosters::ToJson() const { return {{"hint", hint}, {"radar", radar}, {"frozen", frozen}}; }
+nlohmann::json Boosters::ToJson() const {
+    return {{"hint", hint}, {"radar", radar}, {"frozen", frozen}};
+}
 
 }  // namespace twinsight

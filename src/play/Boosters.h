@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
-
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "core/EnumNames.h"
 
@@ -15,8 +14,16 @@ namespace twinsight {
 // analytics items and preference keys. No lower bound is applied here: the
 // profile operations check the stock before removing.
 class Boosters {
-public:
-    enum class Type { hint = 0, radar = 1, frozen = 2, penalty = 3, replay = 4, live = 5, none = 6 };
+  public:
+    enum class Type {
+        hint = 0,
+        radar = 1,
+        frozen = 2,
+        penalty = 3,
+        replay = 4,
+        live = 5,
+        none = 6
+    };
 
     Boosters() = default;
     Boosters(std::int32_t hint_, std::int32_t radar_, std::int32_t frozen_)
@@ -43,15 +50,15 @@ public:
     std::int32_t radar = 0;
     std::int32_t frozen = 0;
 
-private:
+  private:
     std::int32_t* Field(Type type);
 };
 
 inline std::span<const EnumName<Boosters::Type>> EnumNamesOf(Boosters::Type) {
     static constexpr EnumName<Boosters::Type> names[] = {
-        {"hint", Boosters::Type::hint},       {"radar", Boosters::Type::radar},
-        {"frozen", Boosters::Type::frozen},   {"penalty", Boosters::Type::penalty},
-        {"replay", Boosters::Type::replay},   {"live", Boosters::Type::live},
+        {"hint", Boosters::Type::hint},     {"radar", Boosters::Type::radar},
+        {"frozen", Boosters::Type::frozen}, {"penalty", Boosters::Type::penalty},
+        {"replay", Boosters::Type::replay}, {"live", Boosters::Type::live},
         {"none", Boosters::Type::none}};
     return names;
 }

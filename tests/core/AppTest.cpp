@@ -17,7 +17,7 @@ namespace twinsight {
 namespace {
 
 class AppTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         App::ResetForTests();
         AppPaths::SetRoot(root_.path());
@@ -38,11 +38,16 @@ TEST_F(AppTest, InstanceCreatesTheRegistryOnceWithItsManagers) {
     App& app = App::Instance();
     EXPECT_TRUE(App::Exists());
     EXPECT_EQ(&App::Instance(), &app);
-    const bool created[] = {app.config != nullptr,          app.user != nullptr,
-                            app.gameManager != nullptr,     app.islandManager != nullptr,
-                            app.purchaseManager != nullptr, app.eventsManager != nullptr,
-                            app.localization != nullptr,    app.tournamentManager != nullptr,
-                            app.statisticsManager != nullptr, app.audioManager != nullptr};
+    const bool created[] = {app.config != nullptr,
+                            app.user != nullptr,
+                            app.gameManager != nullptr,
+                            app.islandManager != nullptr,
+                            app.purchaseManager != nullptr,
+                            app.eventsManager != nullptr,
+                            app.localization != nullptr,
+                            app.tournamentManager != nullptr,
+                            app.statisticsManager != nullptr,
+                            app.audioManager != nullptr};
     for (std::size_t i = 0; i < std::size(created); ++i) EXPECT_TRUE(created[i]) << "manager " << i;
     EXPECT_TRUE(app.gameOpponents.empty());
     EXPECT_EQ(app.deltaTime, 0);
@@ -53,12 +58,15 @@ TEST_F(AppTest, InstanceCreatesTheRegistryOnceWithItsManagers) {
 }
 
 TEST_F(AppTest, CurrentTimeCountsFromEightOClockUtc) {
-    struct Case { double unixSeconds; std::int64_t expected; };
+    struct Case {
+        double unixSeconds;
+        std::int64_t expected;
+    };
     const Case cases[] = {
         {86400.0 + 8 * 3600.0, 86400},  // 1970-01-02 08:00:00 UTC
         {8 * 3600.0, 0},
-        {8 * 3600.0 + 1.9, 1},          // truncated
-        {8 * 3600.0 - 0.5, 0},          // toward zero
+        {8 * 3600.0 + 1.9, 1},  // truncated
+        {8 * 3600.0 - 0.5, 0},  // toward zero
         {0.0, -28800},
         {1767225600.0, 1767225600 - 28800},
     };

@@ -50,7 +50,8 @@ TEST(EventsManagerTest, EventRaisedBeforeAnyoneListensIsLost) {
     std::vector<std::string> log;
     Recorder a{&log, "a"};
     events.TriggerEvent(EventsManager::ON_UPDATE_COINS);
-    events.StartListening(EventsManager::ON_UPDATE_COINS, EventListener::Of(&a, &Recorder::OnEvent));
+    events.StartListening(EventsManager::ON_UPDATE_COINS,
+                          EventListener::Of(&a, &Recorder::OnEvent));
     EXPECT_TRUE(log.empty());
     events.TriggerEvent(EventsManager::ON_UPDATE_COINS);
     EXPECT_EQ(log.size(), 1u);
@@ -79,7 +80,8 @@ TEST(EventsManagerTest, StopListeningMatchesOwnerAndHandler) {
     std::vector<std::string> log;
     Recorder a{&log, "a"}, b{&log, "b"};
     events.StartListening("X", EventListener::Of(&a, &Recorder::OnEvent));
-    events.StartListening("X", EventListener(&a, "lambda", [&](const Payload*) { log.push_back("lambda"); }));
+    events.StartListening(
+        "X", EventListener(&a, "lambda", [&](const Payload*) { log.push_back("lambda"); }));
     // Other owner, other handler, unknown event, never added: all no-ops.
     events.StopListening("X", EventListener::Of(&b, &Recorder::OnEvent));
     events.StopListening("X", EventListener::Of(&a, &Recorder::OnPayload));
@@ -102,10 +104,10 @@ TEST(EventsManagerTest, ChangesDuringARaiseAreSafe) {
     EventListener* selfRef = nullptr;
     EventListener first(&owner1, "first", [&](const Payload*) {
         log.push_back("first");
-        events.StopListening("X", *selfRef);   // removes itself
-        events.StopListening("X", second);     // removes a later listener
-        events.StartListening("X", late);      // joins from the next raise
-        events.StartListening("Y", late);      // another event, created now
+        events.StopListening("X", *selfRef);  // removes itself
+        events.StopListening("X", second);    // removes a later listener
+        events.StartListening("X", late);     // joins from the next raise
+        events.StartListening("Y", late);     // another event, created now
     });
     selfRef = &first;
     events.StartListening("X", first);
@@ -122,8 +124,11 @@ TEST(EventsManagerTest, AFailingListenerStopsTheRaiseAndReachesTheCaller) {
     EventsManager events;
     std::vector<std::string> log;
     int owner = 0;
-    events.StartListening("X", EventListener(&owner, "throws", [](const Payload*) { throw std::runtime_error("boom"); }));
-    events.StartListening("X", EventListener(&owner, "after", [&](const Payload*) { log.push_back("after"); }));
+    events.StartListening("X", EventListener(&owner, "throws", [](const Payload*) {
+                              throw std::runtime_error("boom");
+                          }));
+    events.StartListening(
+        "X", EventListener(&owner, "after", [&](const Payload*) { log.push_back("after"); }));
     EXPECT_THROW(events.TriggerEvent("X"), std::runtime_error);
     EXPECT_TRUE(log.empty());
 }

@@ -3,11 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "core/Localization.h"
 #include "platform/services/Log.h"
@@ -32,26 +31,36 @@ std::string Read(const fs::path& path) {
 }
 
 TEST(LocalizationTest, LanguageFromLocale) {
-    struct Case { const char* locale; const char* language; };
-    const Case cases[] = {
-        {"de_DE.UTF-8", "German"}, {"de", "German"}, {"en_US.UTF-8", "English"}, {"fr_FR@euro", "French"},
-        {"pt-BR", "Portuguese"},   {"C", "English"},  {"POSIX", "English"},       {"", "English"},
-        {"xx_YY", "English"},      {"DE_de", "German"},
+    struct Case {
+        const char* locale;
+        const char* language;
     };
-    for (const auto& c : cases) EXPECT_EQ(Localization::LanguageFromLocale(c.locale), c.language) << c.locale;
+    const Case cases[] = {
+        {"de_DE.UTF-8", "German"}, {"de", "German"},        {"en_US.UTF-8", "English"},
+        {"fr_FR@euro", "French"},  {"pt-BR", "Portuguese"}, {"C", "English"},
+        {"POSIX", "English"},      {"", "English"},         {"xx_YY", "English"},
+        {"DE_de", "German"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Localization::LanguageFromLocale(c.locale), c.language) << c.locale;
 }
 
 TEST(LocalizationTest, FormatFillsNumberedPlaceholders) {
-    struct Case { const char* text; std::vector<std::string> args; const char* expected; };
+    struct Case {
+        const char* text;
+        std::vector<std::string> args;
+        const char* expected;
+    };
     const Case cases[] = {
         {"Levels {0} - {1}", {"6", "10"}, "Levels 6 - 10"},
         {"{1}{0}{1}", {"a", "b"}, "bab"},
-        {"Win {0} games", {}, "Win {0} games"},       // no argument: kept
-        {"{x} {} {0", {"a"}, "{x} {} {0"},            // not placeholders
-        {"{0}", {"{1}", "z"}, "{1}"},                 // arguments are not re-read
+        {"Win {0} games", {}, "Win {0} games"},  // no argument: kept
+        {"{x} {} {0", {"a"}, "{x} {} {0"},       // not placeholders
+        {"{0}", {"{1}", "z"}, "{1}"},            // arguments are not re-read
         {"", {"a"}, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(Localization::Format(c.text, c.args), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(Localization::Format(c.text, c.args), c.expected) << c.text;
 }
 
 TEST(LocalizationTest, SystemLanguagePrefersLcAllOverLang) {
@@ -69,7 +78,10 @@ TEST(LocalizationTest, SystemLanguagePrefersLcAllOverLang) {
     unsetenv("LANG");
     EXPECT_EQ(Localization::SystemLanguage(), "English");
     auto restore = [](const char* name, const char* saved, const std::string& value) {
-        if (saved) setenv(name, value.c_str(), 1); else unsetenv(name);
+        if (saved)
+            setenv(name, value.c_str(), 1);
+        else
+            unsetenv(name);
     };
     restore("LC_ALL", savedAll, all);
     restore("LC_MESSAGES", savedMessages, messages);
@@ -82,10 +94,13 @@ TEST(LocalizationTest, LoadsTheLanguageOrFallsBackToEnglish) {
     Write(dir / "Localization/German.json", R"({"buttons:ok": "Gut"})");
     Write(dir / "Localization/French.json", R"(["not", "an", "object"])");
     Write(dir / "Localization/Dutch.json", R"({"broken": )");
-    struct Case { const char* language; const char* resource; const char* ok; };
+    struct Case {
+        const char* language;
+        const char* resource;
+        const char* ok;
+    };
     const Case cases[] = {
-        {"German", "Localization/German", "Gut"},
-        {"English", "Localization/English", "OK"},
+        {"German", "Localization/German", "Gut"},   {"English", "Localization/English", "OK"},
         {"Japanese", "Localization/English", "OK"},  // no resource
         {"French", "Localization/English", "OK"},    // not an object
         {"Dutch", "Localization/English", "OK"},     // not JSON
@@ -93,7 +108,8 @@ TEST(LocalizationTest, LoadsTheLanguageOrFallsBackToEnglish) {
     for (const auto& c : cases) {
         Log::Capture log;
         const Localization loc(c.language, dir.path());
-        const bool malformed = std::string(c.language) == "French" || std::string(c.language) == "Dutch";
+        const bool malformed =
+            std::string(c.language) == "French" || std::string(c.language) == "Dutch";
         EXPECT_EQ(log.Contains("is not a JSON object"), malformed) << c.language;
         EXPECT_EQ(loc.language, c.language);
         EXPECT_EQ(loc.loadedResource, c.resource) << c.language;
@@ -114,7 +130,10 @@ TEST(LocalizationTest, TheDeviceLanguageIsFoundThroughTheResourcePaths) {
     const Localization german;
     setenv("LC_ALL", "ja_JP.UTF-8", 1);
     const Localization japanese;
-    if (saved) setenv("LC_ALL", savedValue.c_str(), 1); else unsetenv("LC_ALL");
+    if (saved)
+        setenv("LC_ALL", savedValue.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
     ResourcePaths::ResetRoots();
     EXPECT_EQ(german.language, "German");
     EXPECT_EQ(german.GetValueForKey("buttons:ok"), "Gut");
@@ -151,8 +170,10 @@ TEST(LocalizationTest, EveryKeyUsedInCodeIsInBothResources) {
         const fs::path file = root / "resources/Localization" / (std::string(language) + ".json");
         const auto data = nlohmann::json::parse(Read(file), nullptr, false);
         ASSERT_TRUE(data.is_object()) << file << " is not a JSON object";
-        for (const auto& key : used) EXPECT_TRUE(data.contains(key)) << "\"" << key << "\" missing in " << file;
-        for (const auto& [key, value] : data.items()) EXPECT_TRUE(value.is_string()) << key << " in " << file;
+        for (const auto& key : used)
+            EXPECT_TRUE(data.contains(key)) << "\"" << key << "\" missing in " << file;
+        for (const auto& [key, value] : data.items())
+            EXPECT_TRUE(value.is_string()) << key << " in " << file;
     }
 }
 
@@ -170,14 +191,16 @@ TEST(LocalizationTest, BothResourcesMatchKeyForKey) {
         std::multiset<std::string> found;
         if (!v.is_string()) return found;
         const std::string text = v.get<std::string>();
-        for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it) found.insert(it->str());
+        for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it)
+            found.insert(it->str());
         return found;
     };
     for (const auto& [key, value] : english.items()) {
         ASSERT_TRUE(german.contains(key)) << "\"" << key << "\" only in English";
         EXPECT_EQ(placeholders(value), placeholders(german[key])) << key;
     }
-    for (const auto& [key, value] : german.items()) EXPECT_TRUE(english.contains(key)) << "\"" << key << "\" only in German";
+    for (const auto& [key, value] : german.items())
+        EXPECT_TRUE(english.contains(key)) << "\"" << key << "\" only in German";
 }
 
 }  // namespace

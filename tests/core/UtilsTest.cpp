@@ -18,13 +18,17 @@ const nlohmann::json kData = nlohmann::json::parse(R"({
 })");
 
 TEST(UtilsTest, GetValueIntConvertsOrFallsBack) {
-    struct Case { const char* key; std::int32_t expected; };
-    const Case cases[] = {
-        {"int", 7}, {"neg", -3}, {"float", 2}, {"odd", 4},  // halves round to even
-        {"text", 12}, {"yes", 1}, {"missing", -1}, {"nul", -1},
-        {"big", -1}, {"word", -1}, {"list", -1}, {"dict", -1},
+    struct Case {
+        const char* key;
+        std::int32_t expected;
     };
-    for (const auto& c : cases) EXPECT_EQ(Utils::GetValueInt(kData, c.key, -1), c.expected) << c.key;
+    const Case cases[] = {
+        {"int", 7},   {"neg", -3},  {"float", 2},    {"odd", 4},  // halves round to even
+        {"text", 12}, {"yes", 1},   {"missing", -1}, {"nul", -1},
+        {"big", -1},  {"word", -1}, {"list", -1},    {"dict", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utils::GetValueInt(kData, c.key, -1), c.expected) << c.key;
     EXPECT_EQ(Utils::GetValueInt(nlohmann::json::array(), "int", 9), 9);  // data that is no object
     EXPECT_EQ(Utils::GetValueLong(kData, "big", 0), 3000000000LL);
 }
@@ -55,10 +59,14 @@ TEST(UtilsTest, OtherReadersConvertOrFallBack) {
 
 TEST(UtilsTest, ParseEnumByNameWithoutCaseOrByValue) {
     using D = GameDifference::Difficulty;
-    struct Case { const char* text; D expected; };
+    struct Case {
+        const char* text;
+        D expected;
+    };
     const Case cases[] = {
-        {"Easy", D::Easy}, {"meddium", D::Meddium}, {"HARD", D::Hard}, {"2", D::Hard}, {" 1 ", D::Meddium},
-        {"Medium", D::Easy}, {"7", D::Easy}, {"-1", D::Easy}, {"", D::Easy}, {"Hard2", D::Easy},
+        {"Easy", D::Easy},   {"meddium", D::Meddium}, {"HARD", D::Hard}, {"2", D::Hard},
+        {" 1 ", D::Meddium}, {"Medium", D::Easy},     {"7", D::Easy},    {"-1", D::Easy},
+        {"", D::Easy},       {"Hard2", D::Easy},
     };
     for (const auto& c : cases) EXPECT_EQ(Utils::ParseEnum(c.text, D::Easy), c.expected) << c.text;
     EXPECT_EQ(Utils::ParseEnum("Player", FrozenAction::Type::none), FrozenAction::Type::player);
@@ -68,11 +76,17 @@ TEST(UtilsTest, ParseEnumByNameWithoutCaseOrByValue) {
 TEST(UtilsTest, ScreenShapeIsTheNearestRow) {
     using A = Utils::ScreenAspect;
     using T = Utils::ScreenType;
-    struct Case { float w, h; A aspect; T type; };
+    struct Case {
+        float w, h;
+        A aspect;
+        T type;
+    };
     const Case cases[] = {
-        {2340, 1080, A::a19d5_9, T::Vert}, {1920, 1080, A::a16_9, T::Hor}, {2048, 1536, A::a4_3, T::Pad},
-        {1080, 1920, A::a4_3, T::Pad},     {2560, 1080, A::a21_9, T::Vert}, {2000, 1000, A::a18_9, T::Vert},
-        {1500, 1000, A::a3_2, T::Hor},     {1280, 800, A::a16_10, T::Hor},  {100, 0, A::a21_9, T::Vert},
+        {2340, 1080, A::a19d5_9, T::Vert}, {1920, 1080, A::a16_9, T::Hor},
+        {2048, 1536, A::a4_3, T::Pad},     {1080, 1920, A::a4_3, T::Pad},
+        {2560, 1080, A::a21_9, T::Vert},   {2000, 1000, A::a18_9, T::Vert},
+        {1500, 1000, A::a3_2, T::Hor},     {1280, 800, A::a16_10, T::Hor},
+        {100, 0, A::a21_9, T::Vert},
     };
     for (const auto& c : cases) {
         const auto shape = Utils::GameScreenType(c.w, c.h);
@@ -84,11 +98,14 @@ TEST(UtilsTest, ScreenShapeIsTheNearestRow) {
 }
 
 TEST(UtilsTest, IsValidName) {
-    struct Case { const char* name; bool valid; };
+    struct Case {
+        const char* name;
+        bool valid;
+    };
     const Case cases[] = {
-        {"Ab3_xy9", true},     {"Ab3 _xy", false}, {"abcdefghijk", false}, {"abcdefghij", true},
-        {"", false},           {"a\\b", true},     {"名前", false},         {"name\n", false},
-        {"a-b", false},        {"_", true},
+        {"Ab3_xy9", true}, {"Ab3 _xy", false}, {"abcdefghijk", false}, {"abcdefghij", true},
+        {"", false},       {"a\\b", true},     {"名前", false},        {"name\n", false},
+        {"a-b", false},    {"_", true},
     };
     for (const auto& c : cases) EXPECT_EQ(Utils::IsValidName(c.name), c.valid) << c.name;
 }
@@ -131,7 +148,8 @@ TEST(UtilsTest, PlatformAndConnectionHooks) {
     Utils::SetInternetChecker([] { return true; });
     EXPECT_TRUE(Utils::IsHasInternet(true));
     EXPECT_EQ(popups, 1);
-    Utils::SetLinkedProviderCheck([](const std::string& id) { return id == Utils::kAppleProviderId; });
+    Utils::SetLinkedProviderCheck(
+        [](const std::string& id) { return id == Utils::kAppleProviderId; });
     EXPECT_TRUE(Utils::IsLinkedApple());
     EXPECT_FALSE(Utils::IsLinkedFacebook());
     Utils::SetInternetChecker(nullptr);

@@ -10,7 +10,7 @@ namespace twinsight {
 namespace {
 
 class ViewClassesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         FrameLoop::Main().Reset();
         Scenes::Main().RegisterBuilder("core-test", [](View&) {});

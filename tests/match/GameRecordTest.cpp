@@ -33,7 +33,7 @@ const char* kGameRecord = R"({
 })";
 
 class GameRecordTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         App::ResetForTests();
         AppPaths::SetRoot(root_.path());
@@ -83,17 +83,22 @@ TEST_F(GameRecordTest, ParsesTheGamesRecord) {
 }
 
 TEST_F(GameRecordTest, FreezeNamesParseWithoutCaseAndUnknownNamesAddNothing) {
-    struct Case { const char* frozen; int player; int opponent; };
+    struct Case {
+        const char* frozen;
+        int player;
+        int opponent;
+    };
     const Case cases[] = {
         {R"({"Player": 2, "wizard": 3})", 2, 0},
-        {R"({"0": 1, "1": 2})", 1, 2},          // decimal values of the types
+        {R"({"0": 1, "1": 2})", 1, 2},  // decimal values of the types
         {R"({"none": 4, "2": 4, "7": 1})", 0, 0},
         {R"({"player": -3, "opponent": "2"})", 0, 2},
         {R"({"player": [1]})", 0, 0},
         {R"([1, 2])", 0, 0},
     };
     for (const auto& c : cases) {
-        const Round round(json::parse(std::string(R"({"levels": [], "actions": {"frozen": )") + c.frozen + "}}"));
+        const Round round(
+            json::parse(std::string(R"({"levels": [], "actions": {"frozen": )") + c.frozen + "}}"));
         int player = 0, opponent = 0;
         for (const auto& action : round.actions) {
             EXPECT_EQ(action.position, FrozenAction::kUnscheduled);
@@ -105,10 +110,15 @@ TEST_F(GameRecordTest, FreezeNamesParseWithoutCaseAndUnknownNamesAddNothing) {
 }
 
 TEST_F(GameRecordTest, MalformedRecordsTakeDefaultsWithoutCrashing) {
-    struct Case { const char* record; size_t rounds; size_t sets; size_t levelsOfFirst; };
+    struct Case {
+        const char* record;
+        size_t rounds;
+        size_t sets;
+        size_t levelsOfFirst;
+    };
     const Case cases[] = {
-        {R"({"id": 5, "rounds": [{"levels": [{"dif": 2}]}]})", 1, 0, 1},   // no sets
-        {R"({"rounds": {"0": {}}, "sets_handicap": "v1"})", 0, 0, 0},       // wrong kinds
+        {R"({"id": 5, "rounds": [{"levels": [{"dif": 2}]}]})", 1, 0, 1},  // no sets
+        {R"({"rounds": {"0": {}}, "sets_handicap": "v1"})", 0, 0, 0},     // wrong kinds
         {R"({"rounds": [7, null, {"levels": 3}], "sets_handicap": [1, {"id": 9}]})", 1, 1, 0},
         {R"({"rounds": [{"levels": [1, {"dif": "x", "opponents": {}}]}]})", 1, 0, 1},
         {R"({"rounds": [], "sets_handicap": []})", 0, 0, 0},
@@ -130,7 +140,8 @@ TEST_F(GameRecordTest, MalformedRecordsTakeDefaultsWithoutCrashing) {
         EXPECT_EQ(copy.rounds.size(), c.rounds);
     }
     EXPECT_EQ(Game(json::parse(R"({"sets_handicap": [{"id": 9}]})")).version(), "9");
-    EXPECT_EQ(Game(json::parse(R"({"rounds": [{"levels": [{"dif": -4}]}]})")).rounds[0].levels[0].dif, 0);
+    EXPECT_EQ(
+        Game(json::parse(R"({"rounds": [{"levels": [{"dif": -4}]}]})")).rounds[0].levels[0].dif, 0);
 }
 
 TEST_F(GameRecordTest, CloneIsAFreshDeepCopy) {
@@ -177,8 +188,12 @@ TEST_F(GameRecordTest, CloneIsAFreshDeepCopy) {
 }
 
 TEST_F(GameRecordTest, FormatedIdPadsToFiveDigits) {
-    struct Case { int id; const char* text; };
-    const Case cases[] = {{0, "00000"}, {7, "00007"}, {12345, "12345"}, {123456, "123456"}, {-7, "-00007"}};
+    struct Case {
+        int id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "00000"}, {7, "00007"}, {12345, "12345"}, {123456, "123456"}, {-7, "-00007"}};
     for (const auto& c : cases) {
         Game game;
         game.id = c.id;
@@ -221,7 +236,8 @@ TEST_F(GameRecordTest, FindingMarksRecordsAndAnnounces) {
     App::Instance().eventsManager->StartListening(
         EventsManager::FIND_DIFFERENCE, EventListener(&owner, "rec", [&](const Payload* data) {
             ASSERT_NE(data, nullptr);
-            heard.emplace_back(data->GetString("uuid").value_or(""), data->GetInt("id").value_or(-1));
+            heard.emplace_back(data->GetString("uuid").value_or(""),
+                               data->GetInt("id").value_or(-1));
         }));
 
     clock_->Advance(12.6);
@@ -251,8 +267,10 @@ TEST_F(GameRecordTest, FindingMarksRecordsAndAnnounces) {
 }
 
 TEST_F(GameRecordTest, FrozenActionsFireOnce) {
-    Round round(0, {}, {{FrozenAction::Type::opponent, 3}, {FrozenAction::Type::opponent, 3},
-                        {FrozenAction::Type::player, 5}});
+    Round round(0, {},
+                {{FrozenAction::Type::opponent, 3},
+                 {FrozenAction::Type::opponent, 3},
+                 {FrozenAction::Type::player, 5}});
     EXPECT_TRUE(round.IfHasFrozenActionFor(3, FrozenAction::Type::opponent));
     EXPECT_FALSE(round.IfHasFrozenActionFor(3, FrozenAction::Type::player));
     round.ClearFrozenAction(3, FrozenAction::Type::opponent);
@@ -265,7 +283,8 @@ TEST_F(GameRecordTest, FrozenActionsFireOnce) {
 
 TEST_F(GameRecordTest, SetDifficultyMapsEveryValue) {
     using D = GameDifference::Difficulty;
-    const std::pair<int, D> cases[] = {{0, D::Easy}, {1, D::Meddium}, {2, D::Hard}, {7, D::Hard}, {-1, D::Hard}};
+    const std::pair<int, D> cases[] = {
+        {0, D::Easy}, {1, D::Meddium}, {2, D::Hard}, {7, D::Hard}, {-1, D::Hard}};
     for (const auto& [value, expected] : cases) {
         GameDifference d(0);
         d.SetDifficulty(value);

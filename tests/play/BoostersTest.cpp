@@ -13,15 +13,20 @@ TEST(BoostersTest, ReadsTheStockFromADictionary) {
     EXPECT_EQ(b, Boosters(3, 2, 0));
     EXPECT_EQ(Boosters(nlohmann::json::parse("null")), Boosters());
     EXPECT_EQ(Boosters(nlohmann::json::parse(R"([1,2,3])")), Boosters());
-    EXPECT_EQ(Boosters(3, 2, 1).ToJson(), nlohmann::json::parse(R"({"hint": 3, "radar": 2, "frozen": 1})"));
+    EXPECT_EQ(Boosters(3, 2, 1).ToJson(),
+              nlohmann::json::parse(R"({"hint": 3, "radar": 2, "frozen": 1})"));
 }
 
 TEST(BoostersTest, OnlyTheThreeBoosterTypesHaveAStock) {
     Boosters b(1, 2, 3);
-    struct Case { T type; int count; bool canUseTwo; };
+    struct Case {
+        T type;
+        int count;
+        bool canUseTwo;
+    };
     const Case cases[] = {
-        {T::hint, 1, false}, {T::radar, 2, true}, {T::frozen, 3, true},
-        {T::penalty, 0, false}, {T::replay, 0, false}, {T::live, 0, false}, {T::none, 0, false},
+        {T::hint, 1, false},   {T::radar, 2, true}, {T::frozen, 3, true}, {T::penalty, 0, false},
+        {T::replay, 0, false}, {T::live, 0, false}, {T::none, 0, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(b.GetCount(c.type), c.count);
