@@ -132,6 +132,7 @@ bool EmbeddedCloud::Start(const Options& options, std::string* error) {
             t.subject = id.value("subject", "");
             t.name = id.value("name", "");
             t.email = id.value("email", "");
+            t.picture = id.value("picture", "");
             if (!t.provider.empty() && !t.token.empty() && !t.subject.empty())
                 so.identities.push_back(t);
         }
