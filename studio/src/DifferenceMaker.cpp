@@ -35,7 +35,9 @@ bool RoundKind(Kind k) {
     }
 }
 
-bool HasDetail(Kind k) { return k == Kind::Tree || k == Kind::Bush || k == Kind::Planet; }
+bool HasDetail(Kind k) {
+    return k == Kind::Tree || k == Kind::Bush || k == Kind::Planet || k == Kind::Mushroom || k == Kind::House;
+}
 
 bool Inside(const Box& b, const Scene& s) { return b.x0 >= 1 && b.y0 >= 1 && b.x1 <= s.width - 1 && b.y1 <= s.height - 1; }
 
@@ -53,7 +55,7 @@ std::optional<Change> TryChange(Scene& second, const Scene& first, Rng& rng, dou
     static const ChangeKind kinds[] = {ChangeKind::Recolour, ChangeKind::Remove, ChangeKind::Add,
                                        ChangeKind::Resize,   ChangeKind::Move,   ChangeKind::Mirror,
                                        ChangeKind::Detail};
-    static const int weights[] = {5, 5, 4, 3, 3, 2, 2};
+    static const int weights[] = {5, 5, 4, 3, 3, 3, 5};
     int total = 0;
     for (int w : weights) total += w;
     int r = rng.Int(0, total - 1);

@@ -137,17 +137,22 @@ void Mushroom(cairo_t* cr, const SceneObject& o) {
     cairo_curve_to(cr, 0.2, 0.08, -0.2, 0.08, -0.43, 0.02);
     cairo_close_path(cr);
     Shade(cr, o.main, -0.45, 0.05);
-    const double dots[][3] = {{-0.2, -0.18, 0.06}, {0.1, -0.3, 0.07}, {0.25, -0.08, 0.05}, {-0.02, -0.05, 0.04}};
-    for (auto& d : dots) {
-        Ellipse(cr, d[0], d[1], d[2], d[2] * 0.8);
-        Flat(cr, kWhite, 0.9);
+    // Odd variants are plain caps (the "detail" difference toggles the spots).
+    if (o.variant % 2 == 0) {
+        const double dots[][3] = {{-0.2, -0.18, 0.06}, {0.1, -0.3, 0.07}, {0.25, -0.08, 0.05}, {-0.02, -0.05, 0.04}};
+        for (auto& d : dots) {
+            Ellipse(cr, d[0], d[1], d[2], d[2] * 0.8);
+            Flat(cr, kWhite, 0.9);
+        }
     }
 }
 
 void House(cairo_t* cr, const SceneObject& o) {
     Shadow(cr, 0, 0.46, 0.45, 0.04);
-    RoundRect(cr, 0.2, -0.42, 0.3, -0.15, 0.01);
-    Shade(cr, Colour::Hex("#A1887F"), -0.42, -0.15);
+    if (o.variant % 2 == 0) {  // a chimney; the "detail" difference takes it away
+        RoundRect(cr, 0.2, -0.42, 0.3, -0.15, 0.01);
+        Shade(cr, Colour::Hex("#A1887F"), -0.42, -0.15);
+    }
     RoundRect(cr, -0.4, -0.12, 0.4, 0.47, 0.02);
     Shade(cr, o.main, -0.12, 0.47);
     cairo_move_to(cr, -0.48, -0.06);
