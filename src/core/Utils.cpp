@@ -12,6 +12,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
+#include "popups/PopupsManager.h"
 
 namespace twinsight {
 
@@ -240,9 +241,9 @@ void Utils::ShowNoInternetPopup() {
     const auto& handler = NoInternetPopupHandler();
     if (handler) {
         handler();
-    } else {
-        Log::Warn("no internet (the error popup is not available yet)");
+        return;
     }
+    PopupsManager::ShowPopup(PopupsManager::Type::PopupError, {{"type", "NoInternet"}});
 }
 
 bool Utils::IsLinkedFacebook() {

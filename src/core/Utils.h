@@ -100,8 +100,8 @@ class Utils {
     // The connectivity checker's "internet" flag; false without a checker.
     // When false and shopPopupError is true, ShowNoInternetPopup() runs.
     static bool IsHasInternet(bool shopPopupError);
-    // Opens the error popup of type "NoInternet" through the installed
-    // handler; logs the request when none is installed yet.
+    // Opens the error popup (type 14) with "type" = "NoInternet", or runs the
+    // handler installed with SetNoInternetPopupHandler instead (tests).
     static void ShowNoInternetPopup();
     static bool IsLinkedFacebook();
     static bool IsLinkedApple();

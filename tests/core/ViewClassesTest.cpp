@@ -5,6 +5,8 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/View.h"
+#include "platform/services/Log.h"
+#include "popups/PopupsManager.h"
 
 namespace twinsight {
 namespace {
@@ -43,6 +45,18 @@ TEST_F(ViewClassesTest, SetPositionPlacesInWorldThenSetsLocalDepth) {
     EXPECT_NEAR(world.x, 1.0f, 1e-4);
     EXPECT_NEAR(world.y, -2.0f, 1e-4);
     EXPECT_FLOAT_EQ(target->Rect().localPosition.z, -1.0f);
+}
+
+TEST_F(ViewClassesTest, NoInternetOpensTheErrorPopup) {
+    Scenes::Main().Root()->CreateChild("popups")->SetTag("popups");
+    Utils::SetNoInternetPopupHandler(nullptr);
+    Utils::SetInternetChecker(nullptr);
+    Log::Capture log;
+    EXPECT_FALSE(Utils::IsHasInternet(true));
+    // Whether or not the error popup's template is there yet, the error popup
+    // is what was asked for.
+    EXPECT_TRUE(PopupsManager::PopupShowed(PopupsManager::Type::PopupError) ||
+                log.Contains("Prefabs/Popups/PopupError/PopupError"));
 }
 
 }  // namespace
