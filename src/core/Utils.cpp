@@ -9,6 +9,9 @@
 #include <random>
 
 #include "core/Extensions.h"
+#include "platform/cloud/Auth.h"
+#include "platform/cloud/AuthCredential.h"
+#include "platform/cloud/AuthUser.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
@@ -247,13 +250,20 @@ void Utils::ShowNoInternetPopup() {
 }
 
 bool Utils::IsLinkedFacebook() {
-    const auto& check = LinkedProviderCheck();
-    return check ? check(kFacebookProviderId) : false;
+    return IsLinked(AuthCredential::kFacebookProviderId);
 }
 
 bool Utils::IsLinkedApple() {
+    return IsLinked(AuthCredential::kAppleProviderId);
+}
+
+bool Utils::IsLinked(const std::string& providerId) {
     const auto& check = LinkedProviderCheck();
-    return check ? check(kAppleProviderId) : false;
+    if (check) return check(providerId);
+    const std::shared_ptr<Auth> auth = Auth::DefaultInstance();
+    if (!auth) return false;
+    const std::optional<AuthUser> user = auth->CurrentUser();
+    return user.has_value() && user->HasProvider(providerId);
 }
 
 void Utils::SetInternetChecker(std::function<bool()> checker) {

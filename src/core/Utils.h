@@ -94,23 +94,24 @@ class Utils {
     // system's random source, since a nonce must not be predictable.
     static std::string GenerateNonce(int length);
 
-    // --- Connection and accounts. The connectivity checker and the account
-    // service install their answers here when they start; until then the
-    // game counts as offline and unlinked.
+    // --- Connection and accounts. The connectivity checker installs its
+    // answer here when it starts (SetInternetChecker); until then the game
+    // counts as offline.
     // The connectivity checker's "internet" flag; false without a checker.
     // When false and shopPopupError is true, ShowNoInternetPopup() runs.
     static bool IsHasInternet(bool shopPopupError);
     // Opens the error popup (type 14) with "type" = "NoInternet", or runs the
     // handler installed with SetNoInternetPopupHandler instead (tests).
     static void ShowNoInternetPopup();
+    // Whether the signed-in account (cloud accounts) has the social network's
+    // or Apple's provider linked; false when signed out.
     static bool IsLinkedFacebook();
     static bool IsLinkedApple();
+    static bool IsLinked(const std::string& providerId);
     static void SetInternetChecker(std::function<bool()> checker);
     static void SetNoInternetPopupHandler(std::function<void()> handler);
-    // Returns whether the signed-in account has the provider id linked.
+    // Replaces the account lookup of IsLinked (tests); null restores it.
     static void SetLinkedProviderCheck(std::function<bool(const std::string& providerId)> check);
-    static constexpr const char* kFacebookProviderId = "facebook.com";
-    static constexpr const char* kAppleProviderId = "apple.com";
 
     // --- Other operations.
     // False for an empty name; otherwise whether the whole name is 1 to 10

@@ -148,13 +148,13 @@ TEST(UtilsTest, PlatformAndConnectionHooks) {
     Utils::SetInternetChecker([] { return true; });
     EXPECT_TRUE(Utils::IsHasInternet(true));
     EXPECT_EQ(popups, 1);
-    Utils::SetLinkedProviderCheck(
-        [](const std::string& id) { return id == Utils::kAppleProviderId; });
+    Utils::SetLinkedProviderCheck([](const std::string& id) { return id == "apple.com"; });
     EXPECT_TRUE(Utils::IsLinkedApple());
     EXPECT_FALSE(Utils::IsLinkedFacebook());
     Utils::SetInternetChecker(nullptr);
     Utils::SetNoInternetPopupHandler(nullptr);
     Utils::SetLinkedProviderCheck(nullptr);
+    EXPECT_FALSE(Utils::IsLinkedApple());  // nobody is signed in
 }
 
 TEST(ExtensionsTest, ShuffleIsASeededPermutation) {
