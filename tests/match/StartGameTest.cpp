@@ -19,7 +19,7 @@ protected:
         App& app = App::Instance();
         reserved = Settings::Instance().GetString("reservedOpponentUuid", "");
         app.config->opponentsJson.opponents.clear();
-        for (const std::string uuid : {std::string("bot-a"), reserved, std::string("bot-b"), std::string("bot-c")}) {
+        for (const std::string& uuid : {std::string("bot-a"), reserved, std::string("bot-b"), std::string("bot-c")}) {
             OpponentJson entry;
             entry.uuid = uuid;
             app.config->opponentsJson.opponents.push_back(entry);

@@ -251,7 +251,9 @@ TEST_F(UserOperationsTest, PlainSettersWriteTheirChild) {
         events.clear();
         EXPECT_EQ(Run(c.op), true);
         EXPECT_EQ(Stored(c.member), c.value);
-        if (*c.event) EXPECT_TRUE(Raised(c.event));
+        if (*c.event) {
+            EXPECT_TRUE(Raised(c.event));
+        }
     }
     EXPECT_FALSE(user().sound);
     EXPECT_EQ(user().counter_dayli_bunus, 6);
@@ -317,7 +319,9 @@ TEST_F(UserOperationsTest, RewardedAdsMilestones) {
         Deliver();
         const auto lines = SinkLines(AnalyticsSink::Cloud());
         ASSERT_EQ(lines.size(), before + (c.logged ? 1 : 0));
-        if (c.logged) EXPECT_EQ(lines.back()["event"], "rewardedAds" + std::to_string(c.from + 1));
+        if (c.logged) {
+            EXPECT_EQ(lines.back()["event"], "rewardedAds" + std::to_string(c.from + 1));
+        }
         EXPECT_EQ(Stored("rewardedAds"), c.from + 1);
     }
 }
