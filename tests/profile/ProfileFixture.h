@@ -58,6 +58,7 @@ protected:
         App::ResetForTests();
         MemoryDatabase::Install("users", nullptr);
         Clock::Set(nullptr);
+        AnalyticsSink::SetFolder({});
         AppPaths::SetRoot({});
     }
 

@@ -6,8 +6,10 @@
 #include "content/Config.h"
 #include "core/App.h"
 #include "core/Utils.h"
+#include "platform/services/AppPaths.h"
 #include "profile/User.h"
 #include "support/CloudFixture.h"
+#include "support/TempDir.h"
 
 namespace twinsight::testing {
 namespace {
@@ -16,6 +18,8 @@ class UserCloudTest : public ::testing::Test {
 protected:
     void SetUp() override {
         App::ResetForTests();
+        // The operations log analytics lines: keep them out of the real root.
+        AppPaths::SetRoot(root.path());
         ASSERT_TRUE(cloud.Ok()) << cloud.Error();
         cloud.InstallAsDefaults();
         Utils::SetInternetChecker([] { return true; });
@@ -24,6 +28,7 @@ protected:
         CloudFixture::RunFor(0.05);
         Utils::SetInternetChecker(nullptr);
         App::ResetForTests();
+        AppPaths::SetRoot({});
     }
 
     User& user() { return *App::Instance().user; }
@@ -42,6 +47,7 @@ protected:
         return Run([&](auto cb) { user().fech(cloud.UserId(), cb); });
     }
 
+    TempDir root;
     CloudFixture cloud;
 };
 
