@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/Clock.h"
+#include "platform/services/TreeKeys.h"
 
 namespace twinsight::cloud {
 
@@ -333,7 +334,7 @@ void Accounts::PurgeExpired() {
         gone.push_back(it.key());
         request.writes.push_back({TreeWrite::Kind::Set, kInstance, P({"tokens", it.key()}), nullptr});
         std::string uid = it.value().is_object() ? Text(it.value(), "uid") : std::string();
-        if (TreePath::IsValidKey(uid, nullptr))
+        if (TreeKeys::IsValid(uid, nullptr))
             request.writes.push_back({TreeWrite::Kind::Set, kInstance, P({"accounts", uid, "tokens", it.key()}), nullptr});
     }
     if (gone.empty() || !writes_.Apply(std::move(request)).applied) return;

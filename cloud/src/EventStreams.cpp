@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/services/TreeValues.h"
+
 namespace twinsight::cloud {
 
 namespace {
 // The value as a reader of the tree sees it (no empty nodes, lists as lists).
 nlohmann::json Visible(const nlohmann::json& value) {
-    return TreeJson::ArraysFromObjects(TreeJson::Normalize(value));
+    return TreeValues::ArraysFromObjects(TreeJson::Normalize(value));
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "AccessRules.h"
 #include "platform/Clock.h"
+#include "platform/services/CloudPath.h"
 
 namespace twinsight::cloud {
 
@@ -30,21 +31,6 @@ void Error(httplib::Response& res, int status, const std::string& message) {
 void Json(httplib::Response& res, const nlohmann::json& body, int status = 200) {
     res.status = status;
     res.set_content(TreeJson::Dump(body), "application/json");
-}
-
-std::string UrlEncode(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '/') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -318,7 +304,7 @@ void RestServer::HandleStorageUrl(const httplib::Request& req, httplib::Response
     if (!usable)
         host = (s_.options->host == "0.0.0.0" ? std::string("127.0.0.1") : s_.options->host) + ":" +
                std::to_string(port_);
-    Json(res, {{"url", "http://" + host + "/storage/o/" + UrlEncode(name)}});
+    Json(res, {{"url", "http://" + host + "/storage/o/" + CloudPath::Encode(name, true)}});
 }
 
 void RestServer::HandleStorageGet(const httplib::Request& req, httplib::Response& res) {
@@ -355,7 +341,7 @@ void RestServer::HandleIdentity(const httplib::Request& req, httplib::Response& 
     if (!identity) return Error(res, 401, "unknown identity token");
     std::string url = identity->picture;
     if (!url.empty() && url.find("://") == std::string::npos)
-        url = "http://127.0.0.1:" + std::to_string(port_) + "/storage/o/" + UrlEncode(url);
+        url = "http://127.0.0.1:" + std::to_string(port_) + "/storage/o/" + CloudPath::Encode(url, true);
     Json(res, {{"id", identity->subject},
                {"first_name", identity->name},
                {"email", identity->email},

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "platform/services/TreeValues.h"
+
 namespace twinsight::cloud {
 
 // One SQLite connection with its prepared statements.
@@ -211,7 +213,7 @@ std::optional<nlohmann::json> SqliteTreeStore::Read(const std::string& instance,
     sqlite3_reset(c->selectRange);
     ReturnReader(std::move(c));
     if (failed) return std::nullopt;
-    return TreeJson::ArraysFromObjects(std::move(result));
+    return TreeValues::ArraysFromObjects(std::move(result));
 }
 
 bool SqliteTreeStore::SetNode(Connection& c, const std::string& instance, const TreePath& path,

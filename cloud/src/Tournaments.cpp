@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/Clock.h"
+#include "platform/services/TreeKeys.h"
 
 namespace twinsight::cloud {
 
@@ -123,9 +124,9 @@ std::optional<std::string> Tournaments::Check(const nlohmann::json& user, const 
     MaintainBucket(bucketKey, *bucketNode);
 
     // Still in a running tournament (of any bucket): stay there.
-    if (!current.empty() && TreePath::IsValidKey(current, nullptr)) {
+    if (!current.empty() && TreeKeys::IsValid(current, nullptr)) {
         std::string currentBucket = "range_" + current.substr(0, current.find('*'));
-        if (TreePath::IsValidKey(currentBucket, nullptr)) {
+        if (TreeKeys::IsValid(currentBucket, nullptr)) {
             if (currentBucket != bucketKey) {
                 auto other = Read("users", P({kRoot, currentBucket}));
                 if (other) MaintainBucket(currentBucket, *other);

@@ -8,8 +8,8 @@ namespace twinsight {
 
 // A read-only copy of one database node as it was when read: its key and its
 // JSON value (null when the node does not exist). Children are listed in the
-// database's order: keys that are whole numbers first, numerically, then the
-// others by byte order (arrays by index).
+// database's order (TreeKeys::Less: keys that are whole numbers first,
+// numerically, then the others by byte order; arrays by index).
 class DataSnapshot {
   public:
     DataSnapshot() = default;
@@ -30,9 +30,6 @@ class DataSnapshot {
     std::vector<DataSnapshot> Children() const;
     // The value as JSON text ("null" when absent).
     std::string GetRawJsonValue() const;
-
-    // The database's key order: true when a sorts before b.
-    static bool KeyLess(const std::string& a, const std::string& b);
 
   private:
     std::string key_;

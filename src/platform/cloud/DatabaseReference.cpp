@@ -1,19 +1,15 @@
 #include "platform/cloud/DatabaseReference.h"
 
-#include <chrono>
-#include <mutex>
-#include <random>
-
 #include "platform/Clock.h"
-#include "platform/cloud/CloudPath.h"
 #include "platform/cloud/Database.h"
 #include "platform/engine/Dispatcher.h"
+#include "platform/services/CloudPath.h"
+#include "platform/services/PushKeyMaker.h"
+#include "platform/services/TreeKeys.h"
 
 namespace twinsight {
 
 namespace {
-
-const char kPushAlphabet[] = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
 
 // The normalized path; false when a segment is not allowed.
 bool Normalize(const std::string& path, std::string& out) {
@@ -32,12 +28,7 @@ DatabaseReference::DatabaseReference(std::shared_ptr<Database> database, const s
 }
 
 bool DatabaseReference::IsValidSegment(const std::string& segment) {
-    if (segment.empty() || segment.size() > 768) return false;
-    for (unsigned char c : segment) {
-        if (c < 0x20 || c == 0x7f) return false;
-        if (c == '.' || c == '$' || c == '#' || c == '[' || c == ']' || c == '/') return false;
-    }
-    return true;
+    return TreeKeys::IsValid(segment);
 }
 
 std::string DatabaseReference::Key() const {
@@ -67,32 +58,8 @@ DatabaseReference DatabaseReference::Push() const {
 }
 
 std::string DatabaseReference::NewPushKey() {
-    static std::mutex mutex;
-    static std::mt19937_64 random{std::random_device{}()};
-    static int64_t lastMillis = -1;
-    static int lastRandom[12] = {};
-    std::lock_guard<std::mutex> lock(mutex);
-    auto millis = static_cast<int64_t>(Clock::Current().UnixSeconds() * 1000.0);
-    // A clock that steps back, or keys made within one millisecond, must still
-    // sort in the order they were made: the random part then counts up.
-    if (millis < lastMillis) millis = lastMillis;
-    bool sameTime = millis == lastMillis;
-    lastMillis = millis;
-    char out[20];
-    int64_t t = millis;
-    for (int i = 7; i >= 0; --i) {
-        out[i] = kPushAlphabet[t % 64];
-        t /= 64;
-    }
-    if (!sameTime) {
-        for (int& r : lastRandom) r = static_cast<int>(random() % 64);
-    } else {
-        int i = 11;
-        while (i >= 0 && lastRandom[i] == 63) lastRandom[i--] = 0;
-        if (i >= 0) ++lastRandom[i];
-    }
-    for (int i = 0; i < 12; ++i) out[8 + i] = kPushAlphabet[lastRandom[i]];
-    return std::string(out, 20);
+    static PushKeyMaker maker;
+    return maker.Next(static_cast<int64_t>(Clock::Current().UnixSeconds() * 1000.0));
 }
 
 void DatabaseReference::Fail(const std::function<void(const CloudResult&)>& report) const {

@@ -1,7 +1,7 @@
 #include "platform/cloud/HttpDatabase.h"
 
-#include "platform/cloud/CloudPath.h"
 #include "platform/engine/Dispatcher.h"
+#include "platform/services/CloudPath.h"
 
 namespace twinsight {
 

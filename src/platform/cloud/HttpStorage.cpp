@@ -1,6 +1,6 @@
 #include "platform/cloud/HttpStorage.h"
 
-#include "platform/cloud/CloudPath.h"
+#include "platform/services/CloudPath.h"
 
 namespace twinsight {
 

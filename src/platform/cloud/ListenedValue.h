@@ -8,8 +8,9 @@ namespace twinsight {
 
 // The value of a listened node, kept up to date from the event stream's
 // "put" and "patch" events (paths relative to the node). It stores the tree
-// the way the cloud does (lists as index-keyed objects, no empty nodes) and
-// answers the value as a read would give it, lists back as arrays.
+// by the cloud's own rules (TreeValues: lists as index-keyed objects, no
+// empty nodes) and answers the value as a read would give it, lists back as
+// arrays.
 class ListenedValue {
   public:
     // Applies one event's data ({"path": "/a", "data": ...}). False (and no

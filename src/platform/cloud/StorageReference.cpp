@@ -1,8 +1,8 @@
 #include "platform/cloud/StorageReference.h"
 
-#include "platform/cloud/CloudPath.h"
 #include "platform/cloud/Storage.h"
 #include "platform/engine/Dispatcher.h"
+#include "platform/services/CloudPath.h"
 
 namespace twinsight {
 

@@ -1,4 +1,4 @@
-#include "platform/cloud/CloudPath.h"
+#include "platform/services/CloudPath.h"
 
 namespace twinsight {
 

@@ -5,8 +5,10 @@
 
 namespace twinsight {
 
-// Path text shared by the database and storage clients: splitting at "/"
-// (leading, trailing and doubled slashes mean nothing) and escaping for URLs.
+// Path text as the game's cloud clients and the cloud server both read and
+// write it: splitting at "/" (leading, trailing and doubled slashes mean
+// nothing), joining, and escaping for URLs. Kept in one place so a path the
+// client sends is the path the server sees.
 class CloudPath {
   public:
     // The non-empty segments of `path`, in order.
