@@ -19,7 +19,8 @@ std::string PushKeyMaker::Next(int64_t unixMillis) {
     bool sameTime = unixMillis == lastMillis_;
     lastMillis_ = unixMillis;
     if (!sameTime) {
-        for (int& r : lastRandom_) r = (random_ ? random_() : static_cast<int>(engine_() % 64)) & 63;
+        for (int& r : lastRandom_)
+            r = (random_ ? random_() : static_cast<int>(engine_() % 64)) & 63;
     } else {
         int i = 11;
         while (i >= 0 && lastRandom_[i] == 63) lastRandom_[i--] = 0;

@@ -60,7 +60,8 @@ const nlohmann::json* TreeValues::Child(const nlohmann::json& value, const std::
     }
     if (value.is_array()) {
         auto n = TreeKeys::Number(key);
-        if (n && *n >= 0 && static_cast<size_t>(*n) < value.size()) return &value[static_cast<size_t>(*n)];
+        if (n && *n >= 0 && static_cast<size_t>(*n) < value.size())
+            return &value[static_cast<size_t>(*n)];
     }
     return nullptr;
 }

@@ -23,11 +23,19 @@ TEST(TreeKeys, TellsLegalKeysFromIllegalOnes) {
         bool valid;
     };
     const Case cases[] = {
-        {"-Nx_9", true},           {"users", true},     {"with space", true},
+        {"-Nx_9", true},
+        {"users", true},
+        {"with space", true},
         {std::string(768, 'k'), true},
-        {"", false},               {"..", false},       {"a.b", false},
-        {"a$", false},             {"#", false},        {"[0]", false},
-        {"a/b", false},            {"tab\there", false}, {std::string("\x7f"), false},
+        {"", false},
+        {"..", false},
+        {"a.b", false},
+        {"a$", false},
+        {"#", false},
+        {"[0]", false},
+        {"a/b", false},
+        {"tab\there", false},
+        {std::string("\x7f"), false},
         {std::string(769, 'k'), false},
     };
     for (const auto& c : cases) {
@@ -44,21 +52,29 @@ TEST(TreeKeys, ReadsOnlyPlainWholeNumbers) {
         std::optional<long long> number;
     };
     const Case cases[] = {
-        {"0", 0},          {"7", 7},          {"-3", -3},
+        {"0", 0},
+        {"7", 7},
+        {"-3", -3},
         {"123456789012345678", 123456789012345678LL},
         {"1234567890123456789", std::nullopt},  // beyond 18 characters
-        {"-0", std::nullopt}, {"07", std::nullopt}, {"-07", std::nullopt},
-        {"+1", std::nullopt}, {"-", std::nullopt},  {"", std::nullopt},
-        {"1a", std::nullopt}, {" 1", std::nullopt},
+        {"-0", std::nullopt},
+        {"07", std::nullopt},
+        {"-07", std::nullopt},
+        {"+1", std::nullopt},
+        {"-", std::nullopt},
+        {"", std::nullopt},
+        {"1a", std::nullopt},
+        {" 1", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(TreeKeys::Number(c.key), c.number) << '"' << c.key << '"';
 }
 
 TEST(TreeKeys, OrdersWholeNumbersFirstThenBytes) {
-    std::vector<std::string> keys = {"b", "10", "a", "9", "-", "010", "-5", "A", "100000000000000000000"};
+    std::vector<std::string> keys = {
+        "b", "10", "a", "9", "-", "010", "-5", "A", "100000000000000000000"};
     std::sort(keys.begin(), keys.end(), TreeKeys::Less);
     const std::vector<std::string> expected = {"-5", "9", "10", "-", "010", "100000000000000000000",
-                                               "A", "a", "b"};
+                                               "A",  "a", "b"};
     EXPECT_EQ(keys, expected);
     EXPECT_FALSE(TreeKeys::Less("9", "9"));
     EXPECT_FALSE(TreeKeys::Less("x", "x"));
@@ -88,7 +104,7 @@ TEST(TreeValues, DenseNumberKeyedObjectsReadBackAsLists) {
     };
     const Case cases[] = {
         {R"({"0":"x","1":"y","3":"z"})", R"(["x","y",null,"z"])"},  // 3 of 4 slots filled
-        {R"({"0":"x","3":"y"})", R"({"0":"x","3":"y"})"},              // exactly half: stays
+        {R"({"0":"x","3":"y"})", R"({"0":"x","3":"y"})"},           // exactly half: stays
         {R"({"1":"x"})", R"({"1":"x"})"},
         {R"({"0":"x","a":"y"})", R"({"0":"x","a":"y"})"},
         {R"({"0":"x","-1":"y"})", R"({"-1":"y","0":"x"})"},
@@ -122,7 +138,8 @@ TEST(TreeValues, FindsChildrenOfObjectsAndLists) {
 TEST(PushKeyMaker, KeysSortInCreationOrderEvenWhenTheClockStallsOrStepsBack) {
     PushKeyMaker maker;
     std::vector<std::string> keys;
-    for (int64_t ms : {1000, 1000, 1000, 1001, 5000, 4000, 4000, 5001, 0}) keys.push_back(maker.Next(ms));
+    for (int64_t ms : {1000, 1000, 1000, 1001, 5000, 4000, 4000, 5001, 0})
+        keys.push_back(maker.Next(ms));
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
     EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end()) << "keys are unique";
     for (const auto& k : keys) {
@@ -153,7 +170,8 @@ TEST(PushKeyMaker, RandomPartCountsUpWithinOneMillisecond) {
 
 TEST(PushKeyMaker, RecognisesTheShapeOfAKey) {
     EXPECT_TRUE(PushKeyMaker::IsPushKey("-Nx_9abcdefghijklmno"));
-    for (const char* bad : {"", "short", "-Nx_9abcdefghijklmn", "-Nx_9abcdefghijklmnop", "-Nx_9abcdefghijklm.o"})
+    for (const char* bad :
+         {"", "short", "-Nx_9abcdefghijklmn", "-Nx_9abcdefghijklmnop", "-Nx_9abcdefghijklm.o"})
         EXPECT_FALSE(PushKeyMaker::IsPushKey(bad)) << bad;
 }
 
