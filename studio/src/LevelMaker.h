@@ -29,10 +29,10 @@ struct LevelFiles {
     std::vector<ChangeKind> changes;
 };
 
-// LevelMaker makes one level from its spec: picks the theme, composes the
+// LevelMaker makes one level from its LevelSpec: picks the theme, composes the
 // scene, makes the differences (composing again if a scene cannot carry
 // them), and encodes the pictures and data.json. The result depends only
-// on the spec, so levels can be made on any thread in any order.
+// on that LevelSpec, so levels can be made on any thread in any order.
 class LevelMaker {
 public:
     // Nullopt only when no scene could carry the differences after many
