@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <cstdio>
 #include <cstdlib>
@@ -130,6 +131,7 @@ TEST_P(CrashTest, AcknowledgedWritesSurviveSigkill) {
     CloudProcess first;
     ASSERT_TRUE(first.Start(store, settings)) << "twinsight-cloud could not be started (TS_BINARY_DIR)";
     httplib::Client setup("127.0.0.1", first.Port());
+    setup.set_read_timeout(30);
     auto signUp = setup.Post("/auth/signUp", R"({"email":"crash@example.com","password":"123456"})", "application/json");
     ASSERT_TRUE(signUp);
     ASSERT_EQ(signUp->status, 200);
@@ -141,6 +143,7 @@ TEST_P(CrashTest, AcknowledgedWritesSurviveSigkill) {
     constexpr int kWriters = 8;
     std::atomic<int> acked{0};
     std::atomic<int> running{kWriters};
+    std::atomic<bool> killed{false};
     std::vector<std::vector<std::string>> puts(kWriters), patches(kWriters), posts(kWriters);
     std::vector<std::thread> writers;
     for (int w = 0; w < kWriters; ++w) {
@@ -150,14 +153,15 @@ TEST_P(CrashTest, AcknowledgedWritesSurviveSigkill) {
                 ~Done() { --n; }
             } done{running};
             httplib::Client client("127.0.0.1", first.Port());
-            client.set_read_timeout(5);
-            for (int i = 0;; ++i) {
+            client.set_read_timeout(30);
+            for (int i = 0; !killed; ++i) {
                 std::string key = "w" + std::to_string(w) + "_" + std::to_string(i);
                 httplib::Result r = i % 3 == 0   ? client.Put(base + "/put/" + key + ".json", auth, std::to_string(i), "application/json")
                                     : i % 3 == 1 ? client.Patch(base + "/patch.json", auth, "{\"" + key + "\":" + std::to_string(i) + "}", "application/json")
                                                  : client.Post(base + "/post.json", auth, "\"" + key + "\"", "application/json");
-                if (!r) return;  // the server is gone
-                if (r->status != 200) continue;
+                // A failed call is not acknowledged; before the kill it is only a
+                // slow moment of a loaded machine, so the writer goes on.
+                if (!r || r->status != 200) continue;
                 if (i % 3 == 0) puts[w].push_back(key);
                 if (i % 3 == 1) patches[w].push_back(key);
                 if (i % 3 == 2) posts[w].push_back(nlohmann::json::parse(r->body)["name"].get<std::string>() + "=" + key);
@@ -165,14 +169,19 @@ TEST_P(CrashTest, AcknowledgedWritesSurviveSigkill) {
             }
         });
     }
-    // Kill while the writers are still busy, after a good number of acknowledgements.
-    while (acked < 1500 && running > 0) std::this_thread::yield();
+    // Kill while the writers are still busy, after a good number of
+    // acknowledgements (bounded, so a stuck server fails the count below).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (acked < 1500 && running > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    killed = true;
     first.Kill();
     for (auto& t : writers) t.join();
 
     CloudProcess second;
     ASSERT_TRUE(second.Start(store, settings)) << "the store did not reopen after the crash";
     httplib::Client reader("127.0.0.1", second.Port());
+    reader.set_read_timeout(30);
     auto r = reader.Get(base + ".json", auth);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->status, 200) << r->body;
