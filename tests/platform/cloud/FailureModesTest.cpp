@@ -43,7 +43,9 @@ TEST(CloudFailureModes, AServerThatNeverAnswersTimesOut) {
         EXPECT_EQ(r.kind, CloudErrorKind::Timeout) << r.Describe();
         EXPECT_EQ(r.code, CloudResult::kCodeTimeout);
     }
-    EXPECT_GE(server.Accepted(), 1);
+    // The silent server's thread may count the connection after the client
+    // has given up on it.
+    EXPECT_TRUE(CloudFixture::RunUntil([&] { return server.Accepted() >= 1; }));
 }
 
 TEST(CloudFailureModes, NoServerOrAClosedConnectionIsANetworkFailure) {
