@@ -114,7 +114,7 @@ void CloudFixture::Start() {
         return;
     }
     connection_ = std::make_shared<CloudConnection>(server_->BaseUrl());
-    connection_->SetTimeoutSeconds(10);
+    connection_->SetTimeoutSeconds(kPatienceSeconds);
     // An idle kept-alive connection would hold the server's stop for its
     // keep-alive time; test clouds stop after every test.
     connection_->SetReuseConnections(false);
@@ -132,7 +132,7 @@ void CloudFixture::Start() {
             if (user) userId_ = user->userId;
             done = true;
         });
-    if (!RunUntil([&] { return done; }, 20.0)) {
+    if (!RunUntil([&] { return done; })) {
         error_ = "sign-up of the test account did not complete";
     } else if (!result.Succeeded() || userId_.empty()) {
         error_ = "sign-up of the test account " + result.Describe();
@@ -176,6 +176,7 @@ std::optional<CloudFixture::OtherUser> CloudFixture::CreateOtherUser(const std::
     OtherUser other;
     other.connection = std::make_shared<CloudConnection>(BaseUrl());
     other.connection->SetReuseConnections(false);
+    other.connection->SetTimeoutSeconds(kPatienceSeconds);
     auto auth = std::make_shared<HttpAuth>(other.connection);
     bool done = false;
     auth->CreateUserWithEmailAndPassword(
@@ -183,7 +184,7 @@ std::optional<CloudFixture::OtherUser> CloudFixture::CreateOtherUser(const std::
             if (r.Succeeded() && user) other.userId = user->userId;
             done = true;
         });
-    if (!RunUntil([&] { return done; }, 20.0) || other.userId.empty()) return std::nullopt;
+    if (!RunUntil([&] { return done; }) || other.userId.empty()) return std::nullopt;
     other.users = std::make_shared<HttpDatabase>(other.connection, "users");
     return other;
 }

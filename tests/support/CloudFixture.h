@@ -97,9 +97,15 @@ class CloudFixture {
     };
     std::optional<OtherUser> CreateOtherUser(const std::string& email);
 
+    // How long a test waits for an answer of its own cloud by default (and
+    // the fixture's request time-out): far above what an answer takes, since
+    // a loaded machine (a password hash among many parallel tests) is slow
+    // and a passing test never waits for it.
+    static constexpr double kPatienceSeconds = 30.0;
+
     // Runs the main dispatcher until `done` holds or `seconds` of real time
     // pass; true when it held. Completions of every cloud call arrive here.
-    static bool RunUntil(const std::function<bool()>& done, double seconds = 10.0);
+    static bool RunUntil(const std::function<bool()>& done, double seconds = kPatienceSeconds);
     // Runs the dispatcher for a short real time; for "nothing more arrives" checks.
     static void RunFor(double seconds);
 
