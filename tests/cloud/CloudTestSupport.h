@@ -69,7 +69,8 @@ protected:
     Reply Send(const std::string& method, const std::string& path, const std::string& body = "",
                const std::string& token = "", httplib::Headers headers = {}) {
         httplib::Client client("127.0.0.1", server_->Port());
-        client.set_read_timeout(10);
+        // Generous: a loaded machine hashing passwords for many tests is slow.
+        client.set_read_timeout(30);
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
         auto call = [&]() -> httplib::Result {
             if (method == "PUT") return client.Put(path, headers, body, "application/json");

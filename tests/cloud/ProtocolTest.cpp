@@ -113,6 +113,18 @@ TEST_F(ProtocolTest, BadInputGetsClearErrorsAndLeavesTheStoreAlone) {
     EXPECT_EQ(Db("GET", "").json, nlohmann::json({{"coins", 5}}));
 }
 
+// Polls `done` until it holds or 30 s of real time pass (a loaded machine is
+// slow; a passing test never waits that long); true when it held.
+template <class Done>
+bool PollUntil(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 // Reads an event stream on a thread of its own until told to stop.
 class StreamReader {
 public:
@@ -135,14 +147,10 @@ public:
     }
     // Waits (bounded) until the stream holds `needle`; true when it does.
     bool WaitFor(const std::string& needle) {
-        for (int i = 0; i < 500; ++i) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (text_.find(needle) != std::string::npos) return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return PollUntil([&] {
+            std::lock_guard<std::mutex> lock(mutex_);
+            return text_.find(needle) != std::string::npos;
+        });
     }
     std::string Text() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -286,13 +294,12 @@ TEST_F(ProtocolTest, StopEndsOpenStreamsAndEveryRequestIsLoggedOnce) {
             return l.rfind("PUT " + base_ + "/coins.json 200 ", 0) == 0 && l.find("ms") != std::string::npos;
         });
     };
-    for (int i = 0; i < 200 && count() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    PollUntil([&] { return count() != 0; });
     EXPECT_EQ(count(), 1);
     StreamReader reader(server_->Port(), base_ + ".json", me_.token);
     ASSERT_TRUE(reader.WaitFor("event: put"));
     server_->Stop();
-    for (int i = 0; i < 500 && !reader.done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(reader.done_);
+    EXPECT_TRUE(PollUntil([&] { return reader.done_.load(); }));
 }
 
 }  // namespace
