@@ -81,7 +81,8 @@ TEST_F(UserCloudTest, OddRecordsLoseNothingAndWritesStayInTheRecord) {
     EXPECT_EQ(Run([&](auto cb) { user().SaveProgress(1, 0.5f, 1.6, cb); }), true);
     EXPECT_EQ(Run([&](auto cb) { user().RemoveTournamentPrize("p1", cb); }), true);
     EXPECT_EQ(Run([&](auto cb) { user().SetName("Tess", cb); }), true);
-    CloudFixture::RunFor(0.2);  // the star chest's read-modify-write
+    // The star chest's read-modify-write reports to no one: wait for its write.
+    CloudFixture::RunUntil([&] { return Stored("star_chest") == 1; });
 
     const nlohmann::json after = Stored("");
     EXPECT_EQ(after["coins"], 350);
