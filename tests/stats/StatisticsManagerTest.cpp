@@ -139,7 +139,7 @@ TEST(StatisticsCloudTest, RecordsAreAcceptedAndAForeignSummaryIsRefused) {
 
     app.user->uuid = "someone-else";
     manager.UpdateUser();
-    EXPECT_TRUE(twinsight::testing::CloudFixture::RunUntil([&] { return !warnings.empty(); }, 5.0));
+    EXPECT_TRUE(twinsight::testing::CloudFixture::RunUntil([&] { return !warnings.empty(); }));
     Log::RemoveSink(sink);
     App::ResetForTests();
 }

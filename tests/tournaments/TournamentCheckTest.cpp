@@ -40,7 +40,7 @@ protected:
     // Runs one check and waits until the event came or the cloud went quiet.
     void Check(int expectedEvents) {
         TournamentManager().CheckTournaments();
-        CloudFixture::RunUntil([&] { return raised >= expectedEvents; }, 10.0);
+        CloudFixture::RunUntil([&] { return raised >= expectedEvents; });
     }
     std::optional<json> Entry(const std::string& id) {
         return cloud->Read(cloud->Users().Child("current_leaderboards/range_" + TournamentManager::Bucket(id) +
