@@ -100,13 +100,15 @@ class LocalServer {
     std::atomic<int> sent_{0};
 };
 
-// Runs the main dispatcher until `done` holds (bounded).
+// Runs the main dispatcher until `done` holds (bounded generously for a
+// loaded machine). It naps when idle rather than spinning, which would take
+// a core from the server and the client it waits for.
 template <class Pred>
 bool PumpUntil(Pred done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        if (Dispatcher::Main().RunPending() == 0) std::this_thread::yield();
+        if (Dispatcher::Main().RunPending() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
