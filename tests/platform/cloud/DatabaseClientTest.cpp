@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/Clock.h"
 #include "support/CloudFixture.h"
 
 namespace twinsight {
@@ -25,6 +26,15 @@ Outcome Get(const DatabaseReference& ref) {
     });
     EXPECT_TRUE(CloudFixture::RunUntil([&] { return out.result.has_value(); }));
     return out;
+}
+
+// The millisecond a push key was made in (its first 8 characters).
+int64_t KeyMillis(const std::string& key) {
+    static const std::string kAlphabet = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+    int64_t millis = 0;
+    for (size_t i = 0; i < 8 && i < key.size(); ++i)
+        millis = millis * 64 + static_cast<int64_t>(kAlphabet.find(key[i]));
+    return millis;
 }
 
 CloudResult Await(const std::function<void(DatabaseReference::Completion)>& start) {
@@ -88,7 +98,12 @@ TEST_F(DatabaseClient, PushKeysFromTheCloudAndFromTheClientSortInOrder) {
         ASSERT_TRUE(CloudFixture::RunUntil([&] { return result.has_value(); }));
         ASSERT_TRUE(result->Succeeded()) << result->Describe();
     }
+    // The cloud and the client make keys independently: keys of one
+    // millisecond sort by their random part. Make the client's key in the
+    // millisecond after the cloud's last one, as any later push is.
+    Clock::Set(std::make_shared<ManualClock>((KeyMillis(keys.back()) + 1.5) / 1000.0));
     auto local = events.Push();
+    Clock::Set(nullptr);
     EXPECT_TRUE(Await([&](auto done) { local.SetValue({{"value", 3}}, done); }).Succeeded());
     keys.push_back(local.Key());
     ASSERT_EQ(keys.size(), 4u);
