@@ -1,7 +1,7 @@
 #include "platform/Clock.h"
 
-#include <atomic>
 #include <mutex>
+#include <vector>
 
 namespace twinsight {
 
@@ -14,6 +14,12 @@ std::shared_ptr<Clock>& ClockSlot() {
     static std::shared_ptr<Clock> slot = std::make_shared<SystemClock>();
     return slot;
 }
+// Clocks replaced by Set stay alive: another thread may still be reading the
+// reference Current handed out. Tests set a handful of clocks per run.
+std::vector<std::shared_ptr<Clock>>& RetiredClocks() {
+    static std::vector<std::shared_ptr<Clock>> retired;
+    return retired;
+}
 }  // namespace
 
 Clock& Clock::Current() {
@@ -23,6 +29,7 @@ Clock& Clock::Current() {
 
 void Clock::Set(std::shared_ptr<Clock> clock) {
     std::lock_guard<std::mutex> lock(ClockMutex());
+    RetiredClocks().push_back(ClockSlot());
     ClockSlot() = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,8 @@ public:
     // Monotonic seconds from an arbitrary origin.
     virtual double MonotonicSeconds() const = 0;
 
-    // The clock in force (a SystemClock unless a test set another).
+    // The clock in force (a SystemClock unless a test set another). The
+    // reference stays valid for the whole run, also after a later Set.
     static Clock& Current();
     // Replaces the clock in force; nullptr restores the system clock.
     static void Set(std::shared_ptr<Clock> clock);
@@ -30,21 +32,22 @@ public:
     double MonotonicSeconds() const override;
 };
 
-// A clock that only moves when told to; for tests and simulations.
+// A clock that only moves when told to; for tests and simulations. Safe to
+// read from server or worker threads while a test moves it.
 class ManualClock : public Clock {
 public:
     explicit ManualClock(double unixSeconds = 1767225600.0) : unix_(unixSeconds) {}
-    double UnixSeconds() const override { return unix_; }
-    double MonotonicSeconds() const override { return monotonic_; }
+    double UnixSeconds() const override { return unix_.load(); }
+    double MonotonicSeconds() const override { return monotonic_.load(); }
     void Advance(double seconds) {
-        unix_ += seconds;
-        monotonic_ += seconds;
+        unix_.store(unix_.load() + seconds);
+        monotonic_.store(monotonic_.load() + seconds);
     }
-    void SetUnixSeconds(double seconds) { unix_ = seconds; }
+    void SetUnixSeconds(double seconds) { unix_.store(seconds); }
 
 private:
-    double unix_;
-    double monotonic_ = 0.0;
+    std::atomic<double> unix_;
+    std::atomic<double> monotonic_{0.0};
 };
 
 }  // namespace twinsight
