@@ -170,8 +170,8 @@ void EmbeddedCloud::SeedIfNeeded(const Options& options, const std::filesystem::
         return;
     }
     std::filesystem::create_directories(store, ec);
+    // The server logs the seeding itself.
     std::ofstream(marker, std::ios::binary | std::ios::trunc) << signature;
-    Log::Info("cloud: seeded from " + options.contentDir.string());
 #else
     (void)options;
     (void)store;
