@@ -11,17 +11,16 @@
 // probeMarker, fullSync, logRequests and "identities" or "testIdentities" (a
 // list of {"provider","token","subject","name","email","picture"}). The game's
 // resources/settings.json can be passed as it is.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
 
 #include "CloudServer.h"
 
@@ -31,11 +30,14 @@ using twinsight::cloud::CloudServerOptions;
 namespace {
 
 volatile std::sig_atomic_t gStop = 0;
-void OnSignal(int) { gStop = 1; }
+void OnSignal(int) {
+    gStop = 1;
+}
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: twinsight-cloud serve --listen HOST:PORT --store DIR [--settings FILE] [--seed DIR]\n"
+                 "usage: twinsight-cloud serve --listen HOST:PORT --store DIR [--settings FILE] "
+                 "[--seed DIR]\n"
                  "       twinsight-cloud seed --from DIR [--store DIR] [--settings FILE]\n");
     return 2;
 }
@@ -44,8 +46,8 @@ std::filesystem::path DefaultStore() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     std::filesystem::path base = xdg && *xdg ? std::filesystem::path(xdg)
-                                 : home     ? std::filesystem::path(home) / ".local" / "share"
-                                            : std::filesystem::path(".");
+                                 : home      ? std::filesystem::path(home) / ".local" / "share"
+                                             : std::filesystem::path(".");
     return base / "twinsight" / "cloud";
 }
 
@@ -82,14 +84,16 @@ bool ApplySettings(const std::filesystem::path& file, CloudServerOptions& o, std
     num("maintenanceSeconds", o.maintenanceSeconds);
     if (c.contains("probeMarker") && c["probeMarker"].is_string()) o.probeMarker = c["probeMarker"];
     if (c.contains("fullSync") && c["fullSync"].is_boolean()) o.fullSync = c["fullSync"];
-    if (c.contains("logRequests") && c["logRequests"].is_boolean()) o.logRequests = c["logRequests"];
+    if (c.contains("logRequests") && c["logRequests"].is_boolean())
+        o.logRequests = c["logRequests"];
     // "testIdentities" is the name the game's settings use for the same list.
     const char* listKey = c.contains("identities") ? "identities" : "testIdentities";
     if (c.contains(listKey) && c[listKey].is_array())
         for (const auto& id : c[listKey])
             if (id.is_object())
-                o.identities.push_back({id.value("provider", ""), id.value("token", ""), id.value("subject", ""),
-                                        id.value("name", ""), id.value("email", ""), id.value("picture", "")});
+                o.identities.push_back({id.value("provider", ""), id.value("token", ""),
+                                        id.value("subject", ""), id.value("name", ""),
+                                        id.value("email", ""), id.value("picture", "")});
     return true;
 }
 
@@ -106,15 +110,19 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (arg == "--listen") listen = next();
-        else if (arg == "--store") options.storeDir = next();
-        else if (arg == "--from" || arg == "--seed") from = next();
+        if (arg == "--listen")
+            listen = next();
+        else if (arg == "--store")
+            options.storeDir = next();
+        else if (arg == "--from" || arg == "--seed")
+            from = next();
         else if (arg == "--settings") {
             if (!ApplySettings(next(), options, &error)) {
                 std::fprintf(stderr, "twinsight-cloud: %s\n", error.c_str());
                 return 1;
             }
-        } else return Usage();
+        } else
+            return Usage();
     }
     if (command == "seed") {
         if (from.empty()) return Usage();

@@ -3,8 +3,10 @@
 //  - GETs per second and their p50/p99 latency,
 //  - acknowledged durable writes per second (PUT, PATCH, POST mixed) and p50/p99,
 //  - the delay from a write to its event at each of 100 listeners.
-// Usage: bench_cloud [seconds per phase, default 3] [clients, default 64] [get|write|event|all] [full|normal]
+// Usage: bench_cloud [seconds per phase, default 3] [clients, default 64] [get|write|event|all]
+// [full|normal]
 #include <httplib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,13 +15,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
 
 #include "CloudServer.h"
 
@@ -37,7 +36,8 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
 }
 
 struct Account {
@@ -63,8 +63,10 @@ std::pair<double, std::vector<double>> Phase(int port, int clients, double secon
                 auto t0 = Clock::now();
                 bool ok = op(client, c, i);
                 double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-                if (ok) latencies[static_cast<size_t>(c)].push_back(ms);
-                else ++failures;
+                if (ok)
+                    latencies[static_cast<size_t>(c)].push_back(ms);
+                else
+                    ++failures;
             }
         });
     }
@@ -86,7 +88,8 @@ int main(int argc, char** argv) {
     std::string only = argc > 3 ? argv[3] : "all";
     auto runs = [&](const char* phase) { return only == "all" || only == phase; };
     bool fullSync = !(argc > 4 && std::string(argv[4]) == "normal");
-    auto store = std::filesystem::temp_directory_path() / ("twinsight-bench-" + std::to_string(getpid()));
+    auto store =
+        std::filesystem::temp_directory_path() / ("twinsight-bench-" + std::to_string(getpid()));
     CloudServerOptions options;
     options.storeDir = store;
     options.workerThreads = clients + 160;
@@ -109,13 +112,15 @@ int main(int argc, char** argv) {
             t.emplace_back([&, c] {
                 httplib::Client client("127.0.0.1", port);
                 client.set_read_timeout(60);
-                auto r = client.Post("/auth/signUp",
-                                     nlohmann::json{{"email", "bench" + std::to_string(c) + "@example.com"},
-                                                    {"password", "123456"}}
-                                         .dump(),
-                                     "application/json");
+                auto r = client.Post(
+                    "/auth/signUp",
+                    nlohmann::json{{"email", "bench" + std::to_string(c) + "@example.com"},
+                                   {"password", "123456"}}
+                        .dump(),
+                    "application/json");
                 if (!r || r->status != 200) {
-                    std::fprintf(stderr, "sign-up failed: %s\n", r ? r->body.c_str() : httplib::to_string(r.error()).c_str());
+                    std::fprintf(stderr, "sign-up failed: %s\n",
+                                 r ? r->body.c_str() : httplib::to_string(r.error()).c_str());
                     return;
                 }
                 auto j = nlohmann::json::parse(r->body);
@@ -123,35 +128,46 @@ int main(int argc, char** argv) {
             });
         for (auto& th : t) th.join();
     }
-    auto headers = [&](int c) { return httplib::Headers{{"Authorization", "Bearer " + accounts[static_cast<size_t>(c)].token}}; };
+    auto headers = [&](int c) {
+        return httplib::Headers{
+            {"Authorization", "Bearer " + accounts[static_cast<size_t>(c)].token}};
+    };
     auto base = [&](int c) { return "/db/users/users/" + accounts[static_cast<size_t>(c)].uid; };
     // A profile-sized record to read.
     for (int c = 0; c < clients; ++c) {
         httplib::Client client("127.0.0.1", port);
-        client.Put(base(c) + ".json", headers(c),
-                   R"({"coins":500,"lives":5,"name":"Bench","boosters":{"hint":3,"radar":2,"frozen":1},"progress":{"default":{"game_0":{"id":0,"points":900,"stars":3}}}})",
-                   "application/json");
+        client.Put(
+            base(c) + ".json", headers(c),
+            R"({"coins":500,"lives":5,"name":"Bench","boosters":{"hint":3,"radar":2,"frozen":1},"progress":{"default":{"game_0":{"id":0,"points":900,"stars":3}}}})",
+            "application/json");
     }
-    std::printf("twinsight-cloud load, %d clients on loopback, %.1f s per phase, synchronous=%s\n", clients, seconds,
-                fullSync ? "FULL" : "NORMAL");
+    std::printf("twinsight-cloud load, %d clients on loopback, %.1f s per phase, synchronous=%s\n",
+                clients, seconds, fullSync ? "FULL" : "NORMAL");
 
     if (runs("get")) {
-    auto [gets, getLat] = Phase(port, clients, seconds, [&](httplib::Client& cl, int c, int) {
-        auto r = cl.Get(base(c) + ".json", headers(c));
-        return r && r->status == 200;
-    });
-    std::printf("GET:    %9.0f /s   p50 %6.2f ms   p99 %6.2f ms\n", gets, Percentile(getLat, 0.5), Percentile(getLat, 0.99));
+        auto [gets, getLat] = Phase(port, clients, seconds, [&](httplib::Client& cl, int c, int) {
+            auto r = cl.Get(base(c) + ".json", headers(c));
+            return r && r->status == 200;
+        });
+        std::printf("GET:    %9.0f /s   p50 %6.2f ms   p99 %6.2f ms\n", gets,
+                    Percentile(getLat, 0.5), Percentile(getLat, 0.99));
     }
     if (runs("write")) {
-
-    auto [writes, writeLat] = Phase(port, clients, seconds, [&](httplib::Client& cl, int c, int i) {
-        httplib::Result r = i % 3 == 0   ? cl.Put(base(c) + "/coins.json", headers(c), std::to_string(i), "application/json")
-                            : i % 3 == 1 ? cl.Patch(base(c) + "/boosters.json", headers(c), "{\"hint\":" + std::to_string(i) + "}", "application/json")
-                                         : cl.Post(base(c) + "/log.json", headers(c), "{\"i\":" + std::to_string(i) + "}", "application/json");
-        return r && r->status == 200;
-    });
-    std::printf("WRITE:  %9.0f /s   p50 %6.2f ms   p99 %6.2f ms   (acknowledged, durable; PUT/PATCH/POST)\n", writes,
-                Percentile(writeLat, 0.5), Percentile(writeLat, 0.99));
+        auto [writes,
+              writeLat] = Phase(port, clients, seconds, [&](httplib::Client& cl, int c, int i) {
+            httplib::Result r =
+                i % 3 == 0   ? cl.Put(base(c) + "/coins.json", headers(c), std::to_string(i),
+                                      "application/json")
+                : i % 3 == 1 ? cl.Patch(base(c) + "/boosters.json", headers(c),
+                                        "{\"hint\":" + std::to_string(i) + "}", "application/json")
+                             : cl.Post(base(c) + "/log.json", headers(c),
+                                       "{\"i\":" + std::to_string(i) + "}", "application/json");
+            return r && r->status == 200;
+        });
+        std::printf(
+            "WRITE:  %9.0f /s   p50 %6.2f ms   p99 %6.2f ms   (acknowledged, durable; "
+            "PUT/PATCH/POST)\n",
+            writes, Percentile(writeLat, 0.5), Percentile(writeLat, 0.99));
     }
     if (!runs("event")) {
         server.Stop();
@@ -202,7 +218,8 @@ int main(int argc, char** argv) {
     {
         httplib::Client writer("127.0.0.1", port);
         for (int i = 0; i < kEvents; ++i) {
-            writer.Put(live + ".json", headers(0), "{\"t\":" + std::to_string(NowNs()) + "}", "application/json");
+            writer.Put(live + ".json", headers(0), "{\"t\":" + std::to_string(NowNs()) + "}",
+                       "application/json");
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
@@ -220,8 +237,11 @@ int main(int argc, char** argv) {
         writer.Put(live + ".json", headers(0), "0", "application/json");
     }
     for (auto& t : listeners) t.join();
-    std::printf("EVENT:  %zu of %d deliveries   write-to-event p50 %6.2f ms   p99 %6.2f ms   (%d listeners)\n",
-                delays.size(), kListeners * kEvents, Percentile(delays, 0.5), Percentile(delays, 0.99), kListeners);
+    std::printf(
+        "EVENT:  %zu of %d deliveries   write-to-event p50 %6.2f ms   p99 %6.2f ms   (%d "
+        "listeners)\n",
+        delays.size(), kListeners * kEvents, Percentile(delays, 0.5), Percentile(delays, 0.99),
+        kListeners);
     server.Stop();
     std::error_code ec;
     std::filesystem::remove_all(store, ec);

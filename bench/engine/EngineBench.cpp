@@ -4,10 +4,9 @@
 // particle emitter. Measures the update of a headless frame, the software
 // render of a frame, and counts heap allocations per frame once the scene
 // has settled (operator new is replaced below to count them).
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdio>
@@ -40,8 +39,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace twinsight {
@@ -55,7 +58,8 @@ std::filesystem::path Art() {
             SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
             for (int y = 0; y < h; ++y) {  // some texture, not a flat colour
                 const SDL_Rect line{0, y, w, 1};
-                SDL_FillRect(s, &line, SDL_MapRGB(s->format, (rgb >> 16) & 0xFF, (y * 255) / h, rgb & 0xFF));
+                SDL_FillRect(s, &line,
+                             SDL_MapRGB(s->format, (rgb >> 16) & 0xFF, (y * 255) / h, rgb & 0xFF));
             }
             IMG_SavePNG(s, (d / "Images" / name).string().c_str());
             SDL_FreeSurface(s);
@@ -79,10 +83,12 @@ void BuildPlayScreen(View& root) {
     View* screen = root.CreateChild("Game");
     screen->Rect().Stretch();
     for (int side = 0; side < 2; ++side) {
-        View* picture = Box(*screen, side ? "Right" : "Left", {512, 384}, {side ? 290.0f : -290.0f, 20});
+        View* picture =
+            Box(*screen, side ? "Right" : "Left", {512, 384}, {side ? 290.0f : -290.0f, 20});
         picture->AddComponent<Image>()->sprite = side ? "Images/right" : "Images/left";
         for (int z = 0; z < 20; ++z) {
-            Image* zone = Box(*picture, "zone" + std::to_string(z), {40, 40}, {-200.0f + z * 20, -100.0f + z * 10})
+            Image* zone = Box(*picture, "zone" + std::to_string(z), {40, 40},
+                              {-200.0f + z * 20, -100.0f + z * 10})
                               ->AddComponent<Image>();
             zone->color = Color{1, 1, 0, 0.0f};  // invisible until found
         }
@@ -95,26 +101,33 @@ void BuildPlayScreen(View& root) {
         bg->cornerRadius = 20;
         Box(*row, "avatar", {50, 50}, {-120, 0})->AddComponent<Image>()->sprite = "Images/avatar";
         for (int d = 0; d < 20; ++d) {
-            Image* dot = Box(*row, "dot" + std::to_string(d), {8, 8}, {-80.0f + d * 11, -18})->AddComponent<Image>();
+            Image* dot = Box(*row, "dot" + std::to_string(d), {8, 8}, {-80.0f + d * 11, -18})
+                             ->AddComponent<Image>();
             dot->color = Color::Rgb(d % 3 ? 0x55A9FF : 0xFFC53D);
             dot->cornerRadius = 4;
         }
     }
     for (int t = 0; t < 30; ++t) {
-        Text* text = Box(*screen, "text" + std::to_string(t), {200, 40}, {-600.0f + (t % 6) * 240, 330.0f - (t / 6) * 150})
+        Text* text = Box(*screen, "text" + std::to_string(t), {200, 40},
+                         {-600.0f + (t % 6) * 240, 330.0f - (t / 6) * 150})
                          ->AddComponent<Text>();
         text->SetText(t % 2 ? "Round 2 / 3" : "<b>1250</b> coins");
         text->fontSize = 26;
     }
     for (int b = 0; b < 4; ++b) {
-        View* button = Box(*screen, "button" + std::to_string(b), {110, 110}, {-150.0f + b * 130, -310});
+        View* button =
+            Box(*screen, "button" + std::to_string(b), {110, 110}, {-150.0f + b * 130, -310});
         Image* face = button->AddComponent<Image>();
         face->color = Color::Rgb(0x37B34A);
         face->cornerRadius = 55;
         button->AddComponent<Button>();
     }
-    Tweens::Main().Scale(screen->Find("button0"), {1.1f, 1.1f}, 0.5).SetLoops(-1, Tween::Loop::PingPong);
-    Tweens::Main().MoveBy(screen->Find("text0"), {0, 20, 0}, 0.7).SetLoops(-1, Tween::Loop::PingPong);
+    Tweens::Main()
+        .Scale(screen->Find("button0"), {1.1f, 1.1f}, 0.5)
+        .SetLoops(-1, Tween::Loop::PingPong);
+    Tweens::Main()
+        .MoveBy(screen->Find("text0"), {0, 20, 0}, 0.7)
+        .SetLoops(-1, Tween::Loop::PingPong);
     ParticleEmitter* fx = Box(*screen, "fx", {10, 10}, {0, 300})->AddComponent<ParticleEmitter>();
     fx->rate = 60;
     fx->maxParticles = 128;
@@ -151,7 +164,8 @@ void Measure(benchmark::State& state, Frame frame) {
         frame(scene);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocations.load() - before) / frames;
 }
 
 void BM_UpdateFrameHeadless(benchmark::State& state) {

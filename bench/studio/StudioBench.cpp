@@ -1,11 +1,11 @@
 // How long the studio takes: one level pair on one core (paint both
 // pictures, make the zones, encode both JPEGs, zip them), the whole default
 // content on two threads, and how big the archives come out.
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
-
-#include <benchmark/benchmark.h>
 
 #include "ArchiveWriter.h"
 #include "CatalogueBuilder.h"
@@ -18,7 +18,8 @@ using namespace twinsight::studio;
 namespace {
 
 fs::path Scratch(const std::string& name) {
-    fs::path p = fs::temp_directory_path() / ("twinsight-bench-" + name + "-" + std::to_string(std::random_device{}()));
+    fs::path p = fs::temp_directory_path() /
+                 ("twinsight-bench-" + name + "-" + std::to_string(std::random_device{}()));
     fs::create_directories(p);
     return p;
 }
@@ -55,7 +56,8 @@ BENCHMARK(LevelPair)->Arg(3)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond);
 
 void WholeDefaultContent(benchmark::State& state) {
     fs::path dir = Scratch("content");
-    std::ofstream(dir / "settings.json") << "{\"reservedOpponentUuid\": \"BenchReservedOpponent0000001\"}";
+    std::ofstream(dir / "settings.json")
+        << "{\"reservedOpponentUuid\": \"BenchReservedOpponent0000001\"}";
     BuildStats stats;
     for (auto _ : state) {
         BuildOptions options;
@@ -72,7 +74,8 @@ void WholeDefaultContent(benchmark::State& state) {
     }
     state.counters["levels"] = stats.levels;
     state.counters["archives"] = static_cast<double>(stats.archives.size());
-    state.counters["archive_mean_KB"] = stats.archives.empty() ? 0 : total / 1024.0 / stats.archives.size();
+    state.counters["archive_mean_KB"] =
+        stats.archives.empty() ? 0 : total / 1024.0 / stats.archives.size();
     state.counters["archive_max_KB"] = largest / 1024.0;
     state.counters["total_MB"] = total / 1048576.0;
     fs::remove_all(dir);

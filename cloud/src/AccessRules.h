@@ -28,14 +28,15 @@ struct AccessVerdict {
 //    store_products and local_products, and the caller's own users/<uid>
 //    summary; never read.
 class AccessRules {
-public:
-    static AccessVerdict CheckRead(const std::string& instance, const TreePath& path, const std::string& uid);
+  public:
+    static AccessVerdict CheckRead(const std::string& instance, const TreePath& path,
+                                   const std::string& uid);
     // `write` is a Set (PUT/DELETE/POST, the push key already in its path) or an
     // Update (PATCH) exactly as it will be committed.
     static AccessVerdict CheckWrite(const TreeWrite& write, const std::string& uid, bool isPush);
     // One set (a PUT, a DELETE, a push, or one member of a PATCH).
-    static AccessVerdict CheckSet(const std::string& instance, const TreePath& path, const nlohmann::json& value,
-                                  const std::string& uid, bool isPush);
+    static AccessVerdict CheckSet(const std::string& instance, const TreePath& path,
+                                  const nlohmann::json& value, const std::string& uid, bool isPush);
     // True for the three databases clients may name.
     static bool IsPublicInstance(const std::string& instance);
 };

@@ -14,7 +14,8 @@ namespace {
 
 std::string Hex(const std::string& bytes) {
     std::string out(bytes.size() * 2 + 1, '\0');
-    sodium_bin2hex(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    sodium_bin2hex(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                   bytes.size());
     out.pop_back();
     return out;
 }
@@ -30,7 +31,8 @@ std::string RandomToken() {
     unsigned char bytes[32];
     randombytes_buf(bytes, sizeof bytes);
     char out[sodium_base64_ENCODED_LEN(32, sodium_base64_VARIANT_URLSAFE_NO_PADDING)];
-    sodium_bin2base64(out, sizeof out, bytes, sizeof bytes, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+    sodium_bin2base64(out, sizeof out, bytes, sizeof bytes,
+                      sodium_base64_VARIANT_URLSAFE_NO_PADDING);
     return out;
 }
 
@@ -43,7 +45,8 @@ std::string RandomUid() {
 }
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -56,14 +59,18 @@ bool SameSecret(const std::string& a, const std::string& b) {
     return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-TreePath P(std::initializer_list<std::string> keys) { return TreePath(std::vector<std::string>(keys)); }
+TreePath P(std::initializer_list<std::string> keys) {
+    return TreePath(std::vector<std::string>(keys));
+}
 
 }  // namespace
 
 Accounts::Accounts(TreeStore& store, WriteQueue& writes, const CloudServerOptions& options)
     : store_(store), writes_(writes), options_(options) {}
 
-int64_t Accounts::Now() const { return static_cast<int64_t>(std::floor(options_.clock->UnixSeconds())); }
+int64_t Accounts::Now() const {
+    return static_cast<int64_t>(std::floor(options_.clock->UnixSeconds()));
+}
 
 AuthAnswer Accounts::Failure(int code, const std::string& message, int status) {
     return AuthAnswer{status, {{"error", message}, {"code", code}}};
@@ -83,9 +90,13 @@ void Accounts::IssueTokens(const std::string& uid, TreeRequest& request, nlohman
     TokenInfo refreshInfo{uid, now + options_.refreshLifetimeSeconds, true};
     for (auto& [token, info] : {std::pair{idToken, idInfo}, std::pair{refreshToken, refreshInfo}}) {
         std::string hash = HashToken(token);
-        request.writes.push_back({TreeWrite::Kind::Set, kInstance, P({"tokens", hash}),
-                                  {{"uid", uid}, {"expire", info.expire}, {"refresh", info.refresh}}});
-        request.writes.push_back({TreeWrite::Kind::Set, kInstance, P({"accounts", uid, "tokens", hash}), true});
+        request.writes.push_back(
+            {TreeWrite::Kind::Set,
+             kInstance,
+             P({"tokens", hash}),
+             {{"uid", uid}, {"expire", info.expire}, {"refresh", info.refresh}}});
+        request.writes.push_back(
+            {TreeWrite::Kind::Set, kInstance, P({"accounts", uid, "tokens", hash}), true});
         issued.emplace_back(hash, info);
     }
     answer["idToken"] = idToken;
@@ -131,7 +142,8 @@ AuthAnswer Accounts::SignUp(const nlohmann::json& body) {
     std::string password = Text(body, "password");
     if (email.empty() || email.find('@') == std::string::npos || email.size() > 254)
         return Failure(1, "invalid e-mail address");
-    if (password.size() < 6 || password.size() > 4096) return Failure(1, "password needs at least 6 characters");
+    if (password.size() < 6 || password.size() > 4096)
+        return Failure(1, "password needs at least 6 characters");
     std::string emailKey = Hex(email);
     auto existing = ReadAuth(P({"emails", emailKey}));
     if (!existing) return Failure(1, "account store failed", 500);
@@ -143,8 +155,9 @@ AuthAnswer Accounts::SignUp(const nlohmann::json& body) {
         hashFree_.wait(lock, [&] { return hashing_ < 4; });
         ++hashing_;
     }
-    int rc = crypto_pwhash_str(hash, password.c_str(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                               crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    int rc =
+        crypto_pwhash_str(hash, password.c_str(), password.size(),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
     {
         std::lock_guard<std::mutex> lock(hashMutex_);
         --hashing_;
@@ -153,7 +166,8 @@ AuthAnswer Accounts::SignUp(const nlohmann::json& body) {
     if (rc != 0) return Failure(1, "out of memory while hashing", 500);
 
     std::string uid = RandomUid();
-    nlohmann::json account = {{"email", email}, {"passwordHash", std::string(hash)}, {"created", Now()}};
+    nlohmann::json account = {
+        {"email", email}, {"passwordHash", std::string(hash)}, {"created", Now()}};
     TreeRequest request;
     request.conditions.push_back({kInstance, P({"emails", emailKey}), false});
     request.writes.push_back({TreeWrite::Kind::Set, kInstance, P({"accounts", uid}), account});
@@ -183,7 +197,8 @@ AuthAnswer Accounts::SignInWithPassword(const nlohmann::json& body) {
     return SignedIn(uid->get<std::string>());
 }
 
-std::optional<TestIdentity> Accounts::ResolveCredential(const nlohmann::json& body, AuthAnswer* failure) const {
+std::optional<TestIdentity> Accounts::ResolveCredential(const nlohmann::json& body,
+                                                        AuthAnswer* failure) const {
     std::string provider = Text(body, "providerId");
     std::string token = provider == "apple.com" ? Text(body, "idToken") : Text(body, "accessToken");
     if (provider != "facebook.com" && provider != "apple.com") {
@@ -217,10 +232,12 @@ AuthAnswer Accounts::SignInWithCredential(const nlohmann::json& body) {
     if (uid->is_string()) return SignedIn(uid->get<std::string>());
     // First sign-in with this identity: it gets an account of its own.
     std::string newUid = RandomUid();
-    nlohmann::json account = {{"email", identity->email},
-                              {"created", Now()},
-                              {"providers", {{Hex(identity->provider), {{"provider", identity->provider},
-                                                                        {"subject", identity->subject}}}}}};
+    nlohmann::json account = {
+        {"email", identity->email},
+        {"created", Now()},
+        {"providers",
+         {{Hex(identity->provider),
+           {{"provider", identity->provider}, {"subject", identity->subject}}}}}};
     TreeRequest request;
     request.conditions.push_back({kInstance, link, false});
     request.writes.push_back({TreeWrite::Kind::Set, kInstance, P({"accounts", newUid}), account});
@@ -245,18 +262,21 @@ AuthAnswer Accounts::Link(const std::string& uid, const nlohmann::json& body) {
         return Failure(10, "credential already in use by another account");
     if (owner->is_null()) {
         nlohmann::json current = TreeJson::At(*account, P({"providers", Hex(identity->provider)}));
-        if (current.is_object()) return Failure(1, "another " + identity->provider + " identity is already linked");
+        if (current.is_object())
+            return Failure(1, "another " + identity->provider + " identity is already linked");
         nlohmann::json entry = {{"provider", identity->provider}, {"subject", identity->subject}};
         TreeRequest request;
         request.conditions.push_back({kInstance, link, false});
         request.conditions.push_back({kInstance, P({"accounts", uid}), true});
         request.writes.push_back({TreeWrite::Kind::Set, kInstance, link, uid});
-        request.writes.push_back(
-            {TreeWrite::Kind::Set, kInstance, P({"accounts", uid, "providers", Hex(identity->provider)}), entry});
+        request.writes.push_back({TreeWrite::Kind::Set, kInstance,
+                                  P({"accounts", uid, "providers", Hex(identity->provider)}),
+                                  entry});
         TreeOutcome outcome = writes_.Apply(std::move(request));
         if (!outcome.applied)
-            return outcome.conditionFailed ? Failure(10, "credential already in use by another account")
-                                           : Failure(1, "account store failed: " + outcome.error, 500);
+            return outcome.conditionFailed
+                       ? Failure(10, "credential already in use by another account")
+                       : Failure(1, "account store failed: " + outcome.error, 500);
     }
     return SignedIn(uid);
 }
@@ -269,19 +289,22 @@ AuthAnswer Accounts::Delete(const std::string& uid) {
     request.writes.push_back({TreeWrite::Kind::Set, kInstance, P({"accounts", uid}), nullptr});
     std::string email = Text(*account, "email");
     if (account->contains("passwordHash") && !email.empty())
-        request.writes.push_back({TreeWrite::Kind::Set, kInstance, P({"emails", Hex(email)}), nullptr});
+        request.writes.push_back(
+            {TreeWrite::Kind::Set, kInstance, P({"emails", Hex(email)}), nullptr});
     nlohmann::json providers = TreeJson::At(*account, P({"providers"}));
     if (providers.is_object())
         for (auto it = providers.begin(); it != providers.end(); ++it)
             if (it.value().is_object())
-                request.writes.push_back({TreeWrite::Kind::Set, kInstance,
-                                          P({"identities", it.key(), Hex(Text(it.value(), "subject"))}), nullptr});
+                request.writes.push_back(
+                    {TreeWrite::Kind::Set, kInstance,
+                     P({"identities", it.key(), Hex(Text(it.value(), "subject"))}), nullptr});
     std::vector<std::string> hashes;
     nlohmann::json tokens = TreeJson::At(*account, P({"tokens"}));
     if (tokens.is_object())
         for (auto it = tokens.begin(); it != tokens.end(); ++it) {
             hashes.push_back(it.key());
-            request.writes.push_back({TreeWrite::Kind::Set, kInstance, P({"tokens", it.key()}), nullptr});
+            request.writes.push_back(
+                {TreeWrite::Kind::Set, kInstance, P({"tokens", it.key()}), nullptr});
         }
     TreeOutcome outcome = writes_.Apply(std::move(request));
     if (!outcome.applied) return Failure(1, "account store failed: " + outcome.error, 500);
@@ -315,7 +338,8 @@ std::optional<Accounts::TokenInfo> Accounts::LookupToken(const std::string& toke
     if (!info) {
         auto stored = ReadAuth(P({"tokens", hash}));
         if (!stored || !stored->is_object()) return std::nullopt;
-        info = TokenInfo{Text(*stored, "uid"), stored->value("expire", int64_t{0}), stored->value("refresh", false)};
+        info = TokenInfo{Text(*stored, "uid"), stored->value("expire", int64_t{0}),
+                         stored->value("refresh", false)};
         std::lock_guard<std::mutex> lock(cacheMutex_);
         cache_[hash] = *info;
     }
@@ -332,10 +356,12 @@ void Accounts::PurgeExpired() {
     for (auto it = tokens->begin(); it != tokens->end(); ++it) {
         if (it.value().is_object() && it.value().value("expire", int64_t{0}) > now) continue;
         gone.push_back(it.key());
-        request.writes.push_back({TreeWrite::Kind::Set, kInstance, P({"tokens", it.key()}), nullptr});
+        request.writes.push_back(
+            {TreeWrite::Kind::Set, kInstance, P({"tokens", it.key()}), nullptr});
         std::string uid = it.value().is_object() ? Text(it.value(), "uid") : std::string();
         if (TreeKeys::IsValid(uid, nullptr))
-            request.writes.push_back({TreeWrite::Kind::Set, kInstance, P({"accounts", uid, "tokens", it.key()}), nullptr});
+            request.writes.push_back({TreeWrite::Kind::Set, kInstance,
+                                      P({"accounts", uid, "tokens", it.key()}), nullptr});
     }
     if (gone.empty() || !writes_.Apply(std::move(request)).applied) return;
     std::lock_guard<std::mutex> lock(cacheMutex_);

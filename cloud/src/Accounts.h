@@ -3,12 +3,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "CloudServer.h"
 #include "TreeStore.h"
@@ -31,7 +30,7 @@ struct AuthAnswer {
 //
 // Failure codes in answers: 1 general, 10 credential already in use, 14 user not found.
 class Accounts {
-public:
+  public:
     static constexpr const char* kInstance = "_auth";
 
     Accounts(TreeStore& store, WriteQueue& writes, const CloudServerOptions& options);
@@ -54,7 +53,7 @@ public:
     // expired or its account is gone.
     std::optional<std::string> UserForToken(const std::string& token);
 
-private:
+  private:
     struct TokenInfo {
         std::string uid;
         int64_t expire = 0;
@@ -72,7 +71,8 @@ private:
     AuthAnswer SignedIn(const std::string& uid);
     nlohmann::json AccountBody(const std::string& uid, const nlohmann::json& account) const;
     // The identity behind a credential body, or a failure answer.
-    std::optional<TestIdentity> ResolveCredential(const nlohmann::json& body, AuthAnswer* failure) const;
+    std::optional<TestIdentity> ResolveCredential(const nlohmann::json& body,
+                                                  AuthAnswer* failure) const;
     std::optional<nlohmann::json> ReadAuth(const TreePath& path);
 
     TreeStore& store_;

@@ -10,11 +10,11 @@ namespace twinsight::cloud {
 // the deployment chose (stderr by default). Control characters in a line are
 // replaced, so a request path cannot forge further lines.
 class CloudLog {
-public:
+  public:
     explicit CloudLog(std::function<void(const std::string&)> sink) : sink_(std::move(sink)) {}
     void Write(const std::string& line);
 
-private:
+  private:
     std::mutex mutex_;
     std::function<void(const std::string&)> sink_;
 };

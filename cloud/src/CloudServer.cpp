@@ -25,7 +25,7 @@ namespace twinsight::cloud {
 
 // The parts of a running cloud, built in dependency order.
 class CloudServerImpl {
-public:
+  public:
     explicit CloudServerImpl(CloudServerOptions o)
         : options(std::move(o)),
           log(options.logSink),
@@ -34,7 +34,8 @@ public:
           accounts(store, writes, options),
           tournaments(store, writes, pushKeys, options),
           functions(tournaments, options),
-          rest(RestServices{&options, &store, &writes, &streams, &accounts, &storage, &functions, &pushKeys, &log}) {}
+          rest(RestServices{&options, &store, &writes, &streams, &accounts, &storage, &functions,
+                            &pushKeys, &log}) {}
 
     bool OpenStore(std::string* error) {
         if (storeOpen) return true;
@@ -65,7 +66,8 @@ public:
         maintenance = std::thread([this] {
             std::unique_lock<std::mutex> lock(maintenanceMutex);
             while (maintaining) {
-                maintenanceWake.wait_for(lock, std::chrono::duration<double>(options.maintenanceSeconds));
+                maintenanceWake.wait_for(lock,
+                                         std::chrono::duration<double>(options.maintenanceSeconds));
                 if (!maintaining) break;
                 lock.unlock();
                 tournaments.Maintain();
@@ -107,12 +109,14 @@ namespace {
 // The wall clock of a real deployment. Kept here (not the game's clock source)
 // so the cloud library stands on its own.
 class WallClock : public Clock {
-public:
+  public:
     double UnixSeconds() const override {
-        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     }
     double MonotonicSeconds() const override {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     }
 };
 
@@ -148,7 +152,9 @@ bool ReadTree(const std::filesystem::path& file, nlohmann::json* value, std::str
 CloudServer::CloudServer(CloudServerOptions options)
     : impl_(std::make_unique<CloudServerImpl>(Resolved(std::move(options)))) {}
 
-CloudServer::~CloudServer() { Stop(); }
+CloudServer::~CloudServer() {
+    Stop();
+}
 
 bool CloudServer::Start(std::string* error) {
     if (impl_->started) return true;
@@ -163,7 +169,9 @@ bool CloudServer::Start(std::string* error) {
     return true;
 }
 
-int CloudServer::Port() const { return impl_->rest.Port(); }
+int CloudServer::Port() const {
+    return impl_->rest.Port();
+}
 
 std::string CloudServer::BaseUrl() const {
     std::string host = impl_->options.host == "0.0.0.0" ? "127.0.0.1" : impl_->options.host;
@@ -184,7 +192,9 @@ void CloudServer::RunMaintenance() {
     impl_->accounts.PurgeExpired();
 }
 
-const CloudServerOptions& CloudServer::Options() const { return impl_->options; }
+const CloudServerOptions& CloudServer::Options() const {
+    return impl_->options;
+}
 
 bool CloudServer::Seed(const std::filesystem::path& contentDir, std::string* error) {
     std::error_code ec;
@@ -198,7 +208,8 @@ bool CloudServer::Seed(const std::filesystem::path& contentDir, std::string* err
         !ReadTree(contentDir / "db" / "statistics.json", &statistics, error) ||
         !ReadTree(contentDir / "resources" / "Jsons" / "opponents.json", &roster, error))
         return false;
-    if (!roster.is_null() && !(roster.is_object() && roster.contains("opponents") && roster["opponents"].is_array())) {
+    if (!roster.is_null() &&
+        !(roster.is_object() && roster.contains("opponents") && roster["opponents"].is_array())) {
         if (error) *error = "opponents.json has no \"opponents\" list";
         return false;
     }
@@ -210,19 +221,23 @@ bool CloudServer::Seed(const std::filesystem::path& contentDir, std::string* err
     if (!impl_->OpenStore(error)) return false;
 
     TreeRequest request;
-    if (!config.is_null()) request.writes.push_back({TreeWrite::Kind::Set, "config", TreePath(), config});
+    if (!config.is_null())
+        request.writes.push_back({TreeWrite::Kind::Set, "config", TreePath(), config});
     if (!roster.is_null())
-        request.writes.push_back({TreeWrite::Kind::Set, Tournaments::kRosterInstance, TreePath({"opponents"}), roster});
+        request.writes.push_back(
+            {TreeWrite::Kind::Set, Tournaments::kRosterInstance, TreePath({"opponents"}), roster});
     // Other databases only gain what they lack; profiles are never touched.
-    for (const auto& [instance, tree] : {std::pair<std::string, const nlohmann::json*>{"users", &users},
-                                         std::pair<std::string, const nlohmann::json*>{"statistics", &statistics}}) {
+    for (const auto& [instance, tree] :
+         {std::pair<std::string, const nlohmann::json*>{"users", &users},
+          std::pair<std::string, const nlohmann::json*>{"statistics", &statistics}}) {
         if (!tree->is_object()) continue;
         for (auto it = tree->begin(); it != tree->end(); ++it) {
             if (instance == "users" && it.key() == "users") continue;
             auto current = impl_->store.Read(instance, TreePath({it.key()}), error);
             if (!current) return false;
             if (current->is_null())
-                request.writes.push_back({TreeWrite::Kind::Set, instance, TreePath({it.key()}), it.value()});
+                request.writes.push_back(
+                    {TreeWrite::Kind::Set, instance, TreePath({it.key()}), it.value()});
         }
     }
     TreeOutcome outcome = impl_->writes.Apply(std::move(request));

@@ -31,22 +31,22 @@ struct TestIdentity {
 // Everything a cloud deployment can tune. The defaults suit the embedded cloud.
 struct CloudServerOptions {
     std::string host = "127.0.0.1";
-    int port = 0;                       // 0: a random free port
-    std::filesystem::path storeDir;     // database file, storage files; created when missing
-    int workerThreads = 96;             // HTTP workers; each open event stream holds one
-    size_t maxBodyBytes = 1 << 20;      // database and function bodies
-    size_t maxUploadBytes = 2 << 20;    // storage uploads
+    int port = 0;                     // 0: a random free port
+    std::filesystem::path storeDir;   // database file, storage files; created when missing
+    int workerThreads = 96;           // HTTP workers; each open event stream holds one
+    size_t maxBodyBytes = 1 << 20;    // database and function bodies
+    size_t maxUploadBytes = 2 << 20;  // storage uploads
     int64_t tokenLifetimeSeconds = 3600;
     int64_t refreshLifetimeSeconds = 60LL * 86400;
-    double keepAliveSeconds = 15.0;     // idle time between event-stream keep-alives
-    size_t listenerQueueLimit = 4096;   // queued events before a slow listener is dropped
+    double keepAliveSeconds = 15.0;    // idle time between event-stream keep-alives
+    size_t listenerQueueLimit = 4096;  // queued events before a slow listener is dropped
     // Tournaments.
     int64_t tournamentDurationSeconds = 86400;
-    int tournamentPlayerLimit = 20;     // real players per tournament
-    int tournamentBots = 10;            // roster bots placed in a new tournament
-    int botMinPoints = 300;             // final points of a bot, drawn per bot in this range
+    int tournamentPlayerLimit = 20;  // real players per tournament
+    int tournamentBots = 10;         // roster bots placed in a new tournament
+    int botMinPoints = 300;          // final points of a bot, drawn per bot in this range
     int botMaxPoints = 6000;
-    double maintenanceSeconds = 30.0;   // real seconds between bot/expiry passes; 0: only on demand
+    double maintenanceSeconds = 30.0;  // real seconds between bot/expiry passes; 0: only on demand
     // The connectivity page and the marker text inside its first 80 characters.
     std::string probeMarker = "http://schema.org/WebPage";
     std::vector<TestIdentity> identities;
@@ -86,7 +86,7 @@ class CloudServerImpl;
 // Every call but auth sign-in, /probe, /ip and storage downloads needs
 // "Authorization: Bearer <idToken>".
 class CloudServer {
-public:
+  public:
     explicit CloudServer(CloudServerOptions options);
     ~CloudServer();
     CloudServer(const CloudServer&) = delete;
@@ -114,7 +114,7 @@ public:
 
     const CloudServerOptions& Options() const;
 
-private:
+  private:
     std::unique_ptr<CloudServerImpl> impl_;
 };
 

@@ -63,16 +63,20 @@ bool EventListener::Overflowed() const {
     return overflowed_;
 }
 
-std::string EventStreams::EventText(const std::string& kind, const TreePath& path, const nlohmann::json& data) {
+std::string EventStreams::EventText(const std::string& kind, const TreePath& path,
+                                    const nlohmann::json& data) {
     return "event: " + kind + "\ndata: {\"path\":" + nlohmann::json(path.EventText()).dump() +
            ",\"data\":" + TreeJson::Dump(data) + "}\n\n";
 }
 
-std::string EventStreams::KeepAliveText() { return "event: keep-alive\ndata: null\n\n"; }
+std::string EventStreams::KeepAliveText() {
+    return "event: keep-alive\ndata: null\n\n";
+}
 
 std::shared_ptr<EventListener> EventStreams::Add(const std::string& instance, const TreePath& path,
                                                  const nlohmann::json& value, size_t queueLimit) {
-    auto listener = std::make_shared<EventListener>(instance, path, std::max<size_t>(queueLimit, 1));
+    auto listener =
+        std::make_shared<EventListener>(instance, path, std::max<size_t>(queueLimit, 1));
     listener->Push(EventText("put", TreePath(), value));
     std::lock_guard<std::mutex> lock(mutex_);
     listeners_.push_back(listener);
@@ -89,7 +93,8 @@ void EventStreams::Publish(const std::vector<TreeWrite>& writes) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (listeners_.empty()) return;
     for (const TreeWrite& write : writes) {
-        nlohmann::json visible = write.kind == TreeWrite::Kind::Set ? Visible(write.value) : nlohmann::json();
+        nlohmann::json visible =
+            write.kind == TreeWrite::Kind::Set ? Visible(write.value) : nlohmann::json();
         for (const auto& listener : listeners_) {
             if (listener->Instance() != write.instance || listener->Closed()) continue;
             const TreePath& at = listener->Path();
@@ -121,7 +126,8 @@ void EventStreams::Publish(const std::vector<TreeWrite>& writes) {
                     } else if (full.StartsWith(at)) {
                         patch[full.After(at).StoreKey().substr(1)] = Visible(it.value());
                     } else if (at.StartsWith(full)) {
-                        listener->Push(EventText("put", TreePath(), TreeJson::At(Visible(it.value()), at.After(full))));
+                        listener->Push(EventText(
+                            "put", TreePath(), TreeJson::At(Visible(it.value()), at.After(full))));
                     }
                 }
                 if (!patch.empty()) listener->Push(EventText("patch", TreePath(), patch));

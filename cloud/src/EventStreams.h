@@ -18,7 +18,7 @@ namespace twinsight::cloud {
 // (the client reconnects and gets the whole value again), so a slow reader
 // never holds up a writer.
 class EventListener {
-public:
+  public:
     EventListener(std::string instance, TreePath path, size_t queueLimit)
         : instance_(std::move(instance)), path_(std::move(path)), limit_(queueLimit) {}
 
@@ -33,7 +33,7 @@ public:
     bool Closed() const;
     bool Overflowed() const;
 
-private:
+  private:
     std::string instance_;
     TreePath path_;
     size_t limit_;
@@ -47,7 +47,7 @@ private:
 // Every open listener, and the translation of committed writes into the
 // put/patch events each listener sees, with paths relative to its node.
 class EventStreams {
-public:
+  public:
     // Registers a listener and queues its first event (the whole value).
     std::shared_ptr<EventListener> Add(const std::string& instance, const TreePath& path,
                                        const nlohmann::json& value, size_t queueLimit);
@@ -58,10 +58,11 @@ public:
     size_t Count() const;
 
     // The text of one event as sent on the stream.
-    static std::string EventText(const std::string& kind, const TreePath& path, const nlohmann::json& data);
+    static std::string EventText(const std::string& kind, const TreePath& path,
+                                 const nlohmann::json& data);
     static std::string KeepAliveText();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<EventListener>> listeners_;
 };

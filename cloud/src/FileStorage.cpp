@@ -18,7 +18,8 @@ bool SyncPath(const std::filesystem::path& p, bool directory) {
 }
 }  // namespace
 
-std::optional<std::filesystem::path> FileStorage::Resolve(const std::string& name, std::string* error) const {
+std::optional<std::filesystem::path> FileStorage::Resolve(const std::string& name,
+                                                          std::string* error) const {
     auto fail = [&](const std::string& why) -> std::optional<std::filesystem::path> {
         if (error) *error = why;
         return std::nullopt;
@@ -30,9 +31,11 @@ std::optional<std::filesystem::path> FileStorage::Resolve(const std::string& nam
         size_t slash = name.find('/', pos);
         if (slash == std::string::npos) slash = name.size();
         std::string part = name.substr(pos, slash - pos);
-        if (part.empty() || part == "." || part == "..") return fail("object name may not contain \"..\", \".\" or empty parts");
+        if (part.empty() || part == "." || part == "..")
+            return fail("object name may not contain \"..\", \".\" or empty parts");
         for (unsigned char c : part)
-            if (c < 0x20 || c == 0x7f || c == '\\') return fail("object name contains a forbidden character");
+            if (c < 0x20 || c == 0x7f || c == '\\')
+                return fail("object name contains a forbidden character");
         out /= part;
         pos = slash + 1;
     }
@@ -57,7 +60,8 @@ std::optional<std::string> FileStorage::Read(const std::string& name, std::strin
     return bytes.str();
 }
 
-bool FileStorage::Write(const std::string& name, const std::string& bytes, std::string* error) const {
+bool FileStorage::Write(const std::string& name, const std::string& bytes,
+                        std::string* error) const {
     auto file = Resolve(name, error);
     if (!file) return false;
     std::error_code ec;

@@ -11,7 +11,7 @@ namespace twinsight::cloud {
 // one folder. Names that could leave that folder are refused; writes go to a
 // temporary file that is synced and renamed, so a reader never sees half a file.
 class FileStorage {
-public:
+  public:
     explicit FileStorage(std::filesystem::path root) : root_(std::move(root)) {}
 
     // The file of an object name; nullopt with *error when the name is not a
@@ -24,7 +24,7 @@ public:
     // A content type for a download, from the name's extension.
     static std::string ContentType(const std::string& name);
 
-private:
+  private:
     std::filesystem::path root_;
 };
 

@@ -13,7 +13,8 @@ std::pair<int, nlohmann::json> Functions::Call(const std::string& name, const nl
         return {200, {{"result", seconds}}};
     }
     if (name == "checkTournament") {
-        nlohmann::json user = data.is_object() && data.contains("user") ? data["user"] : nlohmann::json();
+        nlohmann::json user =
+            data.is_object() && data.contains("user") ? data["user"] : nlohmann::json();
         int status = 500;
         std::string error;
         auto id = tournaments_.Check(user, uid, &status, &error);

@@ -1,7 +1,6 @@
 #include "RestServer.h"
 
 #include <httplib.h>
-
 #include <sys/socket.h>
 
 #include <chrono>
@@ -19,7 +18,7 @@ thread_local std::chrono::steady_clock::time_point tRequestStart{};
 // The HTTP library listens with a backlog of 5, which drops connections when
 // many clients arrive at once; listening again on the bound socket widens it.
 class WideServer : public httplib::Server {
-public:
+  public:
     void WidenBacklog() { ::listen(svr_sock_, 1024); }
 };
 
@@ -37,7 +36,9 @@ void Json(httplib::Response& res, const nlohmann::json& body, int status = 200) 
 
 RestServer::RestServer(RestServices services) : s_(services) {}
 
-RestServer::~RestServer() { Stop(); }
+RestServer::~RestServer() {
+    Stop();
+}
 
 std::string RestServer::UserOf(const httplib::Request& req) const {
     std::string header = req.get_header_value("Authorization");
@@ -50,8 +51,11 @@ std::string RestServer::UserOf(const httplib::Request& req) const {
 bool RestServer::Start(const std::string& host, int port, std::string* error) {
     server_ = std::make_unique<WideServer>();
     int threads = std::max(8, s_.options->workerThreads);
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    server_->set_payload_max_length(std::max(s_.options->maxBodyBytes, s_.options->maxUploadBytes) + 1);
+    server_->new_task_queue = [threads] {
+        return new httplib::ThreadPool(static_cast<size_t>(threads));
+    };
+    server_->set_payload_max_length(std::max(s_.options->maxBodyBytes, s_.options->maxUploadBytes) +
+                                    1);
     server_->set_keep_alive_max_count(100000);
     server_->set_keep_alive_timeout(2);
     server_->set_read_timeout(10);
@@ -63,19 +67,20 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
     });
     server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
-        std::string message = res.status == 413 ? "request body too large"
+        std::string message = res.status == 413   ? "request body too large"
                               : res.status == 404 ? "no such endpoint"
                                                   : "request failed";
         Error(res, res.status, message);
     });
-    server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        Error(res, 500, "internal error");
-    });
+    server_->set_exception_handler([](const httplib::Request&, httplib::Response& res,
+                                      std::exception_ptr) { Error(res, 500, "internal error"); });
     server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         if (!s_.options->logRequests && res.status < 500) return;
         std::string took = "-";
         if (tRequestStart.time_since_epoch().count() != 0) {
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tRequestStart).count();
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                  tRequestStart)
+                            .count();
             char buf[32];
             std::snprintf(buf, sizeof buf, "%.2fms", ms);
             took = buf;
@@ -84,7 +89,8 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
         s_.log->Write(req.method + " " + req.path + " " + std::to_string(res.status) + " " + took);
     });
     Route();
-    port_ = port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port) ? port : -1);
+    port_ = port == 0 ? server_->bind_to_any_port(host)
+                      : (server_->bind_to_port(host, port) ? port : -1);
     if (port_ <= 0) {
         port_ = 0;
         if (error) *error = "cannot listen on " + host + ":" + std::to_string(port);
@@ -113,7 +119,9 @@ void RestServer::Stop() {
 
 void RestServer::Route() {
     auto& svr = *server_;
-    auto db = [this](const httplib::Request& req, httplib::Response& res) { HandleDb(req, res, req.method); };
+    auto db = [this](const httplib::Request& req, httplib::Response& res) {
+        HandleDb(req, res, req.method);
+    };
     svr.Get(R"(/db/(.*))", db);
     svr.Put(R"(/db/(.*))", db);
     svr.Patch(R"(/db/(.*))", db);
@@ -125,16 +133,27 @@ void RestServer::Route() {
     svr.Get("/auth/account", [this](const httplib::Request& req, httplib::Response& res) {
         HandleAuth(req, res, "account");
     });
-    svr.Get(R"(/storage/url/(.+))", [this](const httplib::Request& req, httplib::Response& res) { HandleStorageUrl(req, res); });
-    svr.Get(R"(/storage/o/(.+))", [this](const httplib::Request& req, httplib::Response& res) { HandleStorageGet(req, res); });
-    svr.Put(R"(/storage/o/(.+))", [this](const httplib::Request& req, httplib::Response& res) { HandleStoragePut(req, res); });
-    svr.Post(R"(/functions/([A-Za-z0-9_]+))", [this](const httplib::Request& req, httplib::Response& res) { HandleFunction(req, res); });
-    svr.Get("/identity/me", [this](const httplib::Request& req, httplib::Response& res) { HandleIdentity(req, res); });
+    svr.Get(R"(/storage/url/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+        HandleStorageUrl(req, res);
+    });
+    svr.Get(R"(/storage/o/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+        HandleStorageGet(req, res);
+    });
+    svr.Put(R"(/storage/o/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+        HandleStoragePut(req, res);
+    });
+    svr.Post(
+        R"(/functions/([A-Za-z0-9_]+))",
+        [this](const httplib::Request& req, httplib::Response& res) { HandleFunction(req, res); });
+    svr.Get("/identity/me", [this](const httplib::Request& req, httplib::Response& res) {
+        HandleIdentity(req, res);
+    });
     svr.Get("/probe", [this](const httplib::Request&, httplib::Response& res) {
         // The marker comes first so that it lies within the 80 characters a
         // connectivity check reads.
-        std::string page = "<html itemscope itemtype=\"" + s_.options->probeMarker +
-                           "\" lang=\"en\"><head><title>Twinsight cloud</title></head><body>online</body></html>";
+        std::string page =
+            "<html itemscope itemtype=\"" + s_.options->probeMarker +
+            "\" lang=\"en\"><head><title>Twinsight cloud</title></head><body>online</body></html>";
         res.set_content(page, "text/html");
     });
     svr.Get("/ip", [](const httplib::Request& req, httplib::Response& res) {
@@ -142,17 +161,20 @@ void RestServer::Route() {
     });
 }
 
-void RestServer::HandleDb(const httplib::Request& req, httplib::Response& res, const std::string& method) {
+void RestServer::HandleDb(const httplib::Request& req, httplib::Response& res,
+                          const std::string& method) {
     // /db/<instance>/<path>.json, or /db/<instance>.json for the root.
     std::string rest = req.matches[1];
     const std::string suffix = ".json";
-    if (rest.size() < suffix.size() || rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) != 0)
+    if (rest.size() < suffix.size() ||
+        rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) != 0)
         return Error(res, 400, "a database path must end in .json");
     rest.resize(rest.size() - suffix.size());
     size_t slash = rest.find('/');
     std::string instance = rest.substr(0, slash);
     std::string pathText = slash == std::string::npos ? "" : rest.substr(slash + 1);
-    if (!AccessRules::IsPublicInstance(instance)) return Error(res, 404, "unknown database \"" + instance + "\"");
+    if (!AccessRules::IsPublicInstance(instance))
+        return Error(res, 404, "unknown database \"" + instance + "\"");
     std::string why;
     auto path = TreePath::Parse(pathText, &why);
     if (!path) return Error(res, 400, "bad path: " + why);
@@ -167,7 +189,8 @@ void RestServer::HandleDb(const httplib::Request& req, httplib::Response& res, c
         if (!value) return Error(res, 500, why);
         return Json(res, *value);
     }
-    if (req.body.size() > s_.options->maxBodyBytes) return Error(res, 413, "request body too large");
+    if (req.body.size() > s_.options->maxBodyBytes)
+        return Error(res, 413, "request body too large");
     TreeWrite write;
     write.instance = instance;
     write.path = *path;
@@ -181,7 +204,8 @@ void RestServer::HandleDb(const httplib::Request& req, httplib::Response& res, c
         // every other body, must hold only legal keys.
         bool ok = true;
         if (method == "PATCH" && body->is_object()) {
-            for (auto it = body->begin(); ok && it != body->end(); ++it) ok = TreePath::ValidateValueKeys(it.value(), &why);
+            for (auto it = body->begin(); ok && it != body->end(); ++it)
+                ok = TreePath::ValidateValueKeys(it.value(), &why);
         } else {
             ok = TreePath::ValidateValueKeys(*body, &why);
         }
@@ -193,7 +217,8 @@ void RestServer::HandleDb(const httplib::Request& req, httplib::Response& res, c
         std::vector<TreePath> members;
         for (auto it = write.value.begin(); it != write.value.end(); ++it) {
             auto member = TreePath::Parse(it.key(), &why);
-            if (!member || member->IsRoot()) return Error(res, 400, "bad key: " + (member ? "empty" : why));
+            if (!member || member->IsRoot())
+                return Error(res, 400, "bad key: " + (member ? "empty" : why));
             for (const auto& other : members)
                 if (member->StartsWith(other) || other.StartsWith(*member))
                     return Error(res, 400, "PATCH members overlap: " + it.key());
@@ -212,7 +237,7 @@ void RestServer::HandleDb(const httplib::Request& req, httplib::Response& res, c
     if (!verdict.allowed) return Error(res, verdict.status, verdict.message);
     TreeRequest request;
     request.conditions = std::move(verdict.conditions);
-    nlohmann::json echo = method == "POST" ? nlohmann::json({{"name", pushKey}})
+    nlohmann::json echo = method == "POST"     ? nlohmann::json({{"name", pushKey}})
                           : method == "DELETE" ? nlohmann::json()
                                                : write.value;
     request.writes.push_back(std::move(write));
@@ -254,16 +279,19 @@ void RestServer::Stream(const std::string& instance, const TreePath& path, httpl
         [streams, listener](bool) { streams->Remove(listener); });
 }
 
-void RestServer::HandleAuth(const httplib::Request& req, httplib::Response& res, const std::string& call) {
-    if (req.body.size() > s_.options->maxBodyBytes) return Error(res, 413, "request body too large");
+void RestServer::HandleAuth(const httplib::Request& req, httplib::Response& res,
+                            const std::string& call) {
+    if (req.body.size() > s_.options->maxBodyBytes)
+        return Error(res, 413, "request body too large");
     nlohmann::json body = nlohmann::json::object();
     if (call != "account" && call != "delete") {
         std::string why;
         auto parsed = TreeJson::Parse(req.body, &why);
         if (!parsed || !parsed->is_object()) {
             res.status = 400;
-            res.set_content(nlohmann::json({{"error", "body must be a JSON object"}, {"code", 1}}).dump(),
-                            "application/json");
+            res.set_content(
+                nlohmann::json({{"error", "body must be a JSON object"}, {"code", 1}}).dump(),
+                "application/json");
             return;
         }
         body = std::move(*parsed);
@@ -277,14 +305,22 @@ void RestServer::HandleAuth(const httplib::Request& req, httplib::Response& res,
         }
         answer = fn(uid);
     };
-    if (call == "signUp") answer = s_.accounts->SignUp(body);
-    else if (call == "signInWithPassword") answer = s_.accounts->SignInWithPassword(body);
-    else if (call == "signInWithCredential") answer = s_.accounts->SignInWithCredential(body);
-    else if (call == "refresh") answer = s_.accounts->Refresh(body);
-    else if (call == "link") signedIn([&](const std::string& uid) { return s_.accounts->Link(uid, body); });
-    else if (call == "delete") signedIn([&](const std::string& uid) { return s_.accounts->Delete(uid); });
-    else if (call == "account") signedIn([&](const std::string& uid) { return s_.accounts->Describe(uid); });
-    else answer = AuthAnswer{404, {{"error", "unknown account call " + call}, {"code", 1}}};
+    if (call == "signUp")
+        answer = s_.accounts->SignUp(body);
+    else if (call == "signInWithPassword")
+        answer = s_.accounts->SignInWithPassword(body);
+    else if (call == "signInWithCredential")
+        answer = s_.accounts->SignInWithCredential(body);
+    else if (call == "refresh")
+        answer = s_.accounts->Refresh(body);
+    else if (call == "link")
+        signedIn([&](const std::string& uid) { return s_.accounts->Link(uid, body); });
+    else if (call == "delete")
+        signedIn([&](const std::string& uid) { return s_.accounts->Delete(uid); });
+    else if (call == "account")
+        signedIn([&](const std::string& uid) { return s_.accounts->Describe(uid); });
+    else
+        answer = AuthAnswer{404, {{"error", "unknown account call " + call}, {"code", 1}}};
     Json(res, answer.body, answer.status);
 }
 
@@ -295,7 +331,8 @@ void RestServer::HandleStorageUrl(const httplib::Request& req, httplib::Response
     auto file = s_.storage->Resolve(name, &why);
     if (!file) return Error(res, 400, why);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(*file, ec)) return Error(res, 404, "object not found: " + name);
+    if (!std::filesystem::is_regular_file(*file, ec))
+        return Error(res, 404, "object not found: " + name);
     // The address the caller reached us by, so the link works for it also
     // behind a proxy; our own address when it sent none usable.
     std::string host = req.get_header_value("Host");
@@ -321,8 +358,10 @@ void RestServer::HandleStoragePut(const httplib::Request& req, httplib::Response
     if (uid.empty()) return Error(res, 401, "sign-in required");
     std::string name = req.matches[1];
     if (name != "users_images/custom/" + uid + ".jpg")
-        return Error(res, 403, "permission denied: only users_images/custom/<own uid>.jpg may be uploaded");
-    if (req.body.size() > s_.options->maxUploadBytes) return Error(res, 413, "upload larger than the limit");
+        return Error(res, 403,
+                     "permission denied: only users_images/custom/<own uid>.jpg may be uploaded");
+    if (req.body.size() > s_.options->maxUploadBytes)
+        return Error(res, 413, "upload larger than the limit");
     if (req.body.size() < 3 || static_cast<unsigned char>(req.body[0]) != 0xFF ||
         static_cast<unsigned char>(req.body[1]) != 0xD8)
         return Error(res, 400, "upload is not a JPEG image");
@@ -334,14 +373,16 @@ void RestServer::HandleStoragePut(const httplib::Request& req, httplib::Response
 void RestServer::HandleIdentity(const httplib::Request& req, httplib::Response& res) {
     std::string header = req.get_header_value("Authorization");
     const std::string prefix = "Bearer ";
-    std::string token = header.size() > prefix.size() && header.compare(0, prefix.size(), prefix) == 0
-                            ? header.substr(prefix.size())
-                            : std::string();
+    std::string token =
+        header.size() > prefix.size() && header.compare(0, prefix.size(), prefix) == 0
+            ? header.substr(prefix.size())
+            : std::string();
     auto identity = s_.accounts->IdentityForToken(token);
     if (!identity) return Error(res, 401, "unknown identity token");
     std::string url = identity->picture;
     if (!url.empty() && url.find("://") == std::string::npos)
-        url = "http://127.0.0.1:" + std::to_string(port_) + "/storage/o/" + CloudPath::Encode(url, true);
+        url = "http://127.0.0.1:" + std::to_string(port_) + "/storage/o/" +
+              CloudPath::Encode(url, true);
     Json(res, {{"id", identity->subject},
                {"first_name", identity->name},
                {"email", identity->email},
@@ -351,7 +392,8 @@ void RestServer::HandleIdentity(const httplib::Request& req, httplib::Response& 
 void RestServer::HandleFunction(const httplib::Request& req, httplib::Response& res) {
     std::string uid = UserOf(req);
     if (uid.empty()) return Error(res, 401, "sign-in required");
-    if (req.body.size() > s_.options->maxBodyBytes) return Error(res, 413, "request body too large");
+    if (req.body.size() > s_.options->maxBodyBytes)
+        return Error(res, 413, "request body too large");
     nlohmann::json data;
     if (!req.body.empty()) {
         std::string why;

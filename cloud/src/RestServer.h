@@ -39,7 +39,7 @@ struct RestServices {
 // {"error": ...} and logs one line per request (method, path, status, time;
 // tokens only ever travel in headers, so the line holds none).
 class RestServer {
-public:
+  public:
     explicit RestServer(RestServices services);
     ~RestServer();
 
@@ -47,7 +47,7 @@ public:
     int Port() const { return port_; }
     void Stop();
 
-private:
+  private:
     void Route();
     std::string UserOf(const httplib::Request& req) const;
     void HandleDb(const httplib::Request& req, httplib::Response& res, const std::string& method);

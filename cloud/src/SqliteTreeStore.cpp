@@ -52,14 +52,17 @@ void Flatten(const nlohmann::json& value, const std::string& prefix,
         for (auto it = value.begin(); it != value.end(); ++it)
             Flatten(it.value(), prefix + "/" + it.key(), out);
     } else if (!value.is_null()) {
-        out.emplace_back(prefix, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        out.emplace_back(prefix,
+                         value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
 }
 
 }  // namespace
 
 SqliteTreeStore::SqliteTreeStore() = default;
-SqliteTreeStore::~SqliteTreeStore() { Close(); }
+SqliteTreeStore::~SqliteTreeStore() {
+    Close();
+}
 
 std::unique_ptr<SqliteTreeStore::Connection> SqliteTreeStore::OpenConnection(std::string* error) {
     auto c = std::make_unique<Connection>();
@@ -80,12 +83,16 @@ std::unique_ptr<SqliteTreeStore::Connection> SqliteTreeStore::OpenConnection(std
     std::string select =
         "SELECT path, value FROM nodes WHERE inst = ?1 AND path = ?2 UNION ALL "
         "SELECT path, value FROM nodes WHERE inst = ?1 AND path >= ?3 AND path < ?4";
-    std::string del = "DELETE FROM nodes WHERE inst = ?1 AND path >= ?3 AND path < ?4 AND ?2 IS NOT NULL";
-    if (sqlite3_prepare_v3(c->db, select.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &c->selectRange, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v3(c->db, del.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &c->deleteRange, nullptr) != SQLITE_OK ||
+    std::string del =
+        "DELETE FROM nodes WHERE inst = ?1 AND path >= ?3 AND path < ?4 AND ?2 IS NOT NULL";
+    if (sqlite3_prepare_v3(c->db, select.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &c->selectRange,
+                           nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(c->db, del.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &c->deleteRange,
+                           nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(c->db, "DELETE FROM nodes WHERE inst = ?1 AND path = ?2", -1,
                            SQLITE_PREPARE_PERSISTENT, &c->deleteOne, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v3(c->db, "INSERT OR REPLACE INTO nodes (inst, path, value) VALUES (?1, ?2, ?3)",
+        sqlite3_prepare_v3(c->db,
+                           "INSERT OR REPLACE INTO nodes (inst, path, value) VALUES (?1, ?2, ?3)",
                            -1, SQLITE_PREPARE_PERSISTENT, &c->insert, nullptr) != SQLITE_OK) {
         if (error) *error = std::string("store: ") + sqlite3_errmsg(c->db);
         return nullptr;
@@ -131,7 +138,8 @@ void SqliteTreeStore::RunCheckpoints() {
         if (checkpointStop_) break;
         lock.unlock();
         // Passive: copies what it can without holding up the writer or readers.
-        sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                  nullptr);
         lock.lock();
     }
 }
@@ -144,7 +152,8 @@ void SqliteTreeStore::Close() {
     checkpointWake_.notify_all();
     if (checkpointThread_.joinable()) checkpointThread_.join();
     if (checkpointer_) {
-        sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(checkpointer_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                  nullptr);
         checkpointer_.reset();
     }
     std::lock_guard<std::mutex> lock(readersMutex_);
@@ -169,8 +178,8 @@ void SqliteTreeStore::ReturnReader(std::unique_ptr<Connection> c) {
     if (readers_.size() < 64) readers_.push_back(std::move(c));
 }
 
-std::optional<nlohmann::json> SqliteTreeStore::Read(const std::string& instance, const TreePath& path,
-                                                    std::string* error) {
+std::optional<nlohmann::json> SqliteTreeStore::Read(const std::string& instance,
+                                                    const TreePath& path, std::string* error) {
     auto c = TakeReader(error);
     if (!c) return std::nullopt;
     std::string key = path.StoreKey();
@@ -198,7 +207,8 @@ std::optional<nlohmann::json> SqliteTreeStore::Read(const std::string& instance,
         size_t pos = key.size() + 1;
         while (true) {
             size_t slash = rowPath.find('/', pos);
-            std::string part = rowPath.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+            std::string part =
+                rowPath.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
             if (!node->is_object()) *node = nlohmann::json::object();
             node = &(*node)[part];
             if (slash == std::string::npos) break;
@@ -231,7 +241,8 @@ bool SqliteTreeStore::SetNode(Connection& c, const std::string& instance, const 
         if (i == path.Size()) ancestor = key;
         sqlite3_reset(c.deleteOne);
         sqlite3_bind_text(c.deleteOne, 1, instance.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(c.deleteOne, 2, ancestor.c_str(), static_cast<int>(ancestor.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(c.deleteOne, 2, ancestor.c_str(), static_cast<int>(ancestor.size()),
+                          SQLITE_TRANSIENT);
         if (sqlite3_step(c.deleteOne) != SQLITE_DONE) return fail();
         if (i < path.Size()) ancestor += "/" + path.Keys()[i];
     }
@@ -240,15 +251,18 @@ bool SqliteTreeStore::SetNode(Connection& c, const std::string& instance, const 
     for (const auto& [leafPath, text] : leaves) {
         sqlite3_reset(c.insert);
         sqlite3_bind_text(c.insert, 1, instance.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(c.insert, 2, leafPath.c_str(), static_cast<int>(leafPath.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(c.insert, 3, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(c.insert, 2, leafPath.c_str(), static_cast<int>(leafPath.size()),
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(c.insert, 3, text.c_str(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
         if (sqlite3_step(c.insert) != SQLITE_DONE) return fail();
     }
     return true;
 }
 
 bool SqliteTreeStore::ApplyWrite(Connection& c, const TreeWrite& write, std::string* error) {
-    if (write.kind == TreeWrite::Kind::Set) return SetNode(c, write.instance, write.path, write.value, error);
+    if (write.kind == TreeWrite::Kind::Set)
+        return SetNode(c, write.instance, write.path, write.value, error);
     if (!write.value.is_object()) {
         if (error) *error = "update needs an object";
         return false;

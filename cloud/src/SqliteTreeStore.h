@@ -21,7 +21,7 @@ namespace twinsight::cloud {
 // Checkpoints (copying the log back into the database file) run on a
 // thread of their own, so no commit waits for one.
 class SqliteTreeStore : public TreeStore {
-public:
+  public:
     SqliteTreeStore();
     ~SqliteTreeStore() override;
 
@@ -35,13 +35,14 @@ public:
                                        std::string* error) override;
     std::vector<TreeOutcome> Commit(const std::vector<TreeRequest>& requests) override;
 
-private:
+  private:
     struct Connection;
     std::unique_ptr<Connection> OpenConnection(std::string* error);
     std::unique_ptr<Connection> TakeReader(std::string* error);
     void ReturnReader(std::unique_ptr<Connection> c);
     // 1 when the node exists, 0 when absent, -1 on a store error.
-    int Exists(Connection& c, const std::string& instance, const TreePath& path, std::string* error);
+    int Exists(Connection& c, const std::string& instance, const TreePath& path,
+               std::string* error);
     bool ApplyWrite(Connection& c, const TreeWrite& write, std::string* error);
     bool SetNode(Connection& c, const std::string& instance, const TreePath& path,
                  const nlohmann::json& value, std::string* error);

@@ -13,7 +13,9 @@ namespace twinsight::cloud {
 
 namespace {
 
-TreePath P(std::initializer_list<std::string> keys) { return TreePath(std::vector<std::string>(keys)); }
+TreePath P(std::initializer_list<std::string> keys) {
+    return TreePath(std::vector<std::string>(keys));
+}
 
 const char* kRoot = "current_leaderboards";
 
@@ -47,23 +49,27 @@ size_t CountObjects(const nlohmann::json& v) {
 
 }  // namespace
 
-Tournaments::Tournaments(TreeStore& store, WriteQueue& writes, PushKeys& keys, const CloudServerOptions& options)
+Tournaments::Tournaments(TreeStore& store, WriteQueue& writes, PushKeys& keys,
+                         const CloudServerOptions& options)
     : store_(store), writes_(writes), keys_(keys), options_(options) {}
 
-int64_t Tournaments::Now() const { return static_cast<int64_t>(std::floor(options_.clock->UnixSeconds())); }
+int64_t Tournaments::Now() const {
+    return static_cast<int64_t>(std::floor(options_.clock->UnixSeconds()));
+}
 
 std::optional<nlohmann::json> Tournaments::Read(const std::string& instance, const TreePath& path) {
     std::string error;
     return store_.Read(instance, path, &error);
 }
 
-int Tournaments::BotPoints(const std::string& id, const nlohmann::json& node, const std::string& botUuid) const {
+int Tournaments::BotPoints(const std::string& id, const nlohmann::json& node,
+                           const std::string& botUuid) const {
     // The final score is fixed by the tournament and the bot, so every pass
     // agrees on it without storing it.
     std::string seed = id + "|" + botUuid;
     unsigned char digest[8];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(seed.data()), seed.size(),
-                       nullptr, 0);
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(seed.data()),
+                       seed.size(), nullptr, 0);
     uint64_t h = 0;
     for (unsigned char b : digest) h = (h << 8) | b;
     int lo = std::min(options_.botMinPoints, options_.botMaxPoints);
@@ -84,23 +90,27 @@ nlohmann::json Tournaments::NewBots() {
     for (const auto& o : *roster)
         if (o.is_object() && !TextOf(o, "uuid").empty()) pool.push_back(o);
     // Shuffle with the system's random source, then take the first few.
-    for (size_t i = pool.size(); i > 1; --i) std::swap(pool[i - 1], pool[randombytes_uniform(static_cast<uint32_t>(i))]);
+    for (size_t i = pool.size(); i > 1; --i)
+        std::swap(pool[i - 1], pool[randombytes_uniform(static_cast<uint32_t>(i))]);
     int count = std::min<int>(options_.tournamentBots, static_cast<int>(pool.size()));
     for (int i = 0; i < count; ++i) {
         const auto& o = pool[static_cast<size_t>(i)];
         // Zero-padded, so the bots keep their drawn order also past ten.
         char key[16];
         std::snprintf(key, sizeof key, "bot_%03d", i);
-        bots[key] = {{"uuid", TextOf(o, "uuid")}, {"name", TextOf(o, "name")},
-                                            {"img", TextOf(o, "img")},   {"gender", IntOf(o, "gender")},
-                                            {"isPlayer", false},         {"isTop", false},
-                                            {"points", 0}};
+        bots[key] = {{"uuid", TextOf(o, "uuid")},
+                     {"name", TextOf(o, "name")},
+                     {"img", TextOf(o, "img")},
+                     {"gender", IntOf(o, "gender")},
+                     {"isPlayer", false},
+                     {"isTop", false},
+                     {"points", 0}};
     }
     return bots;
 }
 
-std::optional<std::string> Tournaments::Check(const nlohmann::json& user, const std::string& uid, int* status,
-                                              std::string* error) {
+std::optional<std::string> Tournaments::Check(const nlohmann::json& user, const std::string& uid,
+                                              int* status, std::string* error) {
     auto fail = [&](int code, const std::string& why) -> std::optional<std::string> {
         *status = code;
         *error = why;
@@ -110,7 +120,8 @@ std::optional<std::string> Tournaments::Check(const nlohmann::json& user, const 
     std::string uuid = TextOf(user, "uuid");
     if (uuid != uid) return fail(403, "permission denied: a player checks only its own tournament");
     auto range = user.find("range");
-    if (range == user.end() || !range->is_number_integer()) return fail(400, "range must be an integer");
+    if (range == user.end() || !range->is_number_integer())
+        return fail(400, "range must be an integer");
     std::string bucket = std::to_string(range->get<int64_t>());
     std::string current = TextOf(user, "tournamentId");
     std::string name = TextOf(user, "name");
@@ -132,14 +143,15 @@ std::optional<std::string> Tournaments::Check(const nlohmann::json& user, const 
                 if (other) MaintainBucket(currentBucket, *other);
             }
             auto node = Read("users", P({kRoot, currentBucket, current}));
-            if (node && node->is_object() && !node->contains("finished") && Int64Of(*node, "expire") > now &&
+            if (node && node->is_object() && !node->contains("finished") &&
+                Int64Of(*node, "expire") > now &&
                 TreeJson::At(*node, P({"players", uid})).is_object())
                 return current;
         }
     }
 
-    nlohmann::json entry = {{"uuid", uid}, {"name", name},      {"img", img},
-                            {"gender", 0}, {"isPlayer", true}, {"isTop", false}, {"points", 0}};
+    nlohmann::json entry = {{"uuid", uid},      {"name", name},   {"img", img}, {"gender", 0},
+                            {"isPlayer", true}, {"isTop", false}, {"points", 0}};
     bucketNode = Read("users", P({kRoot, bucketKey}));
     if (!bucketNode) return fail(500, "store failed");
     // Join the oldest running tournament with room and a tenth of its life left.
@@ -150,12 +162,16 @@ std::optional<std::string> Tournaments::Check(const nlohmann::json& user, const 
             int64_t expire = Int64Of(node, "expire");
             if (expire - now <= options_.tournamentDurationSeconds / 10) continue;
             auto players = node.find("players");
-            if (players != node.end() && static_cast<int>(CountObjects(*players)) >= options_.tournamentPlayerLimit)
+            if (players != node.end() &&
+                static_cast<int>(CountObjects(*players)) >= options_.tournamentPlayerLimit)
                 continue;
             TreeRequest request;
-            request.conditions.push_back({"users", P({kRoot, bucketKey, it.key(), "expire"}), true});
-            request.conditions.push_back({"users", P({kRoot, bucketKey, it.key(), "finished"}), false});
-            request.writes.push_back({TreeWrite::Kind::Set, "users", P({kRoot, bucketKey, it.key(), "players", uid}), entry});
+            request.conditions.push_back(
+                {"users", P({kRoot, bucketKey, it.key(), "expire"}), true});
+            request.conditions.push_back(
+                {"users", P({kRoot, bucketKey, it.key(), "finished"}), false});
+            request.writes.push_back({TreeWrite::Kind::Set, "users",
+                                      P({kRoot, bucketKey, it.key(), "players", uid}), entry});
             if (writes_.Apply(std::move(request)).applied) return it.key();
         }
     }
@@ -189,7 +205,8 @@ void Tournaments::MaintainBucket(const std::string& bucketKey, const nlohmann::j
         if (node.contains("finished")) {
             if (expire + options_.tournamentDurationSeconds <= now) {
                 TreeRequest request;
-                request.writes.push_back({TreeWrite::Kind::Set, "users", P({kRoot, bucketKey, it.key()}), nullptr});
+                request.writes.push_back(
+                    {TreeWrite::Kind::Set, "users", P({kRoot, bucketKey, it.key()}), nullptr});
                 writes_.Apply(std::move(request));
             }
             continue;
@@ -208,14 +225,17 @@ void Tournaments::MaintainBucket(const std::string& bucketKey, const nlohmann::j
             }
         if (!patch.empty()) {
             TreeRequest request;
-            request.conditions.push_back({"users", P({kRoot, bucketKey, it.key(), "finished"}), false});
-            request.writes.push_back({TreeWrite::Kind::Update, "users", P({kRoot, bucketKey, it.key(), "bots"}), patch});
+            request.conditions.push_back(
+                {"users", P({kRoot, bucketKey, it.key(), "finished"}), false});
+            request.writes.push_back(
+                {TreeWrite::Kind::Update, "users", P({kRoot, bucketKey, it.key(), "bots"}), patch});
             writes_.Apply(std::move(request));
         }
     }
 }
 
-void Tournaments::Finish(const std::string& bucketKey, const std::string& id, const nlohmann::json& node) {
+void Tournaments::Finish(const std::string& bucketKey, const std::string& id,
+                         const nlohmann::json& node) {
     struct Standing {
         std::string uid;  // empty for bots
         int points;
@@ -242,7 +262,8 @@ void Tournaments::Finish(const std::string& bucketKey, const std::string& id, co
     TreeRequest request;
     request.conditions.push_back({"users", P({kRoot, bucketKey, id, "finished"}), false});
     botPatch["finished"] = true;
-    request.writes.push_back({TreeWrite::Kind::Update, "users", P({kRoot, bucketKey, id}), botPatch});
+    request.writes.push_back(
+        {TreeWrite::Kind::Update, "users", P({kRoot, bucketKey, id}), botPatch});
     for (size_t i = 0; i < standings.size(); ++i) {
         const Standing& s = standings[i];
         if (s.uid.empty()) continue;
@@ -250,15 +271,17 @@ void Tournaments::Finish(const std::string& bucketKey, const std::string& id, co
         auto profile = Read("users", P({"users", s.uid, "uuid"}));
         if (!profile || profile->is_null()) continue;
         int place = static_cast<int>(i) + 1;
-        nlohmann::json reward =
-            rewards && rewards->is_object() ? TreeJson::At(*rewards, P({"place_" + std::to_string(place)})) : nullptr;
+        nlohmann::json reward = rewards && rewards->is_object()
+                                    ? TreeJson::At(*rewards, P({"place_" + std::to_string(place)}))
+                                    : nullptr;
         // The popup grants the first prize of an entry, so each kind is an entry of its own.
         for (const char* kind : {"coins", "frozen", "radar", "hint"}) {
             int amount = IntOf(reward, kind);
             if (amount <= 0) continue;
             nlohmann::json prize = {{"prize", {{kind, amount}}}, {"tournament", id}};
-            request.writes.push_back({TreeWrite::Kind::Set, "users",
-                                      P({"users", s.uid, "tournament_prizes", keys_.Next(Now() * 1000)}), prize});
+            request.writes.push_back(
+                {TreeWrite::Kind::Set, "users",
+                 P({"users", s.uid, "tournament_prizes", keys_.Next(Now() * 1000)}), prize});
         }
         if (i < 3)
             request.writes.push_back({TreeWrite::Kind::Set, "users",
@@ -266,8 +289,9 @@ void Tournaments::Finish(const std::string& bucketKey, const std::string& id, co
                                          "place_" + std::to_string(i), id}),
                                       true});
         else
-            request.writes.push_back(
-                {TreeWrite::Kind::Set, "users", P({"users", s.uid, "tournament_statistics", "fail", id}), place});
+            request.writes.push_back({TreeWrite::Kind::Set, "users",
+                                      P({"users", s.uid, "tournament_statistics", "fail", id}),
+                                      place});
     }
     writes_.Apply(std::move(request));
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <mutex>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "CloudServer.h"
 #include "PushKeys.h"
@@ -22,24 +21,26 @@ namespace twinsight::cloud {
 // "tournament_prizes" and its place in "tournament_statistics"; the node
 // stays, marked "finished", for one more duration so the map can show it.
 class Tournaments {
-public:
+  public:
     static constexpr const char* kRosterInstance = "_cloud";
 
-    Tournaments(TreeStore& store, WriteQueue& writes, PushKeys& keys, const CloudServerOptions& options);
+    Tournaments(TreeStore& store, WriteQueue& writes, PushKeys& keys,
+                const CloudServerOptions& options);
 
     // The "checkTournament" function: user = {"uuid","tournamentId","range","name","img"}.
     // Answers the tournament id, or sets *status and *error.
-    std::optional<std::string> Check(const nlohmann::json& user, const std::string& uid, int* status,
-                                     std::string* error);
+    std::optional<std::string> Check(const nlohmann::json& user, const std::string& uid,
+                                     int* status, std::string* error);
     // Moves bot points and settles expired tournaments in every bucket.
     void Maintain();
 
-private:
+  private:
     int64_t Now() const;
     // One bucket: bots, expiries, clean-up. Caller holds mutex_.
     void MaintainBucket(const std::string& bucketKey, const nlohmann::json& bucket);
     void Finish(const std::string& bucketKey, const std::string& id, const nlohmann::json& node);
-    int BotPoints(const std::string& id, const nlohmann::json& node, const std::string& botUuid) const;
+    int BotPoints(const std::string& id, const nlohmann::json& node,
+                  const std::string& botUuid) const;
     // Entries for a new tournament: a random draw from the seeded roster.
     nlohmann::json NewBots();
     std::optional<nlohmann::json> Read(const std::string& instance, const TreePath& path);

@@ -15,14 +15,16 @@ void DumpInto(const nlohmann::json& value, std::string& out) {
         std::vector<const std::string*> keys;
         keys.reserve(value.size());
         for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(&it.key());
-        std::sort(keys.begin(), keys.end(),
-                  [](const std::string* a, const std::string* b) { return TreeKeys::Less(*a, *b); });
+        std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) {
+            return TreeKeys::Less(*a, *b);
+        });
         out += '{';
         bool first = true;
         for (const std::string* key : keys) {
             if (!first) out += ',';
             first = false;
-            out += nlohmann::json(*key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            out +=
+                nlohmann::json(*key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             out += ':';
             DumpInto(value.at(*key), out);
         }
@@ -83,7 +85,8 @@ bool TreePath::StartsWith(const TreePath& other) const {
 }
 
 TreePath TreePath::After(const TreePath& prefix) const {
-    return TreePath(std::vector<std::string>(keys_.begin() + static_cast<long>(prefix.keys_.size()), keys_.end()));
+    return TreePath(std::vector<std::string>(keys_.begin() + static_cast<long>(prefix.keys_.size()),
+                                             keys_.end()));
 }
 
 std::string TreePath::StoreKey() const {

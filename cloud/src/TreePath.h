@@ -1,11 +1,10 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace twinsight::cloud {
 
@@ -14,7 +13,7 @@ namespace twinsight::cloud {
 // part of the cloud agrees on them. Which keys are legal and how they sort
 // are TreeKeys' rules, shared with the game's clients.
 class TreePath {
-public:
+  public:
     TreePath() = default;
     explicit TreePath(std::vector<std::string> keys) : keys_(std::move(keys)) {}
 
@@ -40,13 +39,13 @@ public:
     std::string EventText() const;
     bool operator==(const TreePath& other) const { return keys_ == other.keys_; }
 
-private:
+  private:
     std::vector<std::string> keys_;
 };
 
 // JSON helpers shared by the store, the event streams and the HTTP layer.
 class TreeJson {
-public:
+  public:
     // Writes a value with object members ordered by TreeKeys::Less.
     static std::string Dump(const nlohmann::json& value);
     // What the tree keeps of a value (see TreeValues::Normalize).

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "TreePath.h"
 
@@ -48,7 +47,7 @@ struct TreeOutcome {
 // Reads may come from any thread; Commit is called from one writer thread at a
 // time. Implementations keep every committed request after a crash.
 class TreeStore {
-public:
+  public:
     virtual ~TreeStore() = default;
     // The value at path (null when absent); nullopt with *error when the store fails.
     virtual std::optional<nlohmann::json> Read(const std::string& instance, const TreePath& path,

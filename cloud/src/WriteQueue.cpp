@@ -18,9 +18,12 @@ struct WriteQueue::Pending {
     }
 };
 
-WriteQueue::WriteQueue(TreeStore& store, EventStreams& streams) : store_(store), streams_(streams) {}
+WriteQueue::WriteQueue(TreeStore& store, EventStreams& streams)
+    : store_(store), streams_(streams) {}
 
-WriteQueue::~WriteQueue() { Stop(); }
+WriteQueue::~WriteQueue() {
+    Stop();
+}
 
 void WriteQueue::Start() {
     std::lock_guard<std::mutex> lock(mutex_);

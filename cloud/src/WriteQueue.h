@@ -17,7 +17,7 @@ namespace twinsight::cloud {
 // then answers each caller. So an answered write is durable, and listeners
 // see changes in commit order.
 class WriteQueue {
-public:
+  public:
     WriteQueue(TreeStore& store, EventStreams& streams);
     ~WriteQueue();
 
@@ -31,7 +31,7 @@ public:
     std::shared_ptr<EventListener> Listen(const std::string& instance, const TreePath& path,
                                           size_t queueLimit, std::string* error);
 
-private:
+  private:
     struct Pending;
     void Run();
 

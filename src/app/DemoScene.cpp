@@ -1,7 +1,6 @@
 #include "app/DemoScene.h"
 
 #include "platform/engine/Button.h"
-#include "platform/services/Log.h"
 #include "platform/engine/Gradient.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Mask.h"
@@ -10,6 +9,7 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
+#include "platform/services/Log.h"
 #include "popups/PopupsManager.h"
 
 namespace twinsight {
@@ -32,8 +32,8 @@ Image* Panel(View& parent, const char* name, Vec2 size, Vec2 pos, std::uint32_t 
     return img;
 }
 
-Text* Label(View& parent, const char* name, const std::string& text, Vec2 size, Vec2 pos, float fontSize,
-            std::uint32_t rgb, const char* font = "Comfortaa-Bold") {
+Text* Label(View& parent, const char* name, const std::string& text, Vec2 size, Vec2 pos,
+            float fontSize, std::uint32_t rgb, const char* font = "Comfortaa-Bold") {
     Text* t = Box(parent, name, size, pos)->AddComponent<Text>();
     t->SetText(text);
     t->fontSize = fontSize;
@@ -79,7 +79,8 @@ void Picture(View& parent, const char* name, Vec2 pos, bool other) {
     }
 }
 
-View* Pill(View& parent, const char* name, Vec2 pos, std::uint32_t iconRgb, const std::string& value) {
+View* Pill(View& parent, const char* name, Vec2 pos, std::uint32_t iconRgb,
+           const std::string& value) {
     View* pill = Panel(parent, name, {200, 64}, pos, 0xFFFFFF, 32, 4)->GetView();
     pill->GetComponent<Image>()->color.a = 0.92f;
     Panel(*pill, "Icon", {54, 54}, {-70, 0}, iconRgb, 27, 2);
@@ -88,11 +89,12 @@ View* Pill(View& parent, const char* name, Vec2 pos, std::uint32_t iconRgb, cons
     return pill;
 }
 
-View* Booster(View& parent, const char* name, Vec2 pos, std::uint32_t top, std::uint32_t bottom, const char* label,
-              int count) {
+View* Booster(View& parent, const char* name, Vec2 pos, std::uint32_t top, std::uint32_t bottom,
+              const char* label, int count) {
     View* b = Box(parent, name, {118, 118}, pos);
     Fill(*b, bottom, top, 90, 59);
-    b->AddComponent<Button>()->AddListener([name] { Log::Info(std::string("Booster pressed: ") + name); });
+    b->AddComponent<Button>()->AddListener(
+        [name] { Log::Info(std::string("Booster pressed: ") + name); });
     Text* t = Label(*b, "Label", label, {118, 40}, {0, 6}, 24, 0xFFFFFF);
     t->outline = 2;
     Image* badge = Panel(*b, "Badge", {44, 44}, {42, 42}, 0xE8505B, 22, 2);
@@ -101,7 +103,9 @@ View* Booster(View& parent, const char* name, Vec2 pos, std::uint32_t top, std::
 }
 }  // namespace
 
-void DemoScene::Register() { Scenes::Main().RegisterBuilder("Demo", [](View& root) { Build(root); }); }
+void DemoScene::Register() {
+    Scenes::Main().RegisterBuilder("Demo", [](View& root) { Build(root); });
+}
 
 void DemoScene::Build(View& root) {
     View* scene = root.CreateChild("Demo");
@@ -111,7 +115,8 @@ void DemoScene::Build(View& root) {
     View* camera = scene->CreateChild("MainCamera");
     camera->SetTag("MainCamera");
 
-    Text* title = Label(*scene, "Title", "Twinsight", {600, 100}, {0, 318}, 72, 0xFFFFFF, "Lobster");
+    Text* title =
+        Label(*scene, "Title", "Twinsight", {600, 100}, {0, 318}, 72, 0xFFFFFF, "Lobster");
     title->outline = 4;
     title->outlineColor = Color::Rgb(0x1E5FA8, 0.5f);
     title->GetView()->Rect().anchorMin = title->GetView()->Rect().anchorMax = {0.5f, 0.5f};
@@ -122,8 +127,8 @@ void DemoScene::Build(View& root) {
     Picture(*scene, "Left", {-290, 30}, false);
     Picture(*scene, "Right", {290, 30}, true);
 
-    Text* found = Label(*scene, "Found", "Differences: <color=#FFD43B><b>2</b></color> / 5", {500, 50},
-                        {0, -222}, 34, 0xFFFFFF);
+    Text* found = Label(*scene, "Found", "Differences: <color=#FFD43B><b>2</b></color> / 5",
+                        {500, 50}, {0, -222}, 34, 0xFFFFFF);
     found->outline = 2;
     found->outlineColor = Color::Rgb(0x1E5FA8, 0.45f);
 
@@ -137,7 +142,10 @@ void DemoScene::Build(View& root) {
     Text* playText = Label(*play, "Label", "Play", {300, 104}, {0, 0}, 48, 0xFFFFFF, "Lobster");
     playText->outline = 3;
     playText->outlineColor = Color::Rgb(0x1B7A2A, 0.6f);
-    Tweens::Main().Scale(play, {1.08f, 1.08f}, 0.6).SetEase(Ease::InOutSine).SetLoops(-1, Tween::Loop::PingPong);
+    Tweens::Main()
+        .Scale(play, {1.08f, 1.08f}, 0.6)
+        .SetEase(Ease::InOutSine)
+        .SetLoops(-1, Tween::Loop::PingPong);
 
     // A coin flying from the picture to the coin counter.
     Image* coin = Panel(*scene, "FlyingCoin", {40, 40}, {290, 30}, 0xFFC53D, 20, 2);
@@ -154,7 +162,9 @@ void DemoScene::Build(View& root) {
     e->startSize = 18;
     e->endSize = 4;
     e->gravity = 40;
-    e->SetColorOverLifetime({{0.0f, Color::Rgb(0xFFFFFF)}, {0.5f, Color::Rgb(0xFFE066)}, {1.0f, Color::Rgb(0xFFC53D, 0)}});
+    e->SetColorOverLifetime({{0.0f, Color::Rgb(0xFFFFFF)},
+                             {0.5f, Color::Rgb(0xFFE066)},
+                             {1.0f, Color::Rgb(0xFFC53D, 0)}});
     e->path = {{-230, 318}, {230, 318}};
     e->pathDuration = 2.4f;
 

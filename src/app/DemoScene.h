@@ -12,7 +12,7 @@ class View;
 // path, sparkles — and, half a second in, a stack of two popups (the
 // spinner under a rating dialog).
 class DemoScene : public Component {
-public:
+  public:
     std::string TypeName() const override { return "DemoScene"; }
 
     // Registers the "Demo" scene builder.
@@ -20,7 +20,7 @@ public:
     // Fills `root` with the demo scene.
     static void Build(View& root);
 
-protected:
+  protected:
     void Start() override;
 };
 

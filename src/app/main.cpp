@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!launch.Ok() || !launch.Apply()) {
-        std::fprintf(stderr, "twinsight: %s\n%s", launch.error.c_str(), LaunchOptions::Usage().c_str());
+        std::fprintf(stderr, "twinsight: %s\n%s", launch.error.c_str(),
+                     LaunchOptions::Usage().c_str());
         return 2;
     }
     struct {

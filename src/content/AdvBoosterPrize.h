@@ -1,16 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace twinsight {
 
 // The booster handed out by the rewarded-booster advert, from
 // "adv/advBoosterPrize": which booster (`name`) and how many (`value`).
 class AdvBoosterPrize {
-public:
+  public:
     AdvBoosterPrize() = default;
     // "name" as text (whatever is stored), "value" as a number truncated
     // toward zero; absent or unusable members keep the built-in values.

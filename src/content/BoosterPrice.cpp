@@ -22,12 +22,18 @@ BoosterPrice::BoosterPrice(const nlohmann::json& data) {
 
 std::int32_t BoosterPrice::GetPrice(Boosters::Type type) const {
     switch (type) {
-        case Boosters::Type::hint: return hint;
-        case Boosters::Type::radar: return radar;
-        case Boosters::Type::frozen: return frozen;
-        case Boosters::Type::penalty: return penalty;
-        case Boosters::Type::replay: return replay;
-        default: return 0;
+        case Boosters::Type::hint:
+            return hint;
+        case Boosters::Type::radar:
+            return radar;
+        case Boosters::Type::frozen:
+            return frozen;
+        case Boosters::Type::penalty:
+            return penalty;
+        case Boosters::Type::replay:
+            return replay;
+        default:
+            return 0;
     }
 }
 

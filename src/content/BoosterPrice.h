@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 #include "play/Boosters.h"
@@ -12,7 +11,7 @@ namespace twinsight {
 // configuration key "boosters": each member ("frozen", "radar", ...) is an
 // object whose "price" gives the price.
 class BoosterPrice {
-public:
+  public:
     BoosterPrice() = default;
     // A member that is absent or not an object, or has no usable "price",
     // leaves that price at 0.

@@ -8,16 +8,17 @@ namespace twinsight {
 void CatalogueReader::Read(const DatabaseReference& node, std::weak_ptr<bool> alive,
                            std::function<std::string(const nlohmann::json& value)> load,
                            std::function<void(bool status)> onComplete) {
-    node.GetValue([alive, load, onComplete](const CloudResult& result, const DataSnapshot& snapshot) {
-        if (alive.expired()) return;
-        if (result.IsFaulted() || result.IsCanceled()) {
-            Log::Info((result.IsFaulted() ? "IsFaulted " : "IsCanceled ") + result.message);
-            if (onComplete) onComplete(false);
-            return;
-        }
-        Log::Info(load(snapshot.Value()));
-        if (onComplete) onComplete(true);
-    });
+    node.GetValue(
+        [alive, load, onComplete](const CloudResult& result, const DataSnapshot& snapshot) {
+            if (alive.expired()) return;
+            if (result.IsFaulted() || result.IsCanceled()) {
+                Log::Info((result.IsFaulted() ? "IsFaulted " : "IsCanceled ") + result.message);
+                if (onComplete) onComplete(false);
+                return;
+            }
+            Log::Info(load(snapshot.Value()));
+            if (onComplete) onComplete(true);
+        });
 }
 
 }  // namespace twinsight

@@ -2,9 +2,8 @@
 
 #include <functional>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/cloud/DatabaseReference.h"
 
@@ -14,7 +13,7 @@ namespace twinsight {
 // of the configuration database once and hands its value to the catalogue,
 // or logs "IsFaulted" / "IsCanceled" with the error text and reports false.
 class CatalogueReader {
-public:
+  public:
     // `load` gets the node's value (null when absent) and returns the log
     // line to write ("games loaded: 4"). Nothing runs once `alive` expired
     // (the catalogue went away before the answer).

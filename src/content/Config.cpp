@@ -24,7 +24,8 @@ std::string SettingText(const std::string& key) {
 
 // The production or development form of a database URL setting.
 std::string DatabaseUrl(const std::string& instance) {
-    const std::string key = std::string("database_") + instance + (Config::IsDevelopment() ? "_dev" : "");
+    const std::string key =
+        std::string("database_") + instance + (Config::IsDevelopment() ? "_dev" : "");
     std::string url = SettingText(key);
     return url.empty() ? instance : url;
 }
@@ -62,7 +63,8 @@ Config::Config() {
 
 Config::~Config() = default;
 
-void Config::LoadRosters(const std::filesystem::path& defaultFile, const std::filesystem::path& opponentsFile) {
+void Config::LoadRosters(const std::filesystem::path& defaultFile,
+                         const std::filesystem::path& opponentsFile) {
     defaultJson = DefaultJson(ReadJsonFile(defaultFile, "Jsons/default"));
     opponentsJson = OpponentsJson(ReadJsonFile(opponentsFile, "Jsons/opponents"));
 }
@@ -90,30 +92,39 @@ ConfigLoader::Handler Config::ScalarKey(T& field, T def) {
         } else {
             value = ConfigValue::ToInt32(snapshot->Value());
         }
-        if (!value) Log::Warn("config: unusable value " + snapshot->GetRawJsonValue() + ", taking the default");
+        if (!value)
+            Log::Warn("config: unusable value " + snapshot->GetRawJsonValue() +
+                      ", taking the default");
         field = value.value_or(def);
     };
 }
 
 void Config::fech(OnComplete onComplete) {
-    Register("game/common/difDelta", ObjectKey([this](const nlohmann::json& v) { difDelta = DifDelta(v); }));
-    Register("game/common/difTime", ObjectKey([this](const nlohmann::json& v) { difTime = DifTime(v); }));
-    Register("game/default/failWait", ObjectKey([this](const nlohmann::json& v) { failWait = FailWait(v); }));
+    Register("game/common/difDelta",
+             ObjectKey([this](const nlohmann::json& v) { difDelta = DifDelta(v); }));
+    Register("game/common/difTime",
+             ObjectKey([this](const nlohmann::json& v) { difTime = DifTime(v); }));
+    Register("game/default/failWait",
+             ObjectKey([this](const nlohmann::json& v) { failWait = FailWait(v); }));
     Register("facebookPrizeValue", ScalarKey<std::int32_t>(facebook_prize_value, 300));
     Register("advOfferPrize", ScalarKey<std::int32_t>(advOfferPrize, 1000));
     Register("spinFreeRotation", ScalarKey<std::int32_t>(spin_free_rotation, 43200));
-    Register("boosters", ObjectKey([this](const nlohmann::json& v) { boosterPrice = BoosterPrice(v); }));
+    Register("boosters",
+             ObjectKey([this](const nlohmann::json& v) { boosterPrice = BoosterPrice(v); }));
     Register("adv/advVideoOnFail", ScalarKey<std::int64_t>(adv_video_on_fail, 21600));
     Register("adv/advBoosterPrize",
              ObjectKey([this](const nlohmann::json& v) { advBoosterPrize = AdvBoosterPrize(v); }));
-    Register("dailyEvents", ObjectKey([this](const nlohmann::json& v) { daily_events = CONFIG::DailyEvents(v); }));
+    Register("dailyEvents",
+             ObjectKey([this](const nlohmann::json& v) { daily_events = CONFIG::DailyEvents(v); }));
     Register("shop", ObjectKey([this](const nlohmann::json& v) { shop = Shop(v); }));
     Register("offers/promo1", ObjectKey([this](const nlohmann::json& v) { promo1 = Promo1(v); }));
     Register("starChest", ObjectKey([this](const nlohmann::json& v) { starChest = StarChest(v); }));
-    Register("islandChest", ObjectKey([this](const nlohmann::json& v) { islandChest = IslandChest(v); }));
+    Register("islandChest",
+             ObjectKey([this](const nlohmann::json& v) { islandChest = IslandChest(v); }));
     Register("version", ObjectKey([this](const nlohmann::json& v) { version = Version(v); }));
-    Register("tournament/rewards",
-             ObjectKey([this](const nlohmann::json& v) { tournament_rewards = TournamentRewards(v); }));
+    Register("tournament/rewards", ObjectKey([this](const nlohmann::json& v) {
+                 tournament_rewards = TournamentRewards(v);
+             }));
     StartFeth(std::move(onComplete));
 }
 
@@ -130,29 +141,63 @@ void Config::StartFeth(OnComplete onComplete) {
     if (onComplete) onComplete(true);
 }
 
-bool Config::IsDevelopment() { return SettingText("applicationId").find(".dev") != std::string::npos; }
+bool Config::IsDevelopment() {
+    return SettingText("applicationId").find(".dev") != std::string::npos;
+}
 
-std::shared_ptr<Auth> Config::AUTH() { return Auth::DefaultInstance(); }
-std::shared_ptr<Storage> Config::STORAGE() { return Storage::DefaultInstance(); }
-std::shared_ptr<Functions> Config::FUNCTIONS() { return Functions::DefaultInstance(); }
+std::shared_ptr<Auth> Config::AUTH() {
+    return Auth::DefaultInstance();
+}
+std::shared_ptr<Storage> Config::STORAGE() {
+    return Storage::DefaultInstance();
+}
+std::shared_ptr<Functions> Config::FUNCTIONS() {
+    return Functions::DefaultInstance();
+}
 
-DatabaseReference Config::CONFIG_REFERENCE() { return RootOf("config"); }
-DatabaseReference Config::USERS_REFERENCE() { return RootOf("users").Child("users"); }
-DatabaseReference Config::CURRENT_LEADERBOARD_REFERENCE() { return RootOf("users").Child("current_leaderboards"); }
-DatabaseReference Config::STATISTICS_REFERENCE() { return RootOf("statistics"); }
+DatabaseReference Config::CONFIG_REFERENCE() {
+    return RootOf("config");
+}
+DatabaseReference Config::USERS_REFERENCE() {
+    return RootOf("users").Child("users");
+}
+DatabaseReference Config::CURRENT_LEADERBOARD_REFERENCE() {
+    return RootOf("users").Child("current_leaderboards");
+}
+DatabaseReference Config::STATISTICS_REFERENCE() {
+    return RootOf("statistics");
+}
 
-std::string Config::toc() { return SettingText("toc"); }
-std::string Config::privacy() { return SettingText("privacy"); }
-std::string Config::supportEmail() { return SettingText("supportEmail"); }
+std::string Config::toc() {
+    return SettingText("toc");
+}
+std::string Config::privacy() {
+    return SettingText("privacy");
+}
+std::string Config::supportEmail() {
+    return SettingText("supportEmail");
+}
 std::string Config::appId() {
     const std::string id = SettingText("appId");
     return id.empty() ? "id" + IOSappId() : id;
 }
-std::string Config::TEST_ANDROID_REV() { return SettingText("TEST_ANDROID_REV"); }
-std::string Config::TEST_IOS_REV() { return SettingText("TEST_IOS_REV"); }
-std::string Config::TEST_ANDROID_INS() { return SettingText("TEST_ANDROID_INS"); }
-std::string Config::TEST_IOS_INS() { return SettingText("TEST_IOS_INS"); }
-std::string Config::IOSappId() { return SettingText("IOSappId"); }
-std::string Config::ANDROIDappId() { return SettingText("ANDROIDappId"); }
+std::string Config::TEST_ANDROID_REV() {
+    return SettingText("TEST_ANDROID_REV");
+}
+std::string Config::TEST_IOS_REV() {
+    return SettingText("TEST_IOS_REV");
+}
+std::string Config::TEST_ANDROID_INS() {
+    return SettingText("TEST_ANDROID_INS");
+}
+std::string Config::TEST_IOS_INS() {
+    return SettingText("TEST_IOS_INS");
+}
+std::string Config::IOSappId() {
+    return SettingText("IOSappId");
+}
+std::string Config::ANDROIDappId() {
+    return SettingText("ANDROIDappId");
+}
 
 }  // namespace twinsight

@@ -42,7 +42,7 @@ class Storage;
 // settings; IsDevelopment() switches every one of them to its development
 // form.
 class Config {
-public:
+  public:
     using OnComplete = std::function<void(bool status)>;
 
     // Defaults, plus the rosters "Jsons/default" and "Jsons/opponents".
@@ -59,7 +59,8 @@ public:
 
     // Replaces the rosters from two JSON files; a file that is missing or
     // not valid JSON leaves that roster empty with a log line.
-    void LoadRosters(const std::filesystem::path& defaultFile, const std::filesystem::path& opponentsFile);
+    void LoadRosters(const std::filesystem::path& defaultFile,
+                     const std::filesystem::path& opponentsFile);
 
     // --- Endpoints and links. The database properties fetch the instance
     // for the URL each time, switch its offline persistence and root
@@ -113,7 +114,7 @@ public:
     CONFIG::DailyEvents daily_events;
     Shop shop;
 
-private:
+  private:
     void Register(const std::string& key, ConfigLoader::Handler handler);
     // Handler of an object key: `apply` runs with the value when the
     // snapshot holds an object.

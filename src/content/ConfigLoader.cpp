@@ -19,7 +19,9 @@ Routine AfterRealSeconds(double seconds, std::function<void()> then) {
 ConfigLoader::ConfigLoader(std::string key_, Handler onComplete_)
     : onComplete(std::move(onComplete_)), key(std::move(key_)) {}
 
-ConfigLoader::~ConfigLoader() { Routines::Main().StopAll(this); }
+ConfigLoader::~ConfigLoader() {
+    Routines::Main().StopAll(this);
+}
 
 void ConfigLoader::Start(std::function<void()> onLoadNext) {
     std::weak_ptr<ConfigLoader> weak = weak_from_this();
@@ -28,9 +30,10 @@ void ConfigLoader::Start(std::function<void()> onLoadNext) {
             auto self = weak.lock();
             if (!self || self->completed) return;  // the configuration went away meanwhile
             if (result.Succeeded() && !snapshot.Exists() && self->tryCount < kMaxRetries) {
-                Routines::Main().Start(self.get(), AfterRealSeconds(kRetryWaitSeconds, [weak, onLoadNext] {
-                    if (auto loader = weak.lock()) loader->Retry(onLoadNext);
-                }));
+                Routines::Main().Start(self.get(),
+                                       AfterRealSeconds(kRetryWaitSeconds, [weak, onLoadNext] {
+                                           if (auto loader = weak.lock()) loader->Retry(onLoadNext);
+                                       }));
                 return;
             }
             if (!result.Succeeded()) {

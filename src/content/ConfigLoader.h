@@ -14,7 +14,7 @@ class DataSnapshot;
 // be visible at once); a failed read is not retried. The handler then gets
 // the snapshot (or null after a failure) exactly once.
 class ConfigLoader : public std::enable_shared_from_this<ConfigLoader> {
-public:
+  public:
     using Handler = std::function<void(const DataSnapshot* snapshot)>;
 
     ConfigLoader(std::string key, Handler onComplete);

@@ -51,7 +51,8 @@ std::optional<T> InRange(double d) {
 std::optional<std::int32_t> ConfigValue::ToInt32(const nlohmann::json& value) {
     if (value.is_number_integer() && !value.is_number_unsigned()) {
         auto v = value.get<std::int64_t>();
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+        if (v < std::numeric_limits<std::int32_t>::min() ||
+            v > std::numeric_limits<std::int32_t>::max()) {
             return std::nullopt;
         }
         return static_cast<std::int32_t>(v);
@@ -66,7 +67,8 @@ std::optional<std::int64_t> ConfigValue::ToInt64(const nlohmann::json& value) {
     if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
     if (value.is_number_unsigned()) {
         auto v = value.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
         return static_cast<std::int64_t>(v);
     }
     auto d = AsNumber(value);
@@ -83,7 +85,9 @@ std::optional<std::int32_t> ConfigValue::TruncToInt32(const nlohmann::json& valu
     return InRange<std::int32_t>(std::trunc(*d));
 }
 
-std::optional<double> ConfigValue::ToDouble(const nlohmann::json& value) { return AsNumber(value); }
+std::optional<double> ConfigValue::ToDouble(const nlohmann::json& value) {
+    return AsNumber(value);
+}
 
 std::optional<float> ConfigValue::ToFloat(const nlohmann::json& value) {
     auto d = AsNumber(value);
@@ -124,7 +128,8 @@ float ConfigValue::Float(const nlohmann::json& object, const char* key, float de
     return ToFloat(*m).value_or(def);
 }
 
-std::string ConfigValue::Text(const nlohmann::json& object, const char* key, const std::string& def) {
+std::string ConfigValue::Text(const nlohmann::json& object, const char* key,
+                              const std::string& def) {
     const auto* m = Member(object, key);
     if (!m || m->is_null()) return def;
     return ToText(*m);

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace twinsight {
 
@@ -18,7 +17,7 @@ namespace twinsight {
 // default, which is how a member of the wrong kind is treated like an absent
 // one.
 class ConfigValue {
-public:
+  public:
     static std::optional<std::int32_t> ToInt32(const nlohmann::json& value);
     static std::optional<std::int64_t> ToInt64(const nlohmann::json& value);
     // Like ToInt32, but a fraction is truncated toward zero.

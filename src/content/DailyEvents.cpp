@@ -20,7 +20,9 @@ std::int64_t DailyEvents::GetTotalDayOrder(std::int64_t serverTime) {
     return day;
 }
 
-std::int64_t DailyEvents::GetTotalDayOrder() { return GetTotalDayOrder(App::Instance().serverTime()); }
+std::int64_t DailyEvents::GetTotalDayOrder() {
+    return GetTotalDayOrder(App::Instance().serverTime());
+}
 
 const DailyEventsDay* DailyEvents::GetWeekDay(std::int64_t dayOrder) const {
     const std::int64_t slot = ((dayOrder % 7) + 7) % 7;
@@ -30,9 +32,12 @@ const DailyEventsDay* DailyEvents::GetWeekDay(std::int64_t dayOrder) const {
     return nullptr;
 }
 
-const DailyEventsDay* DailyEvents::GetWeekDay() const { return GetWeekDay(GetTotalDayOrder()); }
+const DailyEventsDay* DailyEvents::GetWeekDay() const {
+    return GetWeekDay(GetTotalDayOrder());
+}
 
-bool DailyEvents::CollectedForToday(const std::vector<std::string>& collected, std::int64_t dayOrder) {
+bool DailyEvents::CollectedForToday(const std::vector<std::string>& collected,
+                                    std::int64_t dayOrder) {
     const std::string key = "day_" + std::to_string(dayOrder);
     return std::find(collected.begin(), collected.end(), key) != collected.end();
 }

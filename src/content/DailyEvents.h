@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "content/DailyEventsDay.h"
 
@@ -14,7 +13,7 @@ namespace twinsight::CONFIG {
 // day per member whose value is an object (the member names play no part).
 // Days are matched to the server clock's day number modulo 7.
 class DailyEvents {
-public:
+  public:
     DailyEvents() = default;
     explicit DailyEvents(const nlohmann::json& data);
 

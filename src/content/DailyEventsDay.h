@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "content/DailyEventsPrize.h"
 #include "content/DailyEventsType.h"
@@ -13,7 +12,7 @@ namespace twinsight::CONFIG {
 // The daily task served on one weekday slot (0 ... 6): its kind, its target
 // count and its prizes.
 class DailyEventsDay {
-public:
+  public:
     DailyEventsDay() = default;
     // "type" is a task name (any case; anything else is none); "prizes" is an
     // object whose members named after a prize type (any case, not none)

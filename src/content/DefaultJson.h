@@ -1,16 +1,15 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace twinsight {
 
 // The local roster of default avatars (image references) and names that a
 // new profile draws from; the settings popup lists the avatars.
 class DefaultJson {
-public:
+  public:
     DefaultJson() = default;
     // "avatars" and "names" lists; entries that are not texts are skipped.
     explicit DefaultJson(const nlohmann::json& data);

@@ -7,7 +7,7 @@ namespace twinsight {
 // Per-difficulty deltas from the configuration key "game/common/difDelta".
 // Loaded and kept for the operators' tuning; the game does not read them.
 class DifDelta {
-public:
+  public:
     DifDelta() = default;
     explicit DifDelta(const nlohmann::json& data);
 

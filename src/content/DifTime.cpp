@@ -12,9 +12,12 @@ DifTime::DifTime(const nlohmann::json& data) {
 
 float DifTime::GetTime(GameDifference::Difficulty difficulty) const {
     switch (difficulty) {
-        case GameDifference::Difficulty::Hard: return hard;
-        case GameDifference::Difficulty::Meddium: return medium;
-        default: return easy;
+        case GameDifference::Difficulty::Hard:
+            return hard;
+        case GameDifference::Difficulty::Meddium:
+            return medium;
+        default:
+            return easy;
     }
 }
 

@@ -10,7 +10,7 @@ namespace twinsight {
 // difficulty; scoring rewards finds faster than this. From the configuration
 // key "game/common/difTime".
 class DifTime {
-public:
+  public:
     DifTime() = default;
     // Members "easy", "medium", "hard"; an absent or unusable member keeps
     // its built-in value.

@@ -40,7 +40,8 @@ std::string DownloadManager::FiveDigits(int number) {
     return buffer;
 }
 
-std::optional<std::pair<std::string, std::string>> DownloadManager::SplitReference(const std::string& reference) {
+std::optional<std::pair<std::string, std::string>> DownloadManager::SplitReference(
+    const std::string& reference) {
     auto star = reference.find('*');
     if (star == std::string::npos) return std::nullopt;
     std::string name = reference.substr(star + 1);
@@ -65,8 +66,8 @@ bool DownloadManager::IsSafeRelativePath(const std::string& relative) {
     return true;
 }
 
-void DownloadManager::downloadLevelZip(int level, int set, const std::string& version, OnComplete onComplete,
-                                       OnProgress onProgress) {
+void DownloadManager::downloadLevelZip(int level, int set, const std::string& version,
+                                       OnComplete onComplete, OnProgress onProgress) {
     const std::string game = FiveDigits(level);
     const std::string setName = "set_" + std::to_string(set);
     if (!IsSafeRelativePath(version) || version.find('/') != std::string::npos) {
@@ -76,19 +77,22 @@ void DownloadManager::downloadLevelZip(int level, int set, const std::string& ve
     }
     const fs::path folder = dataFolder_ / "levels" / game / setName;
     const fs::path archive = folder / (version + ".zip");
-    const std::string storagePath = "levels_1/default/level_" + game + "/" + setName + "/" + version + ".zip";
-    EnsureArchive(folder, archive, archive.string() + " - EXIST", storagePath, std::move(onComplete),
-                  std::move(onProgress));
+    const std::string storagePath =
+        "levels_1/default/level_" + game + "/" + setName + "/" + version + ".zip";
+    EnsureArchive(folder, archive, archive.string() + " - EXIST", storagePath,
+                  std::move(onComplete), std::move(onProgress));
 }
 
 void DownloadManager::downloadDefaultAvatarsZip(OnComplete onComplete, OnProgress onProgress) {
     const fs::path folder = dataFolder_ / "users_images" / "default";
     EnsureArchive(folder, folder / "default_avatars.zip", "default_avatars.zip - EXIST",
-                  "users_images/default/default_avatars.zip", std::move(onComplete), std::move(onProgress));
+                  "users_images/default/default_avatars.zip", std::move(onComplete),
+                  std::move(onProgress));
 }
 
-void DownloadManager::EnsureArchive(const fs::path& folder, const fs::path& archive, const std::string& existLog,
-                                    const std::string& storagePath, OnComplete onComplete, OnProgress onProgress) {
+void DownloadManager::EnsureArchive(const fs::path& folder, const fs::path& archive,
+                                    const std::string& existLog, const std::string& storagePath,
+                                    OnComplete onComplete, OnProgress onProgress) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
@@ -133,11 +137,13 @@ bool DownloadManager::ExtractOrDiscard(const fs::path& archive, const fs::path& 
     if (Unpack(archive.string(), folder.string())) return true;
     std::error_code ec;
     fs::remove(archive, ec);
-    Log::Error("download: " + archive.string() + " cannot be extracted; deleted so that it is fetched again");
+    Log::Error("download: " + archive.string() +
+               " cannot be extracted; deleted so that it is fetched again");
     return false;
 }
 
-void DownloadManager::downloadImage(const std::string& reference, OnComplete onComplete, OnProgress onProgress) {
+void DownloadManager::downloadImage(const std::string& reference, OnComplete onComplete,
+                                    OnProgress onProgress) {
     auto parts = SplitReference(reference);
     if (!parts || !IsSafeRelativePath(parts->first) || !IsSafeRelativePath(parts->second) ||
         parts->second.find('/') != std::string::npos) {
@@ -163,7 +169,8 @@ void DownloadManager::downloadImage(const std::string& reference, OnComplete onC
     storage_->GetDownloadUrl(storagePath, [image, storagePath, onComplete, onProgress](
                                               const CloudResult& result, const std::string& url) {
         if (!result.Succeeded()) {
-            Log::Info(std::string("GetDownloadUrlAsync RESULDS: ") + StatusName(result) + "  " + storagePath);
+            Log::Info(std::string("GetDownloadUrlAsync RESULDS: ") + StatusName(result) + "  " +
+                      storagePath);
             if (onComplete) onComplete(false, "");
             return;
         }
@@ -219,8 +226,8 @@ bool DownloadManager::Unpack(const std::string& zipfilePath, const std::string& 
     return Zip::ExtractAll(zipfilePath, location).ok;
 }
 
-void DownloadManager::Transfer(const std::string& url, const fs::path& target, OnProgress onProgress,
-                               std::function<void(bool ok)> done) {
+void DownloadManager::Transfer(const std::string& url, const fs::path& target,
+                               OnProgress onProgress, std::function<void(bool ok)> done) {
     // The storage may answer with a path on the cloud rather than a whole URL.
     std::string address = url;
     if (!address.empty() && address.front() == '/') {
@@ -231,7 +238,8 @@ void DownloadManager::Transfer(const std::string& url, const fs::path& target, O
     HttpClient::Shared().Download(
         address, target,
         [onProgress](std::int64_t received, std::int64_t total) {
-            if (onProgress && total > 0) onProgress(static_cast<float>(static_cast<double>(received) / total));
+            if (onProgress && total > 0)
+                onProgress(static_cast<float>(static_cast<double>(received) / total));
         },
         [target, done](HttpResponse response) {
             if (!response.Ok()) {

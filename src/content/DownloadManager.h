@@ -30,7 +30,7 @@ class Storage;
 // Names that come from data (image references, version texts) must stay
 // inside the data folder: one that would leave it fails the call.
 class DownloadManager {
-public:
+  public:
     // success with the local path (the archive, or the image), or false
     // with "".
     using OnComplete = std::function<void(bool success, const std::string& path)>;
@@ -59,24 +59,26 @@ public:
     static std::string FiveDigits(int number);
     // (folder, file name) of an image reference "folder*name"; none when it
     // has no "*".
-    static std::optional<std::pair<std::string, std::string>> SplitReference(const std::string& reference);
+    static std::optional<std::pair<std::string, std::string>> SplitReference(
+        const std::string& reference);
     // True when `relative` names a place inside a folder: not absolute, no
     // "..", no empty name, no backslash or control character.
     static bool IsSafeRelativePath(const std::string& relative);
 
     const std::filesystem::path& DataFolder() const { return dataFolder_; }
 
-private:
+  private:
     // The shared steps of the two archives: use the archive on the device,
     // or fetch `storagePath` into it; then extract into `folder`.
     void EnsureArchive(const std::filesystem::path& folder, const std::filesystem::path& archive,
-                       const std::string& existLog, const std::string& storagePath, OnComplete onComplete,
-                       OnProgress onProgress);
+                       const std::string& existLog, const std::string& storagePath,
+                       OnComplete onComplete, OnProgress onProgress);
     // Downloads `url` to `target`; a broken transfer leaves no file there.
-    static void Transfer(const std::string& url, const std::filesystem::path& target, OnProgress onProgress,
-                  std::function<void(bool ok)> done);
+    static void Transfer(const std::string& url, const std::filesystem::path& target,
+                         OnProgress onProgress, std::function<void(bool ok)> done);
     // Extracts `archive` into `folder`; on failure deletes the archive.
-    static bool ExtractOrDiscard(const std::filesystem::path& archive, const std::filesystem::path& folder);
+    static bool ExtractOrDiscard(const std::filesystem::path& archive,
+                                 const std::filesystem::path& folder);
 
     std::filesystem::path dataFolder_;
     std::shared_ptr<Storage> storage_;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 namespace twinsight {
@@ -9,7 +8,7 @@ namespace twinsight {
 // Wait window after a failed game, from "game/default/failWait"; loaded and
 // kept, not read by the game.
 class FailWait {
-public:
+  public:
     FailWait() = default;
     explicit FailWait(const nlohmann::json& data);
 

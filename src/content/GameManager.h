@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "match/Game.h"
 
@@ -15,7 +14,7 @@ namespace twinsight {
 // once from "games_v1" / "default" of the configuration database during the
 // loading flow. Catalogue games are never changed; a match plays clones.
 class GameManager {
-public:
+  public:
     using OnComplete = std::function<void(bool status)>;
 
     // Reads the catalogue and appends its games; onComplete(true) on
@@ -31,7 +30,7 @@ public:
 
     std::vector<Game> games;
 
-private:
+  private:
     // Dies with the object, so a late database answer does not touch it.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

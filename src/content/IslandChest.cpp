@@ -40,7 +40,8 @@ std::pair<std::int32_t, std::int32_t> IslandChest::GetCurrentRange(std::int32_t 
     for (size_t i = 0; i < levels.size(); ++i) {
         const std::int64_t end = start + levels[i].second - 1;
         if (start <= level && level <= end) {
-            if (level != end) return {static_cast<std::int32_t>(start), static_cast<std::int32_t>(end)};
+            if (level != end)
+                return {static_cast<std::int32_t>(start), static_cast<std::int32_t>(end)};
             if (i + 1 == levels.size()) return {0, 0};
             const std::int64_t nextStart = end + 1;
             const std::int64_t nextEnd = nextStart + levels[i + 1].second - 1;

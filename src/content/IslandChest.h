@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace twinsight {
 
@@ -13,7 +12,7 @@ namespace twinsight {
 // game numbers, each paying `prize` coins once its last game is passed.
 // `levels` is ordered: the ranges lie end to end from game 0 in this order.
 class IslandChest {
-public:
+  public:
     // 500 ranges "prize_0" ... "prize_499" of 10 games each.
     IslandChest();
     // A "ranges" object resizes the entries it names (keeping their place)

@@ -40,8 +40,9 @@ std::vector<const IslandProperty*> IslandManager::SortedById() const {
     std::vector<const IslandProperty*> sorted;
     sorted.reserve(islands.size());
     for (const auto& island : islands) sorted.push_back(&island);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const IslandProperty* a, const IslandProperty* b) { return a->id < b->id; });
+    std::stable_sort(
+        sorted.begin(), sorted.end(),
+        [](const IslandProperty* a, const IslandProperty* b) { return a->id < b->id; });
     return sorted;
 }
 

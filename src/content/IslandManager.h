@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "content/IslandProperty.h"
 
@@ -18,7 +17,7 @@ namespace twinsight {
 // ids (never the load order): the rules below turn a game number into its
 // island and an island into its range of games.
 class IslandManager {
-public:
+  public:
     using OnComplete = std::function<void(bool status)>;
 
     // Reads the catalogue and appends its islands; onComplete as for the
@@ -35,7 +34,7 @@ public:
 
     std::vector<IslandProperty> islands;
 
-private:
+  private:
     // Dies with the object, so a late database answer does not touch it.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // The islands by id, ties in load order.

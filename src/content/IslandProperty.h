@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "content/IslandGradient.h"
 
@@ -14,7 +13,7 @@ namespace twinsight {
 // and its colours. Members missing from the catalogue entry leave 0 or
 // empty colours.
 class IslandProperty {
-public:
+  public:
     IslandProperty() = default;
     explicit IslandProperty(const nlohmann::json& data);
     // From the entry's JSON text; none when the text is not a JSON object.

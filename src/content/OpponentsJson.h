@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "content/OpponentJson.h"
 
@@ -10,7 +9,7 @@ namespace twinsight {
 
 // The local roster of bot opponents that match setup draws from.
 class OpponentsJson {
-public:
+  public:
     OpponentsJson() = default;
     // The "opponents" list; entries that are not objects are skipped.
     explicit OpponentsJson(const nlohmann::json& data);

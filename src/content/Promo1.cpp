@@ -22,7 +22,8 @@ Promo1::Promo1(const nlohmann::json& data) {
 bool Promo1::IsActive() const {
     App& app = App::Instance();
     if (!app.user) return false;
-    return IsActive(app.serverTime(), app.user->promo1_timer, [&app](std::int64_t) { app.user->SetPromo1Timer(); });
+    return IsActive(app.serverTime(), app.user->promo1_timer,
+                    [&app](std::int64_t) { app.user->SetPromo1Timer(); });
 }
 
 bool Promo1::IsActive(std::int64_t serverTime, std::int64_t promoTimer,

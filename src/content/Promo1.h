@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
 namespace twinsight {
@@ -11,7 +10,7 @@ namespace twinsight {
 // long one showing lasts, its step, and the prize it grants. All zero until
 // the key has loaded.
 class Promo1 {
-public:
+  public:
     struct Prize {
         std::int32_t coins = 0;
         std::int32_t frozen = 0;

@@ -1,16 +1,16 @@
 #pragma once
 
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 namespace twinsight {
 
 // The contents of one shop bundle: coins, boosters and lives.
 class ShopData {
-public:
+  public:
     ShopData() = default;
-    ShopData(std::int32_t coins_, std::int32_t hint_, std::int32_t frozen_, std::int32_t radar_, std::int32_t live_)
+    ShopData(std::int32_t coins_, std::int32_t hint_, std::int32_t frozen_, std::int32_t radar_,
+             std::int32_t live_)
         : coins(coins_), hint(hint_), frozen(frozen_), radar(radar_), live(live_) {}
     // Every member absent from the object is 0.
     explicit ShopData(const nlohmann::json& data);

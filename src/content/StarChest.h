@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 namespace twinsight {
@@ -9,7 +8,7 @@ namespace twinsight {
 // The star chest of the map, from "starChest": `value` stars fill it, and
 // it holds `prize` coins.
 class StarChest {
-public:
+  public:
     StarChest() = default;
     explicit StarChest(const nlohmann::json& data);
 

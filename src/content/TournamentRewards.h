@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace twinsight {
 
@@ -13,7 +12,7 @@ namespace twinsight {
 // "place_0", "place_1", ... each an object of amounts. Kept whole; GetPrize
 // reads one place.
 class TournamentRewards {
-public:
+  public:
     TournamentRewards() = default;
     explicit TournamentRewards(const nlohmann::json& data) : dict(data) {}
 

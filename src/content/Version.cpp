@@ -10,6 +10,8 @@ Version::Version(const nlohmann::json& data) {
     android = ConfigValue::Text(data, "android", android);
 }
 
-std::string Version::GetVersion() const { return Utils::IsIos() ? ios : android; }
+std::string Version::GetVersion() const {
+    return Utils::IsIos() ? ios : android;
+}
 
 }  // namespace twinsight

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace twinsight {
 
 // The lowest application version allowed to run, per platform, from the
 // configuration key "version"; an older build is sent to the store.
 class Version {
-public:
+  public:
     Version() = default;
     explicit Version(const nlohmann::json& data);
 

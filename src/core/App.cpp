@@ -16,8 +16,6 @@
 #include "store/PurchaseManager.h"
 #include "tournaments/TournamentManager.h"
 
-
-
 namespace twinsight {
 
 namespace {
@@ -53,7 +51,9 @@ App& App::Instance() {
     return *instance_;
 }
 
-bool App::Exists() { return instance_ != nullptr; }
+bool App::Exists() {
+    return instance_ != nullptr;
+}
 
 void App::ResetForTests() {
     App* old = instance_;
@@ -95,9 +95,13 @@ std::int64_t App::currentTime() const {
     return static_cast<std::int64_t>(Clock::Current().UnixSeconds() - kClockOrigin);
 }
 
-std::int64_t App::serverTime() const { return currentTime() + deltaTime; }
+std::int64_t App::serverTime() const {
+    return currentTime() + deltaTime;
+}
 
-void App::SetServerTime(std::int64_t serverSeconds) { deltaTime = serverSeconds - currentTime(); }
+void App::SetServerTime(std::int64_t serverSeconds) {
+    deltaTime = serverSeconds - currentTime();
+}
 
 Game* App::GetMyGame() const {
     if (!user) return nullptr;
@@ -112,7 +116,9 @@ GameOpponent* App::FindOpponent(const std::string& uuid) const {
     return nullptr;
 }
 
-std::string App::PlayCountKey(int gameId) { return "game_" + std::to_string(gameId) + "_default_play_count"; }
+std::string App::PlayCountKey(int gameId) {
+    return "game_" + std::to_string(gameId) + "_default_play_count";
+}
 
 int App::GetPlayCount(int gameId) const {
     const int value = Prefs::Instance().GetInt(PlayCountKey(gameId), 0);

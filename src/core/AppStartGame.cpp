@@ -22,7 +22,8 @@ namespace twinsight {
 
 void App::StartGame() {
     if (!user || !gameManager || !config) {
-        Log::Error("match setup refused: the profile, the catalogue or the configuration is missing");
+        Log::Error(
+            "match setup refused: the profile, the catalogue or the configuration is missing");
         return;
     }
     const std::int32_t id = user->GetLastNotPassedDefaultGame();
@@ -39,7 +40,8 @@ void App::StartGame() {
     const Game template_ = catalogue->Clone();
     const std::string reserved = Settings::Instance().GetString("reservedOpponentUuid", "");
     auto participants = MatchSetup::CreateParticipants(template_, GetPlayCount(template_.id),
-                                                       config->opponentsJson.opponents, reserved, GameOpponent(*user));
+                                                       config->opponentsJson.opponents, reserved,
+                                                       GameOpponent(*user));
     for (auto& participant : gameOpponents) participant.reset();
     gameOpponents = std::move(participants);
 
@@ -47,7 +49,9 @@ void App::StartGame() {
     Dispatcher::Main().Post([] { App::Instance().ThisWillBeExecutedOnTheMainThread(1); });
 }
 
-void App::UpdateFrozen(Game& game, FrozenAction::Type type) { MatchSetup::PlaceFreezes(game, type); }
+void App::UpdateFrozen(Game& game, FrozenAction::Type type) {
+    MatchSetup::PlaceFreezes(game, type);
+}
 
 namespace {
 
@@ -58,6 +62,8 @@ Routine OpenBeginLevel(float time) {
 
 }  // namespace
 
-void App::ThisWillBeExecutedOnTheMainThread(float time) { Routines::Main().Start(this, OpenBeginLevel(time)); }
+void App::ThisWillBeExecutedOnTheMainThread(float time) {
+    Routines::Main().Start(this, OpenBeginLevel(time));
+}
 
 }  // namespace twinsight

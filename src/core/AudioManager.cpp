@@ -15,12 +15,34 @@ namespace twinsight {
 
 namespace {
 const char* const kSoundNames[] = {
-    "alert_sound",     "card_fall_sound",       "card_move_sound", "card_swipe_sound",      "chat_click",
-    "coins_sound",     "countdown_sound",       "countdown_sound_00", "episode_unlocked",   "find_dif_sound",
-    "fly_booster",     "freeze_card",           "gift_explosion",  "img_finish_sound",      "island_unlock",
-    "level_completed_sound", "lose_sound",      "miss_difference_sound", "mission_gift_prize", "popup",
-    "radar_sound",     "score_counter",         "shop_booster",    "spin_wheel",            "stars",
-    "tap_sound",       "warning_sound",         "when_frozen_sound",
+    "alert_sound",
+    "card_fall_sound",
+    "card_move_sound",
+    "card_swipe_sound",
+    "chat_click",
+    "coins_sound",
+    "countdown_sound",
+    "countdown_sound_00",
+    "episode_unlocked",
+    "find_dif_sound",
+    "fly_booster",
+    "freeze_card",
+    "gift_explosion",
+    "img_finish_sound",
+    "island_unlock",
+    "level_completed_sound",
+    "lose_sound",
+    "miss_difference_sound",
+    "mission_gift_prize",
+    "popup",
+    "radar_sound",
+    "score_counter",
+    "shop_booster",
+    "spin_wheel",
+    "stars",
+    "tap_sound",
+    "warning_sound",
+    "when_frozen_sound",
 };
 const char* const kMusicNames[] = {"gameplay_bg", "main_screen_bg"};
 
@@ -34,10 +56,13 @@ bool MusicOn() {
     return !app.user || app.user->music;
 }
 // Written the way the log has always shown booleans.
-const char* Shown(bool value) { return value ? "True" : "False"; }
+const char* Shown(bool value) {
+    return value ? "True" : "False";
+}
 
 void PlayFromHook(AudioManager::Sounds sound) {
-    if (App::Exists() && App::Instance().audioManager) App::Instance().audioManager->PlaySound(sound, 1.0f);
+    if (App::Exists() && App::Instance().audioManager)
+        App::Instance().audioManager->PlaySound(sound, 1.0f);
 }
 }  // namespace
 
@@ -110,10 +135,14 @@ void AudioManager::OnChangeMusic() {
     Log::Info(std::string("music: ") + Shown(on));
     AudioSource* source = CameraSource();
     if (!source) return;
-    if (on) source->Play();
-    else source->Stop();
+    if (on)
+        source->Play();
+    else
+        source->Stop();
 }
 
-void AudioManager::OnChangeSound() { Log::Info(std::string("sound: ") + Shown(SoundOn())); }
+void AudioManager::OnChangeSound() {
+    Log::Info(std::string("sound: ") + Shown(SoundOn()));
+}
 
 }  // namespace twinsight

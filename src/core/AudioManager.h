@@ -14,7 +14,7 @@ class AudioSource;
 // Clips are the resources "Sounds/" + the member's name. Created once by the
 // registry, after the event bus, and kept for the whole run.
 class AudioManager {
-public:
+  public:
     enum class Music { gameplay_bg = 0, main_screen_bg = 1 };
     enum class Sounds {
         alert_sound = 0,
@@ -68,7 +68,7 @@ public:
     static std::string Name(Sounds sound);
     static std::string Name(Music music);
 
-private:
+  private:
     void OnChangeMusic();
     void OnChangeSound();
     static AudioSource* CameraSource();

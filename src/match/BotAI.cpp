@@ -4,18 +4,20 @@
 #include <optional>
 
 #include "core/App.h"
-#include "platform/services/Log.h"
 #include "core/Extensions.h"
 #include "core/Utils.h"
 #include "match/Game.h"
 #include "match/GameOpponent.h"
+#include "platform/services/Log.h"
 #include "profile/User.h"
 
 namespace twinsight {
 
 namespace {
 
-double Now() { return static_cast<double>(App::Instance().serverTime()); }
+double Now() {
+    return static_cast<double>(App::Instance().serverTime());
+}
 
 // The difference id of a plan key (its third part), or nullopt when the key
 // is not three integers joined by "_".
@@ -41,10 +43,13 @@ std::optional<std::int32_t> DifferenceIdOfKey(const std::string& key) {
 BotAI::BotAI(std::string uuid_, bool first_) : first(first_), uuid(std::move(uuid_)) {}
 
 std::string BotAI::MakeKey(std::int32_t roundId, std::int32_t levelId, std::int32_t differenceId) {
-    return std::to_string(roundId) + "_" + std::to_string(levelId) + "_" + std::to_string(differenceId);
+    return std::to_string(roundId) + "_" + std::to_string(levelId) + "_" +
+           std::to_string(differenceId);
 }
 
-GameOpponent* BotAI::Participant() const { return App::Instance().FindOpponent(uuid); }
+GameOpponent* BotAI::Participant() const {
+    return App::Instance().FindOpponent(uuid);
+}
 
 void BotAI::Pause(bool value) {
     pause = value;
@@ -54,7 +59,9 @@ void BotAI::Pause(bool value) {
     waitingSelfTime.clear();
 }
 
-void BotAI::AddDifference() { count += 1; }
+void BotAI::AddDifference() {
+    count += 1;
+}
 
 void BotAI::SetDifferences() {
     differences.clear();
@@ -91,11 +98,13 @@ void BotAI::Update() {
 
     if (count != 0) {
         double extra = 0.0;
-        if (first && Utils::GetRandomInt(0, 2) == 0 && !IfLastDifference() && !IfFirstDifference()) {
+        if (first && Utils::GetRandomInt(0, 2) == 0 && !IfLastDifference() &&
+            !IfFirstDifference()) {
             extra = Utils::GetRandomDouble(2, 5);
             if (FindOneDifference(extra)) Log::Info("extra+");
         }
-        if (FindOneDifference(extra + Utils::GetRandomDouble(2, 5))) lastTimeFinded = app.serverTime();
+        if (FindOneDifference(extra + Utils::GetRandomDouble(2, 5)))
+            lastTimeFinded = app.serverTime();
         count -= 1;
     }
 
@@ -130,7 +139,8 @@ bool BotAI::FindOneDifference(double time) {
 
     double at = delay + Now();
     // Scheduled times increase strictly along the plan.
-    if (j > 0 && at <= differences[j - 1].time) at = differences[j - 1].time + Utils::GetRandomDouble(2, 5);
+    if (j > 0 && at <= differences[j - 1].time)
+        at = differences[j - 1].time + Utils::GetRandomDouble(2, 5);
 
     differences[j].scheduled = true;
     differences[j].time = at;
@@ -165,12 +175,14 @@ void BotAI::Check() {
 
     const std::string key = waitingSelfTime[i].key;
     if (auto differenceId = DifferenceIdOfKey(key)) {
-        if (participant->game) participant->game->SetDifferenceFindedInCurrentRoundAndLevel(*differenceId);
+        if (participant->game)
+            participant->game->SetDifferenceFindedInCurrentRoundAndLevel(*differenceId);
     } else {
         Log::Warn("bot " + uuid + ": unreadable plan key \"" + key + "\"; skipped");
     }
     // The find's listeners may have paused the bot, which empties the list.
-    if (i < waitingSelfTime.size() && waitingSelfTime[i].key == key) waitingSelfTime.erase(waitingSelfTime.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < waitingSelfTime.size() && waitingSelfTime[i].key == key)
+        waitingSelfTime.erase(waitingSelfTime.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 }  // namespace twinsight

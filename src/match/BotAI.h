@@ -19,7 +19,7 @@ class GameOpponent;
 //
 // Times are absolute App serverTime seconds held as doubles.
 class BotAI {
-public:
+  public:
     // A scheduled find not yet performed.
     struct WaitingFind {
         std::string key;
@@ -69,7 +69,8 @@ public:
     bool IfLastDifference() const;
 
     // "round_level_difference", the key of one planned difference.
-    static std::string MakeKey(std::int32_t roundId, std::int32_t levelId, std::int32_t differenceId);
+    static std::string MakeKey(std::int32_t roundId, std::int32_t levelId,
+                               std::int32_t differenceId);
 
     bool pause = false;
     int count = 0;
@@ -80,7 +81,7 @@ public:
     std::vector<WaitingFind> waitingSelfTime;
     std::vector<PlannedDifference> differences;
 
-private:
+  private:
     // The first participant of the running match with this bot's uuid.
     GameOpponent* Participant() const;
 };

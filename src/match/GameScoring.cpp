@@ -11,6 +11,8 @@ float Game::CalculatePoints() const {
     return points;
 }
 
-double Game::CalculateStars() const { return static_cast<double>(CalculatePoints()) * 1000.0 / 300.0; }
+double Game::CalculateStars() const {
+    return static_cast<double>(CalculatePoints()) * 1000.0 / 300.0;
+}
 
 }  // namespace twinsight

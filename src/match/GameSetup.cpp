@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/services/Log.h"
 #include "core/Utils.h"
 #include "match/Game.h"
 #include "match/LevelDataFile.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 
@@ -28,7 +28,8 @@ void Game::FillDifferencesOnStart() {
     for (Round& round : rounds) {
         round.priceForOneDifference = 0.8f / (r * l * d);
         round.roundCoefficient = 1.0f / r;
-        for (Level& each : round.levels) each.levelCoefficient = 1.0f / static_cast<float>(round.levels.size());
+        for (Level& each : round.levels)
+            each.levelCoefficient = 1.0f / static_cast<float>(round.levels.size());
     }
 }
 

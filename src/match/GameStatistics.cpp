@@ -29,7 +29,8 @@ void Game::SendStatistics(int result, int exitStatus) const {
     data.opp_freeze = statistics.freeze_count;
     data.platform = Utils::GetPlatform();
     const float points = CalculatePoints();
-    data.stars = static_cast<std::int32_t>(std::trunc(static_cast<double>(points) * 1000.0 / 300.0));
+    data.stars =
+        static_cast<std::int32_t>(std::trunc(static_cast<double>(points) * 1000.0 / 300.0));
     data.points = static_cast<std::int32_t>(std::trunc(points * 1000.0f));
     data.game_version = TS_VERSION;
     if (app.statisticsManager) app.statisticsManager->SaveGameStatistics(std::move(data));

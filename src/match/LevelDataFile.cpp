@@ -30,7 +30,8 @@ std::filesystem::path LevelDataFile::FullPath(const Game& game, int roundIndex, 
     return DataFolder() / RelativePath(game, roundIndex, levelId);
 }
 
-std::optional<nlohmann::json> LevelDataFile::Read(const std::filesystem::path& file, std::string& error) {
+std::optional<nlohmann::json> LevelDataFile::Read(const std::filesystem::path& file,
+                                                  std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "could not open " + file.string();
@@ -58,6 +59,8 @@ std::filesystem::path LevelDataFile::DataFolder() {
     return AppPaths::DataFolder();
 }
 
-void LevelDataFile::SetDataFolder(std::filesystem::path folder) { DataFolderOverride() = std::move(folder); }
+void LevelDataFile::SetDataFolder(std::filesystem::path folder) {
+    DataFolderOverride() = std::move(folder);
+}
 
 }  // namespace twinsight

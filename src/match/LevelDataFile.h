@@ -1,10 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace twinsight {
 
@@ -15,7 +14,7 @@ class Game;
 // and reading it. Match setup reads it for every level of a round; the
 // picture sides read it for the level on screen.
 class LevelDataFile {
-public:
+  public:
     // "levels/" + formatedId + "/set_" + currentSet.
     static std::string Folder(const Game& game);
     // Folder + "/" + version + "/round_" + (roundIndex + 1) + "/" +
@@ -26,7 +25,8 @@ public:
 
     // The file decoded as ASCII and parsed; nullopt with `error` set when it
     // cannot be read, is not ASCII text or is not a JSON object.
-    static std::optional<nlohmann::json> Read(const std::filesystem::path& file, std::string& error);
+    static std::optional<nlohmann::json> Read(const std::filesystem::path& file,
+                                              std::string& error);
 
     // The persistent data folder the paths are resolved against.
     static std::filesystem::path DataFolder();

@@ -38,7 +38,9 @@ Level::LevelResults Level::CalculatePoints() const {
         }
         const float reference = difTime.GetTime(difference->difficulty);
         float score = 1.0f;
-        if (t != 0) score = reference < static_cast<float>(t) ? 0.0f : 1.0f - static_cast<float>(t) / reference;
+        if (t != 0)
+            score =
+                reference < static_cast<float>(t) ? 0.0f : 1.0f - static_cast<float>(t) / reference;
         scoreSum += score;
         timeSum += t;
     }

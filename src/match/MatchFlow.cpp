@@ -27,7 +27,9 @@ void Raise(const char* name, const Payload* payload = nullptr) {
 
 // A snapshot of the participants: listeners of the events raised while
 // walking them may change the list.
-std::vector<std::shared_ptr<GameOpponent>> Participants() { return App::Instance().gameOpponents; }
+std::vector<std::shared_ptr<GameOpponent>> Participants() {
+    return App::Instance().gameOpponents;
+}
 
 }  // namespace
 
@@ -74,7 +76,8 @@ MatchFlow::FindOutcome MatchFlow::OnFind(const std::string& uuid, std::int32_t) 
                 Raise(EventsManager::ON_FROZEN);
             }
         }
-    } else if (participants.size() >= 3 && round->IfHasFrozenActionFor(position, FrozenAction::Type::opponent)) {
+    } else if (participants.size() >= 3 &&
+               round->IfHasFrozenActionFor(position, FrozenAction::Type::opponent)) {
         round->ClearFrozenAction(position, FrozenAction::Type::opponent);
         for (const auto& participant : participants) {
             if (participant && participant->uuid != finder->uuid && participant->uuid != player) {

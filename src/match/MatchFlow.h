@@ -12,7 +12,7 @@ namespace twinsight {
 // App::Instance().gameOpponents. The play screen's controller calls these
 // and adds sounds, animations, popups and rewards around them.
 class MatchFlow {
-public:
+  public:
     // A freeze lasts this many seconds of server time.
     static constexpr std::int64_t kFreezeSeconds = 10;
 

@@ -2,11 +2,11 @@
 
 #include <numeric>
 
-#include "platform/services/Log.h"
 #include "core/Extensions.h"
 #include "core/Utils.h"
 #include "match/Game.h"
 #include "match/GameOpponent.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 
@@ -15,7 +15,8 @@ std::string MatchSetup::WhyNotPlayable(const Game& game) {
     if (game.sets_handicap.empty()) return name + " has no handicap set";
     const Round* round = game.GetRound(0);
     if (round == nullptr || game.rounds.empty()) return name + " has no round 0";
-    if (round->GetLevel(0) == nullptr || game.rounds.front().levels.empty()) return name + " has no level 0 in round 0";
+    if (round->GetLevel(0) == nullptr || game.rounds.front().levels.empty())
+        return name + " has no level 0 in round 0";
     return "";
 }
 
@@ -26,7 +27,8 @@ int MatchSetup::ChooseSet(const Game& game, int playCount) {
     return set < 0 ? set + sets : set;
 }
 
-std::vector<OpponentJson> MatchSetup::ChooseOpponents(const Game& game, std::vector<OpponentJson>& roster,
+std::vector<OpponentJson> MatchSetup::ChooseOpponents(const Game& game,
+                                                      std::vector<OpponentJson>& roster,
                                                       const std::string& reservedUuid) {
     std::vector<OpponentJson> chosen;
     if (roster.empty()) return chosen;
@@ -46,10 +48,9 @@ std::vector<OpponentJson> MatchSetup::ChooseOpponents(const Game& game, std::vec
     return chosen;
 }
 
-std::vector<std::shared_ptr<GameOpponent>> MatchSetup::CreateParticipants(const Game& game, int playCount,
-                                                                          std::vector<OpponentJson>& roster,
-                                                                          const std::string& reservedUuid,
-                                                                          const GameOpponent& player) {
+std::vector<std::shared_ptr<GameOpponent>> MatchSetup::CreateParticipants(
+    const Game& game, int playCount, std::vector<OpponentJson>& roster,
+    const std::string& reservedUuid, const GameOpponent& player) {
     std::vector<std::shared_ptr<GameOpponent>> participants;
     if (const std::string why = WhyNotPlayable(game); !why.empty()) {
         Log::Error("match setup refused: " + why);
@@ -81,7 +82,8 @@ std::vector<std::shared_ptr<GameOpponent>> MatchSetup::CreateParticipants(const 
 void MatchSetup::PlaceFreezes(Game& game, FrozenAction::Type type) {
     for (Round& round : game.rounds) {
         std::int32_t positions = 0;
-        if (!round.levels.empty()) positions = round.levels.back().dif * static_cast<std::int32_t>(round.levels.size());
+        if (!round.levels.empty())
+            positions = round.levels.back().dif * static_cast<std::int32_t>(round.levels.size());
         // 0 .. P - 2: never the round's last find, which ends the round.
         std::vector<std::int32_t> candidates(static_cast<std::size_t>(std::max(positions - 1, 0)));
         std::iota(candidates.begin(), candidates.end(), 0);
@@ -92,7 +94,7 @@ void MatchSetup::PlaceFreezes(Game& game, FrozenAction::Type type) {
             if (next >= candidates.size()) break;
             action.position = candidates[next++];
             Log::Info(std::to_string(round.id) + " -> " + std::to_string(action.position) + " -> " +
-                          Utils::EnumToString(type));
+                      Utils::EnumToString(type));
         }
     }
 }

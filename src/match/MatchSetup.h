@@ -17,7 +17,7 @@ class GameOpponent;
 // participant's own copy with its differences, weights and scheduled
 // freezes. App::StartGame gathers the inputs from the registry and calls it.
 class MatchSetup {
-public:
+  public:
     // Why a catalogue game cannot be set up (no round 0, no level 0 in it or
     // no handicap set), or "" when it can.
     static std::string WhyNotPlayable(const Game& game);
@@ -30,17 +30,17 @@ public:
     // first `count` entries whose uuid is not `reservedUuid` are taken, where
     // count is the number of opponents of level 0 of round 0 (fewer when the
     // roster runs out).
-    static std::vector<OpponentJson> ChooseOpponents(const Game& game, std::vector<OpponentJson>& roster,
+    static std::vector<OpponentJson> ChooseOpponents(const Game& game,
+                                                     std::vector<OpponentJson>& roster,
                                                      const std::string& reservedUuid);
 
     // The participants, bots first (owners (uuid, 0), (uuid, 1), ...) and
     // the player last (owner (uuid, -1)), each with a clone of `game`,
     // differences filled, currentSet = set and its freezes placed. Empty
     // (with a log line) when the game is not playable.
-    static std::vector<std::shared_ptr<GameOpponent>> CreateParticipants(const Game& game, int playCount,
-                                                                         std::vector<OpponentJson>& roster,
-                                                                         const std::string& reservedUuid,
-                                                                         const GameOpponent& player);
+    static std::vector<std::shared_ptr<GameOpponent>> CreateParticipants(
+        const Game& game, int playCount, std::vector<OpponentJson>& roster,
+        const std::string& reservedUuid, const GameOpponent& player);
 
     // Gives every action of `type` in each round a distinct random find
     // position 0 .. P - 2, P being the number of finds of that round, so no

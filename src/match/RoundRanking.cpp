@@ -15,7 +15,8 @@ RoundRanking::Participants RoundRanking::Rank(const Participants& participants) 
     std::vector<Entry> entries;
     for (const auto& participant : participants) {
         if (!participant) continue;
-        entries.push_back({participant, participant->game ? participant->game->CalculatePoints() : 0.0f});
+        entries.push_back(
+            {participant, participant->game ? participant->game->CalculatePoints() : 0.0f});
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.points > b.points; });
@@ -30,8 +31,9 @@ std::shared_ptr<GameOpponent> RoundRanking::LastPlaced(const Participants& parti
 }
 
 bool RoundRanking::Eliminate(Participants& participants, const std::string& uuid) {
-    auto it = std::find_if(participants.begin(), participants.end(),
-                           [&](const auto& participant) { return participant && participant->uuid == uuid; });
+    auto it = std::find_if(participants.begin(), participants.end(), [&](const auto& participant) {
+        return participant && participant->uuid == uuid;
+    });
     if (it == participants.end()) return false;
     participants.erase(it);
     return true;
@@ -39,8 +41,9 @@ bool RoundRanking::Eliminate(Participants& participants, const std::string& uuid
 
 bool RoundRanking::MatchGoesOn(const Participants& participants, const std::string& playerUuid) {
     if (participants.size() <= 1) return false;
-    return std::any_of(participants.begin(), participants.end(),
-                       [&](const auto& participant) { return participant && participant->uuid == playerUuid; });
+    return std::any_of(participants.begin(), participants.end(), [&](const auto& participant) {
+        return participant && participant->uuid == playerUuid;
+    });
 }
 
 }  // namespace twinsight

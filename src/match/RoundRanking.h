@@ -13,7 +13,7 @@ class GameOpponent;
 // ties keeping the order of the participant list; the last one leaves the
 // match. The round-end popup shows the ranking and runs the elimination.
 class RoundRanking {
-public:
+  public:
     using Participants = std::vector<std::shared_ptr<GameOpponent>>;
 
     // The participants by Game::CalculatePoints(), highest first (stable).

@@ -7,7 +7,7 @@ namespace twinsight {
 // every difference of the round. Points are fractions of 1.0 per game;
 // displays multiply by 1000.
 class RoundResults {
-public:
+  public:
     RoundResults() = default;
     RoundResults(float differencesPoints_, float timePoints_, float winPoints_, float totalPoints_)
         : differencesPoints(differencesPoints_),

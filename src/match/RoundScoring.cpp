@@ -20,8 +20,10 @@ RoundResults Round::CalculatePoints() const {
     float differencesPoints = static_cast<float>(found) * priceForOneDifference;
     if (!std::isfinite(differencesPoints)) differencesPoints = 0.0f;
     const float timePoints = levelSum * 0.1f * roundCoefficient;
-    const float winPoints = static_cast<std::size_t>(found) == total ? 0.1f * roundCoefficient : 0.0f;
-    return RoundResults(differencesPoints, timePoints, winPoints, winPoints + (differencesPoints + timePoints));
+    const float winPoints =
+        static_cast<std::size_t>(found) == total ? 0.1f * roundCoefficient : 0.0f;
+    return RoundResults(differencesPoints, timePoints, winPoints,
+                        winPoints + (differencesPoints + timePoints));
 }
 
 }  // namespace twinsight

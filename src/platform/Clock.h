@@ -11,7 +11,7 @@ namespace twinsight {
 // monotonic clock for measuring intervals. Game code asks the clock set
 // here, so tests can replace it with a ManualClock and move time by hand.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Wall-clock time, seconds since 1970-01-01 00:00:00 UTC, with fraction.
     virtual double UnixSeconds() const = 0;
@@ -27,7 +27,7 @@ public:
 
 // The real device clock.
 class SystemClock : public Clock {
-public:
+  public:
     double UnixSeconds() const override;
     double MonotonicSeconds() const override;
 };
@@ -35,7 +35,7 @@ public:
 // A clock that only moves when told to; for tests and simulations. Safe to
 // read from server or worker threads while a test moves it.
 class ManualClock : public Clock {
-public:
+  public:
     explicit ManualClock(double unixSeconds = 1767225600.0) : unix_(unixSeconds) {}
     double UnixSeconds() const override { return unix_.load(); }
     double MonotonicSeconds() const override { return monotonic_.load(); }
@@ -45,7 +45,7 @@ public:
     }
     void SetUnixSeconds(double seconds) { unix_.store(seconds); }
 
-private:
+  private:
     std::atomic<double> unix_;
     std::atomic<double> monotonic_{0.0};
 };

@@ -6,7 +6,8 @@
 namespace twinsight {
 
 void PopupBase::Start() {
-    if (Image* backdrop = GetView()->GetComponent<Image>()) backdrop->color = Color{0.0f, 0.0f, 0.0f, 0.95f};
+    if (Image* backdrop = GetView()->GetComponent<Image>())
+        backdrop->color = Color{0.0f, 0.0f, 0.0f, 0.95f};
 }
 
 void PopupBase::OnDestroy() {
@@ -18,4 +19,3 @@ void PopupBase::OnDestroy() {
 }
 
 }  // namespace twinsight
-

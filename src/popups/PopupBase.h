@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Component.h"
@@ -14,7 +13,7 @@ namespace twinsight {
 // delegate, which re-sorts the popup layer. Popups read their payload in
 // Init, which runs right after creation, before the popup is first shown.
 class PopupBase : public Component {
-public:
+  public:
     std::string TypeName() const override { return "PopupBase"; }
 
     // Set by PopupsManager::RemovePopup; run when the popup is destroyed.
@@ -26,7 +25,7 @@ public:
     // Receives the payload (an object of string keys, or null for none).
     virtual void Init(const nlohmann::json& data) { (void)data; }
 
-protected:
+  protected:
     // Dims the screen behind the dialog: the image on the popup's root, if
     // there is one, becomes black with alpha 0.95. Popups that override it
     // call it first.

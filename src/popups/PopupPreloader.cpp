@@ -8,13 +8,16 @@
 
 namespace twinsight {
 
-void PopupPreloader::Bind(FieldBinder& binder) { binder.Bind("spinner", spinner); }
+void PopupPreloader::Bind(FieldBinder& binder) {
+    binder.Bind("spinner", spinner);
+}
 
 void PopupPreloader::Update() {
     if (!spinner) return;
     float& angle = spinner->Rect().localRotation;
-    angle = std::fmod(angle + degreesPerSecond * static_cast<float>(GameTime::Main().UnscaledDeltaTime()), 360.0f);
+    angle = std::fmod(
+        angle + degreesPerSecond * static_cast<float>(GameTime::Main().UnscaledDeltaTime()),
+        360.0f);
 }
 
 }  // namespace twinsight
-

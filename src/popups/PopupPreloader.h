@@ -11,7 +11,7 @@ class View;
 // spinner turns steadily on real time, so it keeps turning when the game
 // is paused.
 class PopupPreloader : public PopupBase {
-public:
+  public:
     std::string TypeName() const override { return "PopupPreloader"; }
 
     View* spinner = nullptr;
@@ -19,7 +19,7 @@ public:
 
     void Bind(FieldBinder& binder) override;
 
-protected:
+  protected:
     void Update() override;
 };
 

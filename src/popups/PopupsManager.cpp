@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/services/Log.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
+#include "platform/services/Log.h"
 #include "popups/PopupBase.h"
 #include "popups/PopupPreloader.h"
 
@@ -14,15 +14,41 @@ namespace twinsight {
 
 namespace {
 const char* const kNames[PopupsManager::kTypeCount] = {
-    "PopupBeginLevel",     "PopupEndLevel",       "PopupMissDifference",  "PopupMissDifferenceFinal",
-    "PopupExitGame",       "PopupStarChest",      "PopupStarChestPrize",  "PopupIslandChest",
-    "PopupIslandChestPrize", "PopupWinGame",      "PopupFailGame",        "PopupSettings",
-    "PopupSettingsEdit",   "PopupFacebookPrize",  "PopupError",           "PopupEditName",
-    "PopupTutorialFrozen", "PopupTutorialRadar",  "PopupTutorialBoosters", "PopupShop",
-    "PopupPreloader",      "PopupBoosterAdv",     "PopupBoosterAdvPrize", "PopupTimePenality",
-    "PopupTournament",     "PopupIslands",        "PopupIslandUnlock",    "PopupTutorialFirst",
-    "PopupDailyBonus",     "PopupFrozenMe",       "PopupSpin",            "PopupUniqueOffer",
-    "PopupRateUs",         "PopupDailyEvent",     "PopupAdsOffer",
+    "PopupBeginLevel",
+    "PopupEndLevel",
+    "PopupMissDifference",
+    "PopupMissDifferenceFinal",
+    "PopupExitGame",
+    "PopupStarChest",
+    "PopupStarChestPrize",
+    "PopupIslandChest",
+    "PopupIslandChestPrize",
+    "PopupWinGame",
+    "PopupFailGame",
+    "PopupSettings",
+    "PopupSettingsEdit",
+    "PopupFacebookPrize",
+    "PopupError",
+    "PopupEditName",
+    "PopupTutorialFrozen",
+    "PopupTutorialRadar",
+    "PopupTutorialBoosters",
+    "PopupShop",
+    "PopupPreloader",
+    "PopupBoosterAdv",
+    "PopupBoosterAdvPrize",
+    "PopupTimePenality",
+    "PopupTournament",
+    "PopupIslands",
+    "PopupIslandUnlock",
+    "PopupTutorialFirst",
+    "PopupDailyBonus",
+    "PopupFrozenMe",
+    "PopupSpin",
+    "PopupUniqueOffer",
+    "PopupRateUs",
+    "PopupDailyEvent",
+    "PopupAdsOffer",
 };
 
 std::string Lower(std::string s) {
@@ -60,7 +86,8 @@ std::string PopupsManager::Name(Type type) {
 }
 
 std::optional<PopupsManager::Type> PopupsManager::Parse(const std::string& text) {
-    if (!text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    if (!text.empty() &&
+        std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
         if (text.size() > 3) return std::nullopt;
         const int v = std::stoi(text);
         if (v < kTypeCount) return static_cast<Type>(v);
@@ -77,9 +104,13 @@ std::string PopupsManager::GetUrl(Type type) {
     return "Prefabs/Popups/" + name + "/" + name;
 }
 
-View* PopupsManager::Layer() { return Scenes::Main().FindWithTag("popups"); }
+View* PopupsManager::Layer() {
+    return Scenes::Main().FindWithTag("popups");
+}
 
-void PopupsManager::RegisterComponents() { RegisterOwnPopups(); }
+void PopupsManager::RegisterComponents() {
+    RegisterOwnPopups();
+}
 
 View* PopupsManager::ShowPopup(Type type, const nlohmann::json& data) {
     RegisterOwnPopups();
@@ -127,7 +158,8 @@ void PopupsManager::RemovePopup(Type type, float delay) {
     const std::string name = Name(type);
     for (size_t i = 0; i < layer->ChildCount(); ++i) {
         View* child = layer->Child(i);
-        if (child->Name() == name && child->GetComponent<PopupBase>()) ScheduleRemoval(child, delay);
+        if (child->Name() == name && child->GetComponent<PopupBase>())
+            ScheduleRemoval(child, delay);
     }
 }
 

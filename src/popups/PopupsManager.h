@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace twinsight {
 
@@ -17,7 +16,7 @@ class View;
 // removed is on screen; older ones wait 1000 units to the right, keeping
 // their state, until the popups above them are gone. UI thread only.
 class PopupsManager {
-public:
+  public:
     enum class Type : int {
         PopupBeginLevel = 0,
         PopupEndLevel = 1,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 #include "content/DailyEventsType.h"
@@ -12,7 +11,7 @@ namespace twinsight::USER {
 // of the task kind `type` (won a game, used a hint, ...). Each play action
 // adds one entry under "daily_events" / "day_" + day; the task sums today's.
 class DailyEvent {
-public:
+  public:
     DailyEvent() = default;
     DailyEvent(CONFIG::DailyEventsType type_, std::int32_t value_, std::int32_t day_)
         : day(day_), type(type_), value(value_) {}

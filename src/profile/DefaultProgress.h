@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "profile/GameProgress.h"
 
@@ -11,7 +10,7 @@ namespace twinsight {
 // The results of every passed game of the default progression, as stored
 // under "progress" / "default". The next game to play follows from it.
 class DefaultProgress {
-public:
+  public:
     DefaultProgress() = default;
     // From the stored "default" object: each child that is an object becomes
     // a GameProgress; other children are skipped. Anything but an object

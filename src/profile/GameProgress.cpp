@@ -13,13 +13,19 @@ GameProgress::GameProgress(const nlohmann::json& data)
     // Stars are a double in the store; the float reader would lose precision.
     if (data.is_object()) {
         auto it = data.find("stars");
-        if (it != data.end() && it->is_number()) stars = it->get<double>();
-        else if (it != data.end() && !it->is_null()) stars = Utils::GetValueFloat(data, "stars", 0.0f);
+        if (it != data.end() && it->is_number())
+            stars = it->get<double>();
+        else if (it != data.end() && !it->is_null())
+            stars = Utils::GetValueFloat(data, "stars", 0.0f);
     }
 }
 
 nlohmann::json GameProgress::ToJson() const {
-    return nlohmann::json{{"date", date}, {"id", id}, {"points", points}, {"tournament", tournament}, {"stars", stars}};
+    return nlohmann::json{{"date", date},
+                          {"id", id},
+                          {"points", points},
+                          {"tournament", tournament},
+                          {"stars", stars}};
 }
 
 }  // namespace twinsight

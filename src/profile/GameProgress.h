@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace twinsight {
 
@@ -11,10 +10,15 @@ namespace twinsight {
 // passed, its points (x1000, truncated), its stars and the tournament that
 // was current then. Kept under "progress" / "default" / "game_" + id.
 class GameProgress {
-public:
+  public:
     GameProgress() = default;
-    GameProgress(std::int32_t id_, std::int64_t date_, std::int32_t points_, double stars_, std::string tournament_)
-        : id(id_), date(date_), points(points_), stars(stars_), tournament(std::move(tournament_)) {}
+    GameProgress(std::int32_t id_, std::int64_t date_, std::int32_t points_, double stars_,
+                 std::string tournament_)
+        : id(id_),
+          date(date_),
+          points(points_),
+          stars(stars_),
+          tournament(std::move(tournament_)) {}
     // From a stored progress object; absent or unreadable members read as 0 or "".
     explicit GameProgress(const nlohmann::json& data);
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace twinsight {
 
@@ -13,7 +12,7 @@ namespace twinsight {
 // order the entries were loaded or added, which is the order the map pays
 // them out in.
 class IslandChestPrize {
-public:
+  public:
     IslandChestPrize() = default;
     // From the stored "island_chest_prize" object: every member whose value
     // reads as a boolean. Anything but an object gives no entries.

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace twinsight {
 
@@ -13,7 +12,7 @@ namespace twinsight {
 // "tournament_prizes" / key when a tournament ends: what it pays (prize name
 // to amount) and which tournament it is for.
 class TournamentPrize {
-public:
+  public:
     TournamentPrize() = default;
     // From the stored child `key`: its "prize" object (members that are not
     // whole numbers are skipped) and its "tournament" text.

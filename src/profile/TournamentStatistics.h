@@ -1,9 +1,8 @@
 #pragma once
 
 #include <map>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace twinsight {
 
@@ -12,7 +11,7 @@ namespace twinsight {
 // one member per tournament finished there; the game only needs how many.
 // "fail" is kept as loaded.
 class TournamentStatistics {
-public:
+  public:
     TournamentStatistics() = default;
     // From the stored "tournament_statistics" object; anything but an object
     // gives empty maps.

@@ -7,19 +7,21 @@
 #include "content/Config.h"
 #include "content/DailyEvents.h"
 #include "core/App.h"
-#include "platform/services/Log.h"
 #include "core/EventsManager.h"
 #include "core/Extensions.h"
 #include "core/Utils.h"
 #include "platform/cloud/DatabaseReference.h"
 #include "platform/services/AnalyticsSink.h"
+#include "platform/services/Log.h"
 #include "tournaments/TournamentManager.h"
 
 namespace twinsight {
 
 namespace {
 
-std::int64_t Now() { return App::Instance().serverTime(); }
+std::int64_t Now() {
+    return App::Instance().serverTime();
+}
 
 void Raise(const char* event) {
     App& app = App::Instance();
@@ -38,8 +40,8 @@ std::int32_t StoredInt(const DataSnapshot& snapshot, std::int32_t absent) {
 }
 
 std::int32_t Clamp32(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 // Float points to the stored whole thousandths, truncated toward zero.
@@ -49,14 +51,17 @@ std::int32_t Thousandths(float points) {
     return Clamp32(static_cast<std::int64_t>(std::trunc(std::clamp(value, -2.0e9, 2.0e9))));
 }
 
-std::string Today() { return "day_" + std::to_string(CONFIG::DailyEvents::GetTotalDayOrder()); }
+std::string Today() {
+    return "day_" + std::to_string(CONFIG::DailyEvents::GetTotalDayOrder());
+}
 
 }  // namespace
 
 User::User() = default;
 
 const std::vector<std::int32_t>& User::RewardedAdsMilestones() {
-    static const std::vector<std::int32_t> milestones = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 200};
+    static const std::vector<std::int32_t> milestones = {10, 20, 30, 40,  50, 60,
+                                                         70, 80, 90, 100, 200};
     return milestones;
 }
 
@@ -92,7 +97,8 @@ void User::Report(const OnComplete& onComplete, bool status) {
 void User::Write(const std::string& member, const nlohmann::json& value, OnComplete onComplete) {
     DatabaseReference ref = Member(member);
     ref.SetValue(value, [member, onComplete = std::move(onComplete)](const CloudResult& result) {
-        if (!result.Succeeded()) Log::Warn("profile write of \"" + member + "\" " + result.Describe());
+        if (!result.Succeeded())
+            Log::Warn("profile write of \"" + member + "\" " + result.Describe());
         Report(onComplete, result.Succeeded());
     });
 }
@@ -142,7 +148,8 @@ void User::fech(const std::string& accountId, OnComplete onComplete) {
     }
     auto alive = Alive();
     Config::USERS_REFERENCE().Child(accountId).GetValue(
-        [this, alive, accountId, onComplete](const CloudResult& result, const DataSnapshot& snapshot) {
+        [this, alive, accountId, onComplete](const CloudResult& result,
+                                             const DataSnapshot& snapshot) {
             if (!alive()) return;
             if (!result.Succeeded()) {
                 Log::Error("error " + result.Describe());
@@ -172,7 +179,8 @@ void User::ParceRecord(const nlohmann::json& record, const std::string& accountI
     const std::string storedUuid = Utils::GetValueString(record, "uuid", "");
     uuid = accountId;
     if (storedUuid != accountId)
-        Log::Warn("profile record of " + accountId + " holds uuid \"" + storedUuid + "\"; the account id is kept");
+        Log::Warn("profile record of " + accountId + " holds uuid \"" + storedUuid +
+                  "\"; the account id is kept");
     music = Utils::GetValueBool(record, "music", true);
     sound = Utils::GetValueBool(record, "sound", true);
     first_login = Utils::GetValueLong(record, "first_login", 0);
@@ -180,7 +188,8 @@ void User::ParceRecord(const nlohmann::json& record, const std::string& accountI
     star_chest_opened = Utils::GetValueInt(record, "star_chest_opened", 0);
     last_lose_live_time = Utils::GetValueLong(record, "last_lose_live_time", 0);
     immortality_time = Utils::GetValueLong(record, "immortality_time", 0);
-    facebook_login_prize_collected = Utils::GetValueBool(record, "facebookLoginPrizeCollected", false);
+    facebook_login_prize_collected =
+        Utils::GetValueBool(record, "facebookLoginPrizeCollected", false);
     current_tournament = Utils::GetValueString(record, "currentTournament", "");
     last_time_dayli_bunus = Utils::GetValueLong(record, "lastTimeDailyBonus", 0);
     counter_dayli_bunus = Utils::GetValueLong(record, "counterDailyBonus", 0);
@@ -193,8 +202,10 @@ void User::ParceRecord(const nlohmann::json& record, const std::string& accountI
     adv_video_on_fail = Utils::GetValueLong(record, "advVideoOnFail", 0);
     isAdsRemoved = Utils::GetValueBool(record, "isAdsRemoved", false);
 
-    if (const nlohmann::json* collected = Utils::GetValueDict(record, "daily_events_collected_prizes")) {
-        for (const auto& [day, value] : collected->items()) daily_events_collected_prizes.push_back(day);
+    if (const nlohmann::json* collected =
+            Utils::GetValueDict(record, "daily_events_collected_prizes")) {
+        for (const auto& [day, value] : collected->items())
+            daily_events_collected_prizes.push_back(day);
     }
     if (const nlohmann::json* events = Utils::GetValueDict(record, "daily_events")) {
         // Entries of other days stay in the store and are not read.
@@ -205,7 +216,8 @@ void User::ParceRecord(const nlohmann::json& record, const std::string& accountI
         }
     }
     if (const nlohmann::json* progress = Utils::GetValueDict(record, "progress")) {
-        if (const nlohmann::json* games = Utils::GetValueDict(*progress, "default")) default_progress = DefaultProgress(*games);
+        if (const nlohmann::json* games = Utils::GetValueDict(*progress, "default"))
+            default_progress = DefaultProgress(*games);
     }
     if (const nlohmann::json* chests = Utils::GetValueDict(record, "island_chest_prize"))
         island_chest_prize = IslandChestPrize(*chests);
@@ -218,7 +230,8 @@ void User::ParceRecord(const nlohmann::json& record, const std::string& accountI
             if (prize.is_object()) tournament_prizes.emplace_back(key, prize);
         }
     }
-    if (const nlohmann::json* stock = Utils::GetValueDict(record, "boosters")) boosters = Boosters(*stock);
+    if (const nlohmann::json* stock = Utils::GetValueDict(record, "boosters"))
+        boosters = Boosters(*stock);
 }
 
 void User::createUser(const std::string& accountId, OnComplete onComplete) {
@@ -230,8 +243,10 @@ void User::createUser(const std::string& accountId, OnComplete onComplete) {
     img = "users_images/default*crocodile.jpg";
     App& app = App::Instance();
     if (app.config) {
-        if (const std::string* drawn = Extensions::Random(app.config->defaultJson.names)) name = *drawn;
-        if (const std::string* drawn = Extensions::Random(app.config->defaultJson.avatars)) img = *drawn;
+        if (const std::string* drawn = Extensions::Random(app.config->defaultJson.names))
+            name = *drawn;
+        if (const std::string* drawn = Extensions::Random(app.config->defaultJson.avatars))
+            img = *drawn;
     }
     first_login = Now();
     boosters = Boosters(1, 1, 1);
@@ -258,7 +273,8 @@ void User::createUser(const std::string& accountId, OnComplete onComplete) {
 void User::AddCoins(std::int32_t addedCoins, OnComplete onComplete) {
     auto alive = Alive();
     DatabaseReference ref = Member("coins");
-    ref.GetValue([this, alive, ref, addedCoins, onComplete](const CloudResult& read, const DataSnapshot& snapshot) {
+    ref.GetValue([this, alive, ref, addedCoins, onComplete](const CloudResult& read,
+                                                            const DataSnapshot& snapshot) {
         if (!alive()) return;
         if (!read.Succeeded()) {
             Log::Warn("AddCoins: reading the coins " + read.Describe());
@@ -280,7 +296,8 @@ void User::AddCoins(std::int32_t addedCoins, OnComplete onComplete) {
     });
 }
 
-void User::RemoveCoins(std::int32_t removedCoins, const std::string& target, OnComplete onComplete) {
+void User::RemoveCoins(std::int32_t removedCoins, const std::string& target,
+                       OnComplete onComplete) {
     Log::Info("RemoveCoins: " + std::to_string(removedCoins));
     if (!Utils::IsHasInternet(true)) return;
     const bool covered = static_cast<std::int64_t>(coins) - removedCoins >= 0;
@@ -288,12 +305,14 @@ void User::RemoveCoins(std::int32_t removedCoins, const std::string& target, OnC
         coins -= removedCoins;
         Raise(EventsManager::ON_UPDATE_COINS);
         AnalyticsSink::Cloud().LogEvent(
-            "earn_virtual_currency", {{"item_name", target}, {"virtual_currency_name", "coin"}, {"value", removedCoins}});
+            "earn_virtual_currency",
+            {{"item_name", target}, {"virtual_currency_name", "coin"}, {"value", removedCoins}});
         const bool another = target == "miss_difference" || target == "time_penalty";
-        AnalyticsSink::Social().LogEvent("fb_mobile_spent_credits", {{"fb_content_type", another ? "another" : "booster"},
-                                                                     {"currency", "coins"},
-                                                                     {"valueToSum", removedCoins},
-                                                                     {"fb_content", target}});
+        AnalyticsSink::Social().LogEvent("fb_mobile_spent_credits",
+                                         {{"fb_content_type", another ? "another" : "booster"},
+                                          {"currency", "coins"},
+                                          {"valueToSum", removedCoins},
+                                          {"fb_content", target}});
     }
     Report(onComplete, covered);
     // Nothing was spent: the stored balance, which may hold coins this copy
@@ -301,23 +320,26 @@ void User::RemoveCoins(std::int32_t removedCoins, const std::string& target, OnC
     if (!covered) return;
     auto alive = Alive();
     DatabaseReference ref = Member("coins");
-    ref.GetValue([this, alive, ref, removedCoins](const CloudResult& read, const DataSnapshot& snapshot) {
-        if (!alive()) return;
-        if (!read.Succeeded()) {
-            Log::Warn("RemoveCoins: reading the coins " + read.Describe());
-            return;
-        }
-        if (static_cast<std::int64_t>(StoredInt(snapshot, 0)) - removedCoins < 0) return;
-        ref.SetValue(coins, [](const CloudResult& write) {
-            if (!write.Succeeded()) Log::Warn("RemoveCoins: writing the coins " + write.Describe());
+    ref.GetValue(
+        [this, alive, ref, removedCoins](const CloudResult& read, const DataSnapshot& snapshot) {
+            if (!alive()) return;
+            if (!read.Succeeded()) {
+                Log::Warn("RemoveCoins: reading the coins " + read.Describe());
+                return;
+            }
+            if (static_cast<std::int64_t>(StoredInt(snapshot, 0)) - removedCoins < 0) return;
+            ref.SetValue(coins, [](const CloudResult& write) {
+                if (!write.Succeeded())
+                    Log::Warn("RemoveCoins: writing the coins " + write.Describe());
+            });
         });
-    });
 }
 
 void User::AddBoosters(const BoosterList& list, OnComplete onComplete) {
     auto alive = Alive();
     DatabaseReference ref = Member("boosters");
-    ref.GetValue([this, alive, ref, list, onComplete](const CloudResult& read, const DataSnapshot& snapshot) {
+    ref.GetValue([this, alive, ref, list, onComplete](const CloudResult& read,
+                                                      const DataSnapshot& snapshot) {
         if (!alive()) return;
         if (!read.Succeeded()) {
             // Without the stored stock any write could overwrite boosters
@@ -325,11 +347,14 @@ void User::AddBoosters(const BoosterList& list, OnComplete onComplete) {
             Log::Warn("AddBoosters: reading the boosters " + read.Describe());
             return;
         }
-        const nlohmann::json stored = snapshot.Value().is_object() ? snapshot.Value() : nlohmann::json::object();
+        const nlohmann::json stored =
+            snapshot.Value().is_object() ? snapshot.Value() : nlohmann::json::object();
         nlohmann::json update = nlohmann::json::object();
         std::vector<std::pair<Boosters::Type, std::int32_t>> changes;
         for (const auto& [type, count] : list) {
-            if (type != Boosters::Type::hint && type != Boosters::Type::radar && type != Boosters::Type::frozen) continue;
+            if (type != Boosters::Type::hint && type != Boosters::Type::radar &&
+                type != Boosters::Type::frozen)
+                continue;
             const std::string typeName = Utils::EnumToString(type);
             std::string member = typeName;
             std::int32_t base = 0;
@@ -399,7 +424,8 @@ void User::RemoveBoosters(const BoosterList& list, OnComplete onComplete) {
         }
         if (update.empty()) return;
         ref.UpdateChildren(update, [](const CloudResult& write) {
-            if (!write.Succeeded()) Log::Warn("RemoveBoosters: writing the boosters " + write.Describe());
+            if (!write.Succeeded())
+                Log::Warn("RemoveBoosters: writing the boosters " + write.Describe());
         });
     });
 }
@@ -409,21 +435,24 @@ void User::RemoveAddLives(std::int32_t toRemove) {
     Log::Info("RemoveAddLives " + std::to_string(toRemove));
     auto alive = Alive();
     DatabaseReference ref = Member("lives");
-    ref.GetValue([this, alive, ref, toRemove](const CloudResult& read, const DataSnapshot& snapshot) {
-        if (!alive()) return;
-        if (!read.Succeeded()) {
-            Log::Warn("RemoveAddLives: reading the lives " + read.Describe());
-            return;
-        }
-        const std::int64_t next = static_cast<std::int64_t>(StoredInt(snapshot, kMaxLives)) + toRemove;
-        Log::Info("this.lives " + std::to_string(next) + "  " + std::to_string(next));
-        lives = static_cast<std::int32_t>(std::clamp<std::int64_t>(next, 0, kMaxLives));
-        Log::Info("this.lives0 " + std::to_string(lives));
-        Raise(EventsManager::ON_UPDATE_LIVES);
-        ref.SetValue(lives, [](const CloudResult& write) {
-            if (!write.Succeeded()) Log::Warn("RemoveAddLives: writing the lives " + write.Describe());
+    ref.GetValue(
+        [this, alive, ref, toRemove](const CloudResult& read, const DataSnapshot& snapshot) {
+            if (!alive()) return;
+            if (!read.Succeeded()) {
+                Log::Warn("RemoveAddLives: reading the lives " + read.Describe());
+                return;
+            }
+            const std::int64_t next =
+                static_cast<std::int64_t>(StoredInt(snapshot, kMaxLives)) + toRemove;
+            Log::Info("this.lives " + std::to_string(next) + "  " + std::to_string(next));
+            lives = static_cast<std::int32_t>(std::clamp<std::int64_t>(next, 0, kMaxLives));
+            Log::Info("this.lives0 " + std::to_string(lives));
+            Raise(EventsManager::ON_UPDATE_LIVES);
+            ref.SetValue(lives, [](const CloudResult& write) {
+                if (!write.Succeeded())
+                    Log::Warn("RemoveAddLives: writing the lives " + write.Describe());
+            });
         });
-    });
 }
 
 void User::SetLastLoseLiveTime(bool addRest) {
@@ -443,25 +472,29 @@ void User::AddImmortalityTime(std::int64_t seconds, OnComplete onComplete) {
 
 // --- Progress and chests ----------------------------------------------------
 
-std::int32_t User::GetLastNotPassedDefaultGame() const { return default_progress.NextGame(); }
+std::int32_t User::GetLastNotPassedDefaultGame() const {
+    return default_progress.NextGame();
+}
 
 void User::SaveProgress(std::int32_t id, float points, double stars, OnComplete onComplete) {
     if (!Utils::IsHasInternet(true)) return;
-    const GameProgress progress(id, Now(), Thousandths(points), std::isfinite(stars) ? stars : 0.0, current_tournament);
+    const GameProgress progress(id, Now(), Thousandths(points), std::isfinite(stars) ? stars : 0.0,
+                                current_tournament);
     auto alive = Alive();
     Member("progress/default/game_" + std::to_string(id))
-        .SetValue(progress.ToJson(), [this, alive, progress, onComplete](const CloudResult& result) {
-            if (!alive()) return;
-            if (!result.Succeeded()) {
-                Log::Warn("SaveProgress: " + result.Describe());
-                Report(onComplete, false);
-                return;
-            }
-            default_progress.games.push_back(progress);
-            IncrementStarChestProgress(progress.stars);
-            AskTournamentCheck();
-            Report(onComplete, true);
-        });
+        .SetValue(progress.ToJson(),
+                  [this, alive, progress, onComplete](const CloudResult& result) {
+                      if (!alive()) return;
+                      if (!result.Succeeded()) {
+                          Log::Warn("SaveProgress: " + result.Describe());
+                          Report(onComplete, false);
+                          return;
+                      }
+                      default_progress.games.push_back(progress);
+                      IncrementStarChestProgress(progress.stars);
+                      AskTournamentCheck();
+                      Report(onComplete, true);
+                  });
 }
 
 void User::IncrementStarChestProgress(double stars) {
@@ -473,8 +506,10 @@ void User::IncrementStarChestProgress(double stars) {
             Log::Warn("IncrementStarChestProgress: reading the star chest " + read.Describe());
             return;
         }
-        const double whole = std::isfinite(stars) ? std::trunc(std::clamp(stars, -1.0e9, 1.0e9)) : 0.0;
-        star_chest = Clamp32(static_cast<std::int64_t>(StoredInt(snapshot, 0)) + static_cast<std::int64_t>(whole));
+        const double whole =
+            std::isfinite(stars) ? std::trunc(std::clamp(stars, -1.0e9, 1.0e9)) : 0.0;
+        star_chest = Clamp32(static_cast<std::int64_t>(StoredInt(snapshot, 0)) +
+                             static_cast<std::int64_t>(whole));
         Raise(EventsManager::ON_UPDATE_STAR_CHEST);
         ref.SetValue(star_chest, [](const CloudResult& write) {
             if (!write.Succeeded()) Log::Warn("IncrementStarChestProgress: " + write.Describe());
@@ -483,7 +518,8 @@ void User::IncrementStarChestProgress(double stars) {
 }
 
 void User::RemoveFromStarChestProgress(std::int32_t value, OnComplete onComplete) {
-    star_chest = static_cast<std::int32_t>(std::max<std::int64_t>(static_cast<std::int64_t>(star_chest) - value, 0));
+    star_chest = static_cast<std::int32_t>(
+        std::max<std::int64_t>(static_cast<std::int64_t>(star_chest) - value, 0));
     Raise(EventsManager::ON_UPDATE_STAR_CHEST);
     Write("star_chest", star_chest, std::move(onComplete));
 }
@@ -502,7 +538,8 @@ void User::SetIslandChestPrize(const std::string& range, bool value, OnComplete 
     }
     island_chest_prize.SetIslandChestPrize(range, value);
     Raise(EventsManager::ON_UPDATE_ISLAND_CHEST);
-    ref.SetValue(value, [onComplete](const CloudResult& result) { Report(onComplete, result.Succeeded()); });
+    ref.SetValue(
+        value, [onComplete](const CloudResult& result) { Report(onComplete, result.Succeeded()); });
 }
 
 // --- Plain setters ----------------------------------------------------------
@@ -545,7 +582,8 @@ void User::RemoveTournamentPrize(const std::string& key, OnComplete onComplete) 
     auto it = std::find_if(tournament_prizes.begin(), tournament_prizes.end(),
                            [&](const TournamentPrize& prize) { return prize.key == key; });
     if (it != tournament_prizes.end()) tournament_prizes.erase(it);
-    ref.RemoveValue([onComplete](const CloudResult& result) { Report(onComplete, result.Succeeded()); });
+    ref.RemoveValue(
+        [onComplete](const CloudResult& result) { Report(onComplete, result.Succeeded()); });
 }
 
 void User::SetCounterDailyBonus(std::int64_t value) {
@@ -593,22 +631,23 @@ void User::IncrementRewardedAds() {
 
 // --- Confirmed setters ------------------------------------------------------
 
-void User::SetConfirmed(const std::string& member, const std::string& value, std::string User::*field,
-                        const char* event, OnComplete onComplete) {
+void User::SetConfirmed(const std::string& member, const std::string& value,
+                        std::string User::*field, const char* event, OnComplete onComplete) {
     if (!Utils::IsHasInternet(true)) return;
     auto alive = Alive();
-    Member(member).SetValue(value, [this, alive, value, field, event, onComplete](const CloudResult& result) {
-        if (!alive()) return;
-        if (!result.Succeeded()) {
-            Log::Warn("profile write of a confirmed value " + result.Describe());
-            Report(onComplete, false);
-            return;
-        }
-        this->*field = value;
-        Raise(event);
-        Report(onComplete, true);
-        AskTournamentCheck();
-    });
+    Member(member).SetValue(
+        value, [this, alive, value, field, event, onComplete](const CloudResult& result) {
+            if (!alive()) return;
+            if (!result.Succeeded()) {
+                Log::Warn("profile write of a confirmed value " + result.Describe());
+                Report(onComplete, false);
+                return;
+            }
+            this->*field = value;
+            Raise(event);
+            Report(onComplete, true);
+            AskTournamentCheck();
+        });
 }
 
 void User::SetName(const std::string& value, OnComplete onComplete) {
@@ -641,8 +680,8 @@ void User::ClearDailyEvents() {
 
 void User::SetDailyEventCollectedForDay() {
     const std::string today = Today();
-    if (std::find(daily_events_collected_prizes.begin(), daily_events_collected_prizes.end(), today) ==
-        daily_events_collected_prizes.end())
+    if (std::find(daily_events_collected_prizes.begin(), daily_events_collected_prizes.end(),
+                  today) == daily_events_collected_prizes.end())
         daily_events_collected_prizes.push_back(today);
     Write("daily_events_collected_prizes/" + today, true, nullptr);
 }

@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "content/DailyEventsType.h"
 #include "platform/cloud/DatabaseReference.h"
@@ -19,7 +18,6 @@
 #include "profile/TournamentStatistics.h"
 
 namespace twinsight {
-
 
 // The player's profile: coins, lives, boosters, progress, chests, settings,
 // daily counters and the other per-account values. There is no local save:
@@ -33,7 +31,7 @@ namespace twinsight {
 // computed from the stored one, so a stale in-memory copy never overwrites
 // a newer stored balance.
 class User {
-public:
+  public:
     // Completion of a profile operation: true when the write was stored.
     using OnComplete = std::function<void(bool status)>;
     // A list of (booster type, count); each type at most once.
@@ -160,7 +158,7 @@ public:
     std::vector<std::string> daily_events_collected_prizes;
     bool isAdsRemoved = false;
 
-private:
+  private:
     // Fills the fields from a stored record (an object); uuid is always the
     // account id the record was read for.
     void ParceRecord(const nlohmann::json& record, const std::string& accountId);

@@ -4,7 +4,8 @@
 
 namespace twinsight {
 
-StaticticGameData::StaticticGameData() : req_id(Utils::RandomString(28)), platform(Utils::GetPlatform()) {}
+StaticticGameData::StaticticGameData()
+    : req_id(Utils::RandomString(28)), platform(Utils::GetPlatform()) {}
 
 nlohmann::ordered_json StaticticGameData::ToJson() const {
     nlohmann::ordered_json j;

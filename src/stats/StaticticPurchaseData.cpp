@@ -4,7 +4,8 @@
 
 namespace twinsight {
 
-StaticticPurchaseData::StaticticPurchaseData() : req_id(Utils::RandomString(28)), platform(Utils::GetPlatform()) {}
+StaticticPurchaseData::StaticticPurchaseData()
+    : req_id(Utils::RandomString(28)), platform(Utils::GetPlatform()) {}
 
 nlohmann::ordered_json StaticticPurchaseData::ToJson() const {
     nlohmann::ordered_json j;

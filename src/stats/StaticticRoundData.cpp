@@ -4,7 +4,8 @@
 
 namespace twinsight {
 
-StaticticRoundData::StaticticRoundData() : req_id(Utils::RandomString(28)), platform(Utils::GetPlatform()) {}
+StaticticRoundData::StaticticRoundData()
+    : req_id(Utils::RandomString(28)), platform(Utils::GetPlatform()) {}
 
 nlohmann::ordered_json StaticticRoundData::ToJson() const {
     nlohmann::ordered_json j;

@@ -22,9 +22,11 @@ void Store(const std::string& node, const std::string& key, const nlohmann::orde
     // The database keeps members by name; the record's own order matters
     // only in its text form.
     const nlohmann::json value = nlohmann::json::parse(record.dump());
-    Config::STATISTICS_REFERENCE().Child(node).Child(key).SetValue(value, [node](const CloudResult& result) {
-        if (!result.Succeeded()) Log::Warn("statistics: writing " + node + " " + result.Describe());
-    });
+    Config::STATISTICS_REFERENCE().Child(node).Child(key).SetValue(
+        value, [node](const CloudResult& result) {
+            if (!result.Succeeded())
+                Log::Warn("statistics: writing " + node + " " + result.Describe());
+        });
 }
 
 }  // namespace

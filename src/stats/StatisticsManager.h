@@ -16,7 +16,7 @@ class User;
 // Each record is written once with a single set-value, fire and forget:
 // nothing reads them back, and a failed write is not retried or reported.
 class StatisticsManager {
-public:
+  public:
     enum class StoreType { store = 0, local = 1 };
 
     // Sets the player's summary at "users" / uuid (replacing the last one).

@@ -9,7 +9,7 @@ namespace twinsight {
 // next to it. The map is built once, on first use, from the platform's
 // specific cultures: the first culture listed for a code gives its symbol.
 class CurrencyCodeMapper {
-public:
+  public:
     // Code -> symbol, built on first use.
     static const std::map<std::string, std::string>& SymbolsByCode();
     // The symbol for `code`, or the code itself when it is not known.

@@ -22,12 +22,15 @@ enum class Products {
 };
 
 inline std::span<const EnumName<Products>> EnumNamesOf(Products) {
-    static constexpr EnumName<Products> names[] = {
-        {"coins_200", Products::coins_200},   {"coins_1500", Products::coins_1500},
-        {"coins_3000", Products::coins_3000}, {"coins_8000", Products::coins_8000},
-        {"coins_20000", Products::coins_20000}, {"promo1", Products::promo1},
-        {"none", Products::none},             {"removeAds1", Products::removeAds1},
-        {"removeAds2", Products::removeAds2}};
+    static constexpr EnumName<Products> names[] = {{"coins_200", Products::coins_200},
+                                                   {"coins_1500", Products::coins_1500},
+                                                   {"coins_3000", Products::coins_3000},
+                                                   {"coins_8000", Products::coins_8000},
+                                                   {"coins_20000", Products::coins_20000},
+                                                   {"promo1", Products::promo1},
+                                                   {"none", Products::none},
+                                                   {"removeAds1", Products::removeAds1},
+                                                   {"removeAds2", Products::removeAds2}};
     return names;
 }
 

@@ -23,7 +23,9 @@ PurchaseManager::OnPurchase PurchaseManager::onPurchase;
 
 namespace {
 
-const char* StoreName() { return Utils::IsAndroid() ? "GooglePlay" : "AppleAppStore"; }
+const char* StoreName() {
+    return Utils::IsAndroid() ? "GooglePlay" : "AppleAppStore";
+}
 
 // The price's default text form: the shortest decimal that reads back as
 // the same number ("4.99", "35").
@@ -36,7 +38,8 @@ std::string PriceText(double price) {
 
 std::shared_ptr<PurchaseService> DefaultService() {
     nlohmann::json store = Settings::Instance().Get("store");
-    return std::make_shared<PurchaseService>(store, AppPaths::Root() / "store" / "pending_purchases.json",
+    return std::make_shared<PurchaseService>(store,
+                                             AppPaths::Root() / "store" / "pending_purchases.json",
                                              PurchaseManager::MainThread());
 }
 
@@ -61,7 +64,8 @@ PurchaseService::Post PurchaseManager::MainThread() {
 
 PurchaseManager::PurchaseManager() : PurchaseManager(DefaultService()) {}
 
-PurchaseManager::PurchaseManager(std::shared_ptr<PurchaseService> service) : service_(std::move(service)) {
+PurchaseManager::PurchaseManager(std::shared_ptr<PurchaseService> service)
+    : service_(std::move(service)) {
     Initialise();
 }
 
@@ -70,11 +74,13 @@ PurchaseManager::~PurchaseManager() = default;
 void PurchaseManager::Initialise() {
     products = Catalogue(Config::IsDevelopment());
     std::vector<PurchaseService::ProductDefinition> definitions;
-    for (Products p : {Products::coins_200, Products::coins_1500, Products::coins_3000, Products::coins_8000,
-                       Products::coins_20000, Products::promo1, Products::removeAds1, Products::removeAds2}) {
+    for (Products p :
+         {Products::coins_200, Products::coins_1500, Products::coins_3000, Products::coins_8000,
+          Products::coins_20000, Products::promo1, Products::removeAds1, Products::removeAds2}) {
         const std::string id = Utils::EnumToString(p);
         const auto* entry = FindEntry(id);
-        definitions.push_back({id, {{"GooglePlay", entry->androidId}, {"AppleAppStore", entry->iosId}}});
+        definitions.push_back(
+            {id, {{"GooglePlay", entry->androidId}, {"AppleAppStore", entry->iosId}}});
     }
     service_->Initialize(std::move(definitions), StoreName(), this);
 }
@@ -84,7 +90,9 @@ void PurchaseManager::OnInitialized() {
     extensions = service_.get();
 }
 
-void PurchaseManager::OnInitializeFailed(const std::string& reason) { Log::Info("OnInitializeFailed:" + reason); }
+void PurchaseManager::OnInitializeFailed(const std::string& reason) {
+    Log::Info("OnInitializeFailed:" + reason);
+}
 
 const PurchaseManagerProduct* PurchaseManager::FindEntry(const std::string& id) const {
     for (const auto& entry : products) {
@@ -127,13 +135,16 @@ void PurchaseManager::TryPurchase(Products product, OnPurchase callback) {
         controller->InitiatePurchase(known->definitionId);
         return;
     }
-    Log::Info("BuyProductID: FAIL. Not purchasing product, either is not found or is not available for purchase" +
-              known->definitionId);
+    Log::Info(
+        "BuyProductID: FAIL. Not purchasing product, either is not found or is not available for "
+        "purchase" +
+        known->definitionId);
     const PurchaseService::Product copy = *known;
     OnPurchaseFailed(&copy, PurchaseService::FailureReason::ProductUnavailable);
 }
 
-PurchaseService::ProcessingResult PurchaseManager::ProcessPurchase(const PurchaseService::Product& product) {
+PurchaseService::ProcessingResult PurchaseManager::ProcessPurchase(
+    const PurchaseService::Product& product) {
     Log::Info("Succes: " + product.definitionId);
     if (!onPurchase) {
         Log::Info("purchase of " + product.definitionId + " kept until a purchase callback waits");
@@ -170,29 +181,34 @@ double PurchaseManager::GetPrice(Products product) const {
     return p ? p->localizedPrice : 0.0;
 }
 
-void PurchaseManager::LogPurchaseAnalytics(const PurchaseService::Product& product, bool fromAdsOffer) const {
+void PurchaseManager::LogPurchaseAnalytics(const PurchaseService::Product& product,
+                                           bool fromAdsOffer) const {
     const auto* entry = FindEntry(product.definitionId);
     if (entry) {
         const double price = entry->GetAnaliticsPrice();
-        AnalyticsSink::Cloud().LogEvent("p" + entry->GetStoreSpecificId(), {{"platform", Utils::GetPlatform()},
-                                                                             {"price", price},
-                                                                             {"value", price},
-                                                                             {"currency", "USD"}});
+        AnalyticsSink::Cloud().LogEvent("p" + entry->GetStoreSpecificId(),
+                                        {{"platform", Utils::GetPlatform()},
+                                         {"price", price},
+                                         {"value", price},
+                                         {"currency", "USD"}});
     }
     AnalyticsSink::Social().LogEvent(
         "fb_mobile_purchase",
         {{"amount", 1.0},
          {"currency", product.isoCurrencyCode},
-         {"parameters", {{"spend", product.localizedPrice}, {"product_id", product.storeSpecificId}}}});
+         {"parameters",
+          {{"spend", product.localizedPrice}, {"product_id", product.storeSpecificId}}}});
     AnalyticsSink::Attribution().LogEvent(
-        "af_purchase", {{"af_content_id", entry ? entry->GetStoreSpecificId() : product.storeSpecificId},
-                        {"af_content_type", fromAdsOffer ? "nonconsumable" : "consumable"},
-                        {"af_quantity", "1"},
-                        {"af_currency", product.isoCurrencyCode},
-                        {"af_revenue", PriceText(product.localizedPrice)}});
+        "af_purchase",
+        {{"af_content_id", entry ? entry->GetStoreSpecificId() : product.storeSpecificId},
+         {"af_content_type", fromAdsOffer ? "nonconsumable" : "consumable"},
+         {"af_quantity", "1"},
+         {"af_currency", product.isoCurrencyCode},
+         {"af_revenue", PriceText(product.localizedPrice)}});
 }
 
-StaticticPurchaseData PurchaseManager::BuildPurchaseRecord(const PurchaseService::Product& product) const {
+StaticticPurchaseData PurchaseManager::BuildPurchaseRecord(
+    const PurchaseService::Product& product) const {
     App& app = App::Instance();
     StaticticPurchaseData record;
     record.uuid = app.user ? app.user->uuid : "";

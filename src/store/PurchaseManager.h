@@ -23,7 +23,7 @@ namespace twinsight {
 // earlier run and not granted then) is kept pending by the store layer and
 // handed to the next TryPurchase's callback, so it is never lost.
 class PurchaseManager : public PurchaseService::Listener {
-public:
+  public:
     // product: the store's product object, or null; status: true for a
     // completed purchase.
     using OnPurchase = std::function<void(const PurchaseService::Product* product, bool status)>;
@@ -50,7 +50,8 @@ public:
     const PurchaseManagerProduct* FindEntry(const std::string& id) const;
     // Purchase analytics, run by a buying popup after a successful callback
     // and before granting. `fromAdsOffer` marks the advert-removal offer.
-    void LogPurchaseAnalytics(const PurchaseService::Product& product, bool fromAdsOffer = false) const;
+    void LogPurchaseAnalytics(const PurchaseService::Product& product,
+                              bool fromAdsOffer = false) const;
     // The purchase record, run after granting: stored with
     // StatisticsManager::SavePurchaseStatistics as a store purchase.
     void SavePurchaseRecord(const PurchaseService::Product& product) const;
@@ -68,8 +69,10 @@ public:
     // Store-layer listener.
     void OnInitialized() override;
     void OnInitializeFailed(const std::string& reason) override;
-    PurchaseService::ProcessingResult ProcessPurchase(const PurchaseService::Product& product) override;
-    void OnPurchaseFailed(const PurchaseService::Product* product, PurchaseService::FailureReason reason) override;
+    PurchaseService::ProcessingResult ProcessPurchase(
+        const PurchaseService::Product& product) override;
+    void OnPurchaseFailed(const PurchaseService::Product* product,
+                          PurchaseService::FailureReason reason) override;
 
     std::vector<PurchaseManagerProduct> products;
     // Both set once the store layer is initialised.
@@ -79,7 +82,7 @@ public:
     // The callback slot: each TryPurchase replaces it; it is never cleared.
     static OnPurchase onPurchase;
 
-private:
+  private:
     void Initialise();
     const PurchaseService::Product* StoreProduct(Products product) const;
 

@@ -10,14 +10,14 @@ namespace twinsight {
 // two stores and its reference price in US dollars (for analytics only; the
 // buyer pays the store's localized price).
 class PurchaseManagerProduct {
-public:
+  public:
     PurchaseManagerProduct() = default;
     // In a development build "dev" is appended to both store ids.
-    PurchaseManagerProduct(Products baseId, std::string iosId, std::string androidId, double iosPrice,
-                           double androidPrice);
+    PurchaseManagerProduct(Products baseId, std::string iosId, std::string androidId,
+                           double iosPrice, double androidPrice);
     // The same with the development switch given (tests).
-    PurchaseManagerProduct(Products baseId, std::string iosId, std::string androidId, double iosPrice,
-                           double androidPrice, bool development);
+    PurchaseManagerProduct(Products baseId, std::string iosId, std::string androidId,
+                           double iosPrice, double androidPrice, bool development);
 
     // androidId on Android, iosId elsewhere.
     const std::string& GetStoreSpecificId() const;

@@ -38,49 +38,59 @@ void TournamentManager::CheckTournaments() {
     player["img"] = user.img;
     auto functions = Config::FUNCTIONS();
     if (!functions) return;
-    functions->Call("checkTournament", {{"user", player}}, [](const CloudResult& result, const nlohmann::json& data) {
-        if (!result.Succeeded() || !data.is_string()) return;
-        const std::string id = data.get<std::string>();
-        // The id names a node of the tree: an id that is not one plain node
-        // name would send the write somewhere else, so it is refused.
-        if (id.empty() || id.find('/') != std::string::npos || !DatabaseReference::IsValidSegment(id) ||
-            !DatabaseReference::IsValidSegment("range_" + Bucket(id))) {
-            Log::Warn("tournament: refused an id that is not a node name");
-            return;
-        }
-        App& current = App::Instance();
-        if (!current.user) return;
-        if (id != current.user->current_tournament) current.user->SetCurrentTournament(id);
-        const std::int32_t points = Points(current.user->default_progress.games, id);
-        const DatabaseReference node =
-            Config::CURRENT_LEADERBOARD_REFERENCE().Child("range_" + Bucket(id)).Child(id);
-        node.GetValue([node, points](const CloudResult& read, const DataSnapshot& snapshot) {
-            if (!read.Succeeded() || !snapshot.Value().is_object()) return;
-            App& now = App::Instance();
-            if (!now.user) return;
-            const nlohmann::json entry = {{"points", points}, {"name", now.user->name}, {"img", now.user->img}};
-            node.Child("players").Child(now.user->uuid).UpdateChildren(entry, [](const CloudResult& write) {
-                if (!write.Succeeded()) return;
-                App& registry = App::Instance();
-                if (registry.eventsManager) registry.eventsManager->TriggerEvent("ON_UPDATE_LEADERBOARD");
+    functions->Call(
+        "checkTournament", {{"user", player}},
+        [](const CloudResult& result, const nlohmann::json& data) {
+            if (!result.Succeeded() || !data.is_string()) return;
+            const std::string id = data.get<std::string>();
+            // The id names a node of the tree: an id that is not one plain node
+            // name would send the write somewhere else, so it is refused.
+            if (id.empty() || id.find('/') != std::string::npos ||
+                !DatabaseReference::IsValidSegment(id) ||
+                !DatabaseReference::IsValidSegment("range_" + Bucket(id))) {
+                Log::Warn("tournament: refused an id that is not a node name");
+                return;
+            }
+            App& current = App::Instance();
+            if (!current.user) return;
+            if (id != current.user->current_tournament) current.user->SetCurrentTournament(id);
+            const std::int32_t points = Points(current.user->default_progress.games, id);
+            const DatabaseReference node =
+                Config::CURRENT_LEADERBOARD_REFERENCE().Child("range_" + Bucket(id)).Child(id);
+            node.GetValue([node, points](const CloudResult& read, const DataSnapshot& snapshot) {
+                if (!read.Succeeded() || !snapshot.Value().is_object()) return;
+                App& now = App::Instance();
+                if (!now.user) return;
+                const nlohmann::json entry = {
+                    {"points", points}, {"name", now.user->name}, {"img", now.user->img}};
+                node.Child("players")
+                    .Child(now.user->uuid)
+                    .UpdateChildren(entry, [](const CloudResult& write) {
+                        if (!write.Succeeded()) return;
+                        App& registry = App::Instance();
+                        if (registry.eventsManager)
+                            registry.eventsManager->TriggerEvent("ON_UPDATE_LEADERBOARD");
+                    });
             });
         });
-    });
 }
 
 std::string TournamentManager::Bucket(const std::string& tournamentId) {
     return tournamentId.substr(0, tournamentId.find('*'));
 }
 
-std::int32_t TournamentManager::Points(const std::vector<GameProgress>& games, const std::string& id) {
+std::int32_t TournamentManager::Points(const std::vector<GameProgress>& games,
+                                       const std::string& id) {
     std::int64_t sum = 0;
     for (const auto& g : games) {
         if (g.tournament == id) sum += g.points;
     }
     // The entry holds a 32-bit number; a sum beyond it is capped rather
     // than wrapped to a negative score.
-    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    if (sum > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (sum < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(sum);
 }
 

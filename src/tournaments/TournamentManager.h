@@ -15,7 +15,7 @@ class GameProgress;
 // tournaments; the game never creates a tournament node. Holds no state
 // between calls; overlapping checks each run to their end.
 class TournamentManager {
-public:
+  public:
     // Runs one check (see above). Reports nothing; raises
     // "ON_UPDATE_LEADERBOARD" after the player's entry was written. Failed
     // calls, answers that are not a text and missing nodes end it silently.

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace twinsight {
 
@@ -11,7 +10,7 @@ namespace twinsight {
 // participant entry of the tournament tree (members missing take their
 // defaults).
 class TournamentUser {
-public:
+  public:
     TournamentUser() = default;
     explicit TournamentUser(const nlohmann::json& entry);
 

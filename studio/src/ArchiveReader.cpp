@@ -45,12 +45,14 @@ std::vector<std::string> ArchiveReader::Names() const {
     if (folder_.empty()) return names;
     for (auto it = std::filesystem::recursive_directory_iterator(folder_, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file(ec)) names.push_back(std::filesystem::relative(it->path(), folder_, ec).generic_string());
+        if (it->is_regular_file(ec))
+            names.push_back(std::filesystem::relative(it->path(), folder_, ec).generic_string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-bool ArchiveReader::Read(const std::string& name, std::vector<uint8_t>& out, std::string& error) const {
+bool ArchiveReader::Read(const std::string& name, std::vector<uint8_t>& out,
+                         std::string& error) const {
     if (folder_.empty() || name.find("..") != std::string::npos) {
         error = "missing file " + name;
         return false;

@@ -12,7 +12,7 @@ namespace twinsight::studio {
 // folder, then lists and reads its files. The scratch folder goes away
 // with the reader. Used by the validator and the tests.
 class ArchiveReader {
-public:
+  public:
     ArchiveReader() = default;
     ~ArchiveReader();
     ArchiveReader(const ArchiveReader&) = delete;
@@ -24,7 +24,7 @@ public:
     // Reads one file; false with `error` when it is missing or unreadable.
     bool Read(const std::string& name, std::vector<uint8_t>& out, std::string& error) const;
 
-private:
+  private:
     std::filesystem::path folder_;
 };
 

@@ -12,13 +12,13 @@ namespace twinsight::studio {
 // give the same bytes. Pictures are stored as they are (JPEG does not
 // shrink further); text is deflated.
 class ArchiveWriter {
-public:
+  public:
     void Add(const std::string& name, std::vector<uint8_t> bytes, bool compress);
     void Add(const std::string& name, const std::string& text);
     // Writes the archive to `path` (through a temporary file beside it).
     bool Write(const std::filesystem::path& path, std::string& error) const;
 
-private:
+  private:
     struct Entry {
         std::string name;
         std::vector<uint8_t> bytes;

@@ -26,7 +26,9 @@ const Colour kGreen = Colour::Hex("#4CC35A");
 const Colour kGrey = Colour::Hex("#A7B0BA");
 const Colour kInk = Colour::Hex("#2C3350");
 
-void Src(cairo_t* cr, const Colour& c, double a = 1) { Shapes::SetColour(cr, c, a); }
+void Src(cairo_t* cr, const Colour& c, double a = 1) {
+    Shapes::SetColour(cr, c, a);
+}
 
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     Shapes::RoundRect(cr, x, y, x + w, y + h, r);
@@ -62,7 +64,8 @@ void Ball(cairo_t* cr, double cx, double cy, double r, const Colour& c) {
     cairo_set_source_rgba(cr, 0, 0, 0, 0.2);
     cairo_fill(cr);
     Circle(cr, cx, cy, r * 0.96);
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.35, r * 0.1, cx, cy, r);
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.35, r * 0.1, cx, cy, r);
     Colour l = c.Lighter(0.35), d = c.Darker(0.25);
     cairo_pattern_add_color_stop_rgb(p, 0, l.r, l.g, l.b);
     cairo_pattern_add_color_stop_rgb(p, 1, d.r, d.g, d.b);
@@ -74,7 +77,9 @@ void Ball(cairo_t* cr, double cx, double cy, double r, const Colour& c) {
     cairo_stroke(cr);
 }
 
-void StarShape(cairo_t* cr, double cx, double cy, double ro, double ri) { Shapes::Star(cr, cx, cy, ro, ri); }
+void StarShape(cairo_t* cr, double cx, double cy, double ro, double ri) {
+    Shapes::Star(cr, cx, cy, ro, ri);
+}
 
 void Shaded(cairo_t* cr, double y0, double y1, const Colour& c, double line) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -168,7 +173,9 @@ void Snowflake(cairo_t* cr, double cx, double cy, double s) {
     }
 }
 
-void Tile(cairo_t* cr, int w, int h, const Colour& c) { Plate(cr, w * 0.04, h * 0.04, w * 0.92, h * 0.92, w * 0.22, c); }
+void Tile(cairo_t* cr, int w, int h, const Colour& c) {
+    Plate(cr, w * 0.04, h * 0.04, w * 0.92, h * 0.92, w * 0.22, c);
+}
 
 void Chest(cairo_t* cr, int w, int h, bool open) {
     double x = w * 0.1, y = h * 0.38, cw = w * 0.8, ch = h * 0.5;
@@ -182,7 +189,8 @@ void Chest(cairo_t* cr, int w, int h, bool open) {
         cairo_pattern_destroy(g);
         RoundRect(cr, x + 4, h * 0.06, cw - 8, h * 0.3, w * 0.08);
         Shaded(cr, h * 0.06, h * 0.36, wood.Darker(0.2), w * 0.02);
-        for (int i = 0; i < 4; ++i) Coin(cr, w * (0.3 + 0.13 * i), y + h * 0.02 - (i % 2) * h * 0.05, w * 0.08);
+        for (int i = 0; i < 4; ++i)
+            Coin(cr, w * (0.3 + 0.13 * i), y + h * 0.02 - (i % 2) * h * 0.05, w * 0.08);
     }
     RoundRect(cr, x, y, cw, ch, w * 0.06);
     Shaded(cr, y, y + ch, wood, w * 0.02);
@@ -193,7 +201,8 @@ void Chest(cairo_t* cr, int w, int h, bool open) {
         Shaded(cr, h * 0.1, y, wood.Lighter(0.05), w * 0.02);
     }
     for (double bx : {x + cw * 0.18, x + cw * 0.82}) {
-        cairo_rectangle(cr, bx - w * 0.04, open ? y : h * 0.14, w * 0.08, y + ch - (open ? y : h * 0.14));
+        cairo_rectangle(cr, bx - w * 0.04, open ? y : h * 0.14, w * 0.08,
+                        y + ch - (open ? y : h * 0.14));
         Shaded(cr, y, y + ch, kGold, w * 0.012);
     }
     RoundRect(cr, w * 0.43, y - h * 0.04, w * 0.14, h * 0.16, w * 0.03);
@@ -208,7 +217,8 @@ void Smiley(cairo_t* cr, int w, int h, int id) {
     auto eye = [&](double ex, bool closed) {
         if (closed) {
             cairo_move_to(cr, ex - r * 0.12, cy - r * 0.18);
-            cairo_curve_to(cr, ex - r * 0.05, cy - r * 0.28, ex + r * 0.05, cy - r * 0.28, ex + r * 0.12, cy - r * 0.18);
+            cairo_curve_to(cr, ex - r * 0.05, cy - r * 0.28, ex + r * 0.05, cy - r * 0.28,
+                           ex + r * 0.12, cy - r * 0.18);
             Src(cr, kInk);
             cairo_set_line_width(cr, r * 0.07);
             cairo_stroke(cr);
@@ -230,20 +240,33 @@ void Smiley(cairo_t* cr, int w, int h, int id) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     double my = cy + r * 0.3;
     switch (mood) {
-        case 0: cairo_arc(cr, cx, cy + r * 0.05, r * 0.45, 0.3, kPi - 0.3); cairo_stroke(cr); break;
-        case 1: case 7:
+        case 0:
+            cairo_arc(cr, cx, cy + r * 0.05, r * 0.45, 0.3, kPi - 0.3);
+            cairo_stroke(cr);
+            break;
+        case 1:
+        case 7:
             cairo_move_to(cr, cx - r * 0.45, cy + r * 0.15);
-            cairo_curve_to(cr, cx - r * 0.3, cy + r * 0.75, cx + r * 0.3, cy + r * 0.75, cx + r * 0.45, cy + r * 0.15);
+            cairo_curve_to(cr, cx - r * 0.3, cy + r * 0.75, cx + r * 0.3, cy + r * 0.75,
+                           cx + r * 0.45, cy + r * 0.15);
             cairo_close_path(cr);
             cairo_fill_preserve(cr);
             cairo_stroke(cr);
             break;
-        case 2: case 4:
+        case 2:
+        case 4:
             Circle(cr, cx, my, r * (mood == 4 ? 0.14 : 0.2));
             cairo_fill(cr);
             break;
-        case 3: cairo_move_to(cr, cx - r * 0.3, my); cairo_line_to(cr, cx + r * 0.3, my); cairo_stroke(cr); break;
-        case 5: cairo_arc_negative(cr, cx, cy + r * 0.75, r * 0.4, -0.5, -kPi + 0.5); cairo_stroke(cr); break;
+        case 3:
+            cairo_move_to(cr, cx - r * 0.3, my);
+            cairo_line_to(cr, cx + r * 0.3, my);
+            cairo_stroke(cr);
+            break;
+        case 5:
+            cairo_arc_negative(cr, cx, cy + r * 0.75, r * 0.4, -0.5, -kPi + 0.5);
+            cairo_stroke(cr);
+            break;
         case 6:
             cairo_arc(cr, cx, cy + r * 0.05, r * 0.45, 0.3, kPi - 0.3);
             cairo_stroke(cr);
@@ -365,7 +388,8 @@ void CardBack(cairo_t* cr, int w, int h, const Colour& a, const Colour& b) {
     cairo_clip(cr);
     double step = w / 8.0;
     for (double y = 0; y < h + step; y += step)
-        for (double x = ((static_cast<int>(y / step) % 2) ? step / 2 : 0); x < w + step; x += step) {
+        for (double x = ((static_cast<int>(y / step) % 2) ? step / 2 : 0); x < w + step;
+             x += step) {
             StarShape(cr, x, y, step * 0.18, step * 0.08);
             cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
             cairo_fill(cr);
@@ -387,7 +411,8 @@ void CardBack(cairo_t* cr, int w, int h, const Colour& a, const Colour& b) {
 
 void CoinPile(cairo_t* cr, int w, int h, int coins) {
     for (int i = 0; i < coins; ++i) {
-        double cx = w * (0.5 + 0.22 * std::cos(i * 2.4) * (i > 0)), cy = h * (0.62 - 0.06 * (i % 3)) - i * 2;
+        double cx = w * (0.5 + 0.22 * std::cos(i * 2.4) * (i > 0)),
+               cy = h * (0.62 - 0.06 * (i % 3)) - i * 2;
         Coin(cr, cx, cy, w * 0.2);
     }
 }
@@ -414,23 +439,45 @@ struct Entry {
 
 std::vector<Entry> Entries() {
     std::vector<Entry> e;
-    auto add = [&](const std::string& path, int w, int h, PaintFn fn) { e.push_back({{path, w, h}, std::move(fn)}); };
-    auto plate = [](Colour c) { return [c](cairo_t* cr, int w, int h) { Plate(cr, 2, 2, w - 4, h - 4, h * 0.3, c); }; };
+    auto add = [&](const std::string& path, int w, int h, PaintFn fn) {
+        e.push_back({{path, w, h}, std::move(fn)});
+    };
+    auto plate = [](Colour c) {
+        return [c](cairo_t* cr, int w, int h) { Plate(cr, 2, 2, w - 4, h - 4, h * 0.3, c); };
+    };
 
     // Play screen.
-    add("Images/Game/Common/cardBack", 512, 384, [](cairo_t* cr, int w, int h) { CardBack(cr, w, h, kSky, kLime); });
-    add("Images/Game/Common/imgMiss@2x", 64, 64, [](cairo_t* cr, int w, int h) {
-        CrossBall(cr, w, h, 0.16, 0.1);
+    add("Images/Game/Common/cardBack", 512, 384,
+        [](cairo_t* cr, int w, int h) { CardBack(cr, w, h, kSky, kLime); });
+    add("Images/Game/Common/imgMiss@2x", 64, 64,
+        [](cairo_t* cr, int w, int h) { CrossBall(cr, w, h, 0.16, 0.1); });
+    add("Images/Game/boosters/hint@2x", 128, 128, [](cairo_t* cr, int w, int h) {
+        Tile(cr, w, h, kGold);
+        Magnifier(cr, w / 2.0, h / 2.0, w * 0.9);
     });
-    add("Images/Game/boosters/hint@2x", 128, 128, [](cairo_t* cr, int w, int h) { Tile(cr, w, h, kGold); Magnifier(cr, w / 2.0, h / 2.0, w * 0.9); });
-    add("Images/Game/boosters/radar@2x", 128, 128, [](cairo_t* cr, int w, int h) { Tile(cr, w, h, kGreen); Radar(cr, w / 2.0, h / 2.0, w * 0.9); });
-    add("Images/Game/boosters/frozen@2x", 128, 128, [](cairo_t* cr, int w, int h) { Tile(cr, w, h, kIce); Snowflake(cr, w / 2.0, h / 2.0, w * 0.9); });
-    add("Images/Game/LeaderboardCell/dotActive@2x", 24, 24, [](cairo_t* cr, int w, int h) { Ball(cr, w / 2.0, h / 2.0, w * 0.4, kGreen); });
-    add("Images/Game/LeaderboardCell/dotInactive@2x", 24, 24, [](cairo_t* cr, int w, int h) { Ball(cr, w / 2.0, h / 2.0, w * 0.4, kGrey.Lighter(0.3)); });
+    add("Images/Game/boosters/radar@2x", 128, 128, [](cairo_t* cr, int w, int h) {
+        Tile(cr, w, h, kGreen);
+        Radar(cr, w / 2.0, h / 2.0, w * 0.9);
+    });
+    add("Images/Game/boosters/frozen@2x", 128, 128, [](cairo_t* cr, int w, int h) {
+        Tile(cr, w, h, kIce);
+        Snowflake(cr, w / 2.0, h / 2.0, w * 0.9);
+    });
+    add("Images/Game/LeaderboardCell/dotActive@2x", 24, 24,
+        [](cairo_t* cr, int w, int h) { Ball(cr, w / 2.0, h / 2.0, w * 0.4, kGreen); });
+    add("Images/Game/LeaderboardCell/dotInactive@2x", 24, 24,
+        [](cairo_t* cr, int w, int h) { Ball(cr, w / 2.0, h / 2.0, w * 0.4, kGrey.Lighter(0.3)); });
     add("Images/Game/LeaderboardCell/bckUserCardBlue@2x", 300, 90, plate(kSky));
     add("Images/Game/LeaderboardCell/bckUserCardRed@2x", 300, 90, plate(kCherry));
-    add("Images/Game/Settings/music@2x", 96, 96, [](cairo_t* cr, int w, int h) { Tile(cr, w, h, kSky); Note(cr, w, h); });
-    add("Images/Game/Settings/musicOff@2x", 96, 96, [](cairo_t* cr, int w, int h) { Tile(cr, w, h, kGrey); Note(cr, w, h); Slash(cr, w, h); });
+    add("Images/Game/Settings/music@2x", 96, 96, [](cairo_t* cr, int w, int h) {
+        Tile(cr, w, h, kSky);
+        Note(cr, w, h);
+    });
+    add("Images/Game/Settings/musicOff@2x", 96, 96, [](cairo_t* cr, int w, int h) {
+        Tile(cr, w, h, kGrey);
+        Note(cr, w, h);
+        Slash(cr, w, h);
+    });
     for (int id = 1; id <= 20; ++id)
         add("Images/Game/Leaderboard/Emoji/emoji" + std::to_string(id) + "@2x", 96, 96,
             [id](cairo_t* cr, int w, int h) {
@@ -438,43 +485,61 @@ std::vector<Entry> Entries() {
             });
 
     // Map.
-    add("Images/Main/PlayButton/btnTopPlay@2x", 360, 130, [](cairo_t* cr, int w, int h) { Plate(cr, 2, 2, w - 4, h - 4, h * 0.4, kGreen); PlayTriangle(cr, w / 2.0, h * 0.46, h * 0.5); });
-    add("Images/Main/PlayButton/play@2x", 360, 130, [](cairo_t* cr, int w, int h) { Plate(cr, 2, 8, w - 4, h - 10, h * 0.4, kGreen.Darker(0.15)); PlayTriangle(cr, w / 2.0, h * 0.52, h * 0.46); });
-    add("Images/Main/PlayButton/btnTopPlayGray@2x", 360, 130, [](cairo_t* cr, int w, int h) { Plate(cr, 2, 2, w - 4, h - 4, h * 0.4, kGrey); PlayTriangle(cr, w / 2.0, h * 0.46, h * 0.5); });
+    add("Images/Main/PlayButton/btnTopPlay@2x", 360, 130, [](cairo_t* cr, int w, int h) {
+        Plate(cr, 2, 2, w - 4, h - 4, h * 0.4, kGreen);
+        PlayTriangle(cr, w / 2.0, h * 0.46, h * 0.5);
+    });
+    add("Images/Main/PlayButton/play@2x", 360, 130, [](cairo_t* cr, int w, int h) {
+        Plate(cr, 2, 8, w - 4, h - 10, h * 0.4, kGreen.Darker(0.15));
+        PlayTriangle(cr, w / 2.0, h * 0.52, h * 0.46);
+    });
+    add("Images/Main/PlayButton/btnTopPlayGray@2x", 360, 130, [](cairo_t* cr, int w, int h) {
+        Plate(cr, 2, 2, w - 4, h - 4, h * 0.4, kGrey);
+        PlayTriangle(cr, w / 2.0, h * 0.46, h * 0.5);
+    });
     add("Images/Main/TournamentIcon/places@2x", 280, 64, plate(Colour::Hex("#EAF4FF")));
     add("Images/Main/TournamentIcon/myplace@2x", 280, 64, plate(kGold.Lighter(0.3)));
     for (auto [name, c] : {std::pair{"activeRiborn", kGold}, std::pair{"inactiveRiborn", kGrey}}) {
         Colour col = c;
-        add(std::string("Images/Popups/PopupIslands/") + name, 420, 110, [col](cairo_t* cr, int w, int h) {
-            for (int s = -1; s <= 1; s += 2) {
-                double x = s < 0 ? 4 : w - 4;
-                cairo_move_to(cr, x, h * 0.3);
-                cairo_line_to(cr, w / 2.0 + s * w * 0.3, h * 0.3);
-                cairo_line_to(cr, w / 2.0 + s * w * 0.3, h * 0.9);
-                cairo_line_to(cr, x, h * 0.9);
-                cairo_line_to(cr, x - s * w * 0.06, h * 0.6);
-                cairo_close_path(cr);
-                Shaded(cr, h * 0.3, h * 0.9, col.Darker(0.2), 3);
-            }
-            RoundRect(cr, w * 0.12, h * 0.08, w * 0.76, h * 0.66, h * 0.12);
-            Shaded(cr, h * 0.08, h * 0.74, col, 4);
-        });
+        add(std::string("Images/Popups/PopupIslands/") + name, 420, 110,
+            [col](cairo_t* cr, int w, int h) {
+                for (int s = -1; s <= 1; s += 2) {
+                    double x = s < 0 ? 4 : w - 4;
+                    cairo_move_to(cr, x, h * 0.3);
+                    cairo_line_to(cr, w / 2.0 + s * w * 0.3, h * 0.3);
+                    cairo_line_to(cr, w / 2.0 + s * w * 0.3, h * 0.9);
+                    cairo_line_to(cr, x, h * 0.9);
+                    cairo_line_to(cr, x - s * w * 0.06, h * 0.6);
+                    cairo_close_path(cr);
+                    Shaded(cr, h * 0.3, h * 0.9, col.Darker(0.2), 3);
+                }
+                RoundRect(cr, w * 0.12, h * 0.08, w * 0.76, h * 0.66, h * 0.12);
+                Shaded(cr, h * 0.08, h * 0.74, col, 4);
+            });
     }
 
     // The kit's general pieces.
-    add("Images/UI/coin@2x", 96, 96, [](cairo_t* cr, int w, int h) { Coin(cr, w / 2.0, h / 2.0, w * 0.44); });
-    add("Images/UI/heart@2x", 96, 96, [](cairo_t* cr, int w, int h) { Heart(cr, w / 2.0, h / 2.0, w * 1.0, kCherry); });
-    add("Images/UI/heartEmpty@2x", 96, 96, [](cairo_t* cr, int w, int h) { Heart(cr, w / 2.0, h / 2.0, w * 1.0, kGrey); });
-    add("Images/UI/star@2x", 96, 96, [](cairo_t* cr, int w, int h) { StarShape(cr, w / 2.0, h * 0.53, w * 0.46, w * 0.21); Shaded(cr, 0, h, kGold, w * 0.04); });
-    add("Images/UI/starEmpty@2x", 96, 96, [](cairo_t* cr, int w, int h) { StarShape(cr, w / 2.0, h * 0.53, w * 0.46, w * 0.21); Shaded(cr, 0, h, kGrey, w * 0.04); });
+    add("Images/UI/coin@2x", 96, 96,
+        [](cairo_t* cr, int w, int h) { Coin(cr, w / 2.0, h / 2.0, w * 0.44); });
+    add("Images/UI/heart@2x", 96, 96,
+        [](cairo_t* cr, int w, int h) { Heart(cr, w / 2.0, h / 2.0, w * 1.0, kCherry); });
+    add("Images/UI/heartEmpty@2x", 96, 96,
+        [](cairo_t* cr, int w, int h) { Heart(cr, w / 2.0, h / 2.0, w * 1.0, kGrey); });
+    add("Images/UI/star@2x", 96, 96, [](cairo_t* cr, int w, int h) {
+        StarShape(cr, w / 2.0, h * 0.53, w * 0.46, w * 0.21);
+        Shaded(cr, 0, h, kGold, w * 0.04);
+    });
+    add("Images/UI/starEmpty@2x", 96, 96, [](cairo_t* cr, int w, int h) {
+        StarShape(cr, w / 2.0, h * 0.53, w * 0.46, w * 0.21);
+        Shaded(cr, 0, h, kGrey, w * 0.04);
+    });
     add("Images/UI/buttonGreen@2x", 320, 110, plate(kGreen));
     add("Images/UI/buttonBlue@2x", 320, 110, plate(kSky));
     add("Images/UI/buttonRed@2x", 320, 110, plate(kCherry));
     add("Images/UI/buttonGold@2x", 320, 110, plate(kGold));
     add("Images/UI/buttonGray@2x", 320, 110, plate(kGrey));
-    add("Images/UI/buttonClose@2x", 96, 96, [](cairo_t* cr, int w, int h) {
-        CrossBall(cr, w, h, 0.14, 0.09);
-    });
+    add("Images/UI/buttonClose@2x", 96, 96,
+        [](cairo_t* cr, int w, int h) { CrossBall(cr, w, h, 0.14, 0.09); });
     add("Images/UI/panel@2x", 480, 360, [](cairo_t* cr, int w, int h) {
         RoundRect(cr, 8, 14, w - 16, h - 18, 36);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.2);
@@ -495,8 +560,10 @@ std::vector<Entry> Entries() {
         cairo_fill(cr);
         cairo_pattern_destroy(p);
     });
-    add("Images/UI/chestClosed@2x", 160, 160, [](cairo_t* cr, int w, int h) { Chest(cr, w, h, false); });
-    add("Images/UI/chestOpen@2x", 160, 160, [](cairo_t* cr, int w, int h) { Chest(cr, w, h, true); });
+    add("Images/UI/chestClosed@2x", 160, 160,
+        [](cairo_t* cr, int w, int h) { Chest(cr, w, h, false); });
+    add("Images/UI/chestOpen@2x", 160, 160,
+        [](cairo_t* cr, int w, int h) { Chest(cr, w, h, true); });
     add("Images/UI/starChest@2x", 160, 160, [](cairo_t* cr, int w, int h) {
         Chest(cr, w, h, false);
         StarShape(cr, w * 0.5, h * 0.62, w * 0.14, w * 0.06);
@@ -511,7 +578,10 @@ std::vector<Entry> Entries() {
         RoundRect(cr, w * 0.2, h * 0.42, w * 0.6, h * 0.45, w * 0.08);
         Shaded(cr, h * 0.42, h * 0.87, kGold, w * 0.03);
     });
-    add("Images/UI/freezeMark@2x", 96, 96, [](cairo_t* cr, int w, int h) { Ball(cr, w / 2.0, h / 2.0, w * 0.44, kIce); Snowflake(cr, w / 2.0, h / 2.0, w * 0.8); });
+    add("Images/UI/freezeMark@2x", 96, 96, [](cairo_t* cr, int w, int h) {
+        Ball(cr, w / 2.0, h / 2.0, w * 0.44, kIce);
+        Snowflake(cr, w / 2.0, h / 2.0, w * 0.8);
+    });
 
     // Popups that name their pictures.
     add("Images/Popups/PopupError/alert@2x", 160, 160, [](cairo_t* cr, int w, int h) {
@@ -543,29 +613,65 @@ std::vector<Entry> Entries() {
         add("Images/Popups/PopupTournament/medal" + std::to_string(place) + "@2x", 96, 96,
             [place](cairo_t* cr, int w, int h) { Medal(cr, w, h, place); });
         const Colour metals[3] = {kGold, Colour::Hex("#CFD8DC"), Colour::Hex("#D08A4E")};
-        add("Images/Popups/PopupTournament/" + std::to_string(place) + "Pl@2x", 560, 90, plate(metals[place - 1]));
+        add("Images/Popups/PopupTournament/" + std::to_string(place) + "Pl@2x", 560, 90,
+            plate(metals[place - 1]));
     }
     add("Images/Popups/PopupTournament/4Place@2x", 560, 90, plate(Colour::Hex("#EAF4FF")));
     add("Images/Popups/PopupTournament/2@2x", 560, 90, plate(kLime));
-    add("Images/Popups/PopupTournament/Coins/coins1000@2x", 128, 128, [](cairo_t* cr, int w, int h) { CoinPile(cr, w, h, 6); });
-    add("Images/Popups/PopupTournament/Coins/coins500@2x", 128, 128, [](cairo_t* cr, int w, int h) { CoinPile(cr, w, h, 4); });
-    add("Images/Popups/PopupTournament/Coins/coins250@2x", 128, 128, [](cairo_t* cr, int w, int h) { CoinPile(cr, w, h, 2); });
-    for (std::string folder : {"Images/Popups/PopupTournament/Boosters/", "Images/Popups/PopupBoosterAdvPrize/Boosters/"}) {
-        add(folder + "magnifier@2x", 96, 96, [](cairo_t* cr, int w, int h) { Magnifier(cr, w / 2.0, h / 2.0, w); });
-        add(folder + "radarIcon@2x", 96, 96, [](cairo_t* cr, int w, int h) { Radar(cr, w / 2.0, h / 2.0, w); });
-        add(folder + "snow@2x", 96, 96, [](cairo_t* cr, int w, int h) { Snowflake(cr, w / 2.0, h / 2.0, w); });
+    add("Images/Popups/PopupTournament/Coins/coins1000@2x", 128, 128,
+        [](cairo_t* cr, int w, int h) { CoinPile(cr, w, h, 6); });
+    add("Images/Popups/PopupTournament/Coins/coins500@2x", 128, 128,
+        [](cairo_t* cr, int w, int h) { CoinPile(cr, w, h, 4); });
+    add("Images/Popups/PopupTournament/Coins/coins250@2x", 128, 128,
+        [](cairo_t* cr, int w, int h) { CoinPile(cr, w, h, 2); });
+    for (std::string folder : {"Images/Popups/PopupTournament/Boosters/",
+                               "Images/Popups/PopupBoosterAdvPrize/Boosters/"}) {
+        add(folder + "magnifier@2x", 96, 96,
+            [](cairo_t* cr, int w, int h) { Magnifier(cr, w / 2.0, h / 2.0, w); });
+        add(folder + "radarIcon@2x", 96, 96,
+            [](cairo_t* cr, int w, int h) { Radar(cr, w / 2.0, h / 2.0, w); });
+        add(folder + "snow@2x", 96, 96,
+            [](cairo_t* cr, int w, int h) { Snowflake(cr, w / 2.0, h / 2.0, w); });
     }
-    add("Images/Popups/PopupBoosterAdv/Boosters/magnifierBooster@2x", 160, 160, [](cairo_t* cr, int w, int h) { Tile(cr, w, h, kGold); Magnifier(cr, w / 2.0, h / 2.0, w * 0.9); });
-    add("Images/Popups/PopupBoosterAdv/Boosters/radarBooster@2x", 160, 160, [](cairo_t* cr, int w, int h) { Tile(cr, w, h, kGreen); Radar(cr, w / 2.0, h / 2.0, w * 0.9); });
-    add("Images/Popups/PopupBoosterAdv/Boosters/snowBooster@2x", 160, 160, [](cairo_t* cr, int w, int h) { Tile(cr, w, h, kIce); Snowflake(cr, w / 2.0, h / 2.0, w * 0.9); });
+    add("Images/Popups/PopupBoosterAdv/Boosters/magnifierBooster@2x", 160, 160,
+        [](cairo_t* cr, int w, int h) {
+            Tile(cr, w, h, kGold);
+            Magnifier(cr, w / 2.0, h / 2.0, w * 0.9);
+        });
+    add("Images/Popups/PopupBoosterAdv/Boosters/radarBooster@2x", 160, 160,
+        [](cairo_t* cr, int w, int h) {
+            Tile(cr, w, h, kGreen);
+            Radar(cr, w / 2.0, h / 2.0, w * 0.9);
+        });
+    add("Images/Popups/PopupBoosterAdv/Boosters/snowBooster@2x", 160, 160,
+        [](cairo_t* cr, int w, int h) {
+            Tile(cr, w, h, kIce);
+            Snowflake(cr, w / 2.0, h / 2.0, w * 0.9);
+        });
     add("Images/Popups/PopupSettings/header1@2x", 260, 80, plate(kSky));
     add("Images/Popups/PopupSettings/header2@2x", 260, 80, plate(kGrey.Lighter(0.3)));
-    add("Images/Popups/PopupSettings/music@2x", 96, 96, [](cairo_t* cr, int w, int h) { Tile(cr, w, h, kSky); Note(cr, w, h); });
-    add("Images/Popups/PopupSettings/musicOff@2x", 96, 96, [](cairo_t* cr, int w, int h) { Tile(cr, w, h, kGrey); Note(cr, w, h); Slash(cr, w, h); });
-    add("Images/Popups/PopupSettings/sound@2x", 96, 96, [](cairo_t* cr, int w, int h) { Tile(cr, w, h, kSky); Speaker(cr, w, h, true); });
-    add("Images/Popups/PopupSettings/soundOff@2x", 96, 96, [](cairo_t* cr, int w, int h) { Tile(cr, w, h, kGrey); Speaker(cr, w, h, false); Slash(cr, w, h); });
-    add("Images/Popups/PopupDailyBonus/unknownCard2@2x", 200, 280, [](cairo_t* cr, int w, int h) { CardBack(cr, w, h, kGold, kCherry); });
-    add("Images/Popups/PopupTutorialRadar/point@2x", 64, 64, [](cairo_t* cr, int w, int h) { Ball(cr, w / 2.0, h / 2.0, w * 0.3, kGreen); });
+    add("Images/Popups/PopupSettings/music@2x", 96, 96, [](cairo_t* cr, int w, int h) {
+        Tile(cr, w, h, kSky);
+        Note(cr, w, h);
+    });
+    add("Images/Popups/PopupSettings/musicOff@2x", 96, 96, [](cairo_t* cr, int w, int h) {
+        Tile(cr, w, h, kGrey);
+        Note(cr, w, h);
+        Slash(cr, w, h);
+    });
+    add("Images/Popups/PopupSettings/sound@2x", 96, 96, [](cairo_t* cr, int w, int h) {
+        Tile(cr, w, h, kSky);
+        Speaker(cr, w, h, true);
+    });
+    add("Images/Popups/PopupSettings/soundOff@2x", 96, 96, [](cairo_t* cr, int w, int h) {
+        Tile(cr, w, h, kGrey);
+        Speaker(cr, w, h, false);
+        Slash(cr, w, h);
+    });
+    add("Images/Popups/PopupDailyBonus/unknownCard2@2x", 200, 280,
+        [](cairo_t* cr, int w, int h) { CardBack(cr, w, h, kGold, kCherry); });
+    add("Images/Popups/PopupTutorialRadar/point@2x", 64, 64,
+        [](cairo_t* cr, int w, int h) { Ball(cr, w / 2.0, h / 2.0, w * 0.3, kGreen); });
     return e;
 }
 
@@ -579,7 +685,8 @@ std::vector<Sprite> ArtKit::Sprites() {
 
 namespace {
 bool PaintToPng(const Entry& e, const std::filesystem::path& file, std::string& error) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.sprite.width, e.sprite.height);
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.sprite.width, e.sprite.height);
     cairo_t* cr = cairo_create(s);
     e.paint(cr, e.sprite.width, e.sprite.height);
     cairo_destroy(cr);

@@ -20,7 +20,7 @@ struct Sprite {
 // path, plus the kit's general pieces under "Images/UI/" (coin, heart,
 // star, buttons, panels, chests) for the view templates.
 class ArtKit {
-public:
+  public:
     static std::vector<Sprite> Sprites();
     // Paints every sprite as PNG below `resources` ("Images/x" becomes
     // resources/Images/x.png). Returns false with `error` on a write failure.

@@ -11,7 +11,9 @@ namespace twinsight::studio {
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) { Shapes::Ellipse(cr, cx, cy, rx, ry); }
+void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    Shapes::Ellipse(cr, cx, cy, rx, ry);
+}
 
 void Fill(cairo_t* cr, const Colour& c, bool outline = true) {
     Shapes::ShadedFill(cr, c, -0.5, 0.5, {0.2, 0.12, outline ? 0.018 : 0.0, 0.5});
@@ -26,30 +28,43 @@ struct Look {
 Look LookOf(Animal a) {
     auto hx = Colour::Hex;
     switch (a) {
-        case Animal::Crocodile: return {hx("#5DBB63"), hx("#A5D6A7"), hx("#43A047"), Look::None, true};
-        case Animal::Fox: return {hx("#FF8A3D"), hx("#FFF3E0"), hx("#E65100"), Look::Pointy, false};
-        case Animal::Bear: return {hx("#A1683A"), hx("#E0B98E"), hx("#7B4A26"), Look::Round, true};
-        case Animal::Cat: return {hx("#B0BEC5"), hx("#ECEFF1"), hx("#90A4AE"), Look::Pointy, false};
-        case Animal::Panda: return {hx("#FAFAFA"), hx("#FFFFFF"), hx("#263238"), Look::Round, false};
-        case Animal::Owl: return {hx("#9C7A5B"), hx("#F3E5D0"), hx("#7A5A3E"), Look::Tufts, false};
-        case Animal::Rabbit: return {hx("#F5E6E8"), hx("#FFFFFF"), hx("#F8BBD0"), Look::Long, false};
-        case Animal::Penguin: return {hx("#37474F"), hx("#FFFFFF"), hx("#263238"), Look::None, false};
-        case Animal::Frog: return {hx("#8BC34A"), hx("#DCEDC8"), hx("#689F38"), Look::None, false};
-        case Animal::Lion: return {hx("#FFC15E"), hx("#FFF1D0"), hx("#C77800"), Look::Round, true};
-        case Animal::Pig: return {hx("#F8BBD0"), hx("#F48FB1"), hx("#F06292"), Look::Pointy, false};
-        case Animal::Koala: return {hx("#9EA7B8"), hx("#D7DCE5"), hx("#7D8799"), Look::Round, false};
+        case Animal::Crocodile:
+            return {hx("#5DBB63"), hx("#A5D6A7"), hx("#43A047"), Look::None, true};
+        case Animal::Fox:
+            return {hx("#FF8A3D"), hx("#FFF3E0"), hx("#E65100"), Look::Pointy, false};
+        case Animal::Bear:
+            return {hx("#A1683A"), hx("#E0B98E"), hx("#7B4A26"), Look::Round, true};
+        case Animal::Cat:
+            return {hx("#B0BEC5"), hx("#ECEFF1"), hx("#90A4AE"), Look::Pointy, false};
+        case Animal::Panda:
+            return {hx("#FAFAFA"), hx("#FFFFFF"), hx("#263238"), Look::Round, false};
+        case Animal::Owl:
+            return {hx("#9C7A5B"), hx("#F3E5D0"), hx("#7A5A3E"), Look::Tufts, false};
+        case Animal::Rabbit:
+            return {hx("#F5E6E8"), hx("#FFFFFF"), hx("#F8BBD0"), Look::Long, false};
+        case Animal::Penguin:
+            return {hx("#37474F"), hx("#FFFFFF"), hx("#263238"), Look::None, false};
+        case Animal::Frog:
+            return {hx("#8BC34A"), hx("#DCEDC8"), hx("#689F38"), Look::None, false};
+        case Animal::Lion:
+            return {hx("#FFC15E"), hx("#FFF1D0"), hx("#C77800"), Look::Round, true};
+        case Animal::Pig:
+            return {hx("#F8BBD0"), hx("#F48FB1"), hx("#F06292"), Look::Pointy, false};
+        case Animal::Koala:
+            return {hx("#9EA7B8"), hx("#D7DCE5"), hx("#7D8799"), Look::Round, false};
     }
     return {hx("#FFC15E"), hx("#FFF1D0"), hx("#C77800"), Look::Round, false};
 }
 }  // namespace
 
 const char* AnimalName(Animal a) {
-    static const char* names[] = {"crocodile", "fox", "bear", "cat", "panda", "owl",
-                                  "rabbit", "penguin", "frog", "lion", "pig", "koala"};
+    static const char* names[] = {"crocodile", "fox",     "bear", "cat",  "panda", "owl",
+                                  "rabbit",    "penguin", "frog", "lion", "pig",   "koala"};
     return names[static_cast<int>(a)];
 }
 
-std::unique_ptr<Picture> AvatarPainter::Paint(Animal animal, const Colour& backdrop, double furShift, int size) {
+std::unique_ptr<Picture> AvatarPainter::Paint(Animal animal, const Colour& backdrop,
+                                              double furShift, int size) {
     auto picture = std::make_unique<Picture>(size, size);
     cairo_t* cr = picture->Context();
     cairo_scale(cr, size, size);
@@ -155,9 +170,12 @@ std::unique_ptr<Picture> AvatarPainter::Paint(Animal animal, const Colour& backd
         cairo_close_path(cr);
         Fill(cr, Colour::Hex("#FFB300"));
     } else {
-        if (animal == Animal::Crocodile) Ellipse(cr, 0, 0.1, 0.24, 0.1);
-        else if (animal == Animal::Pig) Ellipse(cr, 0, 0.07, 0.08, 0.06);
-        else Ellipse(cr, 0, 0.09, look.bigMuzzle ? 0.13 : 0.1, look.bigMuzzle ? 0.09 : 0.07);
+        if (animal == Animal::Crocodile)
+            Ellipse(cr, 0, 0.1, 0.24, 0.1);
+        else if (animal == Animal::Pig)
+            Ellipse(cr, 0, 0.07, 0.08, 0.06);
+        else
+            Ellipse(cr, 0, 0.09, look.bigMuzzle ? 0.13 : 0.1, look.bigMuzzle ? 0.09 : 0.07);
         Fill(cr, look.muzzle, animal == Animal::Pig);
         if (animal == Animal::Pig) {
             for (int s = -1; s <= 1; s += 2) {

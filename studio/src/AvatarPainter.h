@@ -10,7 +10,20 @@
 namespace twinsight::studio {
 
 // The animals the avatar painter knows.
-enum class Animal { Crocodile, Fox, Bear, Cat, Panda, Owl, Rabbit, Penguin, Frog, Lion, Pig, Koala };
+enum class Animal {
+    Crocodile,
+    Fox,
+    Bear,
+    Cat,
+    Panda,
+    Owl,
+    Rabbit,
+    Penguin,
+    Frog,
+    Lion,
+    Pig,
+    Koala
+};
 constexpr int kAnimalCount = 12;
 const char* AnimalName(Animal animal);
 
@@ -18,8 +31,9 @@ const char* AnimalName(Animal animal);
 // backdrop: the default avatars a new player picks from and the opponents'
 // pictures. The same animal, fur and backdrop give the same picture.
 class AvatarPainter {
-public:
-    static std::unique_ptr<Picture> Paint(Animal animal, const Colour& backdrop, double furShift, int size);
+  public:
+    static std::unique_ptr<Picture> Paint(Animal animal, const Colour& backdrop, double furShift,
+                                          int size);
 };
 
 }  // namespace twinsight::studio

@@ -56,7 +56,8 @@ std::vector<IslandPlan> CatalogueBuilder::Islands() {
                                                {"#FF9F68", "#FFE29A"}, {"#7B6CF6", "#F8B4FF"},
                                                {"#3FA34D", "#D4F48B"}, {"#1B4E9B", "#8FD3FF"}};
     std::vector<IslandPlan> islands;
-    for (int i = 0; i < kIslands; ++i) islands.push_back({i, kGamesPerIsland, colours[i][0], colours[i][1]});
+    for (int i = 0; i < kIslands; ++i)
+        islands.push_back({i, kGamesPerIsland, colours[i][0], colours[i][1]});
     return islands;
 }
 
@@ -69,8 +70,10 @@ nlohmann::json CatalogueBuilder::GamesTree(const std::vector<GamePlan>& games) {
             for (size_t l = 0; l < g.rounds[r].differences.size(); ++l) {
                 nlohmann::json opponents = nlohmann::json::array();
                 for (int o = 0; o < g.opponents; ++o)
-                    opponents.push_back({{"difficulty", std::min(1.0, 0.3 + 0.1 * o + 0.01 * g.id)}});
-                levels.push_back({{"id", l}, {"dif", g.rounds[r].differences[l]}, {"opponents", opponents}});
+                    opponents.push_back(
+                        {{"difficulty", std::min(1.0, 0.3 + 0.1 * o + 0.01 * g.id)}});
+                levels.push_back(
+                    {{"id", l}, {"dif", g.rounds[r].differences[l]}, {"opponents", opponents}});
             }
             nlohmann::json round = {{"id", r}, {"levels", levels}};
             nlohmann::json frozen = nlohmann::json::object();
@@ -83,7 +86,8 @@ nlohmann::json CatalogueBuilder::GamesTree(const std::vector<GamePlan>& games) {
         for (auto& s : g.sets) sets.push_back({{"handicap", s.handicap}, {"id", s.version}});
         char key[32];
         std::snprintf(key, sizeof key, "game_%05d", g.id);
-        tree[key] = {{"id", g.id}, {"type", g.id == 0 ? 1 : 0}, {"rounds", rounds}, {"sets_handicap", sets}};
+        tree[key] = {
+            {"id", g.id}, {"type", g.id == 0 ? 1 : 0}, {"rounds", rounds}, {"sets_handicap", sets}};
     }
     return tree;
 }
@@ -93,7 +97,9 @@ nlohmann::json CatalogueBuilder::IslandsTree(const std::vector<IslandPlan>& isla
     for (auto& i : islands) {
         char key[32];
         std::snprintf(key, sizeof key, "island_%02d", i.id);
-        tree[key] = {{"id", i.id}, {"levels", i.levels}, {"gradient", {{"bottom", i.bottom}, {"top", i.top}}}};
+        tree[key] = {{"id", i.id},
+                     {"levels", i.levels},
+                     {"gradient", {{"bottom", i.bottom}, {"top", i.top}}}};
     }
     return tree;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace twinsight::studio {
 
@@ -40,7 +39,7 @@ struct IslandPlan {
 // island (island 2) on, and two content versions each. It writes the
 // "games_v1"/"default" and "islands_v2" trees.
 class CatalogueBuilder {
-public:
+  public:
     static constexpr int kGamesPerIsland = 10;
     static constexpr int kIslands = 6;
 

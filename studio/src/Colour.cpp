@@ -26,17 +26,27 @@ Colour Colour::Hsv(double h, double s, double v) {
     int i = static_cast<int>(h);
     double f = h - i, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (i) {
-        case 0: return {v, t, p};
-        case 1: return {q, v, p};
-        case 2: return {p, v, t};
-        case 3: return {p, q, v};
-        case 4: return {t, p, v};
-        default: return {v, p, q};
+        case 0:
+            return {v, t, p};
+        case 1:
+            return {q, v, p};
+        case 2:
+            return {p, v, t};
+        case 3:
+            return {p, q, v};
+        case 4:
+            return {t, p, v};
+        default:
+            return {v, p, q};
     }
 }
 
-Colour Colour::Lighter(double f) const { return Mix({1, 1, 1}, f); }
-Colour Colour::Darker(double f) const { return Mix({0, 0, 0}, f); }
+Colour Colour::Lighter(double f) const {
+    return Mix({1, 1, 1}, f);
+}
+Colour Colour::Darker(double f) const {
+    return Mix({0, 0, 0}, f);
+}
 Colour Colour::Mix(const Colour& o, double f) const {
     return {r + (o.r - r) * f, g + (o.g - g) * f, b + (o.b - b) * f};
 }
@@ -45,9 +55,12 @@ Colour Colour::HueShift(double degrees) const {
     double mx = std::max({r, g, b}), mn = std::min({r, g, b});
     double d = mx - mn, h = 0;
     if (d > 1e-9) {
-        if (mx == r) h = 60 * std::fmod((g - b) / d, 6.0);
-        else if (mx == g) h = 60 * ((b - r) / d + 2);
-        else h = 60 * ((r - g) / d + 4);
+        if (mx == r)
+            h = 60 * std::fmod((g - b) / d, 6.0);
+        else if (mx == g)
+            h = 60 * ((b - r) / d + 2);
+        else
+            h = 60 * ((r - g) / d + 4);
     }
     double s = mx <= 0 ? 0 : d / mx;
     // A grey has no hue to turn: give it some colour so the change shows.

@@ -11,10 +11,10 @@ namespace twinsight::studio {
 struct Colour {
     double r = 0, g = 0, b = 0;
 
-    static Colour Hex(const char* hex);  // "#RRGGBB"
+    static Colour Hex(const char* hex);               // "#RRGGBB"
     static Colour Hsv(double h, double s, double v);  // h in degrees
-    Colour Lighter(double f) const;   // mix towards white by f
-    Colour Darker(double f) const;    // mix towards black by f
+    Colour Lighter(double f) const;                   // mix towards white by f
+    Colour Darker(double f) const;                    // mix towards black by f
     Colour Mix(const Colour& o, double f) const;
     // The same colour with its hue turned by `degrees`, saturation kept.
     Colour HueShift(double degrees) const;

@@ -8,7 +8,8 @@ void Put(nlohmann::json& tree, const std::string& path, nlohmann::json value) {
     size_t start = 0;
     while (true) {
         size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (slash == std::string::npos) {
             (*node)[part] = std::move(value);
             return;
@@ -37,11 +38,12 @@ nlohmann::json ConfigBuilder::ConfigTree() {
     Put(c, "facebookPrizeValue", 300);
     Put(c, "advOfferPrize", 250);
     Put(c, "spinFreeRotation", 43200);
-    Put(c, "boosters", {{"hint", {{"price", 100}}},
-                        {"radar", {{"price", 150}}},
-                        {"frozen", {{"price", 200}}},
-                        {"penalty", {{"price", 60}}},
-                        {"replay", {{"price", 300}}}});
+    Put(c, "boosters",
+        {{"hint", {{"price", 100}}},
+         {"radar", {{"price", 150}}},
+         {"frozen", {{"price", 200}}},
+         {"penalty", {{"price", 60}}},
+         {"replay", {{"price", 300}}}});
     Put(c, "adv/advVideoOnFail", 21600);
     Put(c, "adv/advBoosterPrize", {{"name", "hint"}, {"value", 1}});
     // One task for each weekday slot (day number modulo 7).
@@ -59,15 +61,19 @@ nlohmann::json ConfigBuilder::ConfigTree() {
                          {"beat_x_players", 6, {{"coins", 200}, {"frozen", 1}, {"hint", 1}}}};
     nlohmann::json daily = nlohmann::json::object();
     for (int i = 0; i < 7; ++i)
-        daily["day_" + std::to_string(i)] = {{"id", i}, {"type", days[i].type}, {"value", days[i].value},
+        daily["day_" + std::to_string(i)] = {{"id", i},
+                                             {"type", days[i].type},
+                                             {"value", days[i].value},
                                              {"prizes", days[i].prizes}};
     Put(c, "dailyEvents", daily);
-    Put(c, "shop", {{"beginner", {{"coins", 3000}, {"hint", 3}, {"frozen", 3}, {"radar", 3}, {"live", 3}}},
-                    {"super", {{"coins", 20000}, {"hint", 9}, {"frozen", 9}, {"radar", 9}, {"live", 9}}}});
-    Put(c, "offers/promo1", {{"discount", 35},
-                             {"duration", 10800},
-                             {"step", 15},
-                             {"prize", {{"coins", 5000}, {"frozen", 3}, {"hint", 5}, {"radar", 3}, {"lives", 5}}}});
+    Put(c, "shop",
+        {{"beginner", {{"coins", 3000}, {"hint", 3}, {"frozen", 3}, {"radar", 3}, {"live", 3}}},
+         {"super", {{"coins", 20000}, {"hint", 9}, {"frozen", 9}, {"radar", 9}, {"live", 9}}}});
+    Put(c, "offers/promo1",
+        {{"discount", 35},
+         {"duration", 10800},
+         {"step", 15},
+         {"prize", {{"coins", 5000}, {"frozen", 3}, {"hint", 5}, {"radar", 3}, {"lives", 5}}}});
     Put(c, "starChest", {{"value", 20}, {"prize", 70}});
     // The first chest comes sooner, the rest every ten games.
     Put(c, "islandChest", {{"prize", 40}, {"ranges", {{"prize_0", 5}}}});
@@ -76,7 +82,8 @@ nlohmann::json ConfigBuilder::ConfigTree() {
     rewards["place_1"] = Prizes(1000, 3, 2, 2);
     rewards["place_2"] = Prizes(500, 2, 1, 1);
     rewards["place_3"] = Prizes(250, 1, 1, 0);
-    for (int p = 4; p <= 10; ++p) rewards["place_" + std::to_string(p)] = Prizes(100, p <= 6 ? 1 : 0, 0, 0);
+    for (int p = 4; p <= 10; ++p)
+        rewards["place_" + std::to_string(p)] = Prizes(100, p <= 6 ? 1 : 0, 0, 0);
     Put(c, "tournament/rewards", rewards);
     return c;
 }

@@ -9,7 +9,7 @@ namespace twinsight::studio {
 // config → game → common → difTime), with values tuned for the catalogue
 // this studio makes.
 class ConfigBuilder {
-public:
+  public:
     static nlohmann::json ConfigTree();
 };
 

@@ -12,7 +12,7 @@ namespace twinsight::studio {
 // half size with every zone outlined and numbered, so a person can judge a
 // level at a glance (and see whether each difference is findable).
 class ContactSheet {
-public:
+  public:
     static bool Write(const RgbImage& first, const RgbImage& second, const LevelData& data,
                       const std::filesystem::path& png, std::string& error);
 };

@@ -6,11 +6,10 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "ArchiveWriter.h"
 #include "ArtKit.h"
@@ -49,8 +48,8 @@ std::string LevelFolder(const std::string& version, int round, int level) {
 }
 
 // Paints both sets of one game into archives; returns false with `error`.
-bool BuildGame(const GamePlan& game, uint64_t seed, const fs::path& storage, BuildStats& stats, std::mutex& lock,
-               std::string& error) {
+bool BuildGame(const GamePlan& game, uint64_t seed, const fs::path& storage, BuildStats& stats,
+               std::mutex& lock, std::string& error) {
     for (size_t s = 0; s < game.sets.size(); ++s) {
         ArchiveWriter zip;
         int levels = 0;
@@ -68,9 +67,10 @@ bool BuildGame(const GamePlan& game, uint64_t seed, const fs::path& storage, Bui
                 spec.dusk = game.sets[s].dusk;
                 auto made = LevelMaker::Make(spec);
                 if (!made) {
-                    error = "cannot make game " + std::to_string(game.id) + " set " + std::to_string(s) + " round " +
-                            std::to_string(r + 1) + " level " + std::to_string(l + 1) + " with " +
-                            std::to_string(spec.differences) + " differences";
+                    error = "cannot make game " + std::to_string(game.id) + " set " +
+                            std::to_string(s) + " round " + std::to_string(r + 1) + " level " +
+                            std::to_string(l + 1) + " with " + std::to_string(spec.differences) +
+                            " differences";
                     return false;
                 }
                 LevelFiles& files = *made;
@@ -81,7 +81,8 @@ bool BuildGame(const GamePlan& game, uint64_t seed, const fs::path& storage, Bui
                 for (ChangeKind kind : files.changes) ++changes[ChangeName(kind)];
                 ++levels;
             }
-        std::string path = CatalogueBuilder::ArchivePath(game.id, static_cast<int>(s), game.sets[s].version);
+        std::string path =
+            CatalogueBuilder::ArchivePath(game.id, static_cast<int>(s), game.sets[s].version);
         if (!zip.Write(storage / path, error)) return false;
         std::error_code ec;
         uintmax_t size = fs::file_size(storage / path, ec);
@@ -143,7 +144,8 @@ bool ContentBuilder::Build(const BuildOptions& options, BuildStats& stats, std::
         return false;
     }
     if (!IsOurs(options.out)) {
-        error = options.out.string() + " exists and is not a content folder made by twinsight-studio; not replacing it";
+        error = options.out.string() +
+                " exists and is not a content folder made by twinsight-studio; not replacing it";
         return false;
     }
     std::string reserved = ReservedUuid(options.settings, error);
@@ -167,33 +169,42 @@ bool ContentBuilder::Build(const BuildOptions& options, BuildStats& stats, std::
             if (!keep) fs::remove_all(folder, ignored);
         }
     } cleanup{staging};
-    const fs::path db = staging / "db", storage = staging / "storage", resources = staging / "resources";
+    const fs::path db = staging / "db", storage = staging / "storage",
+                   resources = staging / "resources";
 
     std::vector<GamePlan> games = CatalogueBuilder::Games();
-    nlohmann::json config = {{"config", ConfigBuilder::ConfigTree()},
-                             {"games_v1", {{"default", CatalogueBuilder::GamesTree(games)}}},
-                             {"islands_v2", CatalogueBuilder::IslandsTree(CatalogueBuilder::Islands())}};
+    nlohmann::json config = {
+        {"config", ConfigBuilder::ConfigTree()},
+        {"games_v1", {{"default", CatalogueBuilder::GamesTree(games)}}},
+        {"islands_v2", CatalogueBuilder::IslandsTree(CatalogueBuilder::Islands())}};
     if (!WriteFile(db / "config.json", config.dump(2) + "\n", error)) return false;
 
     Rosters rosters = RosterBuilder::Build(options.seed, reserved);
-    if (!WriteFile(resources / "Jsons" / "default.json", rosters.defaults.dump(2) + "\n", error)) return false;
-    if (!WriteFile(resources / "Jsons" / "opponents.json", rosters.opponents.dump(2) + "\n", error)) return false;
+    if (!WriteFile(resources / "Jsons" / "default.json", rosters.defaults.dump(2) + "\n", error))
+        return false;
+    if (!WriteFile(resources / "Jsons" / "opponents.json", rosters.opponents.dump(2) + "\n", error))
+        return false;
     if (!BuildAvatars(rosters, storage, error)) return false;
     if (!ArtKit::WriteAll(resources, error)) return false;
     if (!SoundSynth::WriteAll(resources, error)) return false;
 
     std::vector<const GamePlan*> chosen;
     for (const GamePlan& g : games)
-        if (g.id >= options.firstGame && (options.lastGame < 0 || g.id <= options.lastGame)) chosen.push_back(&g);
+        if (g.id >= options.firstGame && (options.lastGame < 0 || g.id <= options.lastGame))
+            chosen.push_back(&g);
     if (chosen.empty()) {
-        error = "--games " + std::to_string(options.firstGame) + "-" + std::to_string(options.lastGame) +
-                " selects no game; the catalogue has games 0-" + std::to_string(games.back().id);
+        error = "--games " + std::to_string(options.firstGame) + "-" +
+                std::to_string(options.lastGame) + " selects no game; the catalogue has games 0-" +
+                std::to_string(games.back().id);
         return false;
     }
     // Big games first, so the threads finish together.
-    std::stable_sort(chosen.begin(), chosen.end(),
-                     [](const GamePlan* a, const GamePlan* b) { return a->LevelCount() > b->LevelCount(); });
-    int threads = options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    std::stable_sort(chosen.begin(), chosen.end(), [](const GamePlan* a, const GamePlan* b) {
+        return a->LevelCount() > b->LevelCount();
+    });
+    int threads = options.threads > 0
+                      ? options.threads
+                      : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::mutex lock;
@@ -226,10 +237,12 @@ bool ContentBuilder::Build(const BuildOptions& options, BuildStats& stats, std::
     fs::rename(staging, options.out, ec);
     cleanup.keep = !ec;
     if (ec) {
-        error = "cannot move " + staging.string() + " to " + options.out.string() + ": " + ec.message();
+        error =
+            "cannot move " + staging.string() + " to " + options.out.string() + ": " + ec.message();
         return false;
     }
-    stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    stats.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return true;
 }
 

@@ -32,7 +32,7 @@ struct BuildStats {
 // so a failed build leaves the previous content whole. Level archives are
 // painted on several threads; the output does not depend on their number.
 class ContentBuilder {
-public:
+  public:
     // The file that marks a folder as studio output (safe to replace).
     static constexpr const char* kMarker = ".twinsight-content";
     static bool Build(const BuildOptions& options, BuildStats& stats, std::string& error);

@@ -26,9 +26,20 @@ struct Change {
 
 bool RoundKind(Kind k) {
     switch (k) {
-        case Kind::Ball: case Kind::Balloon: case Kind::Planet: case Kind::Apple: case Kind::Flower:
-        case Kind::Star: case Kind::Starfish: case Kind::Moon: case Kind::Bush: case Kind::Tree:
-        case Kind::Cloud: case Kind::Shell: case Kind::Mushroom: case Kind::Butterfly:
+        case Kind::Ball:
+        case Kind::Balloon:
+        case Kind::Planet:
+        case Kind::Apple:
+        case Kind::Flower:
+        case Kind::Star:
+        case Kind::Starfish:
+        case Kind::Moon:
+        case Kind::Bush:
+        case Kind::Tree:
+        case Kind::Cloud:
+        case Kind::Shell:
+        case Kind::Mushroom:
+        case Kind::Butterfly:
             return true;
         default:
             return false;
@@ -36,10 +47,13 @@ bool RoundKind(Kind k) {
 }
 
 bool HasDetail(Kind k) {
-    return k == Kind::Tree || k == Kind::Bush || k == Kind::Planet || k == Kind::Mushroom || k == Kind::House;
+    return k == Kind::Tree || k == Kind::Bush || k == Kind::Planet || k == Kind::Mushroom ||
+           k == Kind::House;
 }
 
-bool Inside(const Box& b, const Scene& s) { return b.x0 >= 1 && b.y0 >= 1 && b.x1 <= s.width - 1 && b.y1 <= s.height - 1; }
+bool Inside(const Box& b, const Scene& s) {
+    return b.x0 >= 1 && b.y0 >= 1 && b.x1 <= s.width - 1 && b.y1 <= s.height - 1;
+}
 
 // Tries to make one change of the second scene; returns its region.
 std::optional<Change> TryChange(Scene& second, const Scene& first, Rng& rng, double ease,
@@ -120,8 +134,10 @@ std::optional<Change> TryChange(Scene& second, const Scene& first, Rng& rng, dou
             break;
         case ChangeKind::Detail:
             if (!HasDetail(before.kind)) return std::nullopt;
-            if (before.kind == Kind::Bush) after.variant = before.variant % 3 == 0 ? 1 : 0;
-            else after.variant = before.variant + 1;
+            if (before.kind == Kind::Bush)
+                after.variant = before.variant % 3 == 0 ? 1 : 0;
+            else
+                after.variant = before.variant + 1;
             break;
         case ChangeKind::Add:
             break;
@@ -133,15 +149,16 @@ std::optional<Change> TryChange(Scene& second, const Scene& first, Rng& rng, dou
 }
 
 struct Measure {
-    int pixels = 0;        // pixels that differ at all
-    int clearPixels = 0;   // pixels that differ clearly
-    double weight = 0;     // sum of differences / 255
+    int pixels = 0;       // pixels that differ at all
+    int clearPixels = 0;  // pixels that differ clearly
+    double weight = 0;    // sum of differences / 255
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
 };
 
 Measure MeasureRegion(const Picture& a, const Picture& b, const Box& region) {
     Measure m;
-    int x0 = std::max(0, static_cast<int>(std::floor(region.x0))), y0 = std::max(0, static_cast<int>(std::floor(region.y0)));
+    int x0 = std::max(0, static_cast<int>(std::floor(region.x0))),
+        y0 = std::max(0, static_cast<int>(std::floor(region.y0)));
     int x1 = std::min(a.Width() - 1, static_cast<int>(std::ceil(region.x1)));
     int y1 = std::min(a.Height() - 1, static_cast<int>(std::ceil(region.y1)));
     m.x0 = x1 + 1;
@@ -166,13 +183,16 @@ bool StrayPixels(const Picture& a, const Picture& b, const std::vector<Change>& 
     const uint8_t* pa = a.Data();
     const uint8_t* pb = b.Data();
     for (int y = 0; y < a.Height(); ++y) {
-        const uint32_t* ra = reinterpret_cast<const uint32_t*>(pa + static_cast<size_t>(y) * a.Stride());
-        const uint32_t* rb = reinterpret_cast<const uint32_t*>(pb + static_cast<size_t>(y) * b.Stride());
+        const uint32_t* ra =
+            reinterpret_cast<const uint32_t*>(pa + static_cast<size_t>(y) * a.Stride());
+        const uint32_t* rb =
+            reinterpret_cast<const uint32_t*>(pb + static_cast<size_t>(y) * b.Stride());
         for (int x = 0; x < a.Width(); ++x) {
             if (((ra[x] ^ rb[x]) & 0xFFFFFFu) == 0) continue;
             bool inside = false;
             for (auto& c : changes)
-                if (x >= c.region.x0 - 1 && x <= c.region.x1 + 1 && y >= c.region.y0 - 1 && y <= c.region.y1 + 1)
+                if (x >= c.region.x0 - 1 && x <= c.region.x1 + 1 && y >= c.region.y0 - 1 &&
+                    y <= c.region.y1 + 1)
                     inside = true;
             if (!inside) return true;
         }
@@ -183,7 +203,8 @@ bool StrayPixels(const Picture& a, const Picture& b, const std::vector<Change>& 
 // The zone of one change: the smallest box (or ellipse of the box's
 // proportions) around every pixel the change altered, padded a little. A
 // turned object gets a zone turned with it, measured in its own frame.
-Zone ZoneFor(const Picture& a, const Picture& b, const Change& c, const Measure& m, const SceneObject& o, int id) {
+Zone ZoneFor(const Picture& a, const Picture& b, const Change& c, const Measure& m,
+             const SceneObject& o, int id) {
     constexpr double pad = 6;
     const double w = a.Width(), h = a.Height();
     double angle = (c.kind != ChangeKind::Move && std::abs(o.angle) > 0.05) ? o.angle : 0.0;
@@ -244,18 +265,26 @@ Zone ZoneFor(const Picture& a, const Picture& b, const Change& c, const Measure&
 
 const char* ChangeName(ChangeKind kind) {
     switch (kind) {
-        case ChangeKind::Recolour: return "recolour";
-        case ChangeKind::Remove: return "remove";
-        case ChangeKind::Add: return "add";
-        case ChangeKind::Resize: return "resize";
-        case ChangeKind::Move: return "move";
-        case ChangeKind::Mirror: return "mirror";
-        case ChangeKind::Detail: return "detail";
+        case ChangeKind::Recolour:
+            return "recolour";
+        case ChangeKind::Remove:
+            return "remove";
+        case ChangeKind::Add:
+            return "add";
+        case ChangeKind::Resize:
+            return "resize";
+        case ChangeKind::Move:
+            return "move";
+        case ChangeKind::Mirror:
+            return "mirror";
+        case ChangeKind::Detail:
+            return "detail";
     }
     return "change";
 }
 
-std::optional<PicturePair> DifferenceMaker::Make(const Scene& scene, int count, double ease, Rng& rng) {
+std::optional<PicturePair> DifferenceMaker::Make(const Scene& scene, int count, double ease,
+                                                 Rng& rng) {
     // An added object must not be in the first picture: the first scene
     // keeps only what both share.
     Scene second = scene;
@@ -267,7 +296,8 @@ std::optional<PicturePair> DifferenceMaker::Make(const Scene& scene, int count, 
     ScenePainter::Paint(scene, *background, *pair.first);
 
     for (int round = 0; round < 6; ++round) {
-        for (int attempt = 0; attempt < 400 && static_cast<int>(changes.size()) < count; ++attempt) {
+        for (int attempt = 0; attempt < 400 && static_cast<int>(changes.size()) < count;
+             ++attempt) {
             auto c = TryChange(second, scene, rng, ease, changes);
             if (c) changes.push_back(*c);
         }
@@ -283,14 +313,18 @@ std::optional<PicturePair> DifferenceMaker::Make(const Scene& scene, int count, 
                 kept.push_back(c);
                 continue;
             }
-            if (c.kind == ChangeKind::Add) second.objects[static_cast<size_t>(c.object)].visible = false;
-            else second.objects[static_cast<size_t>(c.object)] = scene.objects[static_cast<size_t>(c.object)];
+            if (c.kind == ChangeKind::Add)
+                second.objects[static_cast<size_t>(c.object)].visible = false;
+            else
+                second.objects[static_cast<size_t>(c.object)] =
+                    scene.objects[static_cast<size_t>(c.object)];
         }
         if (kept.size() == changes.size()) {
             for (size_t i = 0; i < changes.size(); ++i) {
                 Measure m = MeasureRegion(*pair.first, *pair.second, changes[i].region);
                 const SceneObject& o = second.objects[static_cast<size_t>(changes[i].object)];
-                pair.zones.push_back(ZoneFor(*pair.first, *pair.second, changes[i], m, o, static_cast<int>(i)));
+                pair.zones.push_back(
+                    ZoneFor(*pair.first, *pair.second, changes[i], m, o, static_cast<int>(i)));
                 pair.changes.push_back(changes[i].kind);
             }
             return pair;

@@ -30,7 +30,7 @@ struct PicturePair {
 // derived from what really differs. `ease` (0 hard … 1 easy) steers towards
 // bigger, bolder changes.
 class DifferenceMaker {
-public:
+  public:
     // Returns nullopt when this scene cannot carry `count` changes; the
     // caller composes another scene.
     static std::optional<PicturePair> Make(const Scene& scene, int count, double ease, Rng& rng);

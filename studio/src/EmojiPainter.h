@@ -10,7 +10,7 @@ namespace twinsight::studio {
 // (Noto Color Emoji). Where the font is missing it says so once and the
 // caller falls back to the kit's own painted faces.
 class EmojiPainter {
-public:
+  public:
     static constexpr int kCount = 20;
     // Draws emoji `id` (1 … 20) centred in a w × h box; false when the
     // font is not available.

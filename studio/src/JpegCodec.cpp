@@ -1,10 +1,10 @@
 #include "JpegCodec.h"
 
+#include <jpeglib.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-
-#include <jpeglib.h>
 
 namespace twinsight::studio {
 
@@ -55,7 +55,8 @@ std::vector<uint8_t> JpegCodec::Encode(const Picture& picture, int quality) {
     jpeg_start_compress(&c, TRUE);
     const uint8_t* data = picture.Data();
     while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(data + static_cast<size_t>(c.next_scanline) * picture.Stride());
+        JSAMPROW row =
+            const_cast<JSAMPROW>(data + static_cast<size_t>(c.next_scanline) * picture.Stride());
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);

@@ -18,7 +18,7 @@ struct RgbImage {
 // them back for the validator. Decoding is strict: a truncated or damaged
 // file is an error, not a picture with a grey bottom.
 class JpegCodec {
-public:
+  public:
     static std::vector<uint8_t> Encode(const Picture& picture, int quality);
     // Decodes `bytes`; on failure returns false and sets `error`.
     static bool Decode(const std::vector<uint8_t>& bytes, RgbImage& out, std::string& error);

@@ -5,7 +5,8 @@
 namespace twinsight::studio {
 
 namespace {
-bool Number(const nlohmann::json& o, const char* key, double& out, std::string& error, const std::string& where) {
+bool Number(const nlohmann::json& o, const char* key, double& out, std::string& error,
+            const std::string& where) {
     auto it = o.find(key);
     if (it == o.end()) {
         error = where + ": missing key \"" + key + "\"";
@@ -19,8 +20,8 @@ bool Number(const nlohmann::json& o, const char* key, double& out, std::string& 
     return true;
 }
 
-bool Object(const nlohmann::json& o, const char* key, const nlohmann::json*& out, std::string& error,
-            const std::string& where) {
+bool Object(const nlohmann::json& o, const char* key, const nlohmann::json*& out,
+            std::string& error, const std::string& where) {
     auto it = o.find(key);
     if (it == o.end()) {
         error = where + ": missing key \"" + key + "\"";

@@ -1,8 +1,8 @@
 #include "LevelMaker.h"
 
 #include "JpegCodec.h"
-#include "SceneComposer.h"
 #include "LevelData.h"
+#include "SceneComposer.h"
 
 namespace twinsight::studio {
 
@@ -13,8 +13,9 @@ Theme LevelMaker::ThemeFor(const LevelSpec& spec) {
 }
 
 std::optional<LevelFiles> LevelMaker::Make(const LevelSpec& spec) {
-    Rng rng = Rng::For(spec.seed, {static_cast<uint64_t>(spec.game), static_cast<uint64_t>(spec.set),
-                                   static_cast<uint64_t>(spec.round), static_cast<uint64_t>(spec.level)});
+    Rng rng =
+        Rng::For(spec.seed, {static_cast<uint64_t>(spec.game), static_cast<uint64_t>(spec.set),
+                             static_cast<uint64_t>(spec.round), static_cast<uint64_t>(spec.level)});
     LevelFiles files;
     files.theme = ThemeFor(spec);
     for (int attempt = 0; attempt < 60; ++attempt) {

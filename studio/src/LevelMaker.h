@@ -34,7 +34,7 @@ struct LevelFiles {
 // them), and encodes the pictures and data.json. The result depends only
 // on that LevelSpec, so levels can be made on any thread in any order.
 class LevelMaker {
-public:
+  public:
     // Nullopt only when no scene could carry the differences after many
     // tries (a spec asking for far too many).
     static std::optional<LevelFiles> Make(const LevelSpec& spec);

@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "ArchiveReader.h"
 #include "JpegCodec.h"
@@ -44,13 +43,17 @@ bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
     return true;
 }
 
-std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
-void CheckFolder(const std::filesystem::path& folder, std::optional<int> expected, CheckReport& report) {
+void CheckFolder(const std::filesystem::path& folder, std::optional<int> expected,
+                 CheckReport& report) {
     std::vector<uint8_t> a, b, d;
     std::string where = folder.string();
     bool ok = true;
-    for (auto [name, buf] : {std::pair{"1.jpg", &a}, std::pair{"2.jpg", &b}, std::pair{"data.json", &d}}) {
+    for (auto [name, buf] :
+         {std::pair{"1.jpg", &a}, std::pair{"2.jpg", &b}, std::pair{"data.json", &d}}) {
         if (!ReadFile(folder / name, *buf)) {
             report.problems.push_back(where + ": missing or unreadable " + name);
             ok = false;
@@ -79,12 +82,15 @@ void CheckArchive(const std::filesystem::path& path, std::optional<int> expected
     int found = 0;
     for (const std::string& name : zip.Names()) {
         const std::string tail = "data.json";
-        if (name.size() < tail.size() || name.compare(name.size() - tail.size(), tail.size(), tail) != 0) continue;
+        if (name.size() < tail.size() ||
+            name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
         std::string prefix = name.substr(0, name.size() - tail.size());
         std::string where = path.string() + ":" + prefix;
         std::vector<uint8_t> a, b, d;
         std::string e1, e2, e3;
-        bool ok = zip.Read(prefix + "1.jpg", a, e1) & zip.Read(prefix + "2.jpg", b, e2) & zip.Read(name, d, e3);
+        bool ok = zip.Read(prefix + "1.jpg", a, e1) & zip.Read(prefix + "2.jpg", b, e2) &
+                  zip.Read(name, d, e3);
         ++found;
         std::optional<int> want = expected;
         if (catalogue) {
@@ -114,7 +120,8 @@ void CheckArchive(const std::filesystem::path& path, std::optional<int> expected
     }
     if (catalogue)
         for (auto& [key, dif] : *catalogue)
-            if (!seen.count(key)) report.problems.push_back(path.string() + ": level round_" + key + " is missing");
+            if (!seen.count(key))
+                report.problems.push_back(path.string() + ": level round_" + key + " is missing");
 }
 
 void CheckContent(const std::filesystem::path& root, CheckReport& report) {
@@ -127,7 +134,8 @@ void CheckContent(const std::filesystem::path& root, CheckReport& report) {
         doc["games_v1"].contains("default") && doc["games_v1"]["default"].is_object())
         games = &doc["games_v1"]["default"];
     if (!games) {
-        report.problems.push_back((root / "db" / "config.json").string() + ": no games_v1/default catalogue");
+        report.problems.push_back((root / "db" / "config.json").string() +
+                                  ": no games_v1/default catalogue");
         return;
     }
     for (auto& [key, game] : games->items()) {
@@ -137,14 +145,15 @@ void CheckContent(const std::filesystem::path& root, CheckReport& report) {
         std::map<std::string, int> levels;
         for (auto& round : game.value("rounds", nlohmann::json::array()))
             for (auto& level : round.value("levels", nlohmann::json::array()))
-                levels[std::to_string(round.value("id", 0) + 1) + "/" + std::to_string(level.value("id", 0) + 1)] =
-                    level.value("dif", 0);
+                levels[std::to_string(round.value("id", 0) + 1) + "/" +
+                       std::to_string(level.value("id", 0) + 1)] = level.value("dif", 0);
         auto sets = game.value("sets_handicap", nlohmann::json::array());
         for (size_t s = 0; s < sets.size(); ++s) {
             std::string version = sets[s].value("id", "");
-            auto archive = root / "storage" / "levels_1" / "default" / folder / ("set_" + std::to_string(s)) /
-                           (version + ".zip");
-            if (!std::filesystem::exists(archive)) continue;  // a partial build (--games) leaves some out
+            auto archive = root / "storage" / "levels_1" / "default" / folder /
+                           ("set_" + std::to_string(s)) / (version + ".zip");
+            if (!std::filesystem::exists(archive))
+                continue;  // a partial build (--games) leaves some out
             CheckArchive(archive, std::nullopt, &levels, report);
         }
     }
@@ -172,8 +181,9 @@ void LevelValidator::CheckLevel(const std::string& where, const std::vector<uint
     if (!okB) problem("2.jpg: " + error);
     if (!data || !okA || !okB) return;
     if (a.width != b.width || a.height != b.height) {
-        problem("the pictures differ in size: 1.jpg is " + std::to_string(a.width) + "x" + std::to_string(a.height) +
-                ", 2.jpg is " + std::to_string(b.width) + "x" + std::to_string(b.height));
+        problem("the pictures differ in size: 1.jpg is " + std::to_string(a.width) + "x" +
+                std::to_string(a.height) + ", 2.jpg is " + std::to_string(b.width) + "x" +
+                std::to_string(b.height));
         return;
     }
 
@@ -185,10 +195,11 @@ void LevelValidator::CheckLevel(const std::string& where, const std::vector<uint
     bool idsOk = true;
     for (size_t i = 0; i < ids.size(); ++i) idsOk = idsOk && ids[i] == static_cast<int>(i);
     if (!idsOk) problem("zone ids are not 0 to " + std::to_string(zones.size() - 1) + " once each");
-    if (zones.empty()) problem("wrong zone count: data.json lists no zone");
+    if (zones.empty())
+        problem("wrong zone count: data.json lists no zone");
     else if (expected && static_cast<int>(zones.size()) != *expected)
-        problem("wrong zone count: data.json lists " + std::to_string(zones.size()) + " zones, the level has " +
-                std::to_string(*expected) + " differences");
+        problem("wrong zone count: data.json lists " + std::to_string(zones.size()) +
+                " zones, the level has " + std::to_string(*expected) + " differences");
 
     const int w = a.width, h = a.height;
     std::vector<uint8_t> mask(static_cast<size_t>(w) * h, 0);
@@ -242,17 +253,18 @@ void LevelValidator::CheckLevel(const std::string& where, const std::vector<uint
     for (const Region& r : regions) {
         if (r.pixels < kMinRegion || r.outside <= kMaxOutside) continue;
         double cx = r.sx / r.pixels, cy = r.sy / r.pixels;
-        problem("a difference outside every zone at pixel " + Fmt("(%.0f, %.0f)", cx, cy) + ", position " +
-                Fmt("(%.3f, %.3f)", cx / w, 1.0 - cy / h) + ": " + std::to_string(r.outside) +
-                " changed pixels no zone covers");
+        problem("a difference outside every zone at pixel " + Fmt("(%.0f, %.0f)", cx, cy) +
+                ", position " + Fmt("(%.3f, %.3f)", cx / w, 1.0 - cy / h) + ": " +
+                std::to_string(r.outside) + " changed pixels no zone covers");
     }
     for (size_t z = 0; z < zones.size(); ++z)
         if (under[z] < kMinUnderZone)
-            problem("zone " + std::to_string(zones[z].id) + " at position " + Fmt("(%.3f, %.3f)", zones[z].x, zones[z].y) +
-                    " has no difference under it");
+            problem("zone " + std::to_string(zones[z].id) + " at position " +
+                    Fmt("(%.3f, %.3f)", zones[z].x, zones[z].y) + " has no difference under it");
 }
 
-CheckReport LevelValidator::CheckPath(const std::filesystem::path& path, std::optional<int> expected) {
+CheckReport LevelValidator::CheckPath(const std::filesystem::path& path,
+                                      std::optional<int> expected) {
     CheckReport report;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
@@ -266,7 +278,8 @@ CheckReport LevelValidator::CheckPath(const std::filesystem::path& path, std::op
     if (std::filesystem::exists(path / "db" / "config.json")) {
         CheckContent(path, report);
         if (report.levels == 0 && report.problems.empty())
-            report.problems.push_back(path.string() + ": the content folder holds no level archive");
+            report.problems.push_back(path.string() +
+                                      ": the content folder holds no level archive");
         return report;
     }
     if (std::filesystem::exists(path / "data.json")) {
@@ -276,15 +289,20 @@ CheckReport LevelValidator::CheckPath(const std::filesystem::path& path, std::op
     std::vector<std::filesystem::path> found;
     for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file() && it->path().filename() == "data.json") found.push_back(it->path().parent_path());
-        else if (it->is_regular_file() && it->path().extension() == ".zip") found.push_back(it->path());
+        if (it->is_regular_file() && it->path().filename() == "data.json")
+            found.push_back(it->path().parent_path());
+        else if (it->is_regular_file() && it->path().extension() == ".zip")
+            found.push_back(it->path());
     }
     std::sort(found.begin(), found.end());
     for (auto& p : found) {
-        if (p.extension() == ".zip") CheckArchive(p, expected, nullptr, report);
-        else CheckFolder(p, expected, report);
+        if (p.extension() == ".zip")
+            CheckArchive(p, expected, nullptr, report);
+        else
+            CheckFolder(p, expected, report);
     }
-    if (found.empty()) report.problems.push_back(path.string() + ": no level (data.json or .zip) found");
+    if (found.empty())
+        report.problems.push_back(path.string() + ": no level (data.json or .zip) found");
     return report;
 }
 

@@ -23,7 +23,7 @@ struct CheckReport {
 // data.json that does not parse or lacks a key, pictures of different
 // sizes, and pictures that do not decode (a truncated JPEG among them).
 class LevelValidator {
-public:
+  public:
     // One level from its three files. `expected` is the catalogue's number
     // of differences when known.
     static void CheckLevel(const std::string& where, const std::vector<uint8_t>& first,

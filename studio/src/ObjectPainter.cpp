@@ -11,9 +11,13 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kLine = 0.028;
 
-void Set(cairo_t* cr, const Colour& c, double alpha = 1.0) { Shapes::SetColour(cr, c, alpha); }
+void Set(cairo_t* cr, const Colour& c, double alpha = 1.0) {
+    Shapes::SetColour(cr, c, alpha);
+}
 
-void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) { Shapes::Ellipse(cr, cx, cy, rx, ry); }
+void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    Shapes::Ellipse(cr, cx, cy, rx, ry);
+}
 
 void RoundRect(cairo_t* cr, double x0, double y0, double x1, double y1, double r) {
     Shapes::RoundRect(cr, x0, y0, x1, y1, r);
@@ -69,7 +73,8 @@ void Tree(cairo_t* cr, const SceneObject& o) {
     Shade(cr, o.main, -0.48, 0.18);
     Highlight(cr, -0.1, -0.32, 0.1, 0.06, 0.3);
     if (o.variant % 2 == 1) {
-        const double dots[][2] = {{-0.15, -0.15}, {0.1, -0.28}, {0.18, 0.0}, {-0.05, 0.02}, {0.05, -0.1}};
+        const double dots[][2] = {
+            {-0.15, -0.15}, {0.1, -0.28}, {0.18, 0.0}, {-0.05, 0.02}, {0.05, -0.1}};
         for (auto& d : dots) {
             Ellipse(cr, d[0], d[1], 0.045, 0.045);
             Shade(cr, Colour::Hex("#E53935"), d[1] - 0.05, d[1] + 0.05);
@@ -103,7 +108,8 @@ void Bush(cairo_t* cr, const SceneObject& o) {
     Shade(cr, o.main, -0.45, 0.42);
     Highlight(cr, -0.2, -0.25, 0.14, 0.06, 0.25);
     if (o.variant % 3 != 0) {
-        const double dots[][2] = {{-0.45, 0.05}, {-0.1, -0.15}, {0.25, -0.2}, {0.45, 0.12}, {0.05, 0.15}, {-0.3, 0.25}};
+        const double dots[][2] = {{-0.45, 0.05}, {-0.1, -0.15}, {0.25, -0.2},
+                                  {0.45, 0.12},  {0.05, 0.15},  {-0.3, 0.25}};
         for (auto& d : dots) {
             Ellipse(cr, d[0], d[1], 0.05, 0.05);
             Shade(cr, o.accent, d[1] - 0.05, d[1] + 0.05);
@@ -139,7 +145,8 @@ void Mushroom(cairo_t* cr, const SceneObject& o) {
     Shade(cr, o.main, -0.45, 0.05);
     // Odd variants are plain caps (the "detail" difference toggles the spots).
     if (o.variant % 2 == 0) {
-        const double dots[][3] = {{-0.2, -0.18, 0.06}, {0.1, -0.3, 0.07}, {0.25, -0.08, 0.05}, {-0.02, -0.05, 0.04}};
+        const double dots[][3] = {
+            {-0.2, -0.18, 0.06}, {0.1, -0.3, 0.07}, {0.25, -0.08, 0.05}, {-0.02, -0.05, 0.04}};
         for (auto& d : dots) {
             Ellipse(cr, d[0], d[1], d[2], d[2] * 0.8);
             Flat(cr, kWhite, 0.9);
@@ -190,7 +197,8 @@ void Cloud(cairo_t* cr, const SceneObject& o) {
 
 void Rock(cairo_t* cr, const SceneObject& o) {
     Shadow(cr, 0, 0.42, 0.68, 0.06);
-    const double pts[][2] = {{-0.7, 0.4}, {-0.58, -0.05}, {-0.2, -0.4}, {0.3, -0.32}, {0.68, 0.05}, {0.66, 0.4}};
+    const double pts[][2] = {{-0.7, 0.4},  {-0.58, -0.05}, {-0.2, -0.4},
+                             {0.3, -0.32}, {0.68, 0.05},   {0.66, 0.4}};
     cairo_move_to(cr, pts[0][0], pts[0][1]);
     for (auto& p : pts) cairo_line_to(cr, p[0], p[1]);
     cairo_close_path(cr);
@@ -621,33 +629,87 @@ void ObjectPainter::Paint(cairo_t* cr, const SceneObject& o) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_new_path(cr);
     switch (o.kind) {
-        case Kind::Tree: Tree(cr, o); break;
-        case Kind::Pine: Pine(cr, o); break;
-        case Kind::Bush: Bush(cr, o); break;
-        case Kind::Flower: Flower(cr, o); break;
-        case Kind::Mushroom: Mushroom(cr, o); break;
-        case Kind::House: House(cr, o); break;
-        case Kind::Cloud: Cloud(cr, o); break;
-        case Kind::Rock: Rock(cr, o); break;
-        case Kind::Balloon: Balloon(cr, o); break;
-        case Kind::Bird: Bird(cr, o); break;
-        case Kind::Butterfly: Butterfly(cr, o); break;
-        case Kind::Fish: Fish(cr, o); break;
-        case Kind::Shell: Shell(cr, o); break;
-        case Kind::Starfish: Starfish(cr, o); break;
-        case Kind::Umbrella: Umbrella(cr, o); break;
-        case Kind::Ball: Ball(cr, o); break;
-        case Kind::Boat: Boat(cr, o); break;
-        case Kind::Planet: Planet(cr, o); break;
-        case Kind::Star: Star(cr, o); break;
-        case Kind::Rocket: Rocket(cr, o); break;
-        case Kind::Cup: Cup(cr, o); break;
-        case Kind::Apple: Apple(cr, o); break;
-        case Kind::Jar: Jar(cr, o); break;
-        case Kind::Teapot: Teapot(cr, o); break;
-        case Kind::Lamp: Lamp(cr, o); break;
-        case Kind::Car: Car(cr, o); break;
-        case Kind::Moon: Moon(cr, o); break;
+        case Kind::Tree:
+            Tree(cr, o);
+            break;
+        case Kind::Pine:
+            Pine(cr, o);
+            break;
+        case Kind::Bush:
+            Bush(cr, o);
+            break;
+        case Kind::Flower:
+            Flower(cr, o);
+            break;
+        case Kind::Mushroom:
+            Mushroom(cr, o);
+            break;
+        case Kind::House:
+            House(cr, o);
+            break;
+        case Kind::Cloud:
+            Cloud(cr, o);
+            break;
+        case Kind::Rock:
+            Rock(cr, o);
+            break;
+        case Kind::Balloon:
+            Balloon(cr, o);
+            break;
+        case Kind::Bird:
+            Bird(cr, o);
+            break;
+        case Kind::Butterfly:
+            Butterfly(cr, o);
+            break;
+        case Kind::Fish:
+            Fish(cr, o);
+            break;
+        case Kind::Shell:
+            Shell(cr, o);
+            break;
+        case Kind::Starfish:
+            Starfish(cr, o);
+            break;
+        case Kind::Umbrella:
+            Umbrella(cr, o);
+            break;
+        case Kind::Ball:
+            Ball(cr, o);
+            break;
+        case Kind::Boat:
+            Boat(cr, o);
+            break;
+        case Kind::Planet:
+            Planet(cr, o);
+            break;
+        case Kind::Star:
+            Star(cr, o);
+            break;
+        case Kind::Rocket:
+            Rocket(cr, o);
+            break;
+        case Kind::Cup:
+            Cup(cr, o);
+            break;
+        case Kind::Apple:
+            Apple(cr, o);
+            break;
+        case Kind::Jar:
+            Jar(cr, o);
+            break;
+        case Kind::Teapot:
+            Teapot(cr, o);
+            break;
+        case Kind::Lamp:
+            Lamp(cr, o);
+            break;
+        case Kind::Car:
+            Car(cr, o);
+            break;
+        case Kind::Moon:
+            Moon(cr, o);
+            break;
     }
     cairo_restore(cr);
 }

@@ -12,7 +12,7 @@ namespace twinsight::studio {
 // kind's aspect, centred on the origin) that the painter maps onto the
 // object's place, size, angle and mirror.
 class ObjectPainter {
-public:
+  public:
     static void Paint(cairo_t* cr, const SceneObject& object);
 };
 

@@ -7,9 +7,13 @@
 namespace twinsight::studio {
 
 Picture::Picture(int width, int height)
-    : width_(width), height_(height), surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)) {}
+    : width_(width),
+      height_(height),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)) {}
 
-Picture::~Picture() { cairo_surface_destroy(surface_); }
+Picture::~Picture() {
+    cairo_surface_destroy(surface_);
+}
 
 Picture* Picture::Copy() const {
     auto* p = new Picture(width_, height_);
@@ -20,12 +24,15 @@ Picture* Picture::Copy() const {
 void Picture::CopyFrom(const Picture& other) {
     cairo_surface_flush(other.surface_);
     cairo_surface_flush(surface_);
-    std::memcpy(cairo_image_surface_get_data(surface_), cairo_image_surface_get_data(other.surface_),
+    std::memcpy(cairo_image_surface_get_data(surface_),
+                cairo_image_surface_get_data(other.surface_),
                 static_cast<size_t>(Stride()) * height_);
     cairo_surface_mark_dirty(surface_);
 }
 
-int Picture::Stride() const { return cairo_image_surface_get_stride(surface_); }
+int Picture::Stride() const {
+    return cairo_image_surface_get_stride(surface_);
+}
 
 const uint8_t* Picture::Data() const {
     cairo_surface_flush(surface_);

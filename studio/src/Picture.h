@@ -10,7 +10,7 @@ namespace twinsight::studio {
 // little-endian machines) and gives the painters a context for it. It is
 // the in-memory form of a level picture before JPEG compression.
 class Picture {
-public:
+  public:
     Picture(int width, int height);
     ~Picture();
     Picture(const Picture&) = delete;
@@ -31,7 +31,7 @@ public:
     // Largest channel difference of the pixel at (x, y) against `other`.
     int DiffAt(const Picture& other, int x, int y) const;
 
-private:
+  private:
     int width_, height_;
     cairo_surface_t* surface_;
 };

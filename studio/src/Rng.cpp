@@ -19,7 +19,9 @@ uint64_t Rng::Next() {
     return z ^ (z >> 31);
 }
 
-double Rng::Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
+double Rng::Unit() {
+    return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 int Rng::Int(int lo, int hi) {
     if (hi <= lo) return lo;

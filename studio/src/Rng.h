@@ -12,7 +12,7 @@ namespace twinsight::studio {
 // piece of content derives its own generator from the build seed and its
 // coordinates (game, set, round, level) instead of sharing one stream.
 class Rng {
-public:
+  public:
     explicit Rng(uint64_t seed) : state_(seed) {}
 
     // A generator for one named piece of content, independent of any other.
@@ -37,7 +37,7 @@ public:
         }
     }
 
-private:
+  private:
     uint64_t state_;
 };
 

@@ -31,19 +31,19 @@ Rosters RosterBuilder::Build(uint64_t seed, const std::string& reservedUuid) {
         r.defaultImages.push_back(img);
         avatars.push_back(img.Reference());
     }
-    const char* names[] = {"Sunny", "Pixel", "Maple", "Breezy", "Comet", "Juniper", "Pebble", "Skylar",
-                           "Tango", "Willow", "Ziggy", "Clover"};
+    const char* names[] = {"Sunny",  "Pixel",  "Maple", "Breezy", "Comet", "Juniper",
+                           "Pebble", "Skylar", "Tango", "Willow", "Ziggy", "Clover"};
     nlohmann::json nameList = nlohmann::json::array();
     for (const char* n : names) nameList.push_back(n);
     r.defaults = {{"avatars", avatars}, {"names", nameList}};
 
     const Person people[kOpponents] = {
-        {"Twinny", 1},  {"Alex", 0},   {"Mia", 1},    {"Noah", 0},   {"Lena", 1},   {"Oscar", 0},
-        {"Sofia", 1},   {"Leo", 0},    {"Emma", 1},   {"Jonas", 0},  {"Clara", 1},  {"Milo", 0},
-        {"Hanna", 1},   {"Felix", 0},  {"Ida", 1},    {"Theo", 0},   {"Nora", 1},   {"Paul", 0},
-        {"Greta", 1},   {"Elias", 0},  {"Lotta", 1},  {"Finn", 0},   {"Amelie", 1}, {"Ben", 0},
-        {"Zoe", 1},     {"Luca", 0},   {"Marie", 1},  {"Anton", 0},  {"Ella", 1},   {"Oskar", 0},
-        {"Juna", 1},    {"Rafael", 0}, {"Lia", 1},    {"Samuel", 0}, {"Frieda", 1}, {"Mats", 0}};
+        {"Twinny", 1}, {"Alex", 0},   {"Mia", 1},   {"Noah", 0},   {"Lena", 1},   {"Oscar", 0},
+        {"Sofia", 1},  {"Leo", 0},    {"Emma", 1},  {"Jonas", 0},  {"Clara", 1},  {"Milo", 0},
+        {"Hanna", 1},  {"Felix", 0},  {"Ida", 1},   {"Theo", 0},   {"Nora", 1},   {"Paul", 0},
+        {"Greta", 1},  {"Elias", 0},  {"Lotta", 1}, {"Finn", 0},   {"Amelie", 1}, {"Ben", 0},
+        {"Zoe", 1},    {"Luca", 0},   {"Marie", 1}, {"Anton", 0},  {"Ella", 1},   {"Oskar", 0},
+        {"Juna", 1},   {"Rafael", 0}, {"Lia", 1},   {"Samuel", 0}, {"Frieda", 1}, {"Mats", 0}};
     nlohmann::json opponents = nlohmann::json::array();
     for (int i = 0; i < kOpponents; ++i) {
         char file[32];

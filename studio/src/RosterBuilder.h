@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "AvatarPainter.h"
 #include "Colour.h"
@@ -32,7 +31,7 @@ struct Rosters {
 // never drawn at random) with the uuid from the settings; the others get
 // fresh 28-character uuids from the seed.
 class RosterBuilder {
-public:
+  public:
     static constexpr const char* kDefaultFolder = "users_images/default";
     static constexpr const char* kOpponentFolder = "users_images/opponents";
     static constexpr int kOpponents = 36;

@@ -15,9 +15,33 @@ const char* ThemeName(Theme theme);
 
 // Every kind of object the painter can draw.
 enum class Kind {
-    Tree, Pine, Bush, Flower, Mushroom, House, Cloud, Rock, Balloon, Bird,
-    Butterfly, Fish, Shell, Starfish, Umbrella, Ball, Boat, Planet, Star,
-    Rocket, Cup, Apple, Jar, Teapot, Lamp, Car, Moon
+    Tree,
+    Pine,
+    Bush,
+    Flower,
+    Mushroom,
+    House,
+    Cloud,
+    Rock,
+    Balloon,
+    Bird,
+    Butterfly,
+    Fish,
+    Shell,
+    Starfish,
+    Umbrella,
+    Ball,
+    Boat,
+    Planet,
+    Star,
+    Rocket,
+    Cup,
+    Apple,
+    Jar,
+    Teapot,
+    Lamp,
+    Car,
+    Moon
 };
 
 // An axis-aligned box in picture pixels (y down, as painted).

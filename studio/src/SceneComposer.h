@@ -12,7 +12,7 @@ namespace twinsight::studio {
 // where, how big (nearer is bigger) and in which colours, then orders them
 // far to near for painting. The same generator gives the same scene.
 class SceneComposer {
-public:
+  public:
     static Scene Compose(Theme theme, bool dusk, int width, int height, Rng& rng);
 
     // A new object of the scene's theme at a free place: its box stays

@@ -12,7 +12,7 @@ namespace twinsight::studio {
 // painted once per level and shared by both pictures, which keeps them
 // identical wherever no difference was made.
 class ScenePainter {
-public:
+  public:
     static std::unique_ptr<Picture> PaintBackground(const Scene& scene);
     // Paints `scene` over a copy of `background` into `out`.
     static void Paint(const Scene& scene, const Picture& background, Picture& out);

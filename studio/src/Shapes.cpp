@@ -28,13 +28,16 @@ void Shapes::Star(cairo_t* cr, double cx, double cy, double ro, double ri, int p
         double r = (i % 2 == 0) ? ro : ri;
         double a = -kPi / 2 + i * kPi / points;
         double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
-        if (i == 0) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
 }
 
-void Shapes::VerticalGradient(cairo_t* cr, double y0, double y1, const Colour& top, const Colour& bottom) {
+void Shapes::VerticalGradient(cairo_t* cr, double y0, double y1, const Colour& top,
+                              const Colour& bottom) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
     cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
@@ -42,7 +45,8 @@ void Shapes::VerticalGradient(cairo_t* cr, double y0, double y1, const Colour& t
     cairo_pattern_destroy(p);
 }
 
-void Shapes::ShadedFill(cairo_t* cr, const Colour& c, double y0, double y1, const Shading& shading) {
+void Shapes::ShadedFill(cairo_t* cr, const Colour& c, double y0, double y1,
+                        const Shading& shading) {
     VerticalGradient(cr, y0, y1, c.Lighter(shading.light), c.Darker(shading.dark));
     if (shading.line <= 0) {
         cairo_fill(cr);
@@ -54,6 +58,8 @@ void Shapes::ShadedFill(cairo_t* cr, const Colour& c, double y0, double y1, cons
     cairo_stroke(cr);
 }
 
-void Shapes::SetColour(cairo_t* cr, const Colour& c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void Shapes::SetColour(cairo_t* cr, const Colour& c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 }  // namespace twinsight::studio

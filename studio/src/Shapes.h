@@ -10,7 +10,7 @@ namespace twinsight::studio {
 // studio shares (scenes, avatars, the art kit), so one look comes from one
 // place.
 class Shapes {
-public:
+  public:
     static constexpr double kPi = 3.14159265358979323846;
 
     // Adds an ellipse centred on (cx, cy) to the current path.
@@ -20,7 +20,8 @@ public:
     // Adds a star of `points` tips (outer radius ro, inner ri), tip up.
     static void Star(cairo_t* cr, double cx, double cy, double ro, double ri, int points = 5);
     // Makes the source a top-to-bottom gradient between y0 and y1.
-    static void VerticalGradient(cairo_t* cr, double y0, double y1, const Colour& top, const Colour& bottom);
+    static void VerticalGradient(cairo_t* cr, double y0, double y1, const Colour& top,
+                                 const Colour& bottom);
     static void SetColour(cairo_t* cr, const Colour& c, double alpha = 1.0);
 
     // How a shaded fill looks: how much lighter the top and darker the
@@ -30,7 +31,8 @@ public:
     };
     // Fills the current path with `c` shaded from y0 (light) to y1 (dark)
     // and outlines it; the path is consumed.
-    static void ShadedFill(cairo_t* cr, const Colour& c, double y0, double y1, const Shading& shading);
+    static void ShadedFill(cairo_t* cr, const Colour& c, double y0, double y1,
+                           const Shading& shading);
 };
 
 }  // namespace twinsight::studio

@@ -22,7 +22,9 @@ struct Note {
     Wave wave = Wave::Sine;
 };
 
-double Midi(int n) { return 440.0 * std::pow(2.0, (n - 69) / 12.0); }
+double Midi(int n) {
+    return 440.0 * std::pow(2.0, (n - 69) / 12.0);
+}
 
 void Mix(std::vector<double>& out, const Note& n, Rng& rng) {
     size_t start = static_cast<size_t>(n.start * SoundSynth::kRate);
@@ -36,9 +38,15 @@ void Mix(std::vector<double>& out, const Note& n, Rng& rng) {
         phase += 2 * kPi * f / SoundSynth::kRate;
         double v = 0;
         switch (n.wave) {
-            case Wave::Sine: v = std::sin(phase); break;
-            case Wave::Triangle: v = 2.0 / kPi * std::asin(std::sin(phase)) * 0.8; break;
-            case Wave::Bell: v = std::sin(phase) + 0.35 * std::sin(2.76 * phase) * std::exp(-t * 12); break;
+            case Wave::Sine:
+                v = std::sin(phase);
+                break;
+            case Wave::Triangle:
+                v = 2.0 / kPi * std::asin(std::sin(phase)) * 0.8;
+                break;
+            case Wave::Bell:
+                v = std::sin(phase) + 0.35 * std::sin(2.76 * phase) * std::exp(-t * 12);
+                break;
             case Wave::Noise:
                 // Low-passed noise whose cut-off follows the glide.
                 lp += (rng.Uniform(-1, 1) - lp) * std::min(1.0, f / 8000.0);
@@ -46,13 +54,14 @@ void Mix(std::vector<double>& out, const Note& n, Rng& rng) {
                 break;
         }
         // Smooth attack, exponential-ish release to silence at the end.
-        double env = t < attack ? t / attack : std::pow(1.0 - (t - attack) / (n.length - attack + 1e-9), 2.2);
+        double env = t < attack ? t / attack
+                                : std::pow(1.0 - (t - attack) / (n.length - attack + 1e-9), 2.2);
         out[start + i] += v * env * n.volume;
     }
 }
 
-std::vector<Note> Arp(std::initializer_list<int> notes, double step, double length, double volume, Wave wave,
-                      double at = 0) {
+std::vector<Note> Arp(std::initializer_list<int> notes, double step, double length, double volume,
+                      Wave wave, double at = 0) {
     std::vector<Note> out;
     int i = 0;
     for (int n : notes) out.push_back({at + step * i++, length, Midi(n), Midi(n), volume, wave});
@@ -62,7 +71,8 @@ std::vector<Note> Arp(std::initializer_list<int> notes, double step, double leng
 std::vector<Note> Clip(const std::string& name) {
     using W = Wave;
     if (name == "alert_sound") return Arp({76, 72, 76}, 0.12, 0.18, 0.5, W::Triangle);
-    if (name == "card_fall_sound") return {{0, 0.35, 700, 160, 0.5, W::Noise}, {0.05, 0.25, 220, 110, 0.4, W::Sine}};
+    if (name == "card_fall_sound")
+        return {{0, 0.35, 700, 160, 0.5, W::Noise}, {0.05, 0.25, 220, 110, 0.4, W::Sine}};
     if (name == "card_move_sound") return {{0, 0.18, 2400, 900, 0.45, W::Noise}};
     if (name == "card_swipe_sound") return {{0, 0.22, 900, 3200, 0.4, W::Noise}};
     if (name == "chat_click") return {{0, 0.06, 1400, 1100, 0.5, W::Sine}};
@@ -74,8 +84,10 @@ std::vector<Note> Clip(const std::string& name) {
     if (name == "countdown_sound_00") return {{0, 0.45, Midi(84), Midi(84), 0.55, W::Bell}};
     if (name == "episode_unlocked") return Arp({67, 72, 76, 79, 84}, 0.09, 0.4, 0.4, W::Bell);
     if (name == "find_dif_sound") return Arp({79, 86}, 0.07, 0.25, 0.5, W::Bell);
-    if (name == "fly_booster") return {{0, 0.45, 300, 1500, 0.35, W::Triangle}, {0, 0.45, 1200, 5000, 0.15, W::Noise}};
-    if (name == "freeze_card") return {{0, 0.6, 5000, 1200, 0.3, W::Noise}, {0, 0.5, Midi(96), Midi(91), 0.25, W::Bell}};
+    if (name == "fly_booster")
+        return {{0, 0.45, 300, 1500, 0.35, W::Triangle}, {0, 0.45, 1200, 5000, 0.15, W::Noise}};
+    if (name == "freeze_card")
+        return {{0, 0.6, 5000, 1200, 0.3, W::Noise}, {0, 0.5, Midi(96), Midi(91), 0.25, W::Bell}};
     if (name == "gift_explosion") {
         std::vector<Note> n = {{0, 0.4, 3000, 300, 0.55, W::Noise}};
         auto a = Arp({72, 76, 79, 84}, 0.05, 0.35, 0.3, W::Bell, 0.08);
@@ -96,7 +108,8 @@ std::vector<Note> Clip(const std::string& name) {
     if (name == "popup") return {{0, 0.14, 500, 900, 0.45, W::Sine}};
     if (name == "radar_sound") {
         std::vector<Note> n;
-        for (int i = 0; i < 3; ++i) n.push_back({i * 0.25, 0.25, Midi(91), Midi(91) * 0.98, 0.35 - i * 0.08, W::Sine});
+        for (int i = 0; i < 3; ++i)
+            n.push_back({i * 0.25, 0.25, Midi(91), Midi(91) * 0.98, 0.35 - i * 0.08, W::Sine});
         return n;
     }
     if (name == "score_counter") return {{0, 0.05, Midi(93), Midi(93), 0.35, W::Sine}};
@@ -113,7 +126,9 @@ std::vector<Note> Clip(const std::string& name) {
     if (name == "stars") return Arp({84, 88, 91}, 0.05, 0.4, 0.3, W::Bell);
     if (name == "tap_sound") return {{0, 0.05, 900, 700, 0.5, W::Sine}};
     if (name == "warning_sound") return Arp({69, 65}, 0.16, 0.22, 0.45, W::Triangle);
-    if (name == "when_frozen_sound") return {{0, 0.7, 6000, 800, 0.35, W::Noise}, {0.05, 0.6, Midi(88), Midi(76), 0.25, W::Sine}};
+    if (name == "when_frozen_sound")
+        return {{0, 0.7, 6000, 800, 0.35, W::Noise},
+                {0.05, 0.6, Midi(88), Midi(76), 0.25, W::Sine}};
     return {};
 }
 
@@ -131,12 +146,15 @@ std::vector<Note> Music(const std::string& name) {
         for (int bar = 0; bar < 4; ++bar) {
             double t0 = (rep * 4 + bar) * 4 * beat;
             for (int k = 0; k < 3; ++k)
-                n.push_back({t0, 4 * beat, Midi(chords[bar][k]), Midi(chords[bar][k]), 0.07, Wave::Sine});
+                n.push_back(
+                    {t0, 4 * beat, Midi(chords[bar][k]), Midi(chords[bar][k]), 0.07, Wave::Sine});
             for (int b = 0; b < 4; ++b) {
                 int root = chords[bar][0] - 24 + (b % 2 ? 7 : 0);
-                n.push_back({t0 + b * beat, beat * 0.9, Midi(root), Midi(root), 0.16, Wave::Triangle});
+                n.push_back(
+                    {t0 + b * beat, beat * 0.9, Midi(root), Midi(root), 0.16, Wave::Triangle});
                 int m = melody[(bar * 4 + b) % 16];
-                if ((rep + b) % 4 != 3) n.push_back({t0 + b * beat, beat * 1.4, Midi(m), Midi(m), 0.09, Wave::Bell});
+                if ((rep + b) % 4 != 3)
+                    n.push_back({t0 + b * beat, beat * 1.4, Midi(m), Midi(m), 0.09, Wave::Bell});
             }
         }
     return n;
@@ -145,15 +163,39 @@ std::vector<Note> Music(const std::string& name) {
 }  // namespace
 
 std::vector<std::string> SoundSynth::ClipNames() {
-    return {"alert_sound", "card_fall_sound", "card_move_sound", "card_swipe_sound", "chat_click",
-            "coins_sound", "countdown_sound", "countdown_sound_00", "episode_unlocked", "find_dif_sound",
-            "fly_booster", "freeze_card", "gift_explosion", "img_finish_sound", "island_unlock",
-            "level_completed_sound", "lose_sound", "miss_difference_sound", "mission_gift_prize", "popup",
-            "radar_sound", "score_counter", "shop_booster", "spin_wheel", "stars", "tap_sound",
-            "warning_sound", "when_frozen_sound"};
+    return {"alert_sound",
+            "card_fall_sound",
+            "card_move_sound",
+            "card_swipe_sound",
+            "chat_click",
+            "coins_sound",
+            "countdown_sound",
+            "countdown_sound_00",
+            "episode_unlocked",
+            "find_dif_sound",
+            "fly_booster",
+            "freeze_card",
+            "gift_explosion",
+            "img_finish_sound",
+            "island_unlock",
+            "level_completed_sound",
+            "lose_sound",
+            "miss_difference_sound",
+            "mission_gift_prize",
+            "popup",
+            "radar_sound",
+            "score_counter",
+            "shop_booster",
+            "spin_wheel",
+            "stars",
+            "tap_sound",
+            "warning_sound",
+            "when_frozen_sound"};
 }
 
-std::vector<std::string> SoundSynth::MusicNames() { return {"gameplay_bg", "main_screen_bg"}; }
+std::vector<std::string> SoundSynth::MusicNames() {
+    return {"gameplay_bg", "main_screen_bg"};
+}
 
 std::vector<int16_t> SoundSynth::Render(const std::string& name) {
     bool music = name == "gameplay_bg" || name == "main_screen_bg";
@@ -181,9 +223,16 @@ std::vector<int16_t> SoundSynth::Render(const std::string& name) {
 
 std::vector<uint8_t> SoundSynth::Wav(const std::vector<int16_t>& samples) {
     std::vector<uint8_t> out;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { out.push_back(static_cast<uint8_t>(v)); out.push_back(static_cast<uint8_t>(v >> 8)); };
-    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i])); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+    };
     uint32_t data = static_cast<uint32_t>(samples.size() * 2);
     tag("RIFF");
     u32(36 + data);
@@ -211,7 +260,8 @@ bool SoundSynth::WriteAll(const std::filesystem::path& resources, std::string& e
         std::vector<uint8_t> wav = Wav(Render(name));
         std::filesystem::path file = resources / "Sounds" / (name + ".wav");
         std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+        out.write(reinterpret_cast<const char*>(wav.data()),
+                  static_cast<std::streamsize>(wav.size()));
         if (!out) {
             error = "cannot write " + file.string();
             return false;

@@ -12,7 +12,7 @@ namespace twinsight::studio {
 // noise for whooshes, mixed at a comfortable level and written as 44.1 kHz
 // 16-bit mono WAV. Names are the game's sound names ("Sounds/" + name).
 class SoundSynth {
-public:
+  public:
     static constexpr int kRate = 44100;
     static std::vector<std::string> ClipNames();   // the 28 clips
     static std::vector<std::string> MusicNames();  // the 2 loops

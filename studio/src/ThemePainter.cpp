@@ -144,7 +144,8 @@ void Beach(cairo_t* cr, Rng& rng, double w, double h) {
     cairo_fill(cr);
     cairo_pattern_destroy(p);
     for (int i = 0; i < 120; ++i)
-        Dot(cr, rng.Uniform(0, w), rng.Uniform(h * 0.7, h), rng.Uniform(1, 2.5), Colour::Hex("#B08850"), 0.35);
+        Dot(cr, rng.Uniform(0, w), rng.Uniform(h * 0.7, h), rng.Uniform(1, 2.5),
+            Colour::Hex("#B08850"), 0.35);
 }
 
 void Forest(cairo_t* cr, Rng& rng, double w, double h) {
@@ -192,7 +193,8 @@ void Space(cairo_t* cr, Rng& rng, double w, double h) {
         cairo_pattern_destroy(g);
     }
     for (int i = 0; i < 260; ++i)
-        Dot(cr, rng.Uniform(0, w), rng.Uniform(0, h), rng.Uniform(0.6, 2.0), Colour{1, 1, 1}, rng.Uniform(0.3, 0.95));
+        Dot(cr, rng.Uniform(0, w), rng.Uniform(0, h), rng.Uniform(0.6, 2.0), Colour{1, 1, 1},
+            rng.Uniform(0.3, 0.95));
 }
 
 void Kitchen(cairo_t* cr, Rng& rng, double w, double h) {
@@ -214,7 +216,8 @@ void Kitchen(cairo_t* cr, Rng& rng, double w, double h) {
     cairo_rectangle(cr, wx, h * 0.06, 260, 170);
     cairo_set_source_rgb(cr, 0.93, 0.93, 0.9);
     cairo_fill(cr);
-    Vertical(cr, wx + 12, h * 0.06 + 12, wx + 248, h * 0.06 + 158, Colour::Hex("#64B5F6"), Colour::Hex("#D0F0FF"));
+    Vertical(cr, wx + 12, h * 0.06 + 12, wx + 248, h * 0.06 + 158, Colour::Hex("#64B5F6"),
+             Colour::Hex("#D0F0FF"));
     cairo_rectangle(cr, wx + 127, h * 0.06 + 12, 6, 146);
     cairo_set_source_rgb(cr, 0.93, 0.93, 0.9);
     cairo_fill(cr);
@@ -245,11 +248,16 @@ void Kitchen(cairo_t* cr, Rng& rng, double w, double h) {
 
 double ThemePainter::GroundLine(Theme theme) {
     switch (theme) {
-        case Theme::Town: return 0.58;
-        case Theme::Beach: return 0.7;
-        case Theme::Space: return 1.0;
-        case Theme::Kitchen: return 0.64;
-        default: return 0.62;
+        case Theme::Town:
+            return 0.58;
+        case Theme::Beach:
+            return 0.7;
+        case Theme::Space:
+            return 1.0;
+        case Theme::Kitchen:
+            return 0.64;
+        default:
+            return 0.62;
     }
 }
 
@@ -258,12 +266,24 @@ void ThemePainter::PaintBackground(cairo_t* cr, const Scene& scene) {
     double w = scene.width, h = scene.height;
     cairo_save(cr);
     switch (scene.theme) {
-        case Theme::Meadow: Meadow(cr, rng, w, h); break;
-        case Theme::Town: Town(cr, rng, w, h); break;
-        case Theme::Beach: Beach(cr, rng, w, h); break;
-        case Theme::Forest: Forest(cr, rng, w, h); break;
-        case Theme::Space: Space(cr, rng, w, h); break;
-        case Theme::Kitchen: Kitchen(cr, rng, w, h); break;
+        case Theme::Meadow:
+            Meadow(cr, rng, w, h);
+            break;
+        case Theme::Town:
+            Town(cr, rng, w, h);
+            break;
+        case Theme::Beach:
+            Beach(cr, rng, w, h);
+            break;
+        case Theme::Forest:
+            Forest(cr, rng, w, h);
+            break;
+        case Theme::Space:
+            Space(cr, rng, w, h);
+            break;
+        case Theme::Kitchen:
+            Kitchen(cr, rng, w, h);
+            break;
     }
     cairo_restore(cr);
 }

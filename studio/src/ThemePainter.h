@@ -11,7 +11,7 @@ namespace twinsight::studio {
 // scene's background seed so two levels of one theme still look apart.
 // The background never changes between the two pictures of a level.
 class ThemePainter {
-public:
+  public:
     static void PaintBackground(cairo_t* cr, const Scene& scene);
     // The evening light laid over the whole picture for dusk versions.
     static void PaintDusk(cairo_t* cr, const Scene& scene);

@@ -7,7 +7,9 @@ namespace twinsight::studio {
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-double Round4(double v) { return std::round(v * 10000.0) / 10000.0; }
+double Round4(double v) {
+    return std::round(v * 10000.0) / 10000.0;
+}
 
 }  // namespace
 

@@ -10,8 +10,8 @@
 #include "ContactSheet.h"
 #include "ContentBuilder.h"
 #include "JpegCodec.h"
-#include "LevelValidator.h"
 #include "LevelData.h"
+#include "LevelValidator.h"
 
 using namespace twinsight::studio;
 
@@ -47,20 +47,22 @@ int Build(int argc, char** argv) {
         if (arg == "--out") {
             options.out = value;
         } else if (arg == "--seed") {
-            if (!ParseInt(value, n) || n < 0) return Usage("--seed needs a whole number, not \"" + value + "\"");
+            if (!ParseInt(value, n) || n < 0)
+                return Usage("--seed needs a whole number, not \"" + value + "\"");
             options.seed = static_cast<uint64_t>(n);
         } else if (arg == "--games") {
             auto dash = value.find('-');
             long long a = 0, b = 0;
-            if (dash == std::string::npos || !ParseInt(value.substr(0, dash), a) || !ParseInt(value.substr(dash + 1), b) ||
-                a < 0 || b < a)
+            if (dash == std::string::npos || !ParseInt(value.substr(0, dash), a) ||
+                !ParseInt(value.substr(dash + 1), b) || a < 0 || b < a)
                 return Usage("--games needs a range A-B of game numbers, not \"" + value + "\"");
             options.firstGame = static_cast<int>(a);
             options.lastGame = static_cast<int>(b);
         } else if (arg == "--settings") {
             options.settings = value;
         } else if (arg == "--threads") {
-            if (!ParseInt(value, n) || n < 1 || n > 256) return Usage("--threads needs a number from 1 to 256");
+            if (!ParseInt(value, n) || n < 1 || n > 256)
+                return Usage("--threads needs a number from 1 to 256");
             options.threads = static_cast<int>(n);
         } else {
             return Usage("unknown option " + arg);
@@ -78,11 +80,14 @@ int Build(int argc, char** argv) {
         total += size;
         largest = std::max(largest, size);
     }
-    std::printf("twinsight-studio: %d games, %d levels, %zu archives (%.1f MB, largest %.0f KB) in %.1f s -> %s\n",
-                stats.games, stats.levels, stats.archives.size(), total / 1048576.0, largest / 1024.0, stats.seconds,
-                options.out.string().c_str());
+    std::printf(
+        "twinsight-studio: %d games, %d levels, %zu archives (%.1f MB, largest %.0f KB) in %.1f s "
+        "-> %s\n",
+        stats.games, stats.levels, stats.archives.size(), total / 1048576.0, largest / 1024.0,
+        stats.seconds, options.out.string().c_str());
     std::string kinds;
-    for (auto& [kind, n] : stats.changes) kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(n);
+    for (auto& [kind, n] : stats.changes)
+        kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(n);
     std::printf("twinsight-studio: differences: %s\n", kinds.c_str());
     return 0;
 }
@@ -103,7 +108,8 @@ int Check(int argc, char** argv) {
     CheckReport report = LevelValidator::CheckPath(argv[2], expected);
     for (const std::string& p : report.problems) std::printf("%s\n", p.c_str());
     if (!report.Ok()) {
-        std::printf("twinsight-studio: %zu problem(s) in %d level(s)\n", report.problems.size(), report.levels);
+        std::printf("twinsight-studio: %zu problem(s) in %d level(s)\n", report.problems.size(),
+                    report.levels);
         return 1;
     }
     std::printf("twinsight-studio: %d level(s) ok\n", report.levels);
@@ -115,11 +121,13 @@ int Sheet(int argc, char** argv) {
     std::filesystem::path folder = argv[2];
     auto read = [](const std::filesystem::path& p) {
         std::ifstream in(p, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>());
     };
     std::string error;
     RgbImage a, b;
-    if (!JpegCodec::Decode(read(folder / "1.jpg"), a, error) || !JpegCodec::Decode(read(folder / "2.jpg"), b, error)) {
+    if (!JpegCodec::Decode(read(folder / "1.jpg"), a, error) ||
+        !JpegCodec::Decode(read(folder / "2.jpg"), b, error)) {
         std::fprintf(stderr, "twinsight-studio: %s\n", error.c_str());
         return 1;
     }

@@ -7,9 +7,9 @@
 
 #include "app/DemoScene.h"
 #include "platform/engine/FrameLoop.h"
-#include "platform/engine/ScriptedInput.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/ScriptedInput.h"
 #include "platform/engine/View.h"
 #include "popups/PopupsManager.h"
 #include "support/TempDir.h"
@@ -45,15 +45,19 @@ TEST(HeadlessRun, VersionAndUsage) {
 TEST(HeadlessRun, SavesTheFrameAsked) {
     testing::TempDir dir;
     const auto shot = dir / "shot.png";
-    ASSERT_EQ(RunGame("--headless --root " + (dir / "root").string() + " --frames 12 --screenshot " + shot.string()), 0);
+    ASSERT_EQ(RunGame("--headless --root " + (dir / "root").string() +
+                      " --frames 12 --screenshot " + shot.string()),
+              0);
     std::ifstream in(shot, std::ios::binary);
     std::string header(24, '\0');
     in.read(header.data(), 24);
     ASSERT_TRUE(in) << "no PNG written";
     EXPECT_EQ(header.substr(1, 3), "PNG");
     auto be32 = [&header](int at) {
-        return (static_cast<unsigned char>(header[at]) << 24) | (static_cast<unsigned char>(header[at + 1]) << 16) |
-               (static_cast<unsigned char>(header[at + 2]) << 8) | static_cast<unsigned char>(header[at + 3]);
+        return (static_cast<unsigned char>(header[at]) << 24) |
+               (static_cast<unsigned char>(header[at + 1]) << 16) |
+               (static_cast<unsigned char>(header[at + 2]) << 8) |
+               static_cast<unsigned char>(header[at + 3]);
     };
     EXPECT_EQ(be32(16), 1334);
     EXPECT_EQ(be32(20), 750);

@@ -8,7 +8,7 @@ namespace twinsight::cloud::testing {
 namespace {
 
 class AccessRulesTest : public CloudTest {
-protected:
+  protected:
     void SetUp() override {
         CloudTest::SetUp();
         ann_ = SignUp("ann@example.com");
@@ -17,12 +17,18 @@ protected:
         TempDirSeed();
         int status = 0;
         Reply r = Send("POST", "/functions/checkTournament",
-                       nlohmann::json{{"data", {{"user", {{"uuid", ann_.uid}, {"tournamentId", ""}, {"range", 30},
-                                                           {"name", "Ann"}, {"img", ""}}}}}}
+                       nlohmann::json{{"data",
+                                       {{"user",
+                                         {{"uuid", ann_.uid},
+                                          {"tournamentId", ""},
+                                          {"range", 30},
+                                          {"name", "Ann"},
+                                          {"img", ""}}}}}}
                            .dump(),
                        ann_.token);
         ASSERT_EQ(r.status, 200) << r.body;
-        tournament_ = "/db/users/current_leaderboards/range_30/" + r.json["result"].get<std::string>();
+        tournament_ =
+            "/db/users/current_leaderboards/range_30/" + r.json["result"].get<std::string>();
         (void)status;
     }
     void TempDirSeed() {
@@ -55,8 +61,10 @@ TEST_F(AccessRulesTest, EachRuleAllowsItsOwnerAndRefusesOthers) {
         {"profile read by owner", "GET", annProfile + ".json", "", &ann_, 200},
         {"profile read by other", "GET", annProfile + ".json", "", &bob_, 403},
         {"profile write by other", "PUT", annProfile + "/coins.json", "99", &bob_, 403},
-        {"profile patch by other", "PATCH", "/db/users/users.json", "{\"" + ann_.uid + "/coins\":99}", &bob_, 403},
-        {"own profile patched from the root", "PATCH", "/db/users/.json", "{\"users/" + ann_.uid + "/lives\":4}", &ann_, 200},
+        {"profile patch by other", "PATCH", "/db/users/users.json",
+         "{\"" + ann_.uid + "/coins\":99}", &bob_, 403},
+        {"own profile patched from the root", "PATCH", "/db/users/.json",
+         "{\"users/" + ann_.uid + "/lives\":4}", &ann_, 200},
         {"patch mixing own and foreign", "PATCH", "/db/users/.json",
          "{\"users/" + ann_.uid + "/lives\":9,\"users/" + bob_.uid + "/lives\":0}", &ann_, 403},
         {"profile anonymous", "GET", annProfile + ".json", "", nullptr, 401},
@@ -66,28 +74,38 @@ TEST_F(AccessRulesTest, EachRuleAllowsItsOwnerAndRefusesOthers) {
         // the standings
         {"standings read", "GET", tournament_ + ".json", "", &bob_, 200},
         {"standings anonymous", "GET", tournament_ + ".json", "", nullptr, 401},
-        {"own entry fields", "PATCH", annEntry + ".json", R"({"points":120,"name":"Ann","img":"a*b.jpg"})", &ann_, 200},
+        {"own entry fields", "PATCH", annEntry + ".json",
+         R"({"points":120,"name":"Ann","img":"a*b.jpg"})", &ann_, 200},
         {"own points", "PUT", annEntry + "/points.json", "150", &ann_, 200},
         {"own other member", "PUT", annEntry + "/isTop.json", "true", &ann_, 403},
         {"own entry replaced", "PUT", annEntry + ".json", R"({"points":1})", &ann_, 403},
         {"points of wrong type", "PUT", annEntry + "/points.json", "\"many\"", &ann_, 403},
         {"entry of another", "PATCH", annEntry + ".json", R"({"points":0})", &bob_, 403},
-        {"own entry in a tournament never joined", "PATCH", tournament_ + "/players/" + bob_.uid + ".json",
-         R"({"points":5})", &bob_, 403},
+        {"own entry in a tournament never joined", "PATCH",
+         tournament_ + "/players/" + bob_.uid + ".json", R"({"points":5})", &bob_, 403},
         {"entry in a missing tournament", "PATCH",
-         "/db/users/current_leaderboards/range_30/30*nope/players/" + ann_.uid + ".json", R"({"points":5})", &ann_, 403},
+         "/db/users/current_leaderboards/range_30/30*nope/players/" + ann_.uid + ".json",
+         R"({"points":5})", &ann_, 403},
         {"bots", "PUT", tournament_ + "/bots/bot_000/points.json", "9999", &ann_, 403},
         {"expire", "PUT", tournament_ + "/expire.json", "0", &ann_, 403},
         {"push into standings", "POST", tournament_ + "/players.json", "{}", &ann_, 403},
         // statistics
-        {"new record", "PUT", "/db/statistics/def_levels/REQ1.json", R"({"gameType":"def_levels"})", &ann_, 200},
-        {"record rewritten", "PUT", "/db/statistics/def_levels/REQ1.json", R"({"gameType":"x"})", &bob_, 403},
-        {"records patched in", "PATCH", "/db/statistics/def_levels.json", R"({"REQ2":{"a":1},"REQ3":{"a":2}})", &ann_, 200},
-        {"patch reusing a key", "PATCH", "/db/statistics/def_levels.json", R"({"REQ4":{"a":1},"REQ2":{"a":9}})", &ann_, 403},
-        {"pushed record", "POST", "/db/statistics/store_products.json", R"({"storeType":"store_products"})", &ann_, 200},
-        {"own summary", "PUT", "/db/statistics/users/" + ann_.uid + ".json", R"({"coins":1})", &ann_, 200},
-        {"own summary replaced", "PUT", "/db/statistics/users/" + ann_.uid + ".json", R"({"coins":2})", &ann_, 200},
-        {"summary of another", "PUT", "/db/statistics/users/" + ann_.uid + ".json", R"({"coins":3})", &bob_, 403},
+        {"new record", "PUT", "/db/statistics/def_levels/REQ1.json", R"({"gameType":"def_levels"})",
+         &ann_, 200},
+        {"record rewritten", "PUT", "/db/statistics/def_levels/REQ1.json", R"({"gameType":"x"})",
+         &bob_, 403},
+        {"records patched in", "PATCH", "/db/statistics/def_levels.json",
+         R"({"REQ2":{"a":1},"REQ3":{"a":2}})", &ann_, 200},
+        {"patch reusing a key", "PATCH", "/db/statistics/def_levels.json",
+         R"({"REQ4":{"a":1},"REQ2":{"a":9}})", &ann_, 403},
+        {"pushed record", "POST", "/db/statistics/store_products.json",
+         R"({"storeType":"store_products"})", &ann_, 200},
+        {"own summary", "PUT", "/db/statistics/users/" + ann_.uid + ".json", R"({"coins":1})",
+         &ann_, 200},
+        {"own summary replaced", "PUT", "/db/statistics/users/" + ann_.uid + ".json",
+         R"({"coins":2})", &ann_, 200},
+        {"summary of another", "PUT", "/db/statistics/users/" + ann_.uid + ".json",
+         R"({"coins":3})", &bob_, 403},
         {"statistics read", "GET", "/db/statistics/def_levels/REQ1.json", "", &ann_, 403},
         {"statistics elsewhere", "PUT", "/db/statistics/other/x.json", R"({"a":1})", &ann_, 403},
         {"record removed", "DELETE", "/db/statistics/def_levels/REQ1.json", "", &ann_, 403},
@@ -109,13 +127,16 @@ TEST_F(AccessRulesTest, EachRuleAllowsItsOwnerAndRefusesOthers) {
     EXPECT_EQ(entry["points"], 150);
     EXPECT_EQ(entry["isTop"], false);
     EXPECT_EQ(entry["uuid"], ann_.uid);
-    EXPECT_TRUE(Send("GET", tournament_ + "/players/" + bob_.uid + ".json", "", bob_.token).json.is_null());
-    EXPECT_TRUE(Send("GET", "/db/users/current_leaderboards/range_30/30*nope.json", "", ann_.token).json.is_null());
+    EXPECT_TRUE(
+        Send("GET", tournament_ + "/players/" + bob_.uid + ".json", "", bob_.token).json.is_null());
+    EXPECT_TRUE(Send("GET", "/db/users/current_leaderboards/range_30/30*nope.json", "", ann_.token)
+                    .json.is_null());
 }
 
 TEST_F(AccessRulesTest, EventStreamsFollowTheReadRules) {
     httplib::Client client("127.0.0.1", server_->Port());
-    httplib::Headers headers = {{"Accept", "text/event-stream"}, {"Authorization", "Bearer " + bob_.token}};
+    httplib::Headers headers = {{"Accept", "text/event-stream"},
+                                {"Authorization", "Bearer " + bob_.token}};
     auto r = client.Get("/db/users/users/" + ann_.uid + ".json", headers);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 403);

@@ -9,7 +9,7 @@ namespace twinsight::cloud::testing {
 namespace {
 
 class AccountsTest : public CloudTest {
-protected:
+  protected:
     Reply Auth(const std::string& call, const nlohmann::json& body, const std::string& token = "") {
         return Send("POST", "/auth/" + call, body.dump(), token);
     }
@@ -28,15 +28,18 @@ TEST_F(AccountsTest, GuestFlowSignInFailsWith14ThenSignUpThenSignIn) {
     Reply created = Auth("signUp", guest);
     ASSERT_EQ(created.status, 200) << created.body;
     EXPECT_EQ(created.json["providers"], nlohmann::json::array({"password"}));
-    Reply again = Auth("signInWithPassword", {{"email", "device-1@mail.example"}, {"password", "123456"}});
+    Reply again =
+        Auth("signInWithPassword", {{"email", "device-1@mail.example"}, {"password", "123456"}});
     ASSERT_EQ(again.status, 200) << again.body;
     EXPECT_EQ(again.json["localId"], created.json["localId"]);
     EXPECT_NE(again.json["idToken"], created.json["idToken"]);
     // The new token works, the same e-mail cannot sign up twice, a wrong password fails.
     std::string uid = again.json["localId"];
-    EXPECT_EQ(Send("GET", "/db/users/users/" + uid + ".json", "", again.json["idToken"]).status, 200);
+    EXPECT_EQ(Send("GET", "/db/users/users/" + uid + ".json", "", again.json["idToken"]).status,
+              200);
     EXPECT_EQ(Auth("signUp", guest).json["code"], 1);
-    Reply wrong = Auth("signInWithPassword", {{"email", "device-1@mail.example"}, {"password", "654321"}});
+    Reply wrong =
+        Auth("signInWithPassword", {{"email", "device-1@mail.example"}, {"password", "654321"}});
     EXPECT_EQ(wrong.status, 400);
     EXPECT_EQ(wrong.json["code"], 1);
 }
@@ -70,7 +73,8 @@ TEST_F(AccountsTest, CredentialSignInAndLinking) {
     Reply ann = Auth("signInWithCredential", Facebook("fb-token-ann"));
     ASSERT_EQ(ann.status, 200) << ann.body;
     EXPECT_EQ(ann.json["providers"], nlohmann::json::array({"facebook.com"}));
-    EXPECT_EQ(Auth("signInWithCredential", Facebook("fb-token-ann")).json["localId"], ann.json["localId"]);
+    EXPECT_EQ(Auth("signInWithCredential", Facebook("fb-token-ann")).json["localId"],
+              ann.json["localId"]);
 
     // A guest links Bob's Facebook identity and then Cat's Apple identity.
     Account guest = SignUp("guest@mail.example");
@@ -88,8 +92,10 @@ TEST_F(AccountsTest, CredentialSignInAndLinking) {
     Reply taken = Auth("link", Facebook("fb-token-ann"), guest.token);
     EXPECT_EQ(taken.json["code"], 10) << taken.body;
     Reply described = Send("GET", "/auth/account", "", guest.token);
-    EXPECT_EQ(described.json["providers"], nlohmann::json::array({"password", "apple.com", "facebook.com"}));
-    EXPECT_EQ(Auth("signInWithCredential", Facebook("fb-token-ann")).json["localId"], ann.json["localId"]);
+    EXPECT_EQ(described.json["providers"],
+              nlohmann::json::array({"password", "apple.com", "facebook.com"}));
+    EXPECT_EQ(Auth("signInWithCredential", Facebook("fb-token-ann")).json["localId"],
+              ann.json["localId"]);
 }
 
 TEST_F(AccountsTest, SocialProfileOfATestIdentity) {
@@ -97,7 +103,8 @@ TEST_F(AccountsTest, SocialProfileOfATestIdentity) {
     ASSERT_EQ(dan.status, 200) << dan.body;
     EXPECT_EQ(dan.json["first_name"], "Dan");
     EXPECT_EQ(dan.json["picture"]["data"]["is_silhouette"], false);
-    EXPECT_EQ(dan.json["picture"]["data"]["url"], server_->BaseUrl() + "/storage/o/avatars/dan.jpg");
+    EXPECT_EQ(dan.json["picture"]["data"]["url"],
+              server_->BaseUrl() + "/storage/o/avatars/dan.jpg");
     Reply ann = Send("GET", "/identity/me", "", "fb-token-ann");
     EXPECT_EQ(ann.json["first_name"], "Ann");
     EXPECT_EQ(ann.json["picture"]["data"]["is_silhouette"], true);
@@ -109,10 +116,13 @@ TEST_F(AccountsTest, SocialProfileOfATestIdentity) {
 TEST_F(AccountsTest, DeleteEndsTheAccountAndItsTokens) {
     Account guest = SignUp("gone@mail.example");
     ASSERT_EQ(Auth("link", Facebook("fb-token-bob"), guest.token).status, 200);
-    ASSERT_EQ(Send("PUT", "/db/users/users/" + guest.uid + "/coins.json", "3", guest.token).status, 200);
+    ASSERT_EQ(Send("PUT", "/db/users/users/" + guest.uid + "/coins.json", "3", guest.token).status,
+              200);
     EXPECT_EQ(Send("POST", "/auth/delete", "", guest.token).status, 200);
     EXPECT_EQ(Send("GET", "/db/users/users/" + guest.uid + ".json", "", guest.token).status, 401);
-    EXPECT_EQ(Auth("signInWithPassword", {{"email", "gone@mail.example"}, {"password", "123456"}}).json["code"], 14);
+    EXPECT_EQ(Auth("signInWithPassword", {{"email", "gone@mail.example"}, {"password", "123456"}})
+                  .json["code"],
+              14);
     // The identity is free again: signing in with it makes a fresh account.
     Reply bob = Auth("signInWithCredential", Facebook("fb-token-bob"));
     ASSERT_EQ(bob.status, 200);

@@ -1,14 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "CloudServer.h"
 #include "platform/Clock.h"
@@ -32,7 +31,7 @@ struct Account {
 // A real cloud on 127.0.0.1 (random port) over a temp store, with a manual
 // clock, two test identities and the log lines captured.
 class CloudTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { StartServer(); }
     void TearDown() override {
         if (server_) server_->Stop();
@@ -46,10 +45,12 @@ protected:
         options.clock = clock_;
         options.keepAliveSeconds = 0.2;
         options.maintenanceSeconds = 0;
-        options.identities = {{"facebook.com", "fb-token-ann", "fb-ann", "Ann", "ann@example.com"},
-                              {"facebook.com", "fb-token-bob", "fb-bob", "Bob", "bob@example.com"},
-                              {"apple.com", "apple-token-cat", "apple-cat", "Cat", "cat@example.com"},
-                              {"facebook.com", "fb-token-dan", "fb-dan", "Dan", "dan@example.com", "avatars/dan.jpg"}};
+        options.identities = {
+            {"facebook.com", "fb-token-ann", "fb-ann", "Ann", "ann@example.com"},
+            {"facebook.com", "fb-token-bob", "fb-bob", "Bob", "bob@example.com"},
+            {"apple.com", "apple-token-cat", "apple-cat", "Cat", "cat@example.com"},
+            {"facebook.com", "fb-token-dan", "fb-dan", "Dan", "dan@example.com",
+             "avatars/dan.jpg"}};
         options.logSink = [this](const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex_);
             log_.push_back(line);
@@ -90,7 +91,8 @@ protected:
     }
 
     Account SignUp(const std::string& email, const std::string& password = "123456") {
-        Reply r = Send("POST", "/auth/signUp", nlohmann::json{{"email", email}, {"password", password}}.dump());
+        Reply r = Send("POST", "/auth/signUp",
+                       nlohmann::json{{"email", email}, {"password", password}}.dump());
         EXPECT_EQ(r.status, 200) << r.body;
         if (r.status != 200) return {};
         return {r.json["localId"], r.json["idToken"]};

@@ -9,7 +9,7 @@ namespace twinsight::cloud::testing {
 namespace {
 
 class FunctionsTest : public CloudTest {
-protected:
+  protected:
     void Configure(CloudServerOptions& options) override {
         options.tournamentDurationSeconds = 1000;
         options.tournamentPlayerLimit = 2;
@@ -32,16 +32,24 @@ protected:
         std::string error;
         ASSERT_TRUE(server_->Seed(content_, &error)) << error;
     }
-    void Write(const std::string& rel, const std::string& text) { std::ofstream(content_ / rel) << text; }
+    void Write(const std::string& rel, const std::string& text) {
+        std::ofstream(content_ / rel) << text;
+    }
 
     Account Player(const std::string& name) {
         Account a = SignUp(name + "@example.com");
-        Send("PUT", "/db/users/users/" + a.uid + ".json", nlohmann::json{{"uuid", a.uid}, {"name", name}}.dump(), a.token);
+        Send("PUT", "/db/users/users/" + a.uid + ".json",
+             nlohmann::json{{"uuid", a.uid}, {"name", name}}.dump(), a.token);
         return a;
     }
     Reply Check(const Account& a, int range, const std::string& current) {
-        nlohmann::json user = {{"uuid", a.uid}, {"tournamentId", current}, {"range", range}, {"name", "N"}, {"img", ""}};
-        return Send("POST", "/functions/checkTournament", nlohmann::json{{"data", {{"user", user}}}}.dump(), a.token);
+        nlohmann::json user = {{"uuid", a.uid},
+                               {"tournamentId", current},
+                               {"range", range},
+                               {"name", "N"},
+                               {"img", ""}};
+        return Send("POST", "/functions/checkTournament",
+                    nlohmann::json{{"data", {{"user", user}}}}.dump(), a.token);
     }
     nlohmann::json Read(const std::string& path, const Account& a) {
         return Send("GET", "/db/users/" + path + ".json", "", a.token).json;
@@ -66,12 +74,14 @@ TEST_F(FunctionsTest, ServerTimeIsWholeUtcSeconds) {
 
 TEST_F(FunctionsTest, SeedingReplacesConfigAndNeverTouchesProfiles) {
     Account a = Player("Ann");
-    EXPECT_EQ(Send("GET", "/db/config/games_v1/default.json", "", a.token).json, nlohmann::json::parse(R"([{"id":0}])"));
+    EXPECT_EQ(Send("GET", "/db/config/games_v1/default.json", "", a.token).json,
+              nlohmann::json::parse(R"([{"id":0}])"));
     Write("db/config.json", R"({"config":{"version":{"ios":"2.0.0"}}})");
     Write("db/users.json", R"({"users":{")" + a.uid + R"(":{"coins":0}}})");
     std::string error;
     ASSERT_TRUE(server_->Seed(content_, &error)) << error;
-    EXPECT_EQ(Send("GET", "/db/config/.json", "", a.token).json, nlohmann::json::parse(R"({"config":{"version":{"ios":"2.0.0"}}})"));
+    EXPECT_EQ(Send("GET", "/db/config/.json", "", a.token).json,
+              nlohmann::json::parse(R"({"config":{"version":{"ios":"2.0.0"}}})"));
     EXPECT_EQ(Read("users/" + a.uid + "/name", a), "Ann");
     EXPECT_EQ(Read("users/" + a.uid + "/coins", a), nullptr);
     // A broken seed changes nothing.
@@ -84,9 +94,15 @@ TEST_F(FunctionsTest, SeedingReplacesConfigAndNeverTouchesProfiles) {
 TEST_F(FunctionsTest, CheckTournamentRefusesBadCalls) {
     Account a = Player("Ann"), b = Player("Bob");
     nlohmann::json other = {{"uuid", b.uid}, {"tournamentId", ""}, {"range", 30}};
-    EXPECT_EQ(Send("POST", "/functions/checkTournament", nlohmann::json{{"data", {{"user", other}}}}.dump(), a.token).status, 403);
+    EXPECT_EQ(Send("POST", "/functions/checkTournament",
+                   nlohmann::json{{"data", {{"user", other}}}}.dump(), a.token)
+                  .status,
+              403);
     nlohmann::json noRange = {{"uuid", a.uid}, {"tournamentId", ""}};
-    EXPECT_EQ(Send("POST", "/functions/checkTournament", nlohmann::json{{"data", {{"user", noRange}}}}.dump(), a.token).status, 400);
+    EXPECT_EQ(Send("POST", "/functions/checkTournament",
+                   nlohmann::json{{"data", {{"user", noRange}}}}.dump(), a.token)
+                  .status,
+              400);
     EXPECT_EQ(Send("POST", "/functions/checkTournament", R"({"data":"x"})", a.token).status, 400);
     EXPECT_EQ(Read("current_leaderboards", a), nullptr);
 }
@@ -121,8 +137,14 @@ TEST_F(FunctionsTest, TournamentLifeFromPlacementToPrizes) {
         EXPECT_LE(bot["points"].get<int>(), 300);
     }
     // The players push their points, as the game does.
-    ASSERT_EQ(Send("PATCH", "/db/users/" + Node(id) + "/players/" + ann.uid + ".json", R"({"points":9000})", ann.token).status, 200);
-    ASSERT_EQ(Send("PATCH", "/db/users/" + Node(id) + "/players/" + bob.uid + ".json", R"({"points":450})", bob.token).status, 200);
+    ASSERT_EQ(Send("PATCH", "/db/users/" + Node(id) + "/players/" + ann.uid + ".json",
+                   R"({"points":9000})", ann.token)
+                  .status,
+              200);
+    ASSERT_EQ(Send("PATCH", "/db/users/" + Node(id) + "/players/" + bob.uid + ".json",
+                   R"({"points":450})", bob.token)
+                  .status,
+              200);
 
     // After it expires, the next check settles it and places Ann anew.
     clock_->Advance(600);

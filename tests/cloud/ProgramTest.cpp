@@ -2,21 +2,19 @@
 // takes writes from several clients, is killed with SIGKILL in the middle,
 // and restarts on the same store; every write it had acknowledged must be there.
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
-
-#include <httplib.h>
-
-#include <gtest/gtest.h>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "support/TempDir.h"
 
@@ -25,7 +23,7 @@ namespace {
 
 // A twinsight-cloud child process serving a store on a random port.
 class CloudProcess {
-public:
+  public:
     bool Start(const std::filesystem::path& store, const std::string& settings = "") {
         const char* bin = std::getenv("TS_BINARY_DIR");
         if (!bin) return false;
@@ -40,11 +38,12 @@ public:
             close(out[0]);
             std::string storeArg = store.string();
             if (settings.empty())
-                execl(program.c_str(), program.c_str(), "serve", "--listen", "127.0.0.1:0", "--store", storeArg.c_str(),
-                      static_cast<char*>(nullptr));
+                execl(program.c_str(), program.c_str(), "serve", "--listen", "127.0.0.1:0",
+                      "--store", storeArg.c_str(), static_cast<char*>(nullptr));
             else
-                execl(program.c_str(), program.c_str(), "serve", "--listen", "127.0.0.1:0", "--store", storeArg.c_str(),
-                      "--settings", settings.c_str(), static_cast<char*>(nullptr));
+                execl(program.c_str(), program.c_str(), "serve", "--listen", "127.0.0.1:0",
+                      "--store", storeArg.c_str(), "--settings", settings.c_str(),
+                      static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -68,7 +67,7 @@ public:
     ~CloudProcess() { Kill(); }
     int Port() const { return port_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
@@ -97,7 +96,8 @@ TEST(ProgramTest, SeedCommandLoadsAContentFolder) {
     twinsight::testing::TempDir dir;
     std::filesystem::create_directories(dir / "content" / "db");
     std::filesystem::create_directories(dir / "content" / "storage" / "levels");
-    std::ofstream(dir / "content" / "db" / "config.json") << R"({"config":{"version":{"android":"1.2.0"}}})";
+    std::ofstream(dir / "content" / "db" / "config.json")
+        << R"({"config":{"version":{"android":"1.2.0"}}})";
     std::ofstream(dir / "content" / "storage" / "levels" / "game_0.zip") << "PK";
     std::string store = (dir / "store").string(), content = (dir / "content").string();
     ASSERT_EQ(RunProgram({"seed", "--from", content, "--store", store}), 0);
@@ -107,10 +107,12 @@ TEST(ProgramTest, SeedCommandLoadsAContentFolder) {
     CloudProcess server;
     ASSERT_TRUE(server.Start(store));
     httplib::Client client("127.0.0.1", server.Port());
-    auto signUp = client.Post("/auth/signUp", R"({"email":"seed@example.com","password":"123456"})", "application/json");
+    auto signUp = client.Post("/auth/signUp", R"({"email":"seed@example.com","password":"123456"})",
+                              "application/json");
     ASSERT_TRUE(signUp);
     std::string token = nlohmann::json::parse(signUp->body)["idToken"];
-    auto version = client.Get("/db/config/config/version/android.json", {{"Authorization", "Bearer " + token}});
+    auto version = client.Get("/db/config/config/version/android.json",
+                              {{"Authorization", "Bearer " + token}});
     ASSERT_TRUE(version);
     EXPECT_EQ(version->body, "\"1.2.0\"");
     auto file = client.Get("/storage/o/levels/game_0.zip");
@@ -129,10 +131,12 @@ TEST_P(CrashTest, AcknowledgedWritesSurviveSigkill) {
     std::string settings = (dir.path() / "settings.json").string();
     std::ofstream(settings) << nlohmann::json({{"cloud", {{"fullSync", GetParam()}}}}).dump();
     CloudProcess first;
-    ASSERT_TRUE(first.Start(store, settings)) << "twinsight-cloud could not be started (TS_BINARY_DIR)";
+    ASSERT_TRUE(first.Start(store, settings))
+        << "twinsight-cloud could not be started (TS_BINARY_DIR)";
     httplib::Client setup("127.0.0.1", first.Port());
     setup.set_read_timeout(30);
-    auto signUp = setup.Post("/auth/signUp", R"({"email":"crash@example.com","password":"123456"})", "application/json");
+    auto signUp = setup.Post("/auth/signUp", R"({"email":"crash@example.com","password":"123456"})",
+                             "application/json");
     ASSERT_TRUE(signUp);
     ASSERT_EQ(signUp->status, 200);
     auto account = nlohmann::json::parse(signUp->body);
@@ -156,15 +160,22 @@ TEST_P(CrashTest, AcknowledgedWritesSurviveSigkill) {
             client.set_read_timeout(30);
             for (int i = 0; !killed; ++i) {
                 std::string key = "w" + std::to_string(w) + "_" + std::to_string(i);
-                httplib::Result r = i % 3 == 0   ? client.Put(base + "/put/" + key + ".json", auth, std::to_string(i), "application/json")
-                                    : i % 3 == 1 ? client.Patch(base + "/patch.json", auth, "{\"" + key + "\":" + std::to_string(i) + "}", "application/json")
-                                                 : client.Post(base + "/post.json", auth, "\"" + key + "\"", "application/json");
+                httplib::Result r =
+                    i % 3 == 0 ? client.Put(base + "/put/" + key + ".json", auth, std::to_string(i),
+                                            "application/json")
+                    : i % 3 == 1 ? client.Patch(base + "/patch.json", auth,
+                                                "{\"" + key + "\":" + std::to_string(i) + "}",
+                                                "application/json")
+                                 : client.Post(base + "/post.json", auth, "\"" + key + "\"",
+                                               "application/json");
                 // A failed call is not acknowledged; before the kill it is only a
                 // slow moment of a loaded machine, so the writer goes on.
                 if (!r || r->status != 200) continue;
                 if (i % 3 == 0) puts[w].push_back(key);
                 if (i % 3 == 1) patches[w].push_back(key);
-                if (i % 3 == 2) posts[w].push_back(nlohmann::json::parse(r->body)["name"].get<std::string>() + "=" + key);
+                if (i % 3 == 2)
+                    posts[w].push_back(nlohmann::json::parse(r->body)["name"].get<std::string>() +
+                                       "=" + key);
                 ++acked;
             }
         });
@@ -198,7 +209,8 @@ TEST_P(CrashTest, AcknowledgedWritesSurviveSigkill) {
         }
         for (const auto& entry : posts[w]) {
             ++checked;
-            std::string name = entry.substr(0, entry.find('=')), key = entry.substr(entry.find('=') + 1);
+            std::string name = entry.substr(0, entry.find('=')),
+                        key = entry.substr(entry.find('=') + 1);
             missing += profile["post"].contains(name) && profile["post"][name] == key ? 0 : 1;
         }
     }
@@ -211,7 +223,9 @@ TEST_P(CrashTest, AcknowledgedWritesSurviveSigkill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SyncModes, CrashTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& mode) { return mode.param ? "Full" : "Normal"; });
+                         [](const ::testing::TestParamInfo<bool>& mode) {
+                             return mode.param ? "Full" : "Normal";
+                         });
 
 }  // namespace
 }  // namespace twinsight::cloud::testing

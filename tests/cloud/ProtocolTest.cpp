@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <random>
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "CloudTestSupport.h"
@@ -19,7 +19,7 @@ namespace twinsight::cloud::testing {
 namespace {
 
 class ProtocolTest : public CloudTest {
-protected:
+  protected:
     void Configure(CloudServerOptions& options) override { options.listenerQueueLimit = 64; }
     void SetUp() override {
         CloudTest::SetUp();
@@ -35,14 +35,16 @@ protected:
 
 TEST_F(ProtocolTest, WritesAndReadsBackValues) {
     EXPECT_EQ(Db("GET", "").body, "null");
-    EXPECT_EQ(Db("PUT", "", R"({"coins":5,"list":[1,2,3],"boosters":{"hint":1,"radar":2}})").status, 200);
+    EXPECT_EQ(Db("PUT", "", R"({"coins":5,"list":[1,2,3],"boosters":{"hint":1,"radar":2}})").status,
+              200);
     EXPECT_EQ(Db("PATCH", "", R"({"boosters/hint":4,"name":"Ann","coins":null})").status, 200);
     Reply post = Db("POST", "/log", R"({"a":1})");
     ASSERT_EQ(post.status, 200);
     std::string key = post.json["name"];
     EXPECT_TRUE(PushKeys::IsPushKey(key));
     EXPECT_EQ(Db("DELETE", "/list").status, 200);
-    nlohmann::json expected = {{"boosters", {{"hint", 4}, {"radar", 2}}}, {"name", "Ann"}, {"log", {{key, {{"a", 1}}}}}};
+    nlohmann::json expected = {
+        {"boosters", {{"hint", 4}, {"radar", 2}}}, {"name", "Ann"}, {"log", {{key, {{"a", 1}}}}}};
     EXPECT_EQ(Db("GET", "").json, expected);
     EXPECT_EQ(Db("GET", "/boosters/radar").json, 2);
     // A value written over a subtree replaces it, and a child under a value replaces the value.
@@ -67,7 +69,8 @@ TEST_F(ProtocolTest, ChildrenComeOrderedWholeNumbersFirst) {
 
 TEST_F(ProtocolTest, PushKeysSortInCreationOrder) {
     std::vector<std::string> keys;
-    for (int i = 0; i < 50; ++i) keys.push_back(Db("POST", "/pushed", std::to_string(i)).json["name"]);
+    for (int i = 0; i < 50; ++i)
+        keys.push_back(Db("POST", "/pushed", std::to_string(i)).json["name"]);
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
     // Also when the clock stands still or steps back.
     PushKeys gen;
@@ -127,12 +130,13 @@ bool PollUntil(Done done) {
 
 // Reads an event stream on a thread of its own until told to stop.
 class StreamReader {
-public:
+  public:
     StreamReader(int port, const std::string& path, const std::string& token) {
         thread_ = std::thread([=, this] {
             httplib::Client client("127.0.0.1", port);
             client.set_read_timeout(5);
-            httplib::Headers headers = {{"Accept", "text/event-stream"}, {"Authorization", "Bearer " + token}};
+            httplib::Headers headers = {{"Accept", "text/event-stream"},
+                                        {"Authorization", "Bearer " + token}};
             client.Get(path, headers, [&](const char* data, size_t n) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 text_.append(data, n);
@@ -158,7 +162,7 @@ public:
     }
     std::atomic<bool> done_{false};
 
-private:
+  private:
     std::thread thread_;
     std::mutex mutex_;
     std::string text_;
@@ -172,7 +176,8 @@ TEST_F(ProtocolTest, EventStreamSendsWholeValueThenRelativeChanges) {
     Db("PUT", "/boosters/radar", "3");
     ASSERT_TRUE(reader.WaitFor("event: put\ndata: {\"path\":\"/radar\",\"data\":3}\n\n"));
     Db("PATCH", "/boosters", R"({"hint":2,"frozen":1})");
-    ASSERT_TRUE(reader.WaitFor("event: patch\ndata: {\"path\":\"/\",\"data\":{\"frozen\":1,\"hint\":2}}\n\n"));
+    ASSERT_TRUE(reader.WaitFor(
+        "event: patch\ndata: {\"path\":\"/\",\"data\":{\"frozen\":1,\"hint\":2}}\n\n"));
     // A write above the node reaches it as the node's new value.
     Db("PATCH", "", R"({"boosters/hint":9,"coins":1})");
     ASSERT_TRUE(reader.WaitFor("event: patch\ndata: {\"path\":\"/\",\"data\":{\"hint\":9}}\n\n"));
@@ -191,7 +196,8 @@ TEST_F(ProtocolTest, VanishedAndSlowListenersNeverBlockWriters) {
     for (int i = 0; i < 5; ++i) {
         httplib::Client client("127.0.0.1", server_->Port());
         client.set_read_timeout(1);
-        httplib::Headers headers = {{"Accept", "text/event-stream"}, {"Authorization", "Bearer " + me_.token}};
+        httplib::Headers headers = {{"Accept", "text/event-stream"},
+                                    {"Authorization", "Bearer " + me_.token}};
         client.Get(base_ + ".json", headers, [](const char*, size_t) { return false; });
     }
     // A raw socket that subscribes and never reads: its queue fills and it is dropped.
@@ -201,9 +207,12 @@ TEST_F(ProtocolTest, VanishedAndSlowListenersNeverBlockWriters) {
     addr.sin_port = htons(static_cast<uint16_t>(server_->Port()));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    std::string request = "GET " + base_ + ".json HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n"
-                          "Authorization: Bearer " + me_.token + "\r\n\r\n";
-    ASSERT_EQ(::send(sock, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    std::string request = "GET " + base_ +
+                          ".json HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n"
+                          "Authorization: Bearer " +
+                          me_.token + "\r\n\r\n";
+    ASSERT_EQ(::send(sock, request.data(), request.size(), 0),
+              static_cast<ssize_t>(request.size()));
     auto start = std::chrono::steady_clock::now();
     std::string blob(20000, 'x');
     for (int i = 0; i < 200; ++i)
@@ -236,8 +245,10 @@ void ApplyEvent(nlohmann::json& copy, const std::string& kind, const nlohmann::j
             node = &(*node)[at.Keys()[i]];
         }
         if (!node->is_object()) *node = nlohmann::json::object();
-        if (value.is_null()) node->erase(at.Keys().back());
-        else (*node)[at.Keys().back()] = value;
+        if (value.is_null())
+            node->erase(at.Keys().back());
+        else
+            (*node)[at.Keys().back()] = value;
     };
     if (kind == "put") {
         setAt(*path, event["data"]);
@@ -256,15 +267,28 @@ TEST_F(ProtocolTest, ReplayingTheStreamGivesTheStoredValue) {
         writers.emplace_back([&, w] {
             std::mt19937 rng(static_cast<unsigned>(w));
             for (int i = 0; i < 60; ++i) {
-                std::string a = "k" + std::to_string(rng() % 4), b = "c" + std::to_string(rng() % 3);
+                std::string a = "k" + std::to_string(rng() % 4),
+                            b = "c" + std::to_string(rng() % 3);
                 std::string v = std::to_string(rng() % 100);
                 switch (rng() % 6) {
-                    case 0: Db("PUT", "/game/" + a + "/" + b, v); break;
-                    case 1: Db("PATCH", "/game/" + a, "{\"" + b + "\":" + v + ",\"z\":{\"q\":1}}"); break;
-                    case 2: Db("DELETE", "/game/" + a); break;
-                    case 3: Db("PATCH", "", "{\"game/" + a + "/" + b + "\":" + v + ",\"other\":1}"); break;
-                    case 4: Db("PUT", "/game", "{\"" + a + "\":{\"" + b + "\":" + v + "}}"); break;
-                    default: Db("POST", "/game/" + a, v); break;
+                    case 0:
+                        Db("PUT", "/game/" + a + "/" + b, v);
+                        break;
+                    case 1:
+                        Db("PATCH", "/game/" + a, "{\"" + b + "\":" + v + ",\"z\":{\"q\":1}}");
+                        break;
+                    case 2:
+                        Db("DELETE", "/game/" + a);
+                        break;
+                    case 3:
+                        Db("PATCH", "", "{\"game/" + a + "/" + b + "\":" + v + ",\"other\":1}");
+                        break;
+                    case 4:
+                        Db("PUT", "/game", "{\"" + a + "\":{\"" + b + "\":" + v + "}}");
+                        break;
+                    default:
+                        Db("POST", "/game/" + a, v);
+                        break;
                 }
             }
         });
@@ -291,7 +315,8 @@ TEST_F(ProtocolTest, StopEndsOpenStreamsAndEveryRequestIsLoggedOnce) {
     auto count = [&] {
         auto lines = Log();
         return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.rfind("PUT " + base_ + "/coins.json 200 ", 0) == 0 && l.find("ms") != std::string::npos;
+            return l.rfind("PUT " + base_ + "/coins.json 200 ", 0) == 0 &&
+                   l.find("ms") != std::string::npos;
         });
     };
     PollUntil([&] { return count() != 0; });

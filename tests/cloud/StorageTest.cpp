@@ -9,13 +9,14 @@ namespace twinsight::cloud::testing {
 namespace {
 
 class StorageTest : public CloudTest {
-protected:
+  protected:
     void Configure(CloudServerOptions& options) override { options.maxUploadBytes = 1000; }
     void SetUp() override {
         CloudTest::SetUp();
         auto content = dir_.path() / "content";
         std::filesystem::create_directories(content / "storage" / "levels");
-        std::ofstream(content / "storage" / "levels" / "game 1.zip", std::ios::binary) << std::string("PK\x03\x04zip", 7);
+        std::ofstream(content / "storage" / "levels" / "game 1.zip", std::ios::binary)
+            << std::string("PK\x03\x04zip", 7);
         std::string error;
         ASSERT_TRUE(server_->Seed(content, &error)) << error;
         ann_ = SignUp("ann@example.com");
@@ -50,7 +51,8 @@ TEST_F(StorageTest, AvatarUploadByItsOwnerOnly) {
         {"anonymous", own, jpeg, nullptr, 401},
         {"another user", own, jpeg, &bob_, 403},
         {"other folder", "/storage/o/levels/game%201.zip", jpeg, &ann_, 403},
-        {"escaping name", "/storage/o/users_images/custom/../" + ann_.uid + ".jpg", jpeg, &ann_, 403},
+        {"escaping name", "/storage/o/users_images/custom/../" + ann_.uid + ".jpg", jpeg, &ann_,
+         403},
         {"too large", own, jpeg + std::string(1000, 'x'), &ann_, 413},
         {"not a JPEG", own, "GIF89a....", &ann_, 400},
         {"owner", own, jpeg, &ann_, 200},
@@ -65,7 +67,7 @@ TEST_F(StorageTest, AvatarUploadByItsOwnerOnly) {
 
 TEST_F(StorageTest, NamesThatLeaveStorageAreRefused) {
     for (const char* path : {"/storage/o/../tree.db", "/storage/o/levels/..%2F..%2Ftree.db",
-                                    "/storage/o/levels//game%201.zip", "/storage/o/.%2Ftree.db"}) {
+                             "/storage/o/levels//game%201.zip", "/storage/o/.%2Ftree.db"}) {
         Reply r = Send("GET", path);
         EXPECT_TRUE(r.status == 400 || r.status == 404) << path << " " << r.status;
         EXPECT_EQ(r.body.find("SQLite"), std::string::npos) << path;
@@ -73,14 +75,18 @@ TEST_F(StorageTest, NamesThatLeaveStorageAreRefused) {
 }
 
 class ProbeTest : public CloudTest {
-protected:
-    void Configure(CloudServerOptions& options) override { options.probeMarker = "http://schema.org/SomeLongerPageTypeName"; }
+  protected:
+    void Configure(CloudServerOptions& options) override {
+        options.probeMarker = "http://schema.org/SomeLongerPageTypeName";
+    }
 };
 
 TEST_F(ProbeTest, ProbePageCarriesTheMarkerEarlyAndIpEchoesTheCaller) {
     Reply probe = Send("GET", "/probe");
     EXPECT_EQ(probe.status, 200);
-    EXPECT_NE(probe.body.substr(0, 80).find("http://schema.org/SomeLongerPageTypeName"), std::string::npos) << probe.body;
+    EXPECT_NE(probe.body.substr(0, 80).find("http://schema.org/SomeLongerPageTypeName"),
+              std::string::npos)
+        << probe.body;
     Reply ip = Send("GET", "/ip");
     EXPECT_EQ(ip.status, 200);
     EXPECT_EQ(ip.body, "127.0.0.1");

@@ -1,8 +1,8 @@
 // The SQLite tree store on its own: requests committed together stay atomic
 // one by one, conditions guard them, and a damaged file is refused.
-#include <fstream>
-
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "SqliteTreeStore.h"
 #include "support/TempDir.h"
@@ -23,7 +23,9 @@ TEST(TreeStoreTest, EachRequestOfAGroupIsAllOrNothing) {
 
     TreeRequest good{{}, {Set("b", 2), Set("a/y", 3)}};
     // Its first write would land, but the bad update behind it undoes the whole request.
-    TreeRequest broken{{}, {Set("c", 4), TreeWrite{TreeWrite::Kind::Update, "users", TreePath(), "not an object"}}};
+    TreeRequest broken{
+        {},
+        {Set("c", 4), TreeWrite{TreeWrite::Kind::Update, "users", TreePath(), "not an object"}}};
     TreeRequest guarded{{{"users", *TreePath::Parse("a/x", nullptr), false}}, {Set("d", 5)}};
     TreeRequest allowed{{{"users", *TreePath::Parse("a/x", nullptr), true}}, {Set("e", 6)}};
     auto outcomes = store.Commit({good, broken, guarded, allowed});
@@ -37,9 +39,11 @@ TEST(TreeStoreTest, EachRequestOfAGroupIsAllOrNothing) {
     EXPECT_EQ(*store.Read("users", TreePath(), &error),
               nlohmann::json({{"a", {{"x", 1}, {"y", 3}}}, {"b", 2}, {"e", 6}}));
     // Instances do not see each other, and siblings sharing a prefix stay apart.
-    store.Commit({TreeRequest{{}, {Set("a-b", 7), TreeWrite{TreeWrite::Kind::Set, "config", TreePath(), 8}}}});
+    store.Commit({TreeRequest{
+        {}, {Set("a-b", 7), TreeWrite{TreeWrite::Kind::Set, "config", TreePath(), 8}}}});
     store.Commit({TreeRequest{{}, {Set("a", nullptr)}}});
-    EXPECT_EQ(*store.Read("users", TreePath(), &error), nlohmann::json({{"a-b", 7}, {"b", 2}, {"e", 6}}));
+    EXPECT_EQ(*store.Read("users", TreePath(), &error),
+              nlohmann::json({{"a-b", 7}, {"b", 2}, {"e", 6}}));
     EXPECT_EQ(*store.Read("config", TreePath(), &error), 8);
 }
 

@@ -7,8 +7,8 @@
 #include "content/Config.h"
 #include "content/GameManager.h"
 #include "content/IslandManager.h"
-#include "platform/engine/FrameLoop.h"
 #include "platform/cloud/Database.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 #include "support/CloudFixture.h"
@@ -29,7 +29,9 @@ void WriteFile(const std::filesystem::path& file, const std::string& text) {
 bool Pump(const std::function<bool()>& done, double realLimit = 30.0) {
     const auto start = std::chrono::steady_clock::now();
     while (!done()) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > realLimit) return false;
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
+            realLimit)
+            return false;
         FrameLoop::Main().Tick(0.5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -62,18 +64,20 @@ std::pair<bool, bool> FetchCatalogues(GameManager& games, IslandManager& islands
 }
 
 class ConfigFetchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { FrameLoop::Main().Reset(); }
     void TearDown() override { FrameLoop::Main().Reset(); }
 
     // A content folder with a partial config and small catalogues.
-    static void WriteContent(const std::filesystem::path& dir, const json& config, const json& games,
-                             const json& islands) {
-        json tree = {{"config", config}, {"games_v1", {{"default", games}}}, {"islands_v2", islands}};
+    static void WriteContent(const std::filesystem::path& dir, const json& config,
+                             const json& games, const json& islands) {
+        json tree = {
+            {"config", config}, {"games_v1", {{"default", games}}}, {"islands_v2", islands}};
         WriteFile(dir / "db" / "config.json", tree.dump());
     }
     // A cloud seeded from `content` that game code reaches by default.
-    static std::unique_ptr<twinsight::testing::CloudFixture> StartCloud(const std::filesystem::path& content) {
+    static std::unique_ptr<twinsight::testing::CloudFixture> StartCloud(
+        const std::filesystem::path& content) {
         twinsight::testing::CloudFixture::Options options;
         options.contentDir = content;
         options.installDefaults = true;
@@ -90,7 +94,7 @@ TEST_F(ConfigFetchTest, ReadsPresentKeysRetriesAbsentOnesAndKeepsDefaults) {
         {"facebookPrizeValue", 450.5},
         {"spinFreeRotation", "soon"},  // wrong kind: the default
         {"boosters", {{"hint", {{"price", 60}}}, {"radar", {{"price", 80}}}}},
-        {"starChest", 7},              // not an object: the record stays
+        {"starChest", 7},  // not an object: the record stays
         {"islandChest", {{"ranges", {{"prize_0", 5}}}}},
         {"shop", {{"beginner", {{"coins", 500}}}}},
         {"tournament", {{"rewards", {{"place_0", {{"coins", 100}}}}}}},
@@ -115,12 +119,13 @@ TEST_F(ConfigFetchTest, ReadsPresentKeysRetriesAbsentOnesAndKeepsDefaults) {
     EXPECT_EQ(settings.difTime.hard, 12);
     EXPECT_EQ(settings.facebook_prize_value, 450);  // halves to even
     EXPECT_EQ(settings.spin_free_rotation, 43200);
-    EXPECT_EQ(settings.advOfferPrize, 1000);        // absent
-    EXPECT_EQ(settings.adv_video_on_fail, 21600);   // absent
+    EXPECT_EQ(settings.advOfferPrize, 1000);       // absent
+    EXPECT_EQ(settings.adv_video_on_fail, 21600);  // absent
     EXPECT_EQ(settings.boosterPrice.GetPrice(Boosters::Type::hint), 60);
     EXPECT_EQ(settings.boosterPrice.GetPrice(Boosters::Type::frozen), 0);
     EXPECT_EQ(settings.starChest.value, 20);
-    EXPECT_EQ(settings.islandChest.GetCurrentRange(4), (std::pair<std::int32_t, std::int32_t>{5, 14}));
+    EXPECT_EQ(settings.islandChest.GetCurrentRange(4),
+              (std::pair<std::int32_t, std::int32_t>{5, 14}));
     EXPECT_EQ(settings.shop.beginner.coins, 500);
     EXPECT_EQ(settings.shop.super.coins, 20000);
     EXPECT_EQ(settings.tournament_rewards.GetPrize(0).front().second, 100);
@@ -135,11 +140,12 @@ TEST_F(ConfigFetchTest, ReadsPresentKeysRetriesAbsentOnesAndKeepsDefaults) {
     std::vector<std::string> completed;
     for (const auto& l : log.lines)
         if (l.rfind("COMPLETE: ", 0) == 0) completed.push_back(l.substr(10));
-    EXPECT_EQ(completed, (std::vector<std::string>{
-                             "game/common/difDelta", "game/common/difTime", "game/default/failWait",
-                             "facebookPrizeValue", "advOfferPrize", "spinFreeRotation", "boosters",
-                             "adv/advVideoOnFail", "adv/advBoosterPrize", "dailyEvents", "shop", "offers/promo1",
-                             "starChest", "islandChest", "version", "tournament/rewards"}));
+    EXPECT_EQ(completed,
+              (std::vector<std::string>{
+                  "game/common/difDelta", "game/common/difTime", "game/default/failWait",
+                  "facebookPrizeValue", "advOfferPrize", "spinFreeRotation", "boosters",
+                  "adv/advVideoOnFail", "adv/advBoosterPrize", "dailyEvents", "shop",
+                  "offers/promo1", "starChest", "islandChest", "version", "tournament/rewards"}));
 }
 
 TEST_F(ConfigFetchTest, AFailedReadIsNotRetriedAndTakesTheDefaults) {
@@ -169,13 +175,17 @@ TEST_F(ConfigFetchTest, AFailedReadIsNotRetriedAndTakesTheDefaults) {
 TEST_F(ConfigFetchTest, CataloguesLoadInDatabaseOrderSkippingOddChildren) {
     twinsight::testing::TempDir content;
     auto game = [](int id) {
-        return json{{"id", id}, {"rounds", {{{"id", 0}, {"levels", {{{"id", 0}, {"dif", 3}}}}}}},
+        return json{{"id", id},
+                    {"rounds", {{{"id", 0}, {"levels", {{{"id", 0}, {"dif", 3}}}}}}},
                     {"sets_handicap", {{{"handicap", 1}, {"id", "v1"}}}}};
     };
-    const json games = {{"0", game(0)}, {"1", game(1)}, {"10", game(10)}, {"2", game(2)}, {"x", "not a game"}};
-    const json islands = {{"b", {{"id", 1}, {"levels", 20}}},
-                          {"a", {{"id", 0}, {"levels", 10}, {"gradient", {{"bottom", "#55A9FF"}, {"top", "#C3FF74"}}}}},
-                          {"c", 5}};
+    const json games = {
+        {"0", game(0)}, {"1", game(1)}, {"10", game(10)}, {"2", game(2)}, {"x", "not a game"}};
+    const json islands = {
+        {"b", {{"id", 1}, {"levels", 20}}},
+        {"a",
+         {{"id", 0}, {"levels", 10}, {"gradient", {{"bottom", "#55A9FF"}, {"top", "#C3FF74"}}}}},
+        {"c", 5}};
     WriteContent(content.path(), json::object(), games, islands);
     auto cloud = StartCloud(content.path());
     ASSERT_TRUE(cloud->Ok()) << cloud->Error();
@@ -212,11 +222,13 @@ TEST_F(ConfigFetchTest, EmptyCatalogueCompletesWithNoGames) {
 
 TEST_F(ConfigFetchTest, RostersFromFilesAndBadFiles) {
     twinsight::testing::TempDir dir;
-    WriteFile(dir / "default.json", R"({"avatars": ["users_images/default*crocodile.jpg", 5], "names": ["Ann"]})");
+    WriteFile(dir / "default.json",
+              R"({"avatars": ["users_images/default*crocodile.jpg", 5], "names": ["Ann"]})");
     WriteFile(dir / "opponents.json", "{broken");
     Config settings;
     settings.LoadRosters(dir / "default.json", dir / "opponents.json");
-    EXPECT_EQ(settings.defaultJson.avatars, (std::vector<std::string>{"users_images/default*crocodile.jpg"}));
+    EXPECT_EQ(settings.defaultJson.avatars,
+              (std::vector<std::string>{"users_images/default*crocodile.jpg"}));
     EXPECT_EQ(settings.defaultJson.names, (std::vector<std::string>{"Ann"}));
     EXPECT_TRUE(settings.opponentsJson.opponents.empty());
     settings.LoadRosters(dir / "missing.json", dir / "missing.json");
@@ -238,7 +250,8 @@ TEST(ConfigEndpointsTest, DatabasePropertiesSwitchCachingOffAndFollowTheDevelopm
     EXPECT_FALSE(users->PersistenceEnabled());
     EXPECT_EQ(Config::STATISTICS_REFERENCE().Path(), "");
 
-    settings.Merge({{"applicationId", "net.twinsight.game.dev"}, {"database_config_dev", "/db/config-dev"}});
+    settings.Merge(
+        {{"applicationId", "net.twinsight.game.dev"}, {"database_config_dev", "/db/config-dev"}});
     EXPECT_TRUE(Config::IsDevelopment());
     EXPECT_EQ(Config::CONFIG_REFERENCE().GetDatabase(), Database::GetInstance("/db/config-dev"));
     settings.Merge(saved);
@@ -249,7 +262,8 @@ TEST(ConfigEndpointsTest, DatabasePropertiesSwitchCachingOffAndFollowTheDevelopm
 // The configuration the content studio generates loads without falling back
 // anywhere: every key is present and of the kind its record expects.
 TEST_F(ConfigFetchTest, GeneratedConfigurationLoadsWithoutRetries) {
-    const std::filesystem::path generated = std::filesystem::path(TS_CONTENT_DIR) / "db" / "config.json";
+    const std::filesystem::path generated =
+        std::filesystem::path(TS_CONTENT_DIR) / "db" / "config.json";
     if (!std::filesystem::exists(generated)) GTEST_SKIP() << "no generated content in this build";
     twinsight::testing::TempDir content;
     std::filesystem::create_directories(content / "db");

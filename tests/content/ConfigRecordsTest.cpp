@@ -25,10 +25,20 @@ TEST(ConfigValueTest, ConvertsLikeAnOrdinaryNumericConversion) {
         std::optional<std::int32_t> expected;
     };
     const Case cases[] = {
-        {7, 7},           {2.5, 2},        {3.5, 4},   {-2.5, -2},       {2.6, 3},
-        {"42", 42},       {" 4.5 ", 4}, {"12abc", std::nullopt}, {true, 1},
-        {json::object(), std::nullopt},  {json::array(), std::nullopt},    {nullptr, std::nullopt},
-        {1e12, std::nullopt},            {5000000000LL, std::nullopt},
+        {7, 7},
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {2.6, 3},
+        {"42", 42},
+        {" 4.5 ", 4},
+        {"12abc", std::nullopt},
+        {true, 1},
+        {json::object(), std::nullopt},
+        {json::array(), std::nullopt},
+        {nullptr, std::nullopt},
+        {1e12, std::nullopt},
+        {5000000000LL, std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ConfigValue::ToInt32(c.value), c.expected) << c.value.dump();
@@ -94,7 +104,9 @@ TEST(ConfigRecordsTest, BoosterPricesReadEachMembersPrice) {
 }
 
 TEST(ConfigRecordsTest, IslandChestRangesResizeInPlaceAndAppend) {
-    const IslandChest chest(json{{"prize", 25}, {"ranges", {{"prize_0", 5}, {"zzz_extra", 3}, {"prize_2", "x"}, {"prize_3", -40}}}});
+    const IslandChest chest(
+        json{{"prize", 25},
+             {"ranges", {{"prize_0", 5}, {"zzz_extra", 3}, {"prize_2", "x"}, {"prize_3", -40}}}});
     EXPECT_EQ(chest.prize, 25);
     ASSERT_EQ(chest.levels.size(), 501u);
     EXPECT_EQ(chest.levels[0], (std::pair<std::string, std::int32_t>{"prize_0", 5}));
@@ -107,10 +119,11 @@ TEST(ConfigRecordsTest, IslandChestRangesResizeInPlaceAndAppend) {
         std::pair<std::int32_t, std::int32_t> range;
     };
     const Case cases[] = {
-        {0, {0, 4}},   {3, {0, 4}},    {4, {5, 14}},  {5, {5, 14}},       {14, {15, 24}},
-        {-1, {0, 0}},  {4994, {4995, 4997}},  // last of prize_499 -> the appended range
-        {4997, {0, 0}},                        // end of the last range
-        {4998, {0, 0}},                        // past all ranges
+        {0, {0, 4}},    {3, {0, 4}},  {4, {5, 14}},         {5, {5, 14}},
+        {14, {15, 24}}, {-1, {0, 0}}, {4994, {4995, 4997}},  // last of prize_499 -> the appended
+                                                             // range
+        {4997, {0, 0}},                                      // end of the last range
+        {4998, {0, 0}},                                      // past all ranges
     };
     for (const auto& c : cases) EXPECT_EQ(chest.GetCurrentRange(c.level), c.range) << c.level;
 }
@@ -118,7 +131,8 @@ TEST(ConfigRecordsTest, IslandChestRangesResizeInPlaceAndAppend) {
 TEST(ConfigRecordsTest, ShopPacksAreReplacedWhole) {
     const Shop shop(json{{"beginner", {{"coins", 500}}}, {"super", 7}});
     EXPECT_EQ(shop.beginner.coins, 500);
-    EXPECT_EQ(shop.beginner.hint + shop.beginner.frozen + shop.beginner.radar + shop.beginner.live, 0);
+    EXPECT_EQ(shop.beginner.hint + shop.beginner.frozen + shop.beginner.radar + shop.beginner.live,
+              0);
     EXPECT_EQ(shop.super.coins, 20000);
     EXPECT_EQ(shop.super.hint, 9);
     EXPECT_EQ(shop.super.frozen, 9);
@@ -128,7 +142,11 @@ TEST(ConfigRecordsTest, ShopPacksAreReplacedWhole) {
 
 TEST(ConfigRecordsTest, DailyEventsDaysTypesAndPrizes) {
     const CONFIG::DailyEvents events(json{
-        {"a", {{"id", 3}, {"type", "WIN_X_GAMES"}, {"value", 4}, {"prizes", {{"Coins", 100}, {"none", 5}, {"gems", 1}, {"hint", 2}}}}},
+        {"a",
+         {{"id", 3},
+          {"type", "WIN_X_GAMES"},
+          {"value", 4},
+          {"prizes", {{"Coins", 100}, {"none", 5}, {"gems", 1}, {"hint", 2}}}}},
         {"b", {{"id", 4}, {"type", "jump_x_times"}}},
         {"c", 17},
         {"d", {{"id", 5}, {"type", 0}}},
@@ -157,7 +175,8 @@ TEST(ConfigRecordsTest, DailyEventsDaysTypesAndPrizes) {
 TEST(ConfigRecordsTest, TournamentRewardsPrizeOfAPlace) {
     const TournamentRewards rewards(json{{"place_0", {{"coins", 100}}}, {"place_1", 5}});
     using Prize = std::vector<std::pair<std::string, std::int32_t>>;
-    EXPECT_EQ(rewards.GetPrize(0), (Prize{{"coins", 100}, {"frozen", 0}, {"radar", 0}, {"hint", 0}}));
+    EXPECT_EQ(rewards.GetPrize(0),
+              (Prize{{"coins", 100}, {"frozen", 0}, {"radar", 0}, {"hint", 0}}));
     EXPECT_TRUE(rewards.GetPrize(1).empty());
     EXPECT_TRUE(rewards.GetPrize(7).empty());
 }
@@ -179,21 +198,23 @@ TEST(ConfigRecordsTest, Promo1LoadsDefaultsAndRunsOnItsTimer) {
     const std::int64_t timer = 1000000;
     const std::int64_t end = timer + 10800;
     const Case cases[] = {
-        {timer, true, false},
-        {end - 1, true, false},
-        {end, false, false},
-        {end + 86399, false, false},
-        {end + 86400, true, true},
+        {timer, true, false},        {end - 1, true, false},    {end, false, false},
+        {end + 86399, false, false}, {end + 86400, true, true},
     };
     for (const auto& c : cases) {
         std::int64_t restartedAt = -1;
-        EXPECT_EQ(promo.IsActive(c.now, timer, [&](std::int64_t t) { restartedAt = t; }), c.active) << c.now;
+        EXPECT_EQ(promo.IsActive(c.now, timer, [&](std::int64_t t) { restartedAt = t; }), c.active)
+            << c.now;
         EXPECT_EQ(restartedAt == c.now, c.restarted) << c.now;
     }
 }
 
 TEST(ConfigRecordsTest, OpponentRosterSkipsEntriesThatAreNotObjects) {
-    const OpponentsJson roster(json{{"opponents", {{{"img", "users_images/default*fox.jpg"}, {"name", "Ann"}, {"uuid", "u1"}, {"gender", 1}}, 5, "x"}}});
+    const OpponentsJson roster(json{
+        {"opponents",
+         {{{"img", "users_images/default*fox.jpg"}, {"name", "Ann"}, {"uuid", "u1"}, {"gender", 1}},
+          5,
+          "x"}}});
     ASSERT_EQ(roster.opponents.size(), 1u);
     const OpponentJson copy = roster.opponents[0].Clone();
     EXPECT_EQ(copy.img, "users_images/default*fox.jpg");

@@ -14,16 +14,25 @@ TEST(DownloadManagerRulesTest, GameNumbersAndReferences) {
     EXPECT_EQ(DownloadManager::FiveDigits(123456), "123456");
     EXPECT_EQ(DownloadManager::SplitReference("users_images/default*crocodile.jpg"),
               (std::pair<std::string, std::string>{"users_images/default", "crocodile.jpg"}));
-    EXPECT_EQ(DownloadManager::SplitReference("a*b*c"), (std::pair<std::string, std::string>{"a", "b"}));
+    EXPECT_EQ(DownloadManager::SplitReference("a*b*c"),
+              (std::pair<std::string, std::string>{"a", "b"}));
     EXPECT_FALSE(DownloadManager::SplitReference("no_star.jpg"));
 
     struct Case {
         const char* path;
         bool safe;
     };
-    for (const Case c : {Case{"users_images/default", true}, {"a", true}, {"", false}, {"/etc", false},
-                         {"../up", false}, {"a/../b", false}, {"a//b", false}, {"a/./b", false},
-                         {"a\\b", false}, {"a/b/", false}, {"..", false}}) {
+    for (const Case c : {Case{"users_images/default", true},
+                         {"a", true},
+                         {"", false},
+                         {"/etc", false},
+                         {"../up", false},
+                         {"a/../b", false},
+                         {"a//b", false},
+                         {"a/./b", false},
+                         {"a\\b", false},
+                         {"a/b/", false},
+                         {"..", false}}) {
         EXPECT_EQ(DownloadManager::IsSafeRelativePath(c.path), c.safe) << c.path;
     }
 }
@@ -66,7 +75,8 @@ TEST(DownloadManagerRulesTest, BadNamesFailWithoutTouchingTheDisk) {
     DownloadManager manager(data, nullptr);
     std::vector<std::pair<bool, std::string>> results;
     auto record = [&](bool ok, const std::string& path) { results.emplace_back(ok, path); };
-    for (const char* reference : {"crocodile.jpg", "../../x*y.jpg", "users_images*../y.jpg", "a*b/c.jpg", "*x.jpg"}) {
+    for (const char* reference :
+         {"crocodile.jpg", "../../x*y.jpg", "users_images*../y.jpg", "a*b/c.jpg", "*x.jpg"}) {
         manager.downloadImage(reference, record, nullptr);
     }
     manager.downloadLevelZip(1, 0, "../../evil", record, nullptr);

@@ -44,14 +44,16 @@ struct Outcome {
 };
 
 class DownloadManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const fs::path storage = content.path() / "storage";
         WriteFile(storage / "levels_1/default/level_00007/set_2/beta.zip",
-                  MakeZip({{"beta/round_1/1/1.jpg", "left"}, {"beta/round_1/1/2.jpg", "right"},
+                  MakeZip({{"beta/round_1/1/1.jpg", "left"},
+                           {"beta/round_1/1/2.jpg", "right"},
                            {"beta/round_1/1/data.json", "{}"}}));
         WriteFile(storage / "levels_1/default/level_00008/set_0/v1.zip", "this is not an archive");
-        WriteFile(storage / "users_images/default/default_avatars.zip", MakeZip({{"crocodile.jpg", "croc"}}));
+        WriteFile(storage / "users_images/default/default_avatars.zip",
+                  MakeZip({{"crocodile.jpg", "croc"}}));
         WriteFile(storage / "users_images/default/fox.jpg", "fox-bytes");
         WriteFile(content.path() / "db" / "config.json", "{}");
         CloudFixture::Options options;
@@ -71,7 +73,9 @@ protected:
     DownloadManager::OnProgress Progress(Outcome& o) {
         return [&o](float p) { o.progress.push_back(p); };
     }
-    bool Wait(const Outcome& o) { return CloudFixture::RunUntil([&] { return o.success.has_value(); }); }
+    bool Wait(const Outcome& o) {
+        return CloudFixture::RunUntil([&] { return o.success.has_value(); });
+    }
 
     twinsight::testing::TempDir content;
     twinsight::testing::TempDir data;
@@ -113,7 +117,8 @@ TEST_F(DownloadManagerTest, AnArchiveThatCannotBeExtractedIsDeletedAndFails) {
     EXPECT_FALSE(fs::exists(data.path() / "levels/00008/set_0/v1.zip"));
 
     // A truncated archive left by an earlier run: deleted, reported.
-    WriteFile(data.path() / "levels/00009/set_1/v2.zip", MakeZip({{"v2/a.txt", "abc"}}).substr(0, 20));
+    WriteFile(data.path() / "levels/00009/set_1/v2.zip",
+              MakeZip({{"v2/a.txt", "abc"}}).substr(0, 20));
     Outcome broken;
     Manager().downloadLevelZip(9, 1, "v2", Done(broken), Progress(broken));
     ASSERT_TRUE(broken.success.has_value());

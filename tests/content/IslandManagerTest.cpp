@@ -9,7 +9,8 @@ using namespace twinsight;
 
 namespace {
 json Island(int id, int levels) {
-    return {{"id", id}, {"levels", levels}, {"gradient", {{"bottom", "#55A9FF"}, {"top", "#C3FF74"}}}};
+    return {
+        {"id", id}, {"levels", levels}, {"gradient", {{"bottom", "#55A9FF"}, {"top", "#C3FF74"}}}};
 }
 }  // namespace
 
@@ -23,7 +24,8 @@ TEST(IslandManagerTest, RulesFollowIdOrderWhateverTheLoadOrder) {
             int level;
             int island;  // -1: none
         };
-        for (const Case c : {Case{0, 0}, {9, 0}, {10, 1}, {29, 1}, {30, 2}, {59, 2}, {60, -1}, {-1, -1}}) {
+        for (const Case c :
+             {Case{0, 0}, {9, 0}, {10, 1}, {29, 1}, {30, 2}, {59, 2}, {60, -1}, {-1, -1}}) {
             const auto* island = manager.GetCurrentIsland(c.level);
             if (c.island < 0) {
                 EXPECT_EQ(island, nullptr) << c.level;

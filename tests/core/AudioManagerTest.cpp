@@ -21,7 +21,7 @@ namespace {
 
 // Records what would be heard.
 class FakeAudio : public AudioBackend {
-public:
+  public:
     std::set<std::string> clips{"Sounds/find_dif_sound", "Sounds/tap_sound", "Sounds/gameplay_bg"};
     std::vector<std::string> played;
     std::string music;
@@ -41,7 +41,7 @@ public:
 };
 
 class AudioManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         FrameLoop::Main().Reset();
         App::ResetForTests();
@@ -59,8 +59,10 @@ protected:
     App& app() { return App::Instance(); }
     AudioManager& audio() { return *app().audioManager; }
     void Change(const char* event, bool value) {
-        if (std::string(event) == EventsManager::ON_CHANGE_MUSIC) app().user->music = value;
-        else app().user->sound = value;
+        if (std::string(event) == EventsManager::ON_CHANGE_MUSIC)
+            app().user->music = value;
+        else
+            app().user->sound = value;
         app().eventsManager->TriggerEvent(event);
     }
 
@@ -98,8 +100,10 @@ TEST_F(AudioManagerTest, SoundsObeyTheSettingAtEachCall) {
     EXPECT_TRUE(log.Contains("sound: False"));
     audio().PlaySound(AudioManager::Sounds::find_dif_sound, 1.0f);  // silenced
     Change(EventsManager::ON_CHANGE_SOUND, true);
-    audio().PlaySound(AudioManager::Sounds::coins_sound, 0.3f);  // no such clip: the backend logs it
-    EXPECT_EQ(audio_->played, (std::vector<std::string>{"Sounds/find_dif_sound@1.0", "Sounds/coins_sound@0.3"}));
+    audio().PlaySound(AudioManager::Sounds::coins_sound,
+                      0.3f);  // no such clip: the backend logs it
+    EXPECT_EQ(audio_->played,
+              (std::vector<std::string>{"Sounds/find_dif_sound@1.0", "Sounds/coins_sound@0.3"}));
 }
 
 TEST_F(AudioManagerTest, MusicNeedsACameraASourceAndTheClip) {

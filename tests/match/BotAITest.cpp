@@ -12,7 +12,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 class BotAITest : public MatchFixture {
-protected:
+  protected:
     // One bot participant (and the player) on a game of one round.
     BotAI& AddBot(int gameId, int levels, int dif, bool first, const std::string& uuid = "bot") {
         auto participant = std::make_shared<GameOpponent>("img", "Bot", uuid);
@@ -23,7 +23,9 @@ protected:
         App::Instance().gameOpponents.push_back(participant);
         return *participant->bot;
     }
-    GameOpponent& Participant(const std::string& uuid = "bot") { return *App::Instance().FindOpponent(uuid); }
+    GameOpponent& Participant(const std::string& uuid = "bot") {
+        return *App::Instance().FindOpponent(uuid);
+    }
 
     // Runs frames until the bot has `n` scheduled finds; returns the server
     // time of the tick that scheduled the last one (-1 if it never did).
@@ -95,9 +97,10 @@ TEST_F(BotAITest, FrozenBotFindsNothingUntilItThaws) {
     App::Instance().gameOpponents.push_back(std::make_shared<GameOpponent>("img", "Me", kPlayer));
     bot.Pause(false);
     std::vector<std::int64_t> finds;
-    App::Instance().eventsManager->StartListening(
-        EventsManager::FIND_DIFFERENCE,
-        EventListener(this, "find", [&](const Payload*) { finds.push_back(App::Instance().serverTime()); }));
+    App::Instance().eventsManager->StartListening(EventsManager::FIND_DIFFERENCE,
+                                                  EventListener(this, "find", [&](const Payload*) {
+                                                      finds.push_back(App::Instance().serverTime());
+                                                  }));
 
     clock->Advance(100);
     const std::int64_t frozenAt = App::Instance().serverTime();
@@ -158,8 +161,10 @@ TEST_F(BotAITest, OnlyTheFirstBotSchedulesExtraFinds) {
             extras += static_cast<int>(added) - 1;
             bot.waitingSelfTime.clear();  // keep the test about scheduling only
         }
-        if (first) EXPECT_GT(extras, 0);
-        else EXPECT_EQ(extras, 0);
+        if (first)
+            EXPECT_GT(extras, 0);
+        else
+            EXPECT_EQ(extras, 0);
     }
 }
 
@@ -167,7 +172,8 @@ TEST_F(BotAITest, PlanWalksLevelsInOrderAndSurvivesBadInput) {
     BotAI& bot = AddBot(3, 2, 3, false);
     bot.Pause(false);
     ASSERT_EQ(bot.differences.size(), 6u);
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(bot.differences[i].key.substr(0, 4), i < 3 ? "0_0_" : "0_1_");
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(bot.differences[i].key.substr(0, 4), i < 3 ? "0_0_" : "0_1_");
 
     // A bot whose participant left the match does nothing; a broken key is
     // dropped without a find.

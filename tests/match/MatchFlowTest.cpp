@@ -10,15 +10,16 @@ namespace {
 
 // What a find does to the match: freezes by position, level and round ends.
 class MatchFlowTest : public MatchFixture {
-protected:
+  protected:
     // `bots` bots and the player on one round of 2 levels x 2 differences,
     // with every freeze of the round placed at find position 0.
     void StartWith(int bots) {
         std::vector<OpponentJson> roster(static_cast<std::size_t>(bots));
         for (int i = 0; i < bots; ++i) roster[i].uuid = "bot-" + std::to_string(i);
         App& app = App::Instance();
-        app.gameOpponents = MatchSetup::CreateParticipants(MakeGame(4, 1, 2, 2, bots, {{"player", 1}, {"opponent", 1}}),
-                                                           0, roster, "", GameOpponent("img", "Me", kPlayer));
+        app.gameOpponents = MatchSetup::CreateParticipants(
+            MakeGame(4, 1, 2, 2, bots, {{"player", 1}, {"opponent", 1}}), 0, roster, "",
+            GameOpponent("img", "Me", kPlayer));
         for (const auto& p : app.gameOpponents) {
             for (auto& action : p->game->rounds[0].actions) {
                 if (action.position != FrozenAction::kUnscheduled) action.position = 0;
@@ -26,8 +27,9 @@ protected:
         }
         MatchFlow::StartMatch();
         frozenEvents = 0;
-        app.eventsManager->StartListening(EventsManager::ON_FROZEN,
-                                          EventListener(this, "frozen", [this](const Payload*) { ++frozenEvents; }));
+        app.eventsManager->StartListening(
+            EventsManager::ON_FROZEN,
+            EventListener(this, "frozen", [this](const Payload*) { ++frozenEvents; }));
     }
     GameOpponent& At(std::size_t i) { return *App::Instance().gameOpponents[i]; }
     MatchFlow::FindOutcome Find(std::size_t who, int id) {
@@ -79,8 +81,9 @@ TEST_F(MatchFlowTest, LevelsAdvanceAndTheLastLevelWinsTheRound) {
     StartWith(1);
     std::vector<std::string> winners;
     App::Instance().eventsManager->StartListening(
-        EventsManager::SOME_WIN_ROUND,
-        EventListener(this, "win", [&](const Payload* p) { winners.push_back(p->GetString("target").value_or("")); }));
+        EventsManager::SOME_WIN_ROUND, EventListener(this, "win", [&](const Payload* p) {
+            winners.push_back(p->GetString("target").value_or(""));
+        }));
     EXPECT_EQ(Find(1, 0).result, MatchFlow::FindResult::none);
     EXPECT_EQ(Find(1, 1).result, MatchFlow::FindResult::levelComplete);
     EXPECT_EQ(At(1).game->currentLevel, 1);

@@ -13,7 +13,7 @@ namespace twinsight::testing {
 namespace {
 
 class MatchSetupTest : public MatchFixture {
-protected:
+  protected:
     static std::vector<OpponentJson> Roster(int n) {
         std::vector<OpponentJson> roster;
         for (int i = 0; i < n; ++i) {
@@ -25,7 +25,9 @@ protected:
         }
         return roster;
     }
-    static GameOpponent Player() { return GameOpponent("users_images/default*me.jpg", "Me", kPlayer); }
+    static GameOpponent Player() {
+        return GameOpponent("users_images/default*me.jpg", "Me", kPlayer);
+    }
 };
 
 TEST_F(MatchSetupTest, SetFollowsPlayCount) {
@@ -45,7 +47,8 @@ TEST_F(MatchSetupTest, TutorialAlwaysMeetsFirstRosterEntry) {
     const Game tutorial = MakeGame(0, 1, 2, 3, 3);
     for (int attempt = 0; attempt < 5; ++attempt) {
         auto roster = Roster(6);
-        const auto participants = MatchSetup::CreateParticipants(tutorial, attempt, roster, "", Player());
+        const auto participants =
+            MatchSetup::CreateParticipants(tutorial, attempt, roster, "", Player());
         ASSERT_EQ(participants.size(), 2u);
         EXPECT_EQ(participants[0]->uuid, "bot-0");
         EXPECT_EQ(participants[1]->uuid, kPlayer);
@@ -57,12 +60,14 @@ TEST_F(MatchSetupTest, ReservedEntryIsNeverPicked) {
     const Game game = MakeGame(7, 5, 1, 3, 5);
     for (int attempt = 0; attempt < 10; ++attempt) {
         auto roster = Roster(6);
-        const auto participants = MatchSetup::CreateParticipants(game, 0, roster, "bot-3", Player());
+        const auto participants =
+            MatchSetup::CreateParticipants(game, 0, roster, "bot-3", Player());
         ASSERT_EQ(participants.size(), 6u);
         std::set<std::string> bots;
         for (std::size_t k = 0; k < 5; ++k) {
             bots.insert(participants[k]->uuid);
-            EXPECT_EQ(participants[k]->game->owner, Game::Owner(participants[k]->uuid, static_cast<int>(k)));
+            EXPECT_EQ(participants[k]->game->owner,
+                      Game::Owner(participants[k]->uuid, static_cast<int>(k)));
             EXPECT_EQ(participants[k]->bot, nullptr);
         }
         EXPECT_EQ(bots, (std::set<std::string>{"bot-0", "bot-1", "bot-2", "bot-4", "bot-5"}));
@@ -83,14 +88,16 @@ TEST_F(MatchSetupTest, UnplayableGamesAreRefused) {
         nlohmann::json record;
     };
     const std::vector<Case> cases = {
-        {"no handicap set", {{"id", 9}, {"rounds", {{{"id", 0}, {"levels", {{{"id", 0}, {"dif", 3}}}}}}}}},
+        {"no handicap set",
+         {{"id", 9}, {"rounds", {{{"id", 0}, {"levels", {{{"id", 0}, {"dif", 3}}}}}}}}},
         {"no rounds", {{"id", 9}, {"sets_handicap", {{{"id", "a"}}}}}},
         {"no levels", {{"id", 9}, {"rounds", {{{"id", 0}}}}, {"sets_handicap", {{{"id", "a"}}}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto roster = Roster(3);
-        EXPECT_TRUE(MatchSetup::CreateParticipants(Game(c.record), 4, roster, "", Player()).empty());
+        EXPECT_TRUE(
+            MatchSetup::CreateParticipants(Game(c.record), 4, roster, "", Player()).empty());
         EXPECT_FALSE(MatchSetup::WhyNotPlayable(Game(c.record)).empty());
     }
 }
@@ -107,7 +114,8 @@ TEST_F(MatchSetupTest, FreezesGetDistinctPositionsBeforeTheLastFind) {
             for (const Round& round : participant->game->rounds) {
                 std::set<int> active;
                 for (const FrozenAction& action : round.actions) {
-                    const bool own = action.type == (isPlayer ? FrozenAction::Type::player : FrozenAction::Type::opponent);
+                    const bool own = action.type == (isPlayer ? FrozenAction::Type::player
+                                                              : FrozenAction::Type::opponent);
                     if (!own) {
                         EXPECT_EQ(action.position, FrozenAction::kUnscheduled);
                         continue;
@@ -130,7 +138,8 @@ TEST_F(MatchSetupTest, MoreFreezesThanFindsKeepsTheRestUnscheduled) {
     std::vector<int> positions;
     for (const auto& action : game.rounds[0].actions) positions.push_back(action.position);
     std::sort(positions.begin(), positions.end());
-    EXPECT_EQ(positions, (std::vector<int>{FrozenAction::kUnscheduled, FrozenAction::kUnscheduled, 0, 1}));
+    EXPECT_EQ(positions,
+              (std::vector<int>{FrozenAction::kUnscheduled, FrozenAction::kUnscheduled, 0, 1}));
 }
 
 TEST_F(MatchSetupTest, RoundStartReadsDifficultiesFromLevelData) {
@@ -142,7 +151,8 @@ TEST_F(MatchSetupTest, RoundStartReadsDifficultiesFromLevelData) {
     const auto file = LevelDataFile::FullPath(game, 0, 0);
     EXPECT_EQ(LevelDataFile::RelativePath(game, 0, 0), "levels/00007/set_2/v2/round_1/1/data.json");
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << R"({"id": 1, "differences": [{"id": 0, "difficulty": 1}, {"id": 1, "difficulty": 7},
+    std::ofstream(file)
+        << R"({"id": 1, "differences": [{"id": 0, "difficulty": 1}, {"id": 1, "difficulty": 7},
                               {"id": 2, "difficulty": 0}, {"id": 9, "difficulty": 2}, "junk"]})";
     clock->Advance(100);
     Log::Capture log;

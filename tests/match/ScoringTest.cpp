@@ -9,7 +9,7 @@ namespace twinsight::testing {
 namespace {
 
 class ScoringTest : public MatchFixture {
-protected:
+  protected:
     // Marks differences of one level found at the given seconds since the
     // round start, in that order.
     static void FindAt(Level& level, const std::vector<std::pair<int, std::int64_t>>& finds) {
@@ -34,7 +34,10 @@ TEST_F(ScoringTest, LevelSpeedScore) {
     const std::vector<Case> cases = {
         {"nothing found scores 0, not a division error", {}, {0, 0, 0}, 0.0f},
         {"every find at t = 0 scores in full", {{0, 0}, {1, 0}, {2, 0}}, {0, 0, 0}, 1.0f},
-        {"each at exactly its reference time scores 0", {{0, 8}, {1, 23}, {2, 43}}, {0, 1, 2}, 0.0f},
+        {"each at exactly its reference time scores 0",
+         {{0, 8}, {1, 23}, {2, 43}},
+         {0, 1, 2},
+         0.0f},
         {"each at half its reference time", {{0, 4}, {1, 8}, {2, 12}}, {0, 0, 0}, 0.5f},
         {"a slow find lowers the average", {{0, 4}, {1, 20}}, {0, 0, 0}, 0.25f},
     };
@@ -43,7 +46,8 @@ TEST_F(ScoringTest, LevelSpeedScore) {
         Game game = MakeGame(1, 1, 1, 3, 1).Clone();
         game.FillDifferencesOnStart();
         Level& level = game.rounds[0].levels[0];
-        for (std::size_t i = 0; i < c.difficulties.size(); ++i) level.differences[i].SetDifficulty(c.difficulties[i]);
+        for (std::size_t i = 0; i < c.difficulties.size(); ++i)
+            level.differences[i].SetDifficulty(c.difficulties[i]);
         FindAt(level, c.finds);
         EXPECT_NEAR(level.CalculatePoints().points, c.expected, 1e-5);
     }

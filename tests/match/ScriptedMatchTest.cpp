@@ -19,7 +19,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 class ScriptedMatchTest : public MatchFixture {
-protected:
+  protected:
     struct Find {
         std::string uuid;
         double time;
@@ -30,15 +30,18 @@ protected:
         MatchFixture::SetUp();
         App& app = App::Instance();
         // The controller's part: every reported find goes through the rules.
-        app.eventsManager->StartListening(EventsManager::FIND_DIFFERENCE, EventListener(this, "find", [this](const Payload* p) {
-            const std::string uuid = p->GetString("uuid").value_or("");
-            finds.push_back({uuid, clock->UnixSeconds(), App::Instance().FindOpponent(uuid)->game->currentRound});
-            MatchFlow::OnFind(uuid, p->GetInt("id").value_or(-1));
-        }));
-        app.eventsManager->StartListening(EventsManager::SOME_WIN_ROUND, EventListener(this, "win", [this](const Payload* p) {
-            roundWinners.push_back(p->GetString("uuid").value_or(""));
-            MatchFlow::PauseBots(true);
-        }));
+        app.eventsManager->StartListening(
+            EventsManager::FIND_DIFFERENCE, EventListener(this, "find", [this](const Payload* p) {
+                const std::string uuid = p->GetString("uuid").value_or("");
+                finds.push_back({uuid, clock->UnixSeconds(),
+                                 App::Instance().FindOpponent(uuid)->game->currentRound});
+                MatchFlow::OnFind(uuid, p->GetInt("id").value_or(-1));
+            }));
+        app.eventsManager->StartListening(
+            EventsManager::SOME_WIN_ROUND, EventListener(this, "win", [this](const Payload* p) {
+                roundWinners.push_back(p->GetString("uuid").value_or(""));
+                MatchFlow::PauseBots(true);
+            }));
     }
 
     // The player taps the next not-found difference of the current level.
@@ -123,7 +126,8 @@ TEST_F(ScriptedMatchTest, PlayerOutpacesTwoBotsOverTwoRounds) {
     for (const auto& p : app.gameOpponents) EXPECT_EQ(p->game->currentRound, 1);
     PlayRound(6.0);
     EXPECT_EQ(roundWinners.back(), kPlayer);
-    ASSERT_TRUE(RoundRanking::Eliminate(app.gameOpponents, RoundRanking::LastPlaced(app.gameOpponents)->uuid));
+    ASSERT_TRUE(RoundRanking::Eliminate(app.gameOpponents,
+                                        RoundRanking::LastPlaced(app.gameOpponents)->uuid));
     EXPECT_FALSE(RoundRanking::MatchGoesOn(app.gameOpponents, kPlayer));
     EXPECT_EQ(MatchFlow::CheckEnd(), MatchFlow::End::won);
     EXPECT_GT(app.GetMyGame()->CalculatePoints(), 0.9f);
@@ -142,7 +146,8 @@ TEST_F(ScriptedMatchTest, IdlePlayerIsCaughtByCatchUpAndEliminated) {
     EXPECT_EQ(roundWinners.back(), "bot-0");
     ASSERT_EQ(finds.size(), 2u);
     EXPECT_GT(finds[1].time - finds[0].time, 360 - 1);
-    ASSERT_TRUE(RoundRanking::Eliminate(app.gameOpponents, RoundRanking::LastPlaced(app.gameOpponents)->uuid));
+    ASSERT_TRUE(RoundRanking::Eliminate(app.gameOpponents,
+                                        RoundRanking::LastPlaced(app.gameOpponents)->uuid));
     EXPECT_EQ(MatchFlow::CheckEnd(), MatchFlow::End::lost);
 }
 

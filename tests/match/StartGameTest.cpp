@@ -13,21 +13,24 @@ namespace {
 
 // App::StartGame with the registry's own catalogue, roster and profile.
 class StartGameTest : public MatchFixture {
-protected:
+  protected:
     void SetUp() override {
         MatchFixture::SetUp();
         App& app = App::Instance();
         reserved = Settings::Instance().GetString("reservedOpponentUuid", "");
         app.config->opponentsJson.opponents.clear();
-        for (const std::string& uuid : {std::string("bot-a"), reserved, std::string("bot-b"), std::string("bot-c")}) {
+        for (const std::string& uuid :
+             {std::string("bot-a"), reserved, std::string("bot-b"), std::string("bot-c")}) {
             OpponentJson entry;
             entry.uuid = uuid;
             app.config->opponentsJson.opponents.push_back(entry);
         }
         // Games 0..2 passed: the next one is 3.
-        for (int id = 0; id < 3; ++id) app.user->default_progress.games.emplace_back(id, 0, 0, 0.0, "");
-        app.eventsManager->StartListening(EventsManager::CLOSE_CLOUDS,
-                                          EventListener(this, "clouds", [this](const Payload*) { ++clouds; }));
+        for (int id = 0; id < 3; ++id)
+            app.user->default_progress.games.emplace_back(id, 0, 0, 0.0, "");
+        app.eventsManager->StartListening(
+            EventsManager::CLOSE_CLOUDS,
+            EventListener(this, "clouds", [this](const Payload*) { ++clouds; }));
     }
     void TearDown() override {
         Dispatcher::Main().RunPending();
@@ -37,10 +40,13 @@ protected:
     static nlohmann::json GameRecord(int id, int opponents, int sets) {
         nlohmann::json levelOpponents = nlohmann::json::array();
         for (int i = 0; i < opponents; ++i) levelOpponents.push_back({{"difficulty", 1}});
-        nlohmann::json record{{"id", id},
-                              {"rounds", {{{"id", 0}, {"levels", {{{"id", 0}, {"dif", 3}, {"opponents", levelOpponents}}}}}}},
-                              {"sets_handicap", nlohmann::json::array()}};
-        for (int s = 0; s < sets; ++s) record["sets_handicap"].push_back({{"id", "v" + std::to_string(s)}});
+        nlohmann::json record{
+            {"id", id},
+            {"rounds",
+             {{{"id", 0}, {"levels", {{{"id", 0}, {"dif", 3}, {"opponents", levelOpponents}}}}}}},
+            {"sets_handicap", nlohmann::json::array()}};
+        for (int s = 0; s < sets; ++s)
+            record["sets_handicap"].push_back({{"id", "v" + std::to_string(s)}});
         return record;
     }
 

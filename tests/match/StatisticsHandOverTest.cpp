@@ -10,7 +10,7 @@ namespace {
 // The records handed to the statistics service at a round end and a game
 // end, read back from a memory statistics database.
 class StatisticsHandOverTest : public MatchFixture {
-protected:
+  protected:
     void SetUp() override {
         MatchFixture::SetUp();
         statistics = std::make_shared<MemoryDatabase>();
@@ -19,8 +19,9 @@ protected:
         std::vector<OpponentJson> roster(2);
         roster[0].uuid = "bot-0";
         roster[1].uuid = "bot-1";
-        App::Instance().gameOpponents = MatchSetup::CreateParticipants(MakeGame(4, 2, 2, 3, 2, nlohmann::json::object(), 2), 1, roster, "",
-                                                                       GameOpponent("img", "Me", kPlayer));
+        App::Instance().gameOpponents =
+            MatchSetup::CreateParticipants(MakeGame(4, 2, 2, 3, 2, nlohmann::json::object(), 2), 1,
+                                           roster, "", GameOpponent("img", "Me", kPlayer));
     }
     void TearDown() override {
         Dispatcher::Main().RunPending();

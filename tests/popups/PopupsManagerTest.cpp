@@ -42,7 +42,7 @@ struct ProbePopup : PopupBase {
 // A scene with a popup layer, and popup templates of a few types in a
 // temporary resource folder.
 class PopupsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Screen::Main().Resize(1334, 750);
         FrameLoop::Main().Reset();
@@ -67,7 +67,9 @@ protected:
             "components": [{"type": "Image", "color": "#FF0000"}, {"type": "ProbePopup"}],
             "children": [{"name": "Panel", "rect": {"size": [300, 200]}}]})";
     }
-    static bool OnScreen(View* v) { return v->Rect().offsetMin == Vec2{0, 0} && v->Rect().offsetMax == Vec2{0, 0}; }
+    static bool OnScreen(View* v) {
+        return v->Rect().offsetMin == Vec2{0, 0} && v->Rect().offsetMax == Vec2{0, 0};
+    }
     static bool Parked(View* v) {
         return v->Rect().offsetMin == Vec2{1000, 0} && v->Rect().offsetMax == Vec2{1000, 0};
     }
@@ -205,7 +207,8 @@ TEST(PopupsManagerNames, TypesNamesAndUrls) {
     EXPECT_EQ(PopupsManager::Parse("35"), std::nullopt);
     EXPECT_EQ(PopupsManager::Parse("Nope"), std::nullopt);
     for (int i = 0; i < PopupsManager::kTypeCount; ++i)
-        EXPECT_EQ(PopupsManager::Parse(PopupsManager::Name(static_cast<Type>(i))), static_cast<Type>(i));
+        EXPECT_EQ(PopupsManager::Parse(PopupsManager::Name(static_cast<Type>(i))),
+                  static_cast<Type>(i));
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ TEST(TemplateCatalogue, EveryTemplateInstantiatesAndBindsAllFields) {
     int seen = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(prefabs)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-        std::string path = std::filesystem::relative(entry.path(), TS_RESOURCES_DIR).replace_extension().generic_string();
+        std::string path = std::filesystem::relative(entry.path(), TS_RESOURCES_DIR)
+                               .replace_extension()
+                               .generic_string();
         std::vector<std::string> errors;
         std::unique_ptr<View> view = Templates::Main().Instantiate(path, &errors);
         EXPECT_NE(view, nullptr) << path;
@@ -35,7 +37,8 @@ TEST(TemplateCatalogue, EveryTemplateInstantiatesAndBindsAllFields) {
 
 // The popup folder layout: each popup template lies in a folder of its name.
 TEST(TemplateCatalogue, PopupTemplatesAreNamedAfterTheirTypes) {
-    const std::filesystem::path popups = std::filesystem::path(TS_RESOURCES_DIR) / "Prefabs" / "Popups";
+    const std::filesystem::path popups =
+        std::filesystem::path(TS_RESOURCES_DIR) / "Prefabs" / "Popups";
     for (const auto& entry : std::filesystem::directory_iterator(popups)) {
         if (!entry.is_directory()) continue;
         const std::string name = entry.path().filename().string();

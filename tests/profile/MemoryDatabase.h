@@ -1,11 +1,10 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/cloud/Database.h"
 #include "platform/engine/Dispatcher.h"
@@ -17,7 +16,7 @@ namespace twinsight::testing {
 // be cancelled. Completions are posted to the main dispatcher like the real
 // client's, so a test runs Dispatcher::Main().RunPending() to deliver them.
 class MemoryDatabase : public Database {
-public:
+  public:
     struct Call {
         std::string op;  // "get", "set", "update", "push", "remove"
         std::string path;
@@ -69,7 +68,8 @@ public:
         const CloudResult result = Outcome("get");
         const nlohmann::json value = result.Succeeded() ? At(path) : nlohmann::json();
         const std::string key = Split(path).empty() ? "" : Split(path).back();
-        Dispatcher::Main().Post([done, result, key, value] { done(result, DataSnapshot(key, value)); });
+        Dispatcher::Main().Post(
+            [done, result, key, value] { done(result, DataSnapshot(key, value)); });
     }
     void Set(const std::string& path, const nlohmann::json& value, Completion done) override {
         calls.push_back({"set", path, value});
@@ -97,7 +97,7 @@ public:
     ListenerId Listen(const std::string&, ValueCompletion) override { return 1; }
     void StopListening(ListenerId) override {}
 
-private:
+  private:
     static std::vector<std::string> Split(const std::string& path) {
         std::vector<std::string> parts;
         std::string part;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "MemoryDatabase.h"
 #include "content/Config.h"
@@ -27,7 +27,7 @@ namespace twinsight::testing {
 // clock, online, with the analytics sinks in a temp folder and a recorder
 // of the profile's events.
 class ProfileFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr const char* kAccount = "acct0000000000000000000000001";
 
     void SetUp() override {
@@ -41,14 +41,16 @@ protected:
         InstallDatabase();
         Utils::SetInternetChecker([this] { return online; });
         Utils::SetNoInternetPopupHandler([this] { ++noInternetPopups; });
-        for (const char* name : {EventsManager::ON_UPDATE_COINS, EventsManager::ON_UPDATE_BOOSTERS,
-                                 EventsManager::ON_UPDATE_LIVES, EventsManager::ON_UPDATE_STAR_CHEST,
-                                 EventsManager::ON_UPDATE_ISLAND_CHEST, EventsManager::ON_CHANGE_NAME,
-                                 EventsManager::ON_CHANGE_IMG, EventsManager::ON_CHANGE_SOUND,
-                                 EventsManager::ON_CHANGE_MUSIC, EventsManager::ON_ADS_REMOVED}) {
+        for (const char* name :
+             {EventsManager::ON_UPDATE_COINS, EventsManager::ON_UPDATE_BOOSTERS,
+              EventsManager::ON_UPDATE_LIVES, EventsManager::ON_UPDATE_STAR_CHEST,
+              EventsManager::ON_UPDATE_ISLAND_CHEST, EventsManager::ON_CHANGE_NAME,
+              EventsManager::ON_CHANGE_IMG, EventsManager::ON_CHANGE_SOUND,
+              EventsManager::ON_CHANGE_MUSIC, EventsManager::ON_ADS_REMOVED}) {
             const std::string event = name;
             App::Instance().eventsManager->StartListening(
-                event, EventListener(this, event, [this, event](const Payload*) { events.push_back(event); }));
+                event, EventListener(this, event,
+                                     [this, event](const Payload*) { events.push_back(event); }));
         }
     }
     void TearDown() override {
@@ -76,7 +78,9 @@ protected:
     }
 
     User& user() { return *App::Instance().user; }
-    std::string Path(const std::string& member) const { return std::string("users/") + kAccount + "/" + member; }
+    std::string Path(const std::string& member) const {
+        return std::string("users/") + kAccount + "/" + member;
+    }
     nlohmann::json Stored(const std::string& member) const { return db->At(Path(member)); }
 
     // Stores `record` and loads it; returns the completion's status.
@@ -92,7 +96,8 @@ protected:
     std::vector<nlohmann::json> SinkLines(AnalyticsSink& sink) const {
         std::vector<nlohmann::json> lines;
         std::ifstream in(sink.Path());
-        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(nlohmann::json::parse(line, nullptr, false));
         return lines;
     }
 

@@ -15,7 +15,7 @@ namespace twinsight::testing {
 namespace {
 
 class UserCloudTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         App::ResetForTests();
         // The operations log analytics lines: keep them out of the real root.
@@ -33,7 +33,9 @@ protected:
 
     User& user() { return *App::Instance().user; }
     DatabaseReference Record() { return cloud.Users().Child("users/" + cloud.UserId()); }
-    nlohmann::json Stored(const std::string& member) { return cloud.Read(Record().Child(member)).value_or("read failed"); }
+    nlohmann::json Stored(const std::string& member) {
+        return cloud.Read(Record().Child(member)).value_or("read failed");
+    }
 
     // Runs an operation with a completion until it reports (or 10 s pass).
     template <class Op>
@@ -64,11 +66,12 @@ TEST_F(UserCloudTest, MissingRecordIsCreatedWithTheStartingValues) {
 }
 
 TEST_F(UserCloudTest, OddRecordsLoseNothingAndWritesStayInTheRecord) {
-    const nlohmann::json record{{"coins", "250"},
-                                {"boosters", {{"hint", 2}}},
-                                {"progress", {{"default", {{"game_0", {{"id", 0}, {"points", 10}}}, {"game_1", "junk"}}}}},
-                                {"tournament_prizes", {{"p1", {{"prize", {{"coins", 300}}}, {"tournament", "t"}}}}},
-                                {"rate_level", 4}};
+    const nlohmann::json record{
+        {"coins", "250"},
+        {"boosters", {{"hint", 2}}},
+        {"progress", {{"default", {{"game_0", {{"id", 0}, {"points", 10}}}, {"game_1", "junk"}}}}},
+        {"tournament_prizes", {{"p1", {{"prize", {{"coins", 300}}}, {"tournament", "t"}}}}},
+        {"rate_level", 4}};
     ASSERT_TRUE(cloud.Write(Record(), record).Succeeded());
     ASSERT_EQ(Load(), true);
     EXPECT_EQ(user().uuid, cloud.UserId()) << "a record without uuid keeps the account id";

@@ -56,7 +56,8 @@ TEST_F(UserLoadTest, RecordsLoadMemberByMember) {
          {{"uuid", kAccount},
           {"progress",
            {{"default",
-             {{"game_0", {{"id", 0}, {"points", 500}, {"stars", 1.5}, {"date", 10}, {"tournament", "t1"}}},
+             {{"game_0",
+               {{"id", 0}, {"points", 500}, {"stars", 1.5}, {"date", 10}, {"tournament", "t1"}}},
               {"game_3", {{"id", 3}, {"points", 900}, {"stars", 3.0}}},
               {"junk", 12}}}}}},
          [](const User& u) {
@@ -67,8 +68,10 @@ TEST_F(UserLoadTest, RecordsLoadMemberByMember) {
         {"chests, prizes, statistics, offers and flags",
          {{"uuid", kAccount},
           {"island_chest_prize", {{"0-9", true}, {"10-19", false}}},
-          {"tournament_prizes", {{"p1", {{"prize", {{"coins", 300}}}, {"tournament", "t7"}}}, {"p2", 5}}},
-          {"tournament_statistics", {{"win", {{"place_0", {{"a", 1}, {"b", 1}}}, {"place_1", 3}}}, {"fail", {{"x", 1}}}}},
+          {"tournament_prizes",
+           {{"p1", {{"prize", {{"coins", 300}}}, {"tournament", "t7"}}}, {"p2", 5}}},
+          {"tournament_statistics",
+           {{"win", {{"place_0", {{"a", 1}, {"b", 1}}}, {"place_1", 3}}}, {"fail", {{"x", 1}}}}},
           {"offers", {{"promo1", 12345}}},
           {"boosters", {{"hint", 4}, {"radar", "2"}}},
           {"daily_events_collected_prizes", {{"day_3", true}, {"day_4", true}}},
@@ -79,13 +82,15 @@ TEST_F(UserLoadTest, RecordsLoadMemberByMember) {
              EXPECT_EQ(u.island_chest_prize.GetPrizeToCollect(), "10-19");
              ASSERT_EQ(u.tournament_prizes.size(), 1u);
              EXPECT_EQ(u.tournament_prizes[0].key, "p1");
-             EXPECT_EQ(u.tournament_prizes[0].GetPrize(), (std::pair<std::string, std::int32_t>{"coins", 300}));
+             EXPECT_EQ(u.tournament_prizes[0].GetPrize(),
+                       (std::pair<std::string, std::int32_t>{"coins", 300}));
              EXPECT_EQ(u.tournament_statistics.WinCount("place_0"), 2);
              EXPECT_EQ(u.tournament_statistics.WinCount("place_1"), 0);
              EXPECT_EQ(u.tournament_statistics.fail.size(), 1u);
              EXPECT_EQ(u.promo1_timer, 12345);
              EXPECT_EQ(u.boosters, Boosters(4, 2, 0));
-             EXPECT_EQ(u.daily_events_collected_prizes, (std::vector<std::string>{"day_3", "day_4"}));
+             EXPECT_EQ(u.daily_events_collected_prizes,
+                       (std::vector<std::string>{"day_3", "day_4"}));
              EXPECT_TRUE(u.isAdsRemoved);
              EXPECT_EQ(u.current_tournament, "t7");
              EXPECT_EQ(u.counter_dayli_spin, 3);
@@ -119,8 +124,8 @@ TEST_F(UserLoadTest, RecordsLoadMemberByMember) {
 }
 
 TEST_F(UserLoadTest, RecordWithoutUsableUuidKeepsTheAccountId) {
-    for (const nlohmann::json& uuidMember : {nlohmann::json(), nlohmann::json(""), nlohmann::json(42),
-                                             nlohmann::json("someone-else")}) {
+    for (const nlohmann::json& uuidMember : {nlohmann::json(), nlohmann::json(""),
+                                             nlohmann::json(42), nlohmann::json("someone-else")}) {
         SCOPED_TRACE(uuidMember.dump());
         nlohmann::json record{{"coins", 10}};
         if (!uuidMember.is_null()) record["uuid"] = uuidMember;
@@ -135,7 +140,8 @@ TEST_F(UserLoadTest, RecordWithoutUsableUuidKeepsTheAccountId) {
 }
 
 TEST_F(UserLoadTest, MissingOrNonObjectRecordCreatesTheProfile) {
-    for (const nlohmann::json& stored : {nlohmann::json(), nlohmann::json("garbage"), nlohmann::json(5)}) {
+    for (const nlohmann::json& stored :
+         {nlohmann::json(), nlohmann::json("garbage"), nlohmann::json(5)}) {
         SCOPED_TRACE(stored.dump());
         db->tree = nlohmann::json::object();
         if (!stored.is_null()) db->Put(std::string("users/") + kAccount, stored);
@@ -165,7 +171,9 @@ TEST_F(UserLoadTest, FailedOrCancelledCallsReportFalse) {
         bool recordExists;
     };
     const std::vector<Case> cases = {
-        {"get", CloudResult::Failure(CloudErrorKind::Transport, CloudResult::kCodeNetwork, "no route"), true},
+        {"get",
+         CloudResult::Failure(CloudErrorKind::Transport, CloudResult::kCodeNetwork, "no route"),
+         true},
         {"get", CloudResult::Cancelled(), true},
         {"set", CloudResult::Failure(CloudErrorKind::Http, 403, "denied", 403), false},
         {"set", CloudResult::Cancelled(), false},
@@ -173,7 +181,8 @@ TEST_F(UserLoadTest, FailedOrCancelledCallsReportFalse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.op) + " " + c.outcome.Describe());
         db->tree = nlohmann::json::object();
-        if (c.recordExists) db->Put(std::string("users/") + kAccount, {{"coins", 77}, {"uuid", kAccount}});
+        if (c.recordExists)
+            db->Put(std::string("users/") + kAccount, {{"coins", 77}, {"uuid", kAccount}});
         db->failNext[c.op] = c.outcome;
         db->calls.clear();
         EXPECT_EQ(Load(nullptr), false);

@@ -6,10 +6,13 @@ namespace twinsight::testing {
 namespace {
 
 class UserOperationsTest : public ProfileFixture {
-protected:
+  protected:
     void SetUp() override {
         ProfileFixture::SetUp();
-        ASSERT_EQ(Load({{"uuid", kAccount}, {"coins", 0}, {"lives", 5}, {"boosters", {{"hint", 0}, {"radar", 0}, {"frozen", 0}}}}),
+        ASSERT_EQ(Load({{"uuid", kAccount},
+                        {"coins", 0},
+                        {"lives", 5},
+                        {"boosters", {{"hint", 0}, {"radar", 0}, {"frozen", 0}}}}),
                   true);
         events.clear();
         db->calls.clear();
@@ -22,7 +25,9 @@ protected:
         Deliver();
         return status;
     }
-    bool Raised(const std::string& event) const { return std::count(events.begin(), events.end(), event) > 0; }
+    bool Raised(const std::string& event) const {
+        return std::count(events.begin(), events.end(), event) > 0;
+    }
     std::int64_t Now() const { return App::Instance().serverTime(); }
 };
 
@@ -41,7 +46,8 @@ TEST_F(UserOperationsTest, AddCoinsTakesTheStoredBalance) {
     for (const char* op : {"get", "set"}) {
         SCOPED_TRACE(op);
         events.clear();
-        db->failNext[op] = CloudResult::Failure(CloudErrorKind::Transport, CloudResult::kCodeNetwork, "down");
+        db->failNext[op] =
+            CloudResult::Failure(CloudErrorKind::Transport, CloudResult::kCodeNetwork, "down");
         EXPECT_EQ(Run([&](auto cb) { user().AddCoins(5, cb); }), std::nullopt);
         EXPECT_EQ(Stored("coins"), 350);
         EXPECT_FALSE(Raised(EventsManager::ON_UPDATE_COINS));
@@ -92,13 +98,25 @@ TEST_F(UserOperationsTest, AddBoostersAddsFromTheStoredStock) {
         Boosters memoryAfter;
     };
     const std::vector<Case> cases = {
-        {"present members grow", {{"hint", 2}, {"radar", 1}, {"frozen", 0}}, {{Boosters::Type::hint, 3}},
-         {{"hint", 5}, {"radar", 1}, {"frozen", 0}}, Boosters(5, 0, 0)},
-        {"a missing member is added from 0", {{"hint", 2}}, {{Boosters::Type::radar, 3}},
-         {{"hint", 2}, {"radar", 3}}, Boosters(0, 3, 0)},
-        {"member names match without case", {{"Frozen", 1}}, {{Boosters::Type::frozen, 2}}, {{"Frozen", 3}},
+        {"present members grow",
+         {{"hint", 2}, {"radar", 1}, {"frozen", 0}},
+         {{Boosters::Type::hint, 3}},
+         {{"hint", 5}, {"radar", 1}, {"frozen", 0}},
+         Boosters(5, 0, 0)},
+        {"a missing member is added from 0",
+         {{"hint", 2}},
+         {{Boosters::Type::radar, 3}},
+         {{"hint", 2}, {"radar", 3}},
+         Boosters(0, 3, 0)},
+        {"member names match without case",
+         {{"Frozen", 1}},
+         {{Boosters::Type::frozen, 2}},
+         {{"Frozen", 3}},
          Boosters(0, 0, 3)},
-        {"no stored stock at all", nullptr, {{Boosters::Type::hint, 1}, {Boosters::Type::live, 4}}, {{"hint", 1}},
+        {"no stored stock at all",
+         nullptr,
+         {{Boosters::Type::hint, 1}, {Boosters::Type::live, 4}},
+         {{"hint", 1}},
          Boosters(1, 0, 0)},
     };
     for (const Case& c : cases) {
@@ -114,20 +132,29 @@ TEST_F(UserOperationsTest, AddBoostersAddsFromTheStoredStock) {
     // Without the stored stock nothing is written over it.
     db->Put(Path("boosters"), {{"hint", 9}});
     db->failNext["get"] = CloudResult::Cancelled();
-    EXPECT_EQ(Run([&](auto cb) { user().AddBoosters({{Boosters::Type::hint, 1}}, cb); }), std::nullopt);
+    EXPECT_EQ(Run([&](auto cb) {
+                  user().AddBoosters({{Boosters::Type::hint, 1}}, cb);
+              }),
+              std::nullopt);
     EXPECT_EQ(Stored("boosters"), (nlohmann::json{{"hint", 9}}));
 }
 
 TEST_F(UserOperationsTest, RemoveBoostersChecksTheWholeListFirst) {
     user().boosters = Boosters(1, 0, 2);
     db->Put(Path("boosters"), {{"hint", 1}, {"radar", 0}, {"frozen", 2}});
-    EXPECT_EQ(Run([&](auto cb) { user().RemoveBoosters({{Boosters::Type::hint, 1}, {Boosters::Type::radar, 1}}, cb); }),
-              false);
+    EXPECT_EQ(
+        Run([&](auto cb) {
+            user().RemoveBoosters({{Boosters::Type::hint, 1}, {Boosters::Type::radar, 1}}, cb);
+        }),
+        false);
     EXPECT_EQ(user().boosters, Boosters(1, 0, 2));
     EXPECT_FALSE(Raised(EventsManager::ON_UPDATE_BOOSTERS));
     EXPECT_EQ(db->Writes(), 0u);
 
-    EXPECT_EQ(Run([&](auto cb) { user().RemoveBoosters({{Boosters::Type::frozen, 1}}, cb); }), true);
+    EXPECT_EQ(Run([&](auto cb) {
+                  user().RemoveBoosters({{Boosters::Type::frozen, 1}}, cb);
+              }),
+              true);
     EXPECT_EQ(user().boosters, Boosters(1, 0, 1));
     EXPECT_EQ(Stored("boosters/frozen"), 1);
     EXPECT_TRUE(Raised(EventsManager::ON_UPDATE_BOOSTERS));
@@ -186,8 +213,10 @@ TEST_F(UserOperationsTest, SaveProgressStoresThousandthsAndFillsTheStarChest) {
     db->Put(Path("star_chest"), 3);
     user().current_tournament = "t9";
     EXPECT_EQ(Run([&](auto cb) { user().SaveProgress(5, 12.3456f, 2.0, cb); }), true);
-    EXPECT_EQ(Stored("progress/default/game_5"),
-              (nlohmann::json{{"date", Now()}, {"id", 5}, {"points", 12345}, {"tournament", "t9"}, {"stars", 2.0}}));
+    EXPECT_EQ(
+        Stored("progress/default/game_5"),
+        (nlohmann::json{
+            {"date", Now()}, {"id", 5}, {"points", 12345}, {"tournament", "t9"}, {"stars", 2.0}}));
     EXPECT_EQ(user().GetLastNotPassedDefaultGame(), 6);
     EXPECT_EQ(user().star_chest, 5);
     EXPECT_EQ(Stored("star_chest"), 5);
@@ -231,20 +260,60 @@ TEST_F(UserOperationsTest, PlainSettersWriteTheirChild) {
         const char* event;  // "" for none
     };
     const std::vector<Case> cases = {
-        {"sound", [&](auto cb) { user().SetSound(false, cb); }, "sound", false, EventsManager::ON_CHANGE_SOUND},
-        {"music", [&](auto cb) { user().SetMusic(false, cb); }, "music", false, EventsManager::ON_CHANGE_MUSIC},
-        {"facebook prize", [&](auto cb) { user().SetFacebookPrize(cb); }, "facebookLoginPrizeCollected", true, ""},
-        {"tournament", [&](auto cb) { user().SetCurrentTournament("t3", cb); }, "currentTournament", "t3", ""},
-        {"ads removed", [&](auto cb) { user().SetAdsRemoved(cb); }, "isAdsRemoved", true, EventsManager::ON_ADS_REMOVED},
-        {"island chest", [&](auto cb) { user().SetIslandChestPrize("0-9", false, cb); }, "island_chest_prize/0-9", false,
-         EventsManager::ON_UPDATE_ISLAND_CHEST},
-        {"bonus counter", [&](auto cb) { user().SetCounterDailyBonus(4); cb(true); }, "counterDailyBonus", 4, ""},
-        {"bonus counter add", [&](auto cb) { user().AddCounterDailyBonus(2); cb(true); }, "counterDailyBonus", 6, ""},
-        {"bonus time", [&](auto cb) { user().SetLastTimeDailyBonus(77); cb(true); }, "lastTimeDailyBonus", 77, ""},
-        {"spin time", [&](auto cb) { user().SetLastTimeDailySpin(88); cb(true); }, "lastTimeDailySpin", 88, ""},
-        {"spin count", [&](auto cb) { user().IncrementDailySpinCount(); cb(true); }, "countDailySpin", 1, ""},
-        {"name request", [&](auto cb) { user().SetNeedUpdateName(true); cb(true); }, "needUpdateName", true, ""},
-        {"offer timer", [&](auto cb) { user().SetPromo1Timer(); cb(true); }, "offers/promo1", App::Instance().serverTime(), ""},
+        {"sound", [&](auto cb) { user().SetSound(false, cb); }, "sound", false,
+         EventsManager::ON_CHANGE_SOUND},
+        {"music", [&](auto cb) { user().SetMusic(false, cb); }, "music", false,
+         EventsManager::ON_CHANGE_MUSIC},
+        {"facebook prize", [&](auto cb) { user().SetFacebookPrize(cb); },
+         "facebookLoginPrizeCollected", true, ""},
+        {"tournament", [&](auto cb) { user().SetCurrentTournament("t3", cb); }, "currentTournament",
+         "t3", ""},
+        {"ads removed", [&](auto cb) { user().SetAdsRemoved(cb); }, "isAdsRemoved", true,
+         EventsManager::ON_ADS_REMOVED},
+        {"island chest", [&](auto cb) { user().SetIslandChestPrize("0-9", false, cb); },
+         "island_chest_prize/0-9", false, EventsManager::ON_UPDATE_ISLAND_CHEST},
+        {"bonus counter",
+         [&](auto cb) {
+             user().SetCounterDailyBonus(4);
+             cb(true);
+         },
+         "counterDailyBonus", 4, ""},
+        {"bonus counter add",
+         [&](auto cb) {
+             user().AddCounterDailyBonus(2);
+             cb(true);
+         },
+         "counterDailyBonus", 6, ""},
+        {"bonus time",
+         [&](auto cb) {
+             user().SetLastTimeDailyBonus(77);
+             cb(true);
+         },
+         "lastTimeDailyBonus", 77, ""},
+        {"spin time",
+         [&](auto cb) {
+             user().SetLastTimeDailySpin(88);
+             cb(true);
+         },
+         "lastTimeDailySpin", 88, ""},
+        {"spin count",
+         [&](auto cb) {
+             user().IncrementDailySpinCount();
+             cb(true);
+         },
+         "countDailySpin", 1, ""},
+        {"name request",
+         [&](auto cb) {
+             user().SetNeedUpdateName(true);
+             cb(true);
+         },
+         "needUpdateName", true, ""},
+        {"offer timer",
+         [&](auto cb) {
+             user().SetPromo1Timer();
+             cb(true);
+         },
+         "offers/promo1", App::Instance().serverTime(), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,7 +335,8 @@ TEST_F(UserOperationsTest, PlainSettersWriteTheirChild) {
 }
 
 TEST_F(UserOperationsTest, KeysThatWouldAddressTheWrongNodeAreRefused) {
-    db->Put(Path("tournament_prizes"), {{"p1", {{"prize", {{"coins", 1}}}}}, {"p2", {{"prize", {{"coins", 2}}}}}});
+    db->Put(Path("tournament_prizes"),
+            {{"p1", {{"prize", {{"coins", 1}}}}}, {"p2", {{"prize", {{"coins", 2}}}}}});
     db->Put(Path("island_chest_prize"), {{"0-9", true}});
     for (const char* key : {"", "p1/prize"}) {
         SCOPED_TRACE(key);

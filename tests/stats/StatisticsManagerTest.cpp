@@ -9,9 +9,9 @@
 #include "platform/cloud/Database.h"
 #include "platform/engine/Dispatcher.h"
 #include "platform/services/Log.h"
-#include "support/CloudFixture.h"
 #include "profile/User.h"
 #include "stats/StatisticsManager.h"
+#include "support/CloudFixture.h"
 
 using namespace twinsight;
 using nlohmann::json;
@@ -21,8 +21,10 @@ namespace {
 // A statistics database that keeps what it was asked to write (each write
 // succeeds at once), so the tests see paths and records.
 class RecordingDatabase : public Database {
-public:
-    void Get(const std::string&, ValueCompletion done) override { done(CloudResult::Ok(), DataSnapshot()); }
+  public:
+    void Get(const std::string&, ValueCompletion done) override {
+        done(CloudResult::Ok(), DataSnapshot());
+    }
     void Set(const std::string& path, const json& value, Completion done) override {
         sets.emplace_back(path, value);
         if (done) done(CloudResult::Ok());
@@ -47,12 +49,14 @@ public:
 };
 
 class StatisticsManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        for (const char* url : {"statistics", "/db/statistics"}) Database::SetInstance(url, database);
+        for (const char* url : {"statistics", "/db/statistics"})
+            Database::SetInstance(url, database);
     }
     void TearDown() override {
-        for (const char* url : {"statistics", "/db/statistics"}) Database::SetInstance(url, nullptr);
+        for (const char* url : {"statistics", "/db/statistics"})
+            Database::SetInstance(url, nullptr);
         App::ResetForTests();
     }
     std::shared_ptr<RecordingDatabase> database = std::make_shared<RecordingDatabase>();
@@ -123,7 +127,8 @@ TEST(StatisticsCloudTest, RecordsAreAcceptedAndAForeignSummaryIsRefused) {
     ASSERT_TRUE(cloud.Ok()) << cloud.Error();
     std::vector<std::string> warnings;
     const int sink = Log::AddSink([&](Log::Level level, const std::string& line) {
-        if (level != Log::Level::Info && line.rfind("statistics: writing", 0) == 0) warnings.push_back(line);
+        if (level != Log::Level::Info && line.rfind("statistics: writing", 0) == 0)
+            warnings.push_back(line);
     });
     App::ResetForTests();
     App& app = App::Instance();

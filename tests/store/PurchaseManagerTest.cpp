@@ -8,8 +8,8 @@
 
 #include "core/App.h"
 #include "core/Utils.h"
-#include "platform/services/AnalyticsSink.h"
 #include "platform/engine/Dispatcher.h"
+#include "platform/services/AnalyticsSink.h"
 #include "platform/services/PurchaseService.h"
 #include "store/CurrencyCodeMapper.h"
 #include "store/PurchaseManager.h"
@@ -27,7 +27,7 @@ struct Seen {
 };
 
 class PurchaseManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Utils::SetInternetChecker([this] { return online; });
         PurchaseManager::onPurchase = nullptr;
@@ -42,7 +42,8 @@ protected:
     static nlohmann::json StoreSettings(const std::string& currency = "USD") {
         return {{"available", true},
                 {"currency", currency},
-                {"prices", {{"coins_200", 1.4}, {"coins_1500", 4.9}, {"removeAds1", 4.99}, {"promo1", 14}}},
+                {"prices",
+                 {{"coins_200", 1.4}, {"coins_1500", 4.9}, {"removeAds1", 4.99}, {"promo1", 14}}},
                 {"unavailable", {"promo1"}}};
     }
     std::shared_ptr<PurchaseService> Service(const nlohmann::json& settings) {
@@ -52,7 +53,8 @@ protected:
     // Runs the dispatcher until nothing is queued (the store layer answers
     // through it).
     static void Drain() {
-        for (int i = 0; i < 20 && Dispatcher::Main().PendingCount() > 0; ++i) Dispatcher::Main().RunPending();
+        for (int i = 0; i < 20 && Dispatcher::Main().PendingCount() > 0; ++i)
+            Dispatcher::Main().RunPending();
     }
     PurchaseManager::OnPurchase Record() {
         return [this](const PurchaseService::Product* p, bool status) {
@@ -101,7 +103,8 @@ TEST_F(PurchaseManagerTest, InitialisationFailureLeavesEverythingUninitialised) 
 TEST_F(PurchaseManagerTest, PricesShowTheCurrencySymbolOfTheStore) {
     PurchaseManager euros(Service(StoreSettings("EUR")));
     Drain();
-    EXPECT_EQ(euros.GetLocalizedPriceString(Products::removeAds1), CurrencyCodeMapper::GetSymbol("EUR") + "4.99");
+    EXPECT_EQ(euros.GetLocalizedPriceString(Products::removeAds1),
+              CurrencyCodeMapper::GetSymbol("EUR") + "4.99");
     EXPECT_EQ(euros.GetPrice(Products::removeAds1), 4.99);
     EXPECT_EQ(euros.GetCurency(Products::removeAds1), CurrencyCodeMapper::GetSymbol("EUR"));
     // A product the store has no price for is unknown to the shop's texts.
@@ -122,16 +125,17 @@ TEST_F(PurchaseManagerTest, EachOutcomeReachesTheCallback) {
         {Outcome::cancelled, Products::coins_200, {{"coins_200", false}}},
         {Outcome::declined, Products::coins_1500, {{"coins_1500", false}}},
         {Outcome::unavailable, Products::coins_1500, {{"coins_1500", false}}},
-        {Outcome::success, Products::promo1, {{"promo1", false}}},         // listed unavailable
+        {Outcome::success, Products::promo1, {{"promo1", false}}},          // listed unavailable
         {Outcome::success, Products::coins_8000, {{"coins_8000", false}}},  // no price: unavailable
         {std::nullopt, Products::coins_200, {}},
     };
     for (const auto& c : cases) {
         seen.clear();
         auto service = Service(StoreSettings());
-        service->SetConfirmHandler([&](const PurchaseService::Product&, std::function<void(Outcome)> answer) {
-            if (c.outcome) answer(*c.outcome);
-        });
+        service->SetConfirmHandler(
+            [&](const PurchaseService::Product&, std::function<void(Outcome)> answer) {
+                if (c.outcome) answer(*c.outcome);
+            });
         PurchaseManager manager(service);
         Drain();
         manager.TryPurchase(c.product, Record());
@@ -149,9 +153,8 @@ TEST_F(PurchaseManagerTest, EachOutcomeReachesTheCallback) {
 TEST_F(PurchaseManagerTest, TheOutcomeGoesToTheLatestCallback) {
     auto service = Service(StoreSettings());
     std::function<void(Outcome)> firstAnswer;
-    service->SetConfirmHandler([&](const PurchaseService::Product&, std::function<void(Outcome)> answer) {
-        firstAnswer = answer;
-    });
+    service->SetConfirmHandler([&](const PurchaseService::Product&,
+                                   std::function<void(Outcome)> answer) { firstAnswer = answer; });
     PurchaseManager manager(service);
     Drain();
     std::vector<std::string> first, second;
@@ -179,10 +182,12 @@ TEST_F(PurchaseManagerTest, APurchaseNobodyWaitsForIsKeptAndDeliveredLater) {
         struct Silent : PurchaseService::Listener {
             void OnInitialized() override {}
             void OnInitializeFailed(const std::string&) override {}
-            PurchaseService::ProcessingResult ProcessPurchase(const PurchaseService::Product&) override {
+            PurchaseService::ProcessingResult ProcessPurchase(
+                const PurchaseService::Product&) override {
                 return PurchaseService::ProcessingResult::Pending;
             }
-            void OnPurchaseFailed(const PurchaseService::Product*, PurchaseService::FailureReason) override {}
+            void OnPurchaseFailed(const PurchaseService::Product*,
+                                  PurchaseService::FailureReason) override {}
         } silent;
         service->Initialize({{"coins_8000", {}}, {"coins_200", {}}}, "AppleAppStore", &silent);
         Drain();
@@ -234,7 +239,8 @@ TEST(PurchaseCatalogueTest, StoreIdsAndDevelopmentSuffix) {
     EXPECT_EQ(release[6].iosId, "noadsdiscount_0421");
     EXPECT_EQ(release[7].androidPrice, 6.99);
     // Not Android here: the iOS id and price are the platform's.
-    EXPECT_EQ(release[0].GetStoreSpecificId(), Utils::IsAndroid() ? "200coins0920" : "200coins0420");
+    EXPECT_EQ(release[0].GetStoreSpecificId(),
+              Utils::IsAndroid() ? "200coins0920" : "200coins0420");
     EXPECT_EQ(Utils::ParseEnum("coins_20000", Products::none), Products::coins_20000);
     EXPECT_EQ(Utils::ParseEnum("gems", Products::none), Products::none);
 }

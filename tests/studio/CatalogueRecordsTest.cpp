@@ -1,9 +1,9 @@
 // The studio's catalogue read with the game's own records, and its archives
 // laid out where the game's level reader looks.
-#include <set>
-
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "ArchiveReader.h"
 #include "CatalogueBuilder.h"
@@ -15,7 +15,8 @@ namespace twinsight::studio {
 namespace {
 
 TEST(CatalogueRecords, EveryGameParsesAndCanStartAMatch) {
-    auto doc = nlohmann::json::parse(testing::ReadText(testing::SmallBuild() / "db" / "config.json"));
+    auto doc =
+        nlohmann::json::parse(testing::ReadText(testing::SmallBuild() / "db" / "config.json"));
     const auto& tree = doc["games_v1"]["default"];
     int expectedId = 0;
     for (auto& [key, value] : tree.items()) {
@@ -52,7 +53,8 @@ TEST(CatalogueRecords, EveryGameParsesAndCanStartAMatch) {
 }
 
 TEST(CatalogueRecords, ArchivesHoldEveryLevelWhereTheGameReadsIt) {
-    auto doc = nlohmann::json::parse(testing::ReadText(testing::SmallBuild() / "db" / "config.json"));
+    auto doc =
+        nlohmann::json::parse(testing::ReadText(testing::SmallBuild() / "db" / "config.json"));
     for (int id = 0; id <= 2; ++id) {
         char key[32];
         std::snprintf(key, sizeof key, "game_%05d", id);
@@ -70,11 +72,13 @@ TEST(CatalogueRecords, ArchivesHoldEveryLevelWhereTheGameReadsIt) {
             std::string folder = LevelDataFile::Folder(game) + "/";
             for (size_t r = 0; r < game.rounds.size(); ++r)
                 for (auto& level : game.rounds[r].levels) {
-                    std::string data = LevelDataFile::RelativePath(game, static_cast<int>(r), level.id);
+                    std::string data =
+                        LevelDataFile::RelativePath(game, static_cast<int>(r), level.id);
                     ASSERT_EQ(data.rfind(folder, 0), 0u) << data;
                     std::string inside = data.substr(folder.size());
                     EXPECT_TRUE(names.count(inside)) << inside;
-                    std::string dir = inside.substr(0, inside.size() - std::string("data.json").size());
+                    std::string dir =
+                        inside.substr(0, inside.size() - std::string("data.json").size());
                     EXPECT_TRUE(names.count(dir + "1.jpg") && names.count(dir + "2.jpg")) << dir;
                     std::vector<uint8_t> bytes;
                     ASSERT_TRUE(zip.Read(inside, bytes, error));

@@ -1,8 +1,8 @@
 // The shape of the progression the studio designs.
+#include <gtest/gtest.h>
+
 #include <regex>
 #include <set>
-
-#include <gtest/gtest.h>
 
 #include "CatalogueBuilder.h"
 
@@ -79,20 +79,24 @@ TEST(Catalogue, TreeKeysKeepMapOrderAndRecordsCarryTheGameKeys) {
     int expected = 0;
     for (auto& [key, game] : tree.items()) {
         EXPECT_EQ(game["id"], expected++) << key;
-        for (const char* k : {"id", "type", "rounds", "sets_handicap"}) EXPECT_TRUE(game.contains(k)) << key << " " << k;
+        for (const char* k : {"id", "type", "rounds", "sets_handicap"})
+            EXPECT_TRUE(game.contains(k)) << key << " " << k;
     }
     const auto& g25 = tree["game_00025"];
     bool hasActions = false;
     for (auto& r : g25["rounds"]) {
-        for (auto& l : r["levels"]) EXPECT_EQ(l["opponents"].size(), static_cast<size_t>(games[25].opponents));
+        for (auto& l : r["levels"])
+            EXPECT_EQ(l["opponents"].size(), static_cast<size_t>(games[25].opponents));
         if (r.contains("actions")) {
             hasActions = true;
             EXPECT_TRUE(r["actions"]["frozen"].contains("player"));
         }
     }
     EXPECT_TRUE(hasActions);
-    EXPECT_EQ(CatalogueBuilder::ArchivePath(7, 1, "dusk_1"), "levels_1/default/level_00007/set_1/dusk_1.zip");
-    EXPECT_EQ(CatalogueBuilder::ArchivePath(123456, 0, "day_1"), "levels_1/default/level_123456/set_0/day_1.zip");
+    EXPECT_EQ(CatalogueBuilder::ArchivePath(7, 1, "dusk_1"),
+              "levels_1/default/level_00007/set_1/dusk_1.zip");
+    EXPECT_EQ(CatalogueBuilder::ArchivePath(123456, 0, "day_1"),
+              "levels_1/default/level_123456/set_0/day_1.zip");
 }
 
 }  // namespace

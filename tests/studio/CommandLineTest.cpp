@@ -1,8 +1,8 @@
 // The program as an operator meets it: exit codes and messages.
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
-
-#include <gtest/gtest.h>
 
 #include "StudioFixture.h"
 
@@ -43,8 +43,8 @@ TEST(CommandLine, CheckExitsZeroOnGoodContentAndOneOnProblems) {
 }
 
 TEST(CommandLine, BadArgumentsExitTwoWithTheUsage) {
-    for (const char* args : {"", "paint", "build", "build --out /tmp/x --games 9", "build --out /tmp/x --seed -1",
-                             "check"}) {
+    for (const char* args : {"", "paint", "build", "build --out /tmp/x --games 9",
+                             "build --out /tmp/x --seed -1", "check"}) {
         Outcome r = Studio(args);
         EXPECT_EQ(r.code, 2) << args << "\n" << r.output;
         EXPECT_NE(r.output.find("usage:"), std::string::npos) << args;

@@ -1,9 +1,9 @@
 // What the small build leaves for the cloud and the game: configuration,
 // rosters, avatar pictures, sprites and sounds.
-#include <set>
-
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "ArchiveReader.h"
 #include "ArtKit.h"
@@ -18,14 +18,17 @@ using testing::ReadBytes;
 using testing::ReadText;
 using testing::SmallBuild;
 
-nlohmann::json Json(const std::filesystem::path& file) { return nlohmann::json::parse(ReadText(file), nullptr, false); }
+nlohmann::json Json(const std::filesystem::path& file) {
+    return nlohmann::json::parse(ReadText(file), nullptr, false);
+}
 
 const nlohmann::json* At(const nlohmann::json& tree, const std::string& path) {
     const nlohmann::json* node = &tree;
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!node->is_object() || !node->contains(part)) return nullptr;
         node = &(*node)[part];
         if (slash == std::string::npos) break;
@@ -37,10 +40,20 @@ const nlohmann::json* At(const nlohmann::json& tree, const std::string& path) {
 TEST(Content, ConfigurationHoldsAllSixteenKeysAndBothCatalogues) {
     auto doc = Json(SmallBuild() / "db" / "config.json");
     ASSERT_TRUE(doc.is_object());
-    const char* objects[] = {"game/common/difDelta", "game/common/difTime", "game/default/failWait", "boosters",
-                             "adv/advBoosterPrize", "dailyEvents", "shop", "offers/promo1", "starChest",
-                             "islandChest", "version", "tournament/rewards"};
-    const char* numbers[] = {"facebookPrizeValue", "advOfferPrize", "spinFreeRotation", "adv/advVideoOnFail"};
+    const char* objects[] = {"game/common/difDelta",
+                             "game/common/difTime",
+                             "game/default/failWait",
+                             "boosters",
+                             "adv/advBoosterPrize",
+                             "dailyEvents",
+                             "shop",
+                             "offers/promo1",
+                             "starChest",
+                             "islandChest",
+                             "version",
+                             "tournament/rewards"};
+    const char* numbers[] = {"facebookPrizeValue", "advOfferPrize", "spinFreeRotation",
+                             "adv/advVideoOnFail"};
     for (const char* k : objects) {
         auto* v = At(doc["config"], k);
         ASSERT_NE(v, nullptr) << k;
@@ -52,7 +65,8 @@ TEST(Content, ConfigurationHoldsAllSixteenKeysAndBothCatalogues) {
         EXPECT_TRUE(v->is_number_integer()) << k;
     }
     const auto& c = doc["config"];
-    for (const char* b : {"frozen", "radar", "hint", "penalty", "replay"}) EXPECT_GT(c["boosters"][b]["price"], 0) << b;
+    for (const char* b : {"frozen", "radar", "hint", "penalty", "replay"})
+        EXPECT_GT(c["boosters"][b]["price"], 0) << b;
     std::set<int> weekdays;
     for (auto& [k, day] : c["dailyEvents"].items()) weekdays.insert(day["id"].get<int>());
     EXPECT_EQ(weekdays, (std::set<int>{0, 1, 2, 3, 4, 5, 6}));
@@ -88,11 +102,14 @@ TEST(Content, RostersCarryOpponentsWithUuidsAndPicturesInStorage) {
     ASSERT_GE(defaults["names"].size(), 6u);
     // The built-in avatar of a new profile is among them.
     bool crocodile = false;
-    for (auto& a : defaults["avatars"]) crocodile = crocodile || a == "users_images/default*crocodile.jpg";
+    for (auto& a : defaults["avatars"])
+        crocodile = crocodile || a == "users_images/default*crocodile.jpg";
     EXPECT_TRUE(crocodile);
     ArchiveReader zip;
     std::string error;
-    ASSERT_TRUE(zip.Open(SmallBuild() / "storage" / "users_images" / "default" / "default_avatars.zip", error)) << error;
+    ASSERT_TRUE(zip.Open(
+        SmallBuild() / "storage" / "users_images" / "default" / "default_avatars.zip", error))
+        << error;
     std::set<std::string> names;
     for (auto& n : zip.Names()) names.insert(n);
     for (auto& a : defaults["avatars"]) {
@@ -102,12 +119,20 @@ TEST(Content, RostersCarryOpponentsWithUuidsAndPicturesInStorage) {
 }
 
 TEST(Content, SpritesAtTheResourcePathsTheScreensName) {
-    const char* named[] = {"Images/Game/Common/cardBack", "Images/Game/Common/imgMiss@2x",
-                           "Images/Game/boosters/hint@2x", "Images/Game/boosters/radar@2x",
-                           "Images/Game/boosters/frozen@2x", "Images/Game/LeaderboardCell/dotActive@2x",
-                           "Images/Game/LeaderboardCell/dotInactive@2x", "Images/Game/Leaderboard/Emoji/emoji20@2x",
-                           "Images/Main/PlayButton/btnTopPlay@2x", "Images/Main/PlayButton/btnTopPlayGray@2x",
-                           "Images/UI/coin@2x", "Images/UI/heart@2x", "Images/UI/star@2x", "Images/UI/chestClosed@2x"};
+    const char* named[] = {"Images/Game/Common/cardBack",
+                           "Images/Game/Common/imgMiss@2x",
+                           "Images/Game/boosters/hint@2x",
+                           "Images/Game/boosters/radar@2x",
+                           "Images/Game/boosters/frozen@2x",
+                           "Images/Game/LeaderboardCell/dotActive@2x",
+                           "Images/Game/LeaderboardCell/dotInactive@2x",
+                           "Images/Game/Leaderboard/Emoji/emoji20@2x",
+                           "Images/Main/PlayButton/btnTopPlay@2x",
+                           "Images/Main/PlayButton/btnTopPlayGray@2x",
+                           "Images/UI/coin@2x",
+                           "Images/UI/heart@2x",
+                           "Images/UI/star@2x",
+                           "Images/UI/chestClosed@2x"};
     for (const char* path : named) {
         auto bytes = ReadBytes(SmallBuild() / "resources" / (std::string(path) + ".png"));
         ASSERT_GT(bytes.size(), 8u) << path;
@@ -115,7 +140,8 @@ TEST(Content, SpritesAtTheResourcePathsTheScreensName) {
         EXPECT_EQ(bytes[2], 'N');
         EXPECT_EQ(bytes[3], 'G');
     }
-    EXPECT_EQ(testing::Snapshot(SmallBuild() / "resources" / "Images").size(), ArtKit::Sprites().size());
+    EXPECT_EQ(testing::Snapshot(SmallBuild() / "resources" / "Images").size(),
+              ArtKit::Sprites().size());
 }
 
 TEST(Content, SoundsAreShortCleanWavesOfEveryName) {
@@ -129,7 +155,9 @@ TEST(Content, SoundsAreShortCleanWavesOfEveryName) {
         auto wav = ReadBytes(SmallBuild() / "resources" / "Sounds" / (name + ".wav"));
         ASSERT_GT(wav.size(), 44u);
         EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
-        auto u32 = [&](size_t at) { return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | uint32_t{wav[at + 3]} << 24; };
+        auto u32 = [&](size_t at) {
+            return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | uint32_t{wav[at + 3]} << 24;
+        };
         EXPECT_EQ(u32(24), 44100u);
         EXPECT_EQ(wav[34], 16);
         size_t samples = (wav.size() - 44) / 2;

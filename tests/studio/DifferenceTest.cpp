@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "DifferenceMaker.h"
-#include "SceneComposer.h"
 #include "LevelData.h"
+#include "SceneComposer.h"
 
 namespace twinsight::studio {
 namespace {
@@ -14,11 +14,13 @@ TEST(DifferenceMaker, ChangesStayInsideTheirZonesPixelForPixel) {
     int made = 0;
     for (int t = 0; t < kThemeCount; ++t) {
         for (int count : {3, 7}) {
-            SCOPED_TRACE(std::string(ThemeName(static_cast<Theme>(t))) + " x" + std::to_string(count));
+            SCOPED_TRACE(std::string(ThemeName(static_cast<Theme>(t))) + " x" +
+                         std::to_string(count));
             Rng rng = Rng::For(42, {static_cast<uint64_t>(t), static_cast<uint64_t>(count)});
             std::optional<PicturePair> pair;
             for (int attempt = 0; attempt < 8 && !pair; ++attempt) {
-                Scene scene = SceneComposer::Compose(static_cast<Theme>(t), t % 2 == 1, 1024, 768, rng);
+                Scene scene =
+                    SceneComposer::Compose(static_cast<Theme>(t), t % 2 == 1, 1024, 768, rng);
                 pair = DifferenceMaker::Make(scene, count, 0.5, rng);
             }
             ASSERT_TRUE(pair.has_value());
@@ -33,7 +35,8 @@ TEST(DifferenceMaker, ChangesStayInsideTheirZonesPixelForPixel) {
                     if (a.DiffAt(b, x, y) == 0) continue;
                     bool covered = false;
                     for (size_t z = 0; z < pair->zones.size(); ++z)
-                        if (pair->zones[z].Contains(x + 0.5, y + 0.5, a.Width(), a.Height(), 0.75)) {
+                        if (pair->zones[z].Contains(x + 0.5, y + 0.5, a.Width(), a.Height(),
+                                                    0.75)) {
                             covered = true;
                             ++inside[z];
                         }
@@ -98,7 +101,8 @@ TEST(Zone, ReadsPositionsFromTheLowerLeftAndTurnsCounterClockwise) {
         {&corner, 60, 595, false},  // beyond half the width
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.zone->Contains(c.px, c.py, 1000, 600), c.inside) << c.px << "," << c.py << " type " << c.zone->type;
+        EXPECT_EQ(c.zone->Contains(c.px, c.py, 1000, 600), c.inside)
+            << c.px << "," << c.py << " type " << c.zone->type;
 }
 
 TEST(Zone, DataFileRoundTripsAndTypeOneIsTheOnlyRectangle) {

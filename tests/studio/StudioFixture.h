@@ -1,12 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ContentBuilder.h"
 #include "support/TempDir.h"
@@ -24,7 +24,8 @@ inline std::filesystem::path WriteSettings(const std::filesystem::path& folder) 
 }
 
 // Builds games first..last with `seed` into `out`; fails the test on error.
-inline void BuildInto(const std::filesystem::path& out, int first, int last, uint64_t seed = 1, int threads = 0) {
+inline void BuildInto(const std::filesystem::path& out, int first, int last, uint64_t seed = 1,
+                      int threads = 0) {
     BuildOptions options;
     options.out = out;
     options.seed = seed;
@@ -51,7 +52,8 @@ inline const std::filesystem::path& SmallBuild() {
 
 inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 inline std::string ReadText(const std::filesystem::path& file) {
@@ -61,15 +63,17 @@ inline std::string ReadText(const std::filesystem::path& file) {
 
 inline void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 // Every file below `root` (relative path → bytes).
 inline std::map<std::string, std::vector<uint8_t>> Snapshot(const std::filesystem::path& root) {
     std::map<std::string, std::vector<uint8_t>> files;
     for (auto& e : std::filesystem::recursive_directory_iterator(root))
-        if (e.is_regular_file()) files[std::filesystem::relative(e.path(), root).string()] = ReadBytes(e.path());
+        if (e.is_regular_file())
+            files[std::filesystem::relative(e.path(), root).string()] = ReadBytes(e.path());
     return files;
 }
 

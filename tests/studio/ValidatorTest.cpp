@@ -1,7 +1,7 @@
 // The validator against our own output and against hand-broken levels.
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "ArchiveReader.h"
@@ -21,7 +21,8 @@ using testing::WriteBytes;
 std::filesystem::path Archive(int game, int set, const std::string& version) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "level_%05d", game);
-    return SmallBuild() / "storage" / "levels_1" / "default" / buf / ("set_" + std::to_string(set)) / (version + ".zip");
+    return SmallBuild() / "storage" / "levels_1" / "default" / buf /
+           ("set_" + std::to_string(set)) / (version + ".zip");
 }
 
 bool Mentions(const CheckReport& r, const std::string& text) {
@@ -48,13 +49,15 @@ TEST(LevelValidator, ChecksASingleArchiveWithTheExpectedCount) {
     EXPECT_TRUE(ok.Ok()) << All(ok);
     EXPECT_EQ(ok.levels, 2);
     CheckReport wrong = LevelValidator::CheckPath(Archive(0, 0, "day_1"), 4);
-    EXPECT_TRUE(Mentions(wrong, "wrong zone count: data.json lists 3 zones, the level has 4 differences")) << All(wrong);
+    EXPECT_TRUE(
+        Mentions(wrong, "wrong zone count: data.json lists 3 zones, the level has 4 differences"))
+        << All(wrong);
 }
 
 // One level of the small build, extracted into a folder of its own, which
 // each case breaks in its own way.
 class BrokenLevel : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         ArchiveReader zip;
         std::string error;
@@ -77,8 +80,10 @@ public:
             for (double y = 0.05; y < 1; y += 0.05) {
                 double nearest = 10;
                 for (auto& d : data_["differences"]) {
-                    double dx = std::max(0.0, std::abs(x - d["position"]["x"].get<double>()) - d["size"]["width"].get<double>() / 2);
-                    double dy = std::max(0.0, std::abs(y - d["position"]["y"].get<double>()) - d["size"]["height"].get<double>() / 2);
+                    double dx = std::max(0.0, std::abs(x - d["position"]["x"].get<double>()) -
+                                                  d["size"]["width"].get<double>() / 2);
+                    double dy = std::max(0.0, std::abs(y - d["position"]["y"].get<double>()) -
+                                                  d["size"]["height"].get<double>() / 2);
                     nearest = std::min(nearest, std::hypot(dx, dy));
                 }
                 if (nearest > best) {
@@ -181,17 +186,21 @@ TEST_F(BrokenLevel, EachBreakageIsReportedClearly) {
         c.breakIt(*this);
         CheckReport r = LevelValidator::CheckPath(dir_.path(), c.dif);
         EXPECT_FALSE(r.Ok());
-        for (auto& e : c.expected) EXPECT_TRUE(Mentions(r, e)) << "expected \"" << e << "\" in:\n" << All(r);
-        for (auto& p : r.problems) EXPECT_NE(p.find(dir_.path().string()), std::string::npos) << "names the level: " << p;
+        for (auto& e : c.expected)
+            EXPECT_TRUE(Mentions(r, e)) << "expected \"" << e << "\" in:\n" << All(r);
+        for (auto& p : r.problems)
+            EXPECT_NE(p.find(dir_.path().string()), std::string::npos) << "names the level: " << p;
     }
 }
 
 TEST(LevelValidator, ReportsPathsThatHoldNoLevel) {
     twinsight::testing::TempDir empty;
     EXPECT_TRUE(Mentions(LevelValidator::CheckPath(empty.path(), std::nullopt), "no level"));
-    EXPECT_TRUE(Mentions(LevelValidator::CheckPath(empty / "absent", std::nullopt), "no such file or folder"));
+    EXPECT_TRUE(Mentions(LevelValidator::CheckPath(empty / "absent", std::nullopt),
+                         "no such file or folder"));
     WriteBytes(empty / "broken.zip", {'P', 'K', 3, 4, 0, 0});
-    EXPECT_TRUE(Mentions(LevelValidator::CheckPath(empty / "broken.zip", std::nullopt), "cannot open archive"));
+    EXPECT_TRUE(Mentions(LevelValidator::CheckPath(empty / "broken.zip", std::nullopt),
+                         "cannot open archive"));
 }
 
 }  // namespace

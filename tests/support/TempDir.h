@@ -10,12 +10,12 @@ namespace twinsight::testing {
 // A fresh folder under the system's temp dir, removed with everything in it
 // when the object goes away.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::random_device rd;
         std::mt19937_64 gen(rd());
-        path_ = std::filesystem::temp_directory_path() /
-                ("twinsight-test-" + std::to_string(gen()));
+        path_ =
+            std::filesystem::temp_directory_path() / ("twinsight-test-" + std::to_string(gen()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
@@ -28,7 +28,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& child) const { return path_ / child; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

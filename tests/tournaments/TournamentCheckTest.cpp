@@ -14,7 +14,7 @@ using twinsight::testing::CloudFixture;
 namespace {
 
 class TournamentCheckTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         CloudFixture::Options options;
         options.installDefaults = true;
@@ -26,11 +26,13 @@ protected:
         app.user->uuid = cloud->UserId();
         app.user->name = "Tess";
         app.user->img = "users_images/default*cat.jpg";
-        ASSERT_TRUE(cloud->Write(cloud->Users().Child("users/" + cloud->UserId()),
-                                 {{"uuid", cloud->UserId()}, {"name", "Tess"}})
+        ASSERT_TRUE(cloud
+                        ->Write(cloud->Users().Child("users/" + cloud->UserId()),
+                                {{"uuid", cloud->UserId()}, {"name", "Tess"}})
                         .Succeeded());
-        app.eventsManager->StartListening("ON_UPDATE_LEADERBOARD",
-                                          EventListener(this, "leaderboard", [this](const Payload*) { ++raised; }));
+        app.eventsManager->StartListening(
+            "ON_UPDATE_LEADERBOARD",
+            EventListener(this, "leaderboard", [this](const Payload*) { ++raised; }));
     }
     void TearDown() override {
         App::ResetForTests();
@@ -43,8 +45,9 @@ protected:
         CloudFixture::RunUntil([&] { return raised >= expectedEvents; });
     }
     std::optional<json> Entry(const std::string& id) {
-        return cloud->Read(cloud->Users().Child("current_leaderboards/range_" + TournamentManager::Bucket(id) +
-                                                "/" + id + "/players/" + cloud->UserId()));
+        return cloud->Read(cloud->Users().Child("current_leaderboards/range_" +
+                                                TournamentManager::Bucket(id) + "/" + id +
+                                                "/players/" + cloud->UserId()));
     }
 
     std::unique_ptr<CloudFixture> cloud;
@@ -61,7 +64,8 @@ TEST_F(TournamentCheckTest, JoinsARangeRecordsTheIdAndPushesPoints) {
     ASSERT_FALSE(id.empty());
     // No passed game: range 30.
     EXPECT_EQ(TournamentManager::Bucket(id), "30");
-    auto stored = cloud->Read(cloud->Users().Child("users/" + cloud->UserId() + "/currentTournament"));
+    auto stored =
+        cloud->Read(cloud->Users().Child("users/" + cloud->UserId() + "/currentTournament"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, id);
     auto entry = Entry(id);
@@ -71,7 +75,8 @@ TEST_F(TournamentCheckTest, JoinsARangeRecordsTheIdAndPushesPoints) {
     EXPECT_EQ((*entry)["img"], "users_images/default*cat.jpg");
 
     // Points of the games played in this tournament (and only those) count.
-    user.default_progress.games = {GameProgress(0, 1, 400, 1.3, id), GameProgress(1, 2, 350, 1.1, id),
+    user.default_progress.games = {GameProgress(0, 1, 400, 1.3, id),
+                                   GameProgress(1, 2, 350, 1.1, id),
                                    GameProgress(2, 3, 999, 3.3, "old-tournament")};
     user.name = "Tessa";
     // The progress says game 2 is passed, so the range is 30 still (index 3).
@@ -97,7 +102,7 @@ TEST_F(TournamentCheckTest, FailedCallChangesNothing) {
 namespace {
 // A "checkTournament" that answers what the test says.
 class ScriptedFunctions : public Functions {
-public:
+  public:
     explicit ScriptedFunctions(json answer) : answer_(std::move(answer)) {}
     void Call(const std::string& name, const json& data, CallCompletion done) override {
         calls.emplace_back(name, data);
@@ -105,7 +110,7 @@ public:
     }
     std::vector<std::pair<std::string, json>> calls;
 
-private:
+  private:
     json answer_;
 };
 }  // namespace
@@ -117,9 +122,9 @@ TEST_F(TournamentCheckTest, AnswersThatAreNotAUsableIdEndTheCheck) {
         std::string recorded;  // current_tournament afterwards
     };
     const Case cases[] = {
-        {json(91), "30*before"},                          // not a text
-        {json("91*ghost"), "91*ghost"},                   // no such node: recorded, nothing written
-        {json("30*x/players/someone"), "30*before"},      // would leave its node: refused
+        {json(91), "30*before"},                      // not a text
+        {json("91*ghost"), "91*ghost"},               // no such node: recorded, nothing written
+        {json("30*x/players/someone"), "30*before"},  // would leave its node: refused
         {json(""), "30*before"},
     };
     for (const auto& c : cases) {

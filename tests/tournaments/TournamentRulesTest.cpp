@@ -14,10 +14,9 @@ TEST(TournamentRulesTest, RangeKeyTable) {
         std::int32_t key;
     };
     const Case cases[] = {
-        {0, 30},        {29, 30},       {30, 0},        {31, 91},       {60, 91},
-        {61, 151},      {90, 151},      {91, 211},      {9960, 19891},  {9961, 19951},
-        {9990, 19951},  {9991, 19951},  {19950, 19951}, {19951, 0},     {100000, 0},
-        {-1, 0},
+        {0, 30},        {29, 30},   {30, 0},       {31, 91},      {60, 91},      {61, 151},
+        {90, 151},      {91, 211},  {9960, 19891}, {9961, 19951}, {9990, 19951}, {9991, 19951},
+        {19950, 19951}, {19951, 0}, {100000, 0},   {-1, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(TournamentManager::RangeKey(c.index), c.key) << c.index;
 }
@@ -39,8 +38,13 @@ TEST(TournamentRulesTest, PointsSumTheRecordsOfTheTournament) {
 }
 
 TEST(TournamentRulesTest, ParticipantEntriesAndStars) {
-    const TournamentUser full(nlohmann::json{{"gender", 1}, {"img", "users_images/default*fox.jpg"}, {"isPlayer", true},
-                                             {"isTop", true}, {"name", "Ann"}, {"points", 900}, {"uuid", "u1"}});
+    const TournamentUser full(nlohmann::json{{"gender", 1},
+                                             {"img", "users_images/default*fox.jpg"},
+                                             {"isPlayer", true},
+                                             {"isTop", true},
+                                             {"name", "Ann"},
+                                             {"points", 900},
+                                             {"uuid", "u1"}});
     EXPECT_EQ(full.Stars(), 3);
     EXPECT_TRUE(full.isPlayer);
     EXPECT_EQ(full.uuid, "u1");

@@ -37,7 +37,9 @@ bool Animator::SetAnimation(const std::string& name, bool loop) {
     return true;
 }
 
-void Animator::Stop() { current_.clear(); }
+void Animator::Stop() {
+    current_.clear();
+}
 
 void Animator::Apply(const Animation& a, float t) {
     View* v = GetView();
@@ -50,7 +52,9 @@ void Animator::Apply(const Animation& a, float t) {
     }
     const float k = a.pingPong ? (t < 0.5f ? t * 2.0f : (1.0f - t) * 2.0f) : t;
     RectTransform& r = v->Rect();
-    if (a.hasScale) r.localScale = Vec2::Lerp(baseScale_, {baseScale_.x * a.scale.x, baseScale_.y * a.scale.y}, k);
+    if (a.hasScale)
+        r.localScale =
+            Vec2::Lerp(baseScale_, {baseScale_.x * a.scale.x, baseScale_.y * a.scale.y}, k);
     if (a.rotateBy != 0) r.localRotation = baseRotation_ + a.rotateBy * k;
     if (a.moveBy.x != 0 || a.moveBy.y != 0) {
         r.localPosition.x = basePosition_.x + a.moveBy.x * k;
@@ -112,8 +116,10 @@ bool Animator::Configure(const nlohmann::json& p, std::string& error) {
                 if (f.is_string()) a.frames.push_back(f.get<std::string>());
         }
         if (spec.contains("scale")) a.hasScale = true;
-        if (!JsonProps::Number(spec, "fps", a.fps, error) || !JsonProps::Number(spec, "duration", a.duration, error) ||
-            !JsonProps::Number(spec, "mid", a.mid, error) || !JsonProps::Bool(spec, "loop", a.loop, error) ||
+        if (!JsonProps::Number(spec, "fps", a.fps, error) ||
+            !JsonProps::Number(spec, "duration", a.duration, error) ||
+            !JsonProps::Number(spec, "mid", a.mid, error) ||
+            !JsonProps::Bool(spec, "loop", a.loop, error) ||
             !JsonProps::Bool(spec, "pingPong", a.pingPong, error) ||
             !JsonProps::Vector2(spec, "scale", a.scale, error) ||
             !JsonProps::Number(spec, "rotateBy", a.rotateBy, error) ||

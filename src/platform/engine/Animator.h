@@ -17,7 +17,7 @@ namespace twinsight {
 // it finishes. Skins swap a prefix of the frame paths. The game's former
 // skeletal animations are made of these, with the same names and events.
 class Animator : public Component {
-public:
+  public:
     struct Animation {
         std::vector<std::string> frames;
         float fps = 12.0f;
@@ -34,7 +34,9 @@ public:
 
     std::string TypeName() const override { return "Animator"; }
 
-    void Add(const std::string& name, Animation animation) { animations_[name] = std::move(animation); }
+    void Add(const std::string& name, Animation animation) {
+        animations_[name] = std::move(animation);
+    }
     bool Has(const std::string& name) const { return animations_.count(name) > 0; }
     // Plays `name` from its start (a missing name is ignored and returns false).
     bool SetTrigger(const std::string& name);
@@ -48,10 +50,10 @@ public:
 
     bool Configure(const nlohmann::json& properties, std::string& error) override;
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     void Apply(const Animation& a, float t);
     void Fire(const std::string& event);
     float Length(const Animation& a) const;

@@ -1,7 +1,7 @@
 #include "platform/engine/AudioBackend.h"
 
-#include "platform/services/Log.h"
 #include "platform/engine/Resources.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 
@@ -16,7 +16,9 @@ const std::vector<std::string>& ClipEndings() {
 }
 }  // namespace
 
-AudioBackend& AudioBackend::Main() { return *Slot(); }
+AudioBackend& AudioBackend::Main() {
+    return *Slot();
+}
 
 void AudioBackend::Set(std::shared_ptr<AudioBackend> backend) {
     Slot() = backend ? std::move(backend) : std::make_shared<SilentAudio>();

@@ -10,7 +10,7 @@ namespace twinsight {
 // Until the platform installs the mixer (or when there is no audio device)
 // a silent backend stands in that still knows which clips exist.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     // Whether a clip file exists for the path.
     virtual bool HasClip(const std::string& path) = 0;
@@ -28,14 +28,14 @@ public:
 
 // The stand-in without a device: nothing is heard.
 class SilentAudio : public AudioBackend {
-public:
+  public:
     bool HasClip(const std::string& path) override;
     void PlayOnce(const std::string& path, float volume) override;
     void PlayMusic(const std::string& path, float volume, bool loop) override;
     void StopMusic() override { playing_ = false; }
     bool MusicPlaying() const override { return playing_; }
 
-private:
+  private:
     bool playing_ = false;
 };
 

@@ -29,11 +29,13 @@ void AudioSource::Stop() {
     }
 }
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 bool AudioSource::Configure(const nlohmann::json& p, std::string& error) {
-    return JsonProps::Text(p, "clip", clip, error) && JsonProps::Number(p, "volume", volume, error) &&
-           JsonProps::Bool(p, "loop", loop, error);
+    return JsonProps::Text(p, "clip", clip, error) &&
+           JsonProps::Number(p, "volume", volume, error) && JsonProps::Bool(p, "loop", loop, error);
 }
 
 }  // namespace twinsight

@@ -9,7 +9,7 @@ namespace twinsight {
 // The music source of a scene (on the object tagged "MainCamera"): one
 // clip, a volume and a loop flag, played on the backend's music channel.
 class AudioSource : public Component {
-public:
+  public:
     std::string TypeName() const override { return "AudioSource"; }
 
     std::string clip;  // resource path, "Sounds/..."
@@ -22,10 +22,10 @@ public:
 
     bool Configure(const nlohmann::json& properties, std::string& error) override;
 
-protected:
+  protected:
     void OnDestroy() override;
 
-private:
+  private:
     bool playing_ = false;
 };
 

@@ -12,7 +12,9 @@ std::function<void()>& PressHook() {
 }
 }  // namespace
 
-void Button::SetPressHook(std::function<void()> hook) { PressHook() = std::move(hook); }
+void Button::SetPressHook(std::function<void()> hook) {
+    PressHook() = std::move(hook);
+}
 
 bool Button::Click() {
     if (!interactable || !IsActiveAndEnabled()) return false;
@@ -44,7 +46,9 @@ void Button::OnPointerUp(const PointerEvent&, bool inside) {
     if (wasPressed && inside) Click();
 }
 
-void Button::OnDisable() { Release(); }
+void Button::OnDisable() {
+    Release();
+}
 
 bool Button::Configure(const nlohmann::json& p, std::string& error) {
     return JsonProps::Bool(p, "interactable", interactable, error) &&

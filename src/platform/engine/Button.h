@@ -12,7 +12,7 @@ namespace twinsight {
 // little, a non-interactable button is greyed and ignores the pointer. A
 // process-wide press hook (the tap sound) runs on every click.
 class Button : public Component {
-public:
+  public:
     enum class State { Normal, Pressed, Disabled };
 
     std::string TypeName() const override { return "Button"; }
@@ -39,10 +39,10 @@ public:
     void OnPointerUp(const PointerEvent&, bool inside) override;
     bool Configure(const nlohmann::json& properties, std::string& error) override;
 
-protected:
+  protected:
     void OnDisable() override;
 
-private:
+  private:
     void Release();
     std::vector<std::function<void()>> listeners_;
     bool pressed_ = false;

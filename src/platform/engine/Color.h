@@ -29,7 +29,7 @@ struct Color {
     std::uint8_t B8() const { return Byte(b); }
     std::uint8_t A8() const { return Byte(a); }
 
-private:
+  private:
     static std::uint8_t Byte(float v) {
         v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
         return static_cast<std::uint8_t>(v * 255.0f + 0.5f);

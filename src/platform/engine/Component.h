@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/engine/Routines.h"
 #include "platform/engine/Vector.h"
@@ -19,7 +18,7 @@ struct PointerEvent;
 // while active, and OnDestroy when its view is destroyed; its timed routines
 // are stopped then too. Screens, panels and popups are components.
 class Component {
-public:
+  public:
     virtual ~Component();
     Component() = default;
     Component(const Component&) = delete;
@@ -62,11 +61,13 @@ public:
     }
 
     // Runs `routine` owned by this component (stopped when it is destroyed).
-    Routines::Id StartRoutine(Routine routine) { return Routines::Main().Start(this, std::move(routine)); }
+    Routines::Id StartRoutine(Routine routine) {
+        return Routines::Main().Start(this, std::move(routine));
+    }
     void StopRoutine(Routines::Id id) { Routines::Main().Stop(id); }
     void StopAllRoutines() { Routines::Main().StopAll(this); }
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void Start() {}
     virtual void OnEnable() {}
@@ -74,7 +75,7 @@ protected:
     virtual void Update() {}
     virtual void OnDestroy() {}
 
-private:
+  private:
     friend class View;
     friend class FrameLoop;
     View* view_ = nullptr;

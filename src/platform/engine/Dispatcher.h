@@ -11,7 +11,7 @@ namespace twinsight {
 // tweens, before rendering). Completions of platform services reach game
 // code only through it, so game code never needs locks.
 class Dispatcher {
-public:
+  public:
     using Action = std::function<void()>;
 
     // The process-wide dispatcher the frame loop drains.
@@ -27,7 +27,7 @@ public:
     // Number of queued actions; for tests and diagnostics.
     size_t PendingCount() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Action> queue_;
     std::vector<Action> running_;

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/View.h"
 
@@ -16,7 +15,7 @@ namespace twinsight {
 // receives that component of the view. Whatever does not bind is written to
 // the error list, which the template loader logs and tests check.
 class FieldBinder {
-public:
+  public:
     FieldBinder(View& view, const nlohmann::json& fields, std::string owner,
                 std::vector<std::string>& errors)
         : view_(view), fields_(fields), owner_(std::move(owner)), errors_(errors) {}
@@ -44,7 +43,8 @@ public:
             return;
         }
         for (const auto& entry : *it) {
-            View* target = entry.is_string() ? view_.Find(Normal(entry.get<std::string>())) : nullptr;
+            View* target =
+                entry.is_string() ? view_.Find(Normal(entry.get<std::string>())) : nullptr;
             T* value = nullptr;
             if constexpr (std::is_same_v<T, View>) {
                 value = target;
@@ -61,7 +61,7 @@ public:
     // The names Bind was called with, in order.
     const std::vector<std::string>& Declared() const { return declared_; }
 
-private:
+  private:
     static std::string Normal(std::string path) { return path == "." ? "" : path; }
     std::string PathOf(const std::string& field) const {
         auto it = fields_.is_object() ? fields_.find(field) : fields_.end();

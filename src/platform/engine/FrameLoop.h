@@ -16,7 +16,7 @@ class Component;
 // headless runs and tests call Tick with a step of their choosing, so time
 // only moves when they say so.
 class FrameLoop {
-public:
+  public:
     static FrameLoop& Main();
 
     // Runs one frame of `realSeconds`.
@@ -44,7 +44,7 @@ public:
     // actions and time (tests and shutdown).
     void Reset();
 
-private:
+  private:
     void UpdateComponents();
     void CollectUpdates(View* view);
     void RunDestroyQueue();

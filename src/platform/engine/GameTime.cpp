@@ -16,6 +16,8 @@ void GameTime::Advance(double realSeconds) {
     time_ += deltaTime_;
 }
 
-void GameTime::Reset() { *this = GameTime(); }
+void GameTime::Reset() {
+    *this = GameTime();
+}
 
 }  // namespace twinsight

@@ -8,7 +8,7 @@ namespace twinsight {
 // calls Advance once per frame; the windowed loop measures the step with
 // Clock::Current(), headless runs and tests pass a fixed step.
 class GameTime {
-public:
+  public:
     // The process-wide time of the frame loop.
     static GameTime& Main();
 
@@ -31,7 +31,7 @@ public:
     // Back to time 0, frame 0, scale 1.
     void Reset();
 
-private:
+  private:
     double time_ = 0.0;
     double deltaTime_ = 0.0;
     double unscaledDeltaTime_ = 0.0;

@@ -18,7 +18,8 @@ Color Gradient::At(float u, float v) const {
 
 bool Gradient::Configure(const nlohmann::json& p, std::string& error) {
     return JsonProps::Colour(p, "from", from, error) && JsonProps::Colour(p, "to", to, error) &&
-           JsonProps::Number(p, "angle", angle, error) && JsonProps::Number(p, "cornerRadius", cornerRadius, error);
+           JsonProps::Number(p, "angle", angle, error) &&
+           JsonProps::Number(p, "cornerRadius", cornerRadius, error);
 }
 
 }  // namespace twinsight

@@ -8,7 +8,7 @@ namespace twinsight {
 // Fills the view's rectangle with a two-colour gradient running from
 // `from` to `to` along `angle` degrees (0: left to right, 90: bottom to top).
 class Gradient : public Component {
-public:
+  public:
     std::string TypeName() const override { return "Gradient"; }
 
     Color from = Color::Rgb(0x55A9FF);

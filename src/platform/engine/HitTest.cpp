@@ -16,7 +16,8 @@ Vec2 Local(Vec2 center, float rotationDegrees, Vec2 point) {
 bool HitTest::InRectangle(Vec2 center, Vec2 size, float rotationDegrees, Vec2 point) {
     const Vec2 p = Local(center, rotationDegrees, point);
     const float eps = 1e-5f;
-    return std::fabs(p.x) <= std::fabs(size.x) / 2 + eps && std::fabs(p.y) <= std::fabs(size.y) / 2 + eps;
+    return std::fabs(p.x) <= std::fabs(size.x) / 2 + eps &&
+           std::fabs(p.y) <= std::fabs(size.y) / 2 + eps;
 }
 
 bool HitTest::InEllipse(Vec2 center, Vec2 size, float rotationDegrees, Vec2 point) {

@@ -6,8 +6,10 @@ namespace twinsight {
 
 bool Image::Configure(const nlohmann::json& p, std::string& error) {
     float alpha = -1.0f;
-    if (!JsonProps::Text(p, "sprite", sprite, error) || !JsonProps::Colour(p, "color", color, error) ||
-        !JsonProps::Number(p, "alpha", alpha, error) || !JsonProps::Number(p, "cornerRadius", cornerRadius, error) ||
+    if (!JsonProps::Text(p, "sprite", sprite, error) ||
+        !JsonProps::Colour(p, "color", color, error) ||
+        !JsonProps::Number(p, "alpha", alpha, error) ||
+        !JsonProps::Number(p, "cornerRadius", cornerRadius, error) ||
         !JsonProps::Number(p, "shadow", shadow, error) ||
         !JsonProps::Bool(p, "preserveAspect", preserveAspect, error) ||
         !JsonProps::Bool(p, "raycastTarget", raycastTarget, error) ||

@@ -13,10 +13,10 @@ namespace twinsight {
 // image blocks the pointer, so taps do not fall through a panel or a dimmed
 // backdrop to what lies below.
 class Image : public Component {
-public:
+  public:
     std::string TypeName() const override { return "Image"; }
 
-    std::string sprite;        // resource path, "" for a plain panel
+    std::string sprite;  // resource path, "" for a plain panel
     Color color{1, 1, 1, 1};
     float cornerRadius = 0.0f;  // canvas units, panels only
     float shadow = 0.0f;        // drop shadow distance in canvas units, 0 = none

@@ -95,7 +95,8 @@ void Input::Dispatch(PointerEvent& e) {
             e.overUI = hit != nullptr;
             // A press of a finger that never reported its release: the old
             // handler hears an up outside, so no button stays pressed.
-            if (Capture* old = FindCapture(e.id); old && old->handler) old->handler->OnPointerUp(e, false);
+            if (Capture* old = FindCapture(e.id); old && old->handler)
+                old->handler->OnPointerUp(e, false);
             captures_.erase(std::remove_if(captures_.begin(), captures_.end(),
                                            [&e](const Capture& c) { return c.id == e.id; }),
                             captures_.end());

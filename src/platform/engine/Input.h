@@ -16,7 +16,7 @@ class View;
 // component on that view or above it that handles pointers. The events of
 // the frame stay readable as touches for game code that wants raw taps.
 class Input {
-public:
+  public:
     static Input& Main();
 
     // Queues a pointer event at a pixel position for the next input phase.
@@ -39,7 +39,7 @@ public:
     // A component going away must not keep a pointer.
     void Forget(const Component* component);
 
-private:
+  private:
     struct Capture {
         int id;
         Component* handler;

@@ -32,7 +32,9 @@ std::string CutTo(const std::string& s, size_t limit) {
 }
 }  // namespace
 
-InputField* InputField::Focused() { return FocusSlot(); }
+InputField* InputField::Focused() {
+    return FocusSlot();
+}
 
 void InputField::Focus() {
     if (IsActiveAndEnabled()) FocusSlot() = this;
@@ -85,7 +87,8 @@ void InputField::Show() {
 
 bool InputField::Configure(const nlohmann::json& p, std::string& error) {
     std::string value;
-    if (!JsonProps::Text(p, "text", value, error) || !JsonProps::Text(p, "placeholder", placeholder, error) ||
+    if (!JsonProps::Text(p, "text", value, error) ||
+        !JsonProps::Text(p, "placeholder", placeholder, error) ||
         !JsonProps::Int(p, "characterLimit", characterLimit, error) ||
         !JsonProps::Text(p, "textView", textPath, error))
         return false;

@@ -14,7 +14,7 @@ class Text;
 // `characterLimit` characters (UTF-8 aware; 0 = no limit). It shows its text
 // in the Text at `textPath`, or the placeholder while empty.
 class InputField : public Component {
-public:
+  public:
     std::string TypeName() const override { return "InputField"; }
 
     std::string textPath = "Text";
@@ -24,8 +24,12 @@ public:
     const std::string& GetText() const { return text_; }
     // Cut to the limit.
     void SetText(const std::string& text);
-    void OnValueChanged(std::function<void(const std::string&)> listener) { changed_ = std::move(listener); }
-    void OnEndEdit(std::function<void(const std::string&)> listener) { endEdit_ = std::move(listener); }
+    void OnValueChanged(std::function<void(const std::string&)> listener) {
+        changed_ = std::move(listener);
+    }
+    void OnEndEdit(std::function<void(const std::string&)> listener) {
+        endEdit_ = std::move(listener);
+    }
 
     bool IsFocused() const { return Focused() == this; }
     void Focus();
@@ -43,12 +47,12 @@ public:
     }
     bool Configure(const nlohmann::json& properties, std::string& error) override;
 
-protected:
+  protected:
     void Awake() override { Show(); }
     void OnDisable() override { Blur(); }
     void OnDestroy() override { Blur(); }
 
-private:
+  private:
     void Show();
     std::string text_;
     std::function<void(const std::string&)> changed_;

@@ -35,7 +35,8 @@ bool JsonProps::Bool(const nlohmann::json& j, const char* key, bool& out, std::s
     return true;
 }
 
-bool JsonProps::Text(const nlohmann::json& j, const char* key, std::string& out, std::string& error) {
+bool JsonProps::Text(const nlohmann::json& j, const char* key, std::string& out,
+                     std::string& error) {
     auto it = j.find(key);
     if (it == j.end()) return true;
     if (!it->is_string()) {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/engine/Color.h"
 #include "platform/engine/Vector.h"
@@ -16,7 +15,8 @@ struct JsonProps {
     static bool Number(const nlohmann::json& j, const char* key, float& out, std::string& error);
     static bool Int(const nlohmann::json& j, const char* key, int& out, std::string& error);
     static bool Bool(const nlohmann::json& j, const char* key, bool& out, std::string& error);
-    static bool Text(const nlohmann::json& j, const char* key, std::string& out, std::string& error);
+    static bool Text(const nlohmann::json& j, const char* key, std::string& out,
+                     std::string& error);
     // "#RRGGBB" / "#RRGGBBAA" or [r, g, b(, a)] with components 0..1.
     static bool Colour(const nlohmann::json& j, const char* key, Color& out, std::string& error);
     static bool Vector2(const nlohmann::json& j, const char* key, Vec2& out, std::string& error);

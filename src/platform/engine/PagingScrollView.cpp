@@ -16,7 +16,9 @@ std::function<void()>& MoveHook() {
 }
 }  // namespace
 
-void PagingScrollView::SetMoveHook(std::function<void()> hook) { MoveHook() = std::move(hook); }
+void PagingScrollView::SetMoveHook(std::function<void()> hook) {
+    MoveHook() = std::move(hook);
+}
 
 int PagingScrollView::PageCount() const {
     if (pageCount > 0) return pageCount;
@@ -100,7 +102,8 @@ void PagingScrollView::Update() {
         const float gap = Gap(position_, static_cast<float>(target_));
         const float dt = static_cast<float>(GameTime::Main().UnscaledDeltaTime());
         position_ = Wrap(position_ + gap * (1.0f - std::exp(-snapSpeed * dt)));
-        if (std::fabs(Gap(position_, static_cast<float>(target_))) < 0.001f) position_ = static_cast<float>(target_);
+        if (std::fabs(Gap(position_, static_cast<float>(target_))) < 0.001f)
+            position_ = static_cast<float>(target_);
     }
     Layout();
 }
@@ -136,8 +139,10 @@ void PagingScrollView::OnPointerUp(const PointerEvent&, bool) {
 }
 
 bool PagingScrollView::Configure(const nlohmann::json& p, std::string& error) {
-    return JsonProps::Text(p, "content", contentPath, error) && JsonProps::Int(p, "startPage", startPage, error) &&
-           JsonProps::Bool(p, "endless", endless, error) && JsonProps::Int(p, "pageCount", pageCount, error) &&
+    return JsonProps::Text(p, "content", contentPath, error) &&
+           JsonProps::Int(p, "startPage", startPage, error) &&
+           JsonProps::Bool(p, "endless", endless, error) &&
+           JsonProps::Int(p, "pageCount", pageCount, error) &&
            JsonProps::Number(p, "snapSpeed", snapSpeed, error);
 }
 

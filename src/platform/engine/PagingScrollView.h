@@ -16,7 +16,7 @@ class View;
 // strip wraps around `pageCount` pages (the content then holds that many
 // pages and the neighbours of the last page are the first ones again).
 class PagingScrollView : public Component {
-public:
+  public:
     std::string TypeName() const override { return "PagingScrollView"; }
 
     std::string contentPath = "Content";
@@ -50,11 +50,11 @@ public:
     void OnPointerUp(const PointerEvent& e, bool inside) override;
     bool Configure(const nlohmann::json& properties, std::string& error) override;
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     int Normal(int page) const;
     // Signed distance in pages (the short way round when endless).
     float Gap(float from, float to) const;

@@ -51,8 +51,11 @@ void ParticleEmitter::Emit() {
         const Vec2 origin = GetView()->LocalToCanvas().Apply({0, 0});
         const float angle = (direction + (Random01() - 0.5f) * spread) * 3.14159265f / 180.0f;
         const float v = speed * (0.6f + 0.4f * Random01());
-        p = Particle{origin, {std::cos(angle) * v, std::sin(angle) * v}, 0.0f,
-                     lifetime * (0.8f + 0.4f * Random01()), true};
+        p = Particle{origin,
+                     {std::cos(angle) * v, std::sin(angle) * v},
+                     0.0f,
+                     lifetime * (0.8f + 0.4f * Random01()),
+                     true};
         return;
     }
 }
@@ -100,12 +103,18 @@ void ParticleEmitter::Update() {
 }
 
 bool ParticleEmitter::Configure(const nlohmann::json& p, std::string& error) {
-    if (!JsonProps::Number(p, "rate", rate, error) || !JsonProps::Number(p, "lifetime", lifetime, error) ||
-        !JsonProps::Number(p, "speed", speed, error) || !JsonProps::Number(p, "direction", direction, error) ||
-        !JsonProps::Number(p, "spread", spread, error) || !JsonProps::Number(p, "gravity", gravity, error) ||
-        !JsonProps::Number(p, "startSize", startSize, error) || !JsonProps::Number(p, "endSize", endSize, error) ||
-        !JsonProps::Int(p, "maxParticles", maxParticles, error) || !JsonProps::Bool(p, "emitting", emitting, error) ||
-        !JsonProps::Text(p, "sprite", sprite, error) || !JsonProps::Number(p, "pathDuration", pathDuration, error))
+    if (!JsonProps::Number(p, "rate", rate, error) ||
+        !JsonProps::Number(p, "lifetime", lifetime, error) ||
+        !JsonProps::Number(p, "speed", speed, error) ||
+        !JsonProps::Number(p, "direction", direction, error) ||
+        !JsonProps::Number(p, "spread", spread, error) ||
+        !JsonProps::Number(p, "gravity", gravity, error) ||
+        !JsonProps::Number(p, "startSize", startSize, error) ||
+        !JsonProps::Number(p, "endSize", endSize, error) ||
+        !JsonProps::Int(p, "maxParticles", maxParticles, error) ||
+        !JsonProps::Bool(p, "emitting", emitting, error) ||
+        !JsonProps::Text(p, "sprite", sprite, error) ||
+        !JsonProps::Number(p, "pathDuration", pathDuration, error))
         return false;
     if (maxParticles > 10000) {
         error = "maxParticles must be at most 10000";

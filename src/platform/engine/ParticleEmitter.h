@@ -19,7 +19,7 @@ namespace twinsight {
 // points (looping). Particles live in canvas space in a pool sized once, so
 // a running emitter does not allocate.
 class ParticleEmitter : public Component {
-public:
+  public:
     struct Particle {
         Vec2 position;  // canvas units
         Vec2 velocity;
@@ -44,7 +44,7 @@ public:
     float endSize = 4.0f;
     int maxParticles = 128;
     bool emitting = true;
-    std::string sprite;  // "" draws soft round dots
+    std::string sprite;      // "" draws soft round dots
     std::vector<Vec2> path;  // local positions to travel through
     float pathDuration = 0.0f;
 
@@ -58,11 +58,11 @@ public:
 
     bool Configure(const nlohmann::json& properties, std::string& error) override;
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void Emit();
     float Random01();
     void FollowPath(float dt);

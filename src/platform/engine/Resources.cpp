@@ -11,20 +11,25 @@ Resources& Resources::Main() {
     return instance;
 }
 
-std::optional<std::filesystem::path> Resources::Find(const std::string& path,
-                                                      const std::vector<std::string>& extensions) const {
+std::optional<std::filesystem::path> Resources::Find(
+    const std::string& path, const std::vector<std::string>& extensions) const {
     auto file = ResourcePaths::Find(path);
     if (!file) return std::nullopt;
     const std::string found = file->string();
-    const bool fits = std::any_of(extensions.begin(), extensions.end(), [&](const std::string& ext) {
-        if (ext.empty()) return found.size() >= path.size() && found.compare(found.size() - path.size(), path.size(), path) == 0;
-        return found.size() >= ext.size() && found.compare(found.size() - ext.size(), ext.size(), ext) == 0;
-    });
+    const bool fits =
+        std::any_of(extensions.begin(), extensions.end(), [&](const std::string& ext) {
+            if (ext.empty())
+                return found.size() >= path.size() &&
+                       found.compare(found.size() - path.size(), path.size(), path) == 0;
+            return found.size() >= ext.size() &&
+                   found.compare(found.size() - ext.size(), ext.size(), ext) == 0;
+        });
     if (!fits) return std::nullopt;
     return file;
 }
 
-std::string Resources::Describe(const std::string& path, const std::vector<std::string>& extensions) const {
+std::string Resources::Describe(const std::string& path,
+                                const std::vector<std::string>& extensions) const {
     std::string out;
     for (const auto& root : ResourcePaths::Roots())
         for (const auto& ext : extensions) {
@@ -40,6 +45,8 @@ void Resources::AddRoot(std::filesystem::path root) {
     ResourcePaths::SetRoots(std::move(roots));
 }
 
-void Resources::ResetRoots() { ResourcePaths::ResetRoots(); }
+void Resources::ResetRoots() {
+    ResourcePaths::ResetRoots();
+}
 
 }  // namespace twinsight

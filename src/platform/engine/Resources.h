@@ -11,7 +11,7 @@ namespace twinsight {
 // committed resources, then the generated content); this adds the file
 // kinds each loader accepts and the wording of "not found" messages.
 class Resources {
-public:
+  public:
     static Resources& Main();
 
     // The file for `path` when it has one of `extensions` (each with its dot;

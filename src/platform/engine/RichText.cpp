@@ -78,7 +78,8 @@ std::vector<RichText::Run> RichText::Parse(std::string_view s) {
                         handled = true;
                     }
                 } else if (tag == "/b" || tag == "/color" || tag == "/size") {
-                    const Kind k = tag == "/b" ? Kind::Bold : (tag == "/color" ? Kind::Color : Kind::Size);
+                    const Kind k =
+                        tag == "/b" ? Kind::Bold : (tag == "/color" ? Kind::Color : Kind::Size);
                     if (!stack.empty() && stack.back().kind == k) {
                         flush();
                         stack.pop_back();

@@ -20,15 +20,15 @@ namespace twinsight {
 // routine of an owner stops when the owner stops them or goes away, which is
 // why a component's routines never outlive it.
 class Routine {
-public:
+  public:
     enum class Wait { None, GameSeconds, RealSeconds, EndOfFrame, NextFrame, Until };
 
     struct promise_type {
         Wait wait = Wait::None;
         double amount = 0.0;
         std::function<bool()> until;
-        double wakeAt = 0.0;   // game or real seconds, for the timed waits
-        long frame = 0;        // frame number at which the wait began
+        double wakeAt = 0.0;  // game or real seconds, for the timed waits
+        long frame = 0;       // frame number at which the wait began
         std::coroutine_handle<promise_type> child;
 
         Routine get_return_object() {
@@ -81,7 +81,7 @@ public:
     };
     ChildAwaiter operator co_await() && { return ChildAwaiter{Release()}; }
 
-private:
+  private:
     void Reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -122,9 +122,13 @@ inline detail::RoutineWait WaitRealSeconds(double seconds) {
     return {Routine::Wait::RealSeconds, seconds};
 }
 // Waits until the end-of-frame phase of the current frame (after tweens).
-inline detail::RoutineWait WaitEndOfFrame() { return {Routine::Wait::EndOfFrame, 0.0}; }
+inline detail::RoutineWait WaitEndOfFrame() {
+    return {Routine::Wait::EndOfFrame, 0.0};
+}
 // Waits one frame: resumes in the routine phase of the next frame.
-inline detail::RoutineWait NextFrame() { return {Routine::Wait::NextFrame, 0.0}; }
+inline detail::RoutineWait NextFrame() {
+    return {Routine::Wait::NextFrame, 0.0};
+}
 // Waits until `predicate` is true; checked once per frame in the routine
 // phase. Does not wait at all when it is already true.
 inline detail::RoutineWaitUntil WaitUntil(std::function<bool()> predicate) {

@@ -29,13 +29,18 @@ bool Ready(Routine::promise_type& p, bool endOfFrame) {
     const GameTime& time = GameTime::Main();
     const bool later = time.FrameCount() > p.frame;
     switch (p.wait) {
-        case Routine::Wait::None: return !endOfFrame;
-        case Routine::Wait::EndOfFrame: return endOfFrame;
-        case Routine::Wait::NextFrame: return !endOfFrame && later;
-        case Routine::Wait::GameSeconds: return !endOfFrame && later && time.Time() >= p.wakeAt;
+        case Routine::Wait::None:
+            return !endOfFrame;
+        case Routine::Wait::EndOfFrame:
+            return endOfFrame;
+        case Routine::Wait::NextFrame:
+            return !endOfFrame && later;
+        case Routine::Wait::GameSeconds:
+            return !endOfFrame && later && time.Time() >= p.wakeAt;
         case Routine::Wait::RealSeconds:
             return !endOfFrame && later && time.RealTime() >= p.wakeAt;
-        case Routine::Wait::Until: return !endOfFrame && (!p.until || p.until());
+        case Routine::Wait::Until:
+            return !endOfFrame && (!p.until || p.until());
     }
     return false;
 }
@@ -105,13 +110,17 @@ size_t Routines::Count() const {
 }
 
 size_t Routines::CountFor(const void* owner) const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [owner](const Entry& e) {
-        return !e.dead && e.owner == owner;
-    }));
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(),
+                      [owner](const Entry& e) { return !e.dead && e.owner == owner; }));
 }
 
-void Routines::RunTimed() { RunPhase(false); }
-void Routines::RunEndOfFrame() { RunPhase(true); }
+void Routines::RunTimed() {
+    RunPhase(false);
+}
+void Routines::RunEndOfFrame() {
+    RunPhase(true);
+}
 
 void Routines::RunPhase(bool endOfFrame) {
     ++running_;

@@ -14,7 +14,7 @@ namespace twinsight {
 // resuming them again. The frame loop resumes timed, next-frame and
 // condition waits in its routine phase and end-of-frame waits after tweens.
 class Routines {
-public:
+  public:
     using Id = std::uint64_t;
 
     static Routines& Main();
@@ -37,7 +37,7 @@ public:
     // Stops everything (tests, shutdown).
     void Clear();
 
-private:
+  private:
     struct Entry {
         Id id = 0;
         const void* owner = nullptr;

@@ -33,9 +33,13 @@ Scenes::Scenes() : root_(MakeRoot("Scene")), persistent_(MakeRoot("Persistent"))
     FrameLoop::Main();
 }
 
-void Scenes::RegisterBuilder(const std::string& name, Builder builder) { builders_[name] = std::move(builder); }
+void Scenes::RegisterBuilder(const std::string& name, Builder builder) {
+    builders_[name] = std::move(builder);
+}
 
-void Scenes::Load(const std::string& name) { pending_ = name; }
+void Scenes::Load(const std::string& name) {
+    pending_ = name;
+}
 
 void Scenes::KeepSurvivors() {
     for (size_t i = 0; i < root_->ChildCount();) {
@@ -54,7 +58,8 @@ bool Scenes::LoadNow(const std::string& name) {
     if (builder == builders_.end()) {
         fromTemplate = Templates::Main().Instantiate("Prefabs/Scenes/" + name, nullptr, false);
         if (!fromTemplate) {
-            Log::Error("Scene \"" + name + "\" not found: no builder and no template at Prefabs/Scenes/" + name);
+            Log::Error("Scene \"" + name +
+                       "\" not found: no builder and no template at Prefabs/Scenes/" + name);
             return false;
         }
     }

@@ -17,7 +17,7 @@ class View;
 // scene except the top-level objects marked to survive, which move to the
 // persistent root.
 class Scenes {
-public:
+  public:
     using Builder = std::function<void(View& root)>;
 
     static Scenes& Main();
@@ -47,7 +47,7 @@ public:
     // Destroys everything (tests and shutdown).
     void Clear();
 
-private:
+  private:
     Scenes();
     void KeepSurvivors();
 

@@ -11,7 +11,7 @@ namespace twinsight {
 // units high and as wide as the aspect asks; origin in the centre, y up.
 // Pixels: origin top-left, y down. One world unit is 75 canvas units.
 class Screen {
-public:
+  public:
     static constexpr float kReferenceWidth = 1334.0f;
     static constexpr float kReferenceHeight = 750.0f;
     static constexpr float kOrthographicSize = 5.0f;
@@ -25,7 +25,9 @@ public:
     void Resize(int width, int height);
     // Pixels per canvas unit.
     float CanvasScale() const { return static_cast<float>(height_) / kReferenceHeight; }
-    Vec2 CanvasSize() const { return {static_cast<float>(width_) / CanvasScale(), kReferenceHeight}; }
+    Vec2 CanvasSize() const {
+        return {static_cast<float>(width_) / CanvasScale(), kReferenceHeight};
+    }
     // Width / height of the screen.
     float Aspect() const { return static_cast<float>(width_) / static_cast<float>(height_); }
 
@@ -36,7 +38,7 @@ public:
     Vec2 WorldToPixel(Vec2 w) const { return CanvasToPixel(WorldToCanvas(w)); }
     Vec2 PixelToWorld(Vec2 p) const { return CanvasToWorld(PixelToCanvas(p)); }
 
-private:
+  private:
     int width_ = 1334;
     int height_ = 750;
 };

@@ -1,10 +1,10 @@
 #include "platform/engine/ScriptedInput.h"
 
 #include "platform/engine/Button.h"
-#include "platform/services/Log.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/View.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 

@@ -10,7 +10,7 @@ namespace twinsight {
 // world positions go through the same input phase as real ones; buttons can
 // be pressed by their path in the scene.
 class ScriptedInput {
-public:
+  public:
     // Queues a press and release at a world position for the next frame.
     static void TapWorld(Vec2 world, int finger = 1);
     // Queues a press, a move to `to` and a release (a swipe) over the next frame.

@@ -9,7 +9,9 @@
 
 namespace twinsight {
 
-View* ScrollView::Content() const { return GetView() ? GetView()->Find(contentPath) : nullptr; }
+View* ScrollView::Content() const {
+    return GetView() ? GetView()->Find(contentPath) : nullptr;
+}
 
 void ScrollView::Awake() {
     if (View* c = Content()) {
@@ -92,7 +94,9 @@ void ScrollView::OnPointerDrag(const PointerEvent& e) {
     if (dt > 0) velocity_ = static_cast<float>(dy / dt);
 }
 
-void ScrollView::OnPointerUp(const PointerEvent&, bool) { dragging_ = false; }
+void ScrollView::OnPointerUp(const PointerEvent&, bool) {
+    dragging_ = false;
+}
 
 void ScrollView::Update() {
     if (dragging_ || velocity_ == 0) return;
@@ -103,7 +107,8 @@ void ScrollView::Update() {
 }
 
 bool ScrollView::Configure(const nlohmann::json& p, std::string& error) {
-    return JsonProps::Text(p, "content", contentPath, error) && JsonProps::Number(p, "spacing", spacing, error) &&
+    return JsonProps::Text(p, "content", contentPath, error) &&
+           JsonProps::Number(p, "spacing", spacing, error) &&
            JsonProps::Number(p, "padding", padding, error);
 }
 

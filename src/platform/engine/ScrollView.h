@@ -13,12 +13,12 @@ class View;
 // The normalised position is 1 at the top and 0 at the bottom. Dragging
 // scrolls, with a little glide after release.
 class ScrollView : public Component {
-public:
+  public:
     std::string TypeName() const override { return "ScrollView"; }
 
     std::string contentPath = "Content";
-    float spacing = 10.0f;     // between rows, for RebuildLayout
-    float padding = 10.0f;     // above the first and below the last row
+    float spacing = 10.0f;  // between rows, for RebuildLayout
+    float padding = 10.0f;  // above the first and below the last row
 
     View* Content() const;
     // How far the content can move (0 when it fits).
@@ -38,11 +38,11 @@ public:
     void OnPointerUp(const PointerEvent& e, bool inside) override;
     bool Configure(const nlohmann::json& properties, std::string& error) override;
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void SetOffset(float offset);
     float Offset() const;
     bool dragging_ = false;

@@ -46,9 +46,12 @@ void Slider::Follow(const PointerEvent& e) {
 
 bool Slider::Configure(const nlohmann::json& p, std::string& error) {
     float value = value_;
-    if (!JsonProps::Number(p, "minValue", minValue, error) || !JsonProps::Number(p, "maxValue", maxValue, error) ||
-        !JsonProps::Number(p, "value", value, error) || !JsonProps::Bool(p, "interactable", interactable, error) ||
-        !JsonProps::Text(p, "fill", fillPath, error) || !JsonProps::Text(p, "handle", handlePath, error))
+    if (!JsonProps::Number(p, "minValue", minValue, error) ||
+        !JsonProps::Number(p, "maxValue", maxValue, error) ||
+        !JsonProps::Number(p, "value", value, error) ||
+        !JsonProps::Bool(p, "interactable", interactable, error) ||
+        !JsonProps::Text(p, "fill", fillPath, error) ||
+        !JsonProps::Text(p, "handle", handlePath, error))
         return false;
     value_ = value < minValue ? minValue : (value > maxValue ? maxValue : value);
     return true;

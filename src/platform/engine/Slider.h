@@ -13,14 +13,14 @@ class View;
 // fill (its right edge follows the value) and an optional handle; dragging
 // sets the value when interactable. Listeners hear every change.
 class Slider : public Component {
-public:
+  public:
     std::string TypeName() const override { return "Slider"; }
 
     float minValue = 0.0f;
     float maxValue = 1.0f;
     bool interactable = false;
-    std::string fillPath = "Fill";    // child path of the fill view
-    std::string handlePath;           // child path of the handle, optional
+    std::string fillPath = "Fill";  // child path of the fill view
+    std::string handlePath;         // child path of the handle, optional
 
     float Value() const { return value_; }
     // Clamped to the range; listeners run when it changes.
@@ -35,10 +35,10 @@ public:
     void OnPointerDrag(const PointerEvent& e) override { Follow(e); }
     bool Configure(const nlohmann::json& properties, std::string& error) override;
 
-protected:
+  protected:
     void Awake() override { Layout(); }
 
-private:
+  private:
     void Follow(const PointerEvent& e);
     void Layout();
     float value_ = 0.0f;

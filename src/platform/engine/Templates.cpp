@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "platform/engine/BuiltinComponents.h"
-#include "platform/services/Log.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/View.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 
@@ -31,9 +31,12 @@ bool ReadRect(const nlohmann::json& rect, RectTransform& r, std::string& error) 
         return false;
     }
     if (rect.value("stretch", false)) r.Stretch();
-    if (!ReadVec2(rect, "anchorMin", r.anchorMin, error) || !ReadVec2(rect, "anchorMax", r.anchorMax, error) ||
-        !ReadVec2(rect, "pivot", r.pivot, error) || !ReadVec2(rect, "offsetMin", r.offsetMin, error) ||
-        !ReadVec2(rect, "offsetMax", r.offsetMax, error) || !ReadVec2(rect, "scale", r.localScale, error))
+    if (!ReadVec2(rect, "anchorMin", r.anchorMin, error) ||
+        !ReadVec2(rect, "anchorMax", r.anchorMax, error) ||
+        !ReadVec2(rect, "pivot", r.pivot, error) ||
+        !ReadVec2(rect, "offsetMin", r.offsetMin, error) ||
+        !ReadVec2(rect, "offsetMax", r.offsetMax, error) ||
+        !ReadVec2(rect, "scale", r.localScale, error))
         return false;
     if (auto it = rect.find("anchor"); it != rect.end()) {
         Vec2 a;
@@ -74,11 +77,17 @@ Templates& Templates::Main() {
     return instance;
 }
 
-Templates::Templates() { RegisterBuiltinComponents(*this); }
+Templates::Templates() {
+    RegisterBuiltinComponents(*this);
+}
 
-void Templates::Register(const std::string& type, Factory factory) { factories_[type] = std::move(factory); }
+void Templates::Register(const std::string& type, Factory factory) {
+    factories_[type] = std::move(factory);
+}
 
-bool Templates::IsRegistered(const std::string& type) const { return factories_.count(type) > 0; }
+bool Templates::IsRegistered(const std::string& type) const {
+    return factories_.count(type) > 0;
+}
 
 std::vector<std::string> Templates::RegisteredTypes() const {
     std::vector<std::string> out;
@@ -95,7 +104,8 @@ const nlohmann::json* Templates::LoadFile(const std::string& path, std::string& 
     if (cached != cache_.end()) return &cached->second;
     auto file = Resources::Main().Find(path, {".json"});
     if (!file) {
-        error = "Template not found: " + path + " (looked for " + Resources::Main().Describe(path, {".json"}) + ")";
+        error = "Template not found: " + path + " (looked for " +
+                Resources::Main().Describe(path, {".json"}) + ")";
         return nullptr;
     }
     std::ifstream in(*file, std::ios::binary);
@@ -113,8 +123,8 @@ const nlohmann::json* Templates::LoadFile(const std::string& path, std::string& 
     return &cache_.emplace(path, std::move(parsed)).first->second;
 }
 
-std::unique_ptr<View> Templates::Instantiate(const std::string& path, std::vector<std::string>* errors,
-                                             bool wake) {
+std::unique_ptr<View> Templates::Instantiate(const std::string& path,
+                                             std::vector<std::string>* errors, bool wake) {
     std::string error;
     const nlohmann::json* node = LoadFile(path, error);
     if (!node) {
@@ -139,8 +149,8 @@ std::unique_ptr<View> Templates::FromJson(const nlohmann::json& node, const std:
     return view;
 }
 
-std::unique_ptr<View> Templates::Build(const nlohmann::json& node, const std::string& source, int depth,
-                                       std::vector<std::string>& errors) {
+std::unique_ptr<View> Templates::Build(const nlohmann::json& node, const std::string& source,
+                                       int depth, std::vector<std::string>& errors) {
     if (depth > kMaxDepth) {
         errors.push_back("Template " + source + " refused: nested more than 64 levels deep");
         return nullptr;
@@ -163,32 +173,38 @@ std::unique_ptr<View> Templates::Build(const nlohmann::json& node, const std::st
         std::unique_ptr<View> view = Build(*inner, nested->get<std::string>(), depth + 1, errors);
         if (view) {
             BindTree(*view, *inner, nested->get<std::string>(), errors);
-            if (node.contains("name") && node["name"].is_string()) view->SetName(node["name"].get<std::string>());
+            if (node.contains("name") && node["name"].is_string())
+                view->SetName(node["name"].get<std::string>());
             if (node.contains("rect")) {
                 std::string rectError;
                 if (!ReadRect(node["rect"], view->Rect(), rectError))
                     errors.push_back("Template " + source + ": " + rectError);
             }
-            if (node.contains("active") && node["active"].is_boolean()) view->SetActive(node["active"].get<bool>());
+            if (node.contains("active") && node["active"].is_boolean())
+                view->SetActive(node["active"].get<bool>());
         }
         return view;
     }
     auto view = std::make_unique<View>(node.value("name", std::string("View")));
     const std::string where = source + " [" + view->Name() + "]";
-    if (auto tag = node.find("tag"); tag != node.end() && tag->is_string()) view->SetTag(tag->get<std::string>());
+    if (auto tag = node.find("tag"); tag != node.end() && tag->is_string())
+        view->SetTag(tag->get<std::string>());
     if (auto rect = node.find("rect"); rect != node.end()) {
         std::string error;
-        if (!ReadRect(*rect, view->Rect(), error)) errors.push_back("Template " + where + ": " + error);
+        if (!ReadRect(*rect, view->Rect(), error))
+            errors.push_back("Template " + where + ": " + error);
     }
     if (auto comps = node.find("components"); comps != node.end()) {
         if (!comps->is_array()) {
             errors.push_back("Template " + where + ": \"components\" must be a list");
         } else {
             for (const auto& c : *comps) {
-                const std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+                const std::string type =
+                    c.is_object() ? c.value("type", std::string()) : std::string();
                 auto factory = factories_.find(type);
                 if (factory == factories_.end()) {
-                    errors.push_back("Template " + where + ": unknown component type \"" + type + "\"");
+                    errors.push_back("Template " + where + ": unknown component type \"" + type +
+                                     "\"");
                     continue;
                 }
                 std::unique_ptr<Component> component = factory->second();
@@ -208,8 +224,8 @@ std::unique_ptr<View> Templates::Build(const nlohmann::json& node, const std::st
                 // A child that cannot be built leaves an empty stand-in, so the
                 // rest of the tree keeps its shape and its paths.
                 if (!child)
-                    child = std::make_unique<View>(k.is_object() ? k.value("name", std::string("View"))
-                                                                 : std::string("View"));
+                    child = std::make_unique<View>(
+                        k.is_object() ? k.value("name", std::string("View")) : std::string("View"));
                 view->AddChild(std::move(child));
             }
         }
@@ -233,7 +249,8 @@ void Templates::BindTree(View& view, const nlohmann::json& node, const std::stri
             if (!component) break;
             static const nlohmann::json kNone = nlohmann::json::object();
             auto fields = c.find("fields");
-            FieldBinder binder(view, fields != c.end() ? *fields : kNone, source + " " + type, errors);
+            FieldBinder binder(view, fields != c.end() ? *fields : kNone, source + " " + type,
+                               errors);
             component->Bind(binder);
         }
     }

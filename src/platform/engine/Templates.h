@@ -3,10 +3,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace twinsight {
 
@@ -28,7 +27,7 @@ class View;
 // Component types are registered by name; the engine registers its
 // built-in ones, game code registers its components (TS_REGISTER_COMPONENT).
 class Templates {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Component>()>;
 
     static Templates& Main();
@@ -45,8 +44,8 @@ public:
     // while the rest of the tree is still built.
     // With `wake` false the caller wakes the tree (View::Wake) once it has
     // put it in place.
-    std::unique_ptr<View> Instantiate(const std::string& path, std::vector<std::string>* errors = nullptr,
-                                      bool wake = true);
+    std::unique_ptr<View> Instantiate(const std::string& path,
+                                      std::vector<std::string>* errors = nullptr, bool wake = true);
     // The same from a JSON value (tests, code-built views); `source` names it
     // in messages.
     std::unique_ptr<View> FromJson(const nlohmann::json& node, const std::string& source,
@@ -56,7 +55,7 @@ public:
     // Forgets parsed files (after template files changed on disk).
     void ClearCache() { cache_.clear(); }
 
-private:
+  private:
     Templates();
     const nlohmann::json* LoadFile(const std::string& path, std::string& error);
     std::unique_ptr<View> Build(const nlohmann::json& node, const std::string& source, int depth,
@@ -69,12 +68,12 @@ private:
 };
 
 // Registers a component type for templates when its object file is linked.
-#define TS_REGISTER_COMPONENT(Type)                                                    \
-    namespace {                                                                        \
-    const bool ts_registered_##Type = [] {                                             \
+#define TS_REGISTER_COMPONENT(Type)                                                              \
+    namespace {                                                                                  \
+    const bool ts_registered_##Type = [] {                                                       \
         ::twinsight::Templates::Main().Register(#Type, [] { return std::make_unique<Type>(); }); \
-        return true;                                                                   \
-    }();                                                                               \
+        return true;                                                                             \
+    }();                                                                                         \
     }
 
 }  // namespace twinsight

@@ -13,7 +13,7 @@ namespace twinsight {
 // colour, an alignment and word wrapping; with richText on it reads the tags
 // of RichText. An optional outline keeps light texts readable on bright art.
 class Text : public Component {
-public:
+  public:
     enum class Align { Left, Center, Right };
     enum class VAlign { Top, Middle, Bottom };
 
@@ -41,7 +41,7 @@ public:
 
     bool Configure(const nlohmann::json& properties, std::string& error) override;
 
-private:
+  private:
     std::string text_;
     std::uint64_t revision_ = 1;
 };

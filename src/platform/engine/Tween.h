@@ -18,7 +18,7 @@ class View;
 // until the tween completes or is killed. Start values are taken when the
 // tween begins, after its delay.
 class Tween {
-public:
+  public:
     using Id = std::uint64_t;
     enum class Kind { MoveWorld, MoveLocal, MoveBy, Scale, RotateBy, Path, Value, Call };
     enum class Loop { Restart, PingPong };
@@ -51,7 +51,7 @@ public:
     View* Target() const { return target_; }
     Kind GetKind() const { return kind_; }
 
-private:
+  private:
     friend class Tweens;
     void Begin();
     void Apply(float eased);

@@ -11,13 +11,19 @@ void Tween::Begin() {
     if (!target_) return;
     const RectTransform& r = target_->Rect();
     switch (kind_) {
-        case Kind::MoveWorld: from_ = target_->WorldPosition(); break;
-        case Kind::MoveLocal: from_ = r.localPosition; break;
+        case Kind::MoveWorld:
+            from_ = target_->WorldPosition();
+            break;
+        case Kind::MoveLocal:
+            from_ = r.localPosition;
+            break;
         case Kind::MoveBy:
             from_ = r.localPosition;
             to_ = from_ + to_;  // to_ held the offset until now
             break;
-        case Kind::Scale: from_ = {r.localScale.x, r.localScale.y, 0}; break;
+        case Kind::Scale:
+            from_ = {r.localScale.x, r.localScale.y, 0};
+            break;
         case Kind::RotateBy:
             from_ = {r.localRotation, 0, 0};
             to_ = {r.localRotation + to_.x, 0, 0};
@@ -30,7 +36,8 @@ void Tween::Begin() {
             break;
         }
         case Kind::Value:
-        case Kind::Call: break;
+        case Kind::Call:
+            break;
     }
 }
 
@@ -42,13 +49,19 @@ void Tween::Apply(float e) {
     if (!target_) return;
     RectTransform& r = target_->Rect();
     switch (kind_) {
-        case Kind::MoveWorld: target_->SetWorldPosition(Vec3::Lerp(from_, to_, e)); break;
+        case Kind::MoveWorld:
+            target_->SetWorldPosition(Vec3::Lerp(from_, to_, e));
+            break;
         case Kind::MoveLocal:
-        case Kind::MoveBy: r.localPosition = Vec3::Lerp(from_, to_, e); break;
+        case Kind::MoveBy:
+            r.localPosition = Vec3::Lerp(from_, to_, e);
+            break;
         case Kind::Scale:
             r.localScale = {from_.x + (to_.x - from_.x) * e, from_.y + (to_.y - from_.y) * e};
             break;
-        case Kind::RotateBy: r.localRotation = from_.x + (to_.x - from_.x) * e; break;
+        case Kind::RotateBy:
+            r.localRotation = from_.x + (to_.x - from_.x) * e;
+            break;
         case Kind::Path: {
             if (path_.empty()) break;
             const float total = pathLengths_.back();
@@ -65,7 +78,8 @@ void Tween::Apply(float e) {
             break;
         }
         case Kind::Value:
-        case Kind::Call: break;
+        case Kind::Call:
+            break;
     }
 }
 
@@ -155,7 +169,8 @@ Tween& Tweens::Path(View* view, std::vector<Vec3> worldPoints, double seconds) {
     return t;
 }
 
-Tween& Tweens::Value(View* owner, float from, float to, double seconds, std::function<void(float)> onValue) {
+Tween& Tweens::Value(View* owner, float from, float to, double seconds,
+                     std::function<void(float)> onValue) {
     Tween& t = Make(owner, Tween::Kind::Value, seconds);
     t.from_ = {from, 0, 0};
     t.to_ = {to, 0, 0};
@@ -216,8 +231,9 @@ void Tweens::Update(double gameDelta, double realDelta) {
 
 void Tweens::Compact() {
     if (updating_ > 0) return;
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->dead_; }),
-                  tweens_.end());
+    tweens_.erase(
+        std::remove_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->dead_; }),
+        tweens_.end());
 }
 
 void Tweens::Clear() {

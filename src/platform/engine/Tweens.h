@@ -11,7 +11,7 @@ namespace twinsight {
 // The tween manager. Every tween is owned by a view and is killed when that
 // view is destroyed; the frame loop advances them after the timed routines.
 class Tweens {
-public:
+  public:
     static Tweens& Main();
 
     // Moves the view's pivot to a world position.
@@ -28,7 +28,8 @@ public:
     // position when it begins is the first point).
     Tween& Path(View* view, std::vector<Vec3> worldPoints, double seconds);
     // Drives a value from `from` to `to`, handing each step to `onValue`.
-    Tween& Value(View* owner, float from, float to, double seconds, std::function<void(float)> onValue);
+    Tween& Value(View* owner, float from, float to, double seconds,
+                 std::function<void(float)> onValue);
     // Calls `callback` after `seconds` (a tween with only a delay).
     Tween& DelayedCall(View* owner, double seconds, std::function<void()> callback);
 
@@ -42,7 +43,7 @@ public:
     void Update(double gameDelta, double realDelta);
     void Clear();
 
-private:
+  private:
     Tween& Make(View* view, Tween::Kind kind, double seconds);
     void Compact();
 

@@ -13,6 +13,8 @@ void Vibration::Vibrate() {
     Log::Info("Vibrate (no vibration on this device)");
 }
 
-int Vibration::Count() { return g_count; }
+int Vibration::Count() {
+    return g_count;
+}
 
 }  // namespace twinsight

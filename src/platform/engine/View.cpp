@@ -34,7 +34,9 @@ void View::TearDown() {
     }
 }
 
-View* View::CreateChild(std::string name) { return AddChild(std::make_unique<View>(std::move(name))); }
+View* View::CreateChild(std::string name) {
+    return AddChild(std::make_unique<View>(std::move(name)));
+}
 
 View* View::AddChild(std::unique_ptr<View> child) {
     if (!child) return nullptr;
@@ -273,6 +275,8 @@ void View::Destroy(View* view, double delaySeconds) {
     if (view) FrameLoop::Main().QueueDestroy(view, delaySeconds);
 }
 
-void View::DontDestroyOnLoad() { survivesLoad_ = true; }
+void View::DontDestroyOnLoad() {
+    survivesLoad_ = true;
+}
 
 }  // namespace twinsight

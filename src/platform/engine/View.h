@@ -19,7 +19,7 @@ namespace twinsight {
 // for the destruction phase of the frame so that nothing in the middle of a
 // frame is pulled away from under the code that is running.
 class View {
-public:
+  public:
     explicit View(std::string name = "View");
     ~View();
     View(const View&) = delete;
@@ -36,7 +36,9 @@ public:
     // --- tree ---
     View* Parent() const { return parent_; }
     size_t ChildCount() const { return children_.size(); }
-    View* Child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+    View* Child(size_t index) const {
+        return index < children_.size() ? children_[index].get() : nullptr;
+    }
     // Creates a child at the end of the sibling order.
     View* CreateChild(std::string name);
     // Adopts `child` as the last child, keeping its local layout. Returns it.
@@ -48,7 +50,9 @@ public:
     std::unique_ptr<View> DetachChild(View* child);
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
-    void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(parent_ ? parent_->children_.size() : 0)); }
+    void SetAsLastSibling() {
+        SetSiblingIndex(static_cast<int>(parent_ ? parent_->children_.size() : 0));
+    }
     // A descendant by path of names separated by "/" ("Panel/Title"); "" is
     // this view. nullptr when a step is missing.
     View* Find(std::string_view path) const;
@@ -96,7 +100,9 @@ public:
         for (auto& child : children_) child->GetComponentsInChildren<T>(out);
     }
     size_t ComponentCount() const { return components_.size(); }
-    Component* ComponentAt(size_t i) const { return i < components_.size() ? components_[i].get() : nullptr; }
+    Component* ComponentAt(size_t i) const {
+        return i < components_.size() ? components_[i].get() : nullptr;
+    }
     // Runs Awake (and OnEnable where active) on every component of the
     // subtree that has not been woken yet.
     void Wake();
@@ -128,7 +134,7 @@ public:
     // The size used for the scene root (the canvas), in canvas units.
     void SetRootSize(Vec2 size) { rootSize_ = size; }
 
-private:
+  private:
     friend class FrameLoop;
     friend class Scenes;
     void Attach(std::unique_ptr<Component> component, bool wake);

@@ -19,7 +19,9 @@ std::string Lower(std::string s) {
 }
 }  // namespace
 
-FontCache::~FontCache() { Clear(); }
+FontCache::~FontCache() {
+    Clear();
+}
 
 void FontCache::Clear() {
     for (auto& [key, font] : fonts_)
@@ -36,7 +38,8 @@ std::string FontCache::FindFile(const std::string& name) {
             if (!it->is_regular_file(ec)) continue;
             const auto& p = it->path();
             const std::string ext = Lower(p.extension().string());
-            if ((ext == ".ttf" || ext == ".otf") && Lower(p.stem().string()) == wanted) return p.string();
+            if ((ext == ".ttf" || ext == ".otf") && Lower(p.stem().string()) == wanted)
+                return p.string();
         }
     }
     return "";
@@ -53,15 +56,17 @@ TTF_Font* FontCache::Get(const std::string& name, int pixelSize, bool bold, int 
     bool synthBold = false;
     if (bold && face.find("-Bold") == std::string::npos) {
         const std::string family = face.substr(0, face.find('-'));
-        if (!FindFile(family + "-Bold").empty()) face = family + "-Bold";
-        else synthBold = true;
+        if (!FindFile(family + "-Bold").empty())
+            face = family + "-Bold";
+        else
+            synthBold = true;
     }
     auto file = files_.find(face);
     if (file == files_.end()) {
         std::string path = FindFile(face);
         if (path.empty()) {
             Log::Warn("Font not found: " + face + " (looked for " + face +
-                            ".ttf/.otf under /usr/share/fonts); using " + kFallback);
+                      ".ttf/.otf under /usr/share/fonts); using " + kFallback);
             path = FindFile(bold ? std::string(kFallback) + "-Bold" : kFallback);
         }
         file = files_.emplace(face, path).first;

@@ -12,7 +12,7 @@ namespace twinsight {
 // pixel size, found as files under the system font folders. A missing font
 // is logged once with the path looked for, and DejaVu Sans stands in.
 class FontCache {
-public:
+  public:
     FontCache() = default;
     ~FontCache();
     FontCache(const FontCache&) = delete;
@@ -24,7 +24,7 @@ public:
     static std::string FindFile(const std::string& name);
     void Clear();
 
-private:
+  private:
     std::map<std::tuple<std::string, int, bool, int>, TTF_Font*> fonts_;
     std::map<std::string, std::string> files_;
 };

@@ -18,7 +18,7 @@ class SceneRenderer;
 // whose shape decides the screen type), draws the scene, and saves frames as
 // PNG.
 class GameWindow {
-public:
+  public:
     // nullptr (with the reason logged) when SDL cannot give a screen.
     static std::unique_ptr<GameWindow> OpenWindow(const std::string& title, int width, int height);
     static std::unique_ptr<GameWindow> OpenOffscreen(int width, int height);
@@ -41,7 +41,7 @@ public:
     bool IsHeadless() const { return surface_ != nullptr; }
     SceneRenderer& Scene() { return *scene_; }
 
-private:
+  private:
     GameWindow() = default;
     void SyncSize();
 

@@ -5,14 +5,16 @@
 
 #include <cmath>
 
-#include "platform/services/Log.h"
 #include "platform/engine/Resources.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 
 namespace {
 const std::vector<std::string> kEndings{".wav", ".ogg", ".mp3", ""};
-int Volume(float v) { return static_cast<int>(std::lround((v < 0 ? 0 : (v > 1 ? 1 : v)) * MIX_MAX_VOLUME)); }
+int Volume(float v) {
+    return static_cast<int>(std::lround((v < 0 ? 0 : (v > 1 ? 1 : v)) * MIX_MAX_VOLUME));
+}
 }  // namespace
 
 std::shared_ptr<MixerAudio> MixerAudio::Open() {
@@ -44,14 +46,17 @@ std::string MixerAudio::File(const std::string& path) const {
     return found ? found->string() : std::string();
 }
 
-bool MixerAudio::HasClip(const std::string& path) { return !File(path).empty(); }
+bool MixerAudio::HasClip(const std::string& path) {
+    return !File(path).empty();
+}
 
 Mix_Chunk* MixerAudio::Chunk(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
     const std::string file = File(path);
     Mix_Chunk* chunk = nullptr;
     if (file.empty()) {
-        Log::Warn("Sound not found: " + path + " (looked for " + Resources::Main().Describe(path, {".wav", ".ogg"}) + ")");
+        Log::Warn("Sound not found: " + path + " (looked for " +
+                  Resources::Main().Describe(path, {".wav", ".ogg"}) + ")");
     } else {
         chunk = Mix_LoadWAV(file.c_str());
         if (!chunk) Log::Error("Sound " + file + " could not be read: " + Mix_GetError());
@@ -88,8 +93,12 @@ void MixerAudio::PlayMusic(const std::string& path, float volume, bool loop) {
     Mix_PlayMusic(music_, loop ? -1 : 1);
 }
 
-void MixerAudio::StopMusic() { Mix_HaltMusic(); }
+void MixerAudio::StopMusic() {
+    Mix_HaltMusic();
+}
 
-bool MixerAudio::MusicPlaying() const { return Mix_PlayingMusic() != 0; }
+bool MixerAudio::MusicPlaying() const {
+    return Mix_PlayingMusic() != 0;
+}
 
 }  // namespace twinsight

@@ -15,7 +15,7 @@ namespace twinsight {
 // stream. Open returns nullptr when there is no audio device; the game then
 // keeps the silent backend.
 class MixerAudio : public AudioBackend {
-public:
+  public:
     static std::shared_ptr<MixerAudio> Open();
     ~MixerAudio() override;
 
@@ -25,7 +25,7 @@ public:
     void StopMusic() override;
     bool MusicPlaying() const override;
 
-private:
+  private:
     MixerAudio() = default;
     std::string File(const std::string& path) const;
     Mix_Chunk* Chunk(const std::string& path);

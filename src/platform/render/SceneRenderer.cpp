@@ -14,7 +14,9 @@
 namespace twinsight {
 
 namespace {
-SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
+SDL_Color ToSdl(const Color& c) {
+    return {c.R8(), c.G8(), c.B8(), c.A8()};
+}
 constexpr int kCornerSteps = 8;
 constexpr int kDiscSize = 128;
 
@@ -28,9 +30,11 @@ SDL_Texture* MakeDisc(SDL_Renderer* r) {
     const float c = n / 2.0f;
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
-            const float d = std::sqrt((x + 0.5f - c) * (x + 0.5f - c) + (y + 0.5f - c) * (y + 0.5f - c));
+            const float d =
+                std::sqrt((x + 0.5f - c) * (x + 0.5f - c) + (y + 0.5f - c) * (y + 0.5f - c));
             const float a = std::clamp(c - d + 0.5f, 0.0f, 1.0f);
-            px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, static_cast<Uint8>(a * 255));
+            px[y * (s->pitch / 4) + x] =
+                SDL_MapRGBA(s->format, 255, 255, 255, static_cast<Uint8>(a * 255));
         }
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
     SDL_FreeSurface(s);
@@ -114,10 +118,14 @@ void SceneRenderer::DrawView(View& view, const Affine& parent, const SDL_Rect* c
     for (size_t i = 0; i < view.ComponentCount(); ++i) {
         Component* c = view.ComponentAt(i);
         if (!c->Enabled()) continue;
-        if (auto* img = dynamic_cast<Image*>(c)) DrawImage(view, *img, m);
-        else if (auto* g = dynamic_cast<Gradient*>(c)) DrawGradient(view, *g, m);
-        else if (auto* t = dynamic_cast<Text*>(c)) DrawText(view, *t, m);
-        else if (auto* e = dynamic_cast<ParticleEmitter*>(c)) DrawParticles(*e);
+        if (auto* img = dynamic_cast<Image*>(c))
+            DrawImage(view, *img, m);
+        else if (auto* g = dynamic_cast<Gradient*>(c))
+            DrawGradient(view, *g, m);
+        else if (auto* t = dynamic_cast<Text*>(c))
+            DrawText(view, *t, m);
+        else if (auto* e = dynamic_cast<ParticleEmitter*>(c))
+            DrawParticles(*e);
         if (c->ClipsChildren()) clips = true;
     }
     SDL_Rect own{};
@@ -125,10 +133,12 @@ void SceneRenderer::DrawView(View& view, const Affine& parent, const SDL_Rect* c
     if (clips) {
         // The view's bounds on screen, within the clip already in force.
         const Vec2 lo = view.RectMin(), hi = view.RectMax();
-        const SDL_FPoint c[4] = {ToPixel(m, lo), ToPixel(m, {hi.x, lo.y}), ToPixel(m, hi), ToPixel(m, {lo.x, hi.y})};
+        const SDL_FPoint c[4] = {ToPixel(m, lo), ToPixel(m, {hi.x, lo.y}), ToPixel(m, hi),
+                                 ToPixel(m, {lo.x, hi.y})};
         float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
         for (const auto& p : c) {
-            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y),
+            y1 = std::max(y1, p.y);
         }
         own = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
                static_cast<int>(std::ceil(x1 - x0)), static_cast<int>(std::ceil(y1 - y0))};
@@ -154,10 +164,12 @@ void SceneRenderer::FillShape(const Affine& m, Vec2 lo, Vec2 hi, float radius, S
     if (radius <= 0.5f && Upright(m) && Flat(shade)) {
         const SDL_Color col = ToSdl(shade(0.0f, 0.0f));
         const SDL_FPoint a = ToPixel(m, {lo.x, hi.y}), b = ToPixel(m, {hi.x, lo.y});
-        const SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+        const SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                          std::fabs(b.y - a.y)};
         SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
         // Blending an opaque colour costs a lot in software for nothing.
-        SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderFillRectF(renderer_, &r);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
@@ -174,21 +186,25 @@ void SceneRenderer::FillShape(const Affine& m, Vec2 lo, Vec2 hi, float radius, S
         indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
     } else {
         vertex((lo + hi) * 0.5f);
-        const Vec2 centres[4] = {{hi.x - radius, hi.y - radius}, {lo.x + radius, hi.y - radius},
-                                 {lo.x + radius, lo.y + radius}, {hi.x - radius, lo.y + radius}};
+        const Vec2 centres[4] = {{hi.x - radius, hi.y - radius},
+                                 {lo.x + radius, hi.y - radius},
+                                 {lo.x + radius, lo.y + radius},
+                                 {hi.x - radius, lo.y + radius}};
         for (int corner = 0; corner < 4; ++corner)
             for (int s = 0; s <= kCornerSteps; ++s) {
                 const float a = (corner * 90.0f + s * 90.0f / kCornerSteps) * 3.14159265f / 180.0f;
                 vertex(centres[corner] + Vec2{std::cos(a), std::sin(a)} * radius);
             }
         const int ring = static_cast<int>(vertices_.size()) - 1;
-        for (int i = 0; i < ring; ++i) indices_.insert(indices_.end(), {0, 1 + i, 1 + (i + 1) % ring});
+        for (int i = 0; i < ring; ++i)
+            indices_.insert(indices_.end(), {0, 1 + i, 1 + (i + 1) % ring});
     }
-    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
 }
 
-void SceneRenderer::RoundedRect(const Affine& m, Vec2 lo, Vec2 hi, float radius, const Color& color) {
+void SceneRenderer::RoundedRect(const Affine& m, Vec2 lo, Vec2 hi, float radius,
+                                const Color& color) {
     // Four disc quarters for the corners and three rectangles between them:
     // blits, which cost far less than triangles in software.
     const SDL_FPoint a = ToPixel(m, {lo.x, hi.y}), b = ToPixel(m, {hi.x, lo.y});
@@ -204,32 +220,37 @@ void SceneRenderer::RoundedRect(const Affine& m, Vec2 lo, Vec2 hi, float radius,
         return;
     }
     const int half = kDiscSize / 2;
-    const SDL_Rect src[4] = {{0, 0, half, half}, {half, 0, half, half}, {0, half, half, half}, {half, half, half, half}};
-    const SDL_FRect dst[4] = {{x, y, r, r}, {x + w - r, y, r, r}, {x, y + h - r, r, r}, {x + w - r, y + h - r, r, r}};
+    const SDL_Rect src[4] = {
+        {0, 0, half, half}, {half, 0, half, half}, {0, half, half, half}, {half, half, half, half}};
+    const SDL_FRect dst[4] = {
+        {x, y, r, r}, {x + w - r, y, r, r}, {x, y + h - r, r, r}, {x + w - r, y + h - r, r, r}};
     if (r >= 0.5f)
         for (int i = 0; i < 4; ++i) SDL_RenderCopyF(renderer_, disc_, &src[i], &dst[i]);
     SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
     SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const SDL_FRect body[3] = {{x + r, y, w - 2 * r, h}, {x, y + r, r, h - 2 * r}, {x + w - r, y + r, r, h - 2 * r}};
+    const SDL_FRect body[3] = {
+        {x + r, y, w - 2 * r, h}, {x, y + r, r, h - 2 * r}, {x + w - r, y + r, r, h - 2 * r}};
     SDL_RenderFillRectsF(renderer_, body, r >= 0.5f ? 3 : 1);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void SceneRenderer::Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, const Color& c, float u0, float v0,
-                         float u1, float v1) {
+void SceneRenderer::Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, const Color& c,
+                         float u0, float v0, float u1, float v1) {
     const SDL_Color col = ToSdl(c);
     if (tex && Upright(m) && u0 == 0 && v0 == 0 && u1 == 1 && v1 == 1) {
         // Unrotated: the renderer's copy path is much faster than triangles,
         // above all in software.
         const SDL_FPoint a = ToPixel(m, {lo.x, hi.y}), b = ToPixel(m, {hi.x, lo.y});
-        const SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+        const SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                            std::fabs(b.y - a.y)};
         SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(tex, col.a);
         const bool solid = col.a == 255 && textures_.IsOpaque(tex);
         if (solid && software_) {
             // Software scaling every frame is slow: copy a resampled picture 1:1.
-            const SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
-                                 static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+            const SDL_Rect whole{
+                static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
             SDL_Texture* sized = textures_.Scaled(tex, whole.w, whole.h);
             SDL_SetTextureColorMod(sized, col.r, col.g, col.b);
             SDL_SetTextureBlendMode(sized, SDL_BLENDMODE_NONE);
@@ -274,8 +295,8 @@ void SceneRenderer::DrawImage(const View& view, const Image& image, const Affine
             const float grow = image.shadow * 0.35f * layer;
             const Vec2 down{0, -image.shadow};
             const Color shade{0.05f, 0.1f, 0.25f, 0.10f * image.color.a};
-            FillShape(m, lo + down - Vec2{grow, grow}, hi + down + Vec2{grow, grow}, image.cornerRadius + grow,
-                      FlatShade{shade});
+            FillShape(m, lo + down - Vec2{grow, grow}, hi + down + Vec2{grow, grow},
+                      image.cornerRadius + grow, FlatShade{shade});
         }
     }
     FillShape(m, lo, hi, image.cornerRadius, FlatShade{image.color});
@@ -293,13 +314,15 @@ void SceneRenderer::DrawGradient(const View& view, const Gradient& g, const Affi
     const SDL_FPoint a = ToPixel(m, {lo.x, hi.y}), b = ToPixel(m, {hi.x, lo.y});
     const int w = std::max(1, static_cast<int>(std::lround(b.x - a.x)));
     const int h = std::max(1, static_cast<int>(std::lround(b.y - a.y)));
-    const float radius = std::min({g.cornerRadius * m.a * Screen::Main().CanvasScale(), w / 2.0f, h / 2.0f});
+    const float radius =
+        std::min({g.cornerRadius * m.a * Screen::Main().CanvasScale(), w / 2.0f, h / 2.0f});
     GradientEntry& e = gradients_[&g];
     e.lastUsed = frame_;
-    if (!e.texture || e.w != w || e.h != h || e.from != g.from || e.to != g.to || e.angle != g.angle ||
-        e.radius != radius) {
+    if (!e.texture || e.w != w || e.h != h || e.from != g.from || e.to != g.to ||
+        e.angle != g.angle || e.radius != radius) {
         if (e.texture) SDL_DestroyTexture(e.texture);
-        e = GradientEntry{PaintGradient(g, w, h, radius), w, h, g.from, g.to, g.angle, radius, frame_};
+        e = GradientEntry{
+            PaintGradient(g, w, h, radius), w, h, g.from, g.to, g.angle, radius, frame_};
     }
     if (!e.texture) return;
     const SDL_FRect dst{a.x, a.y, static_cast<float>(w), static_cast<float>(h)};
@@ -316,8 +339,10 @@ SDL_Texture* SceneRenderer::PaintGradient(const Gradient& g, int w, int h, float
             Color c = g.At((x + 0.5f) / w, 1.0f - (y + 0.5f) / h);
             if (radius > 0.5f) {
                 // Distance outside the rounded corner, for a soft edge.
-                const float cx = std::clamp(x + 0.5f, radius, w - radius), cy = std::clamp(y + 0.5f, radius, h - radius);
-                const float d = std::sqrt((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy));
+                const float cx = std::clamp(x + 0.5f, radius, w - radius),
+                            cy = std::clamp(y + 0.5f, radius, h - radius);
+                const float d = std::sqrt((x + 0.5f - cx) * (x + 0.5f - cx) +
+                                          (y + 0.5f - cy) * (y + 0.5f - cy));
                 c.a *= std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
             }
             px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, c.R8(), c.G8(), c.B8(), c.A8());
@@ -367,8 +392,8 @@ void SceneRenderer::DrawParticles(const ParticleEmitter& e) {
         indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     if (!vertices_.empty())
-        SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+        SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
 }
 
 }  // namespace twinsight

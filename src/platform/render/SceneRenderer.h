@@ -1,11 +1,11 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
-
-#include <SDL.h>
 
 #include "platform/engine/Affine.h"
 #include "platform/engine/Color.h"
@@ -25,7 +25,7 @@ class ParticleEmitter;
 // views clipping their content. Vertex lists are kept between frames so a
 // steady scene draws without allocating.
 class SceneRenderer {
-public:
+  public:
     explicit SceneRenderer(SDL_Renderer* renderer);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -38,7 +38,7 @@ public:
     // Number of views drawn in the last frame.
     int DrawnCount() const { return drawn_; }
 
-private:
+  private:
     void DrawView(View& view, const Affine& parent, const SDL_Rect* clip);
     void DrawImage(const View& view, const Image& image, const Affine& m);
     void DrawGradient(const View& view, const Gradient& g, const Affine& m);
@@ -47,8 +47,8 @@ private:
     // A (rounded) rectangle as a triangle fan, coloured per vertex by `shade`.
     template <class Shade>
     void FillShape(const Affine& m, Vec2 lo, Vec2 hi, float radius, Shade shade);
-    void Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, const Color& c, float u0 = 0, float v0 = 0,
-              float u1 = 1, float v1 = 1);
+    void Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, const Color& c, float u0 = 0,
+              float v0 = 0, float u1 = 1, float v1 = 1);
     void RoundedRect(const Affine& m, Vec2 lo, Vec2 hi, float radius, const Color& color);
     SDL_Texture* PaintGradient(const Gradient& g, int w, int h, float radius);
     SDL_FPoint ToPixel(const Affine& m, Vec2 local) const;

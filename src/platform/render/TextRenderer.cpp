@@ -25,7 +25,9 @@ struct Line {
     int width = 0;
     int height = 0;
 };
-SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
+SDL_Color ToSdl(const Color& c) {
+    return {c.R8(), c.G8(), c.B8(), c.A8()};
+}
 
 // Splits a run into words, spaces and newlines, keeping each.
 std::vector<std::string> Tokens(const std::string& s) {
@@ -52,13 +54,16 @@ TextRenderer::~TextRenderer() {
 
 TextRenderer::Block TextRenderer::Render(const Text& text, float pixelsPerUnit, int boxWidth) {
     const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * pixelsPerUnit)));
-    const int outline = text.outline > 0 ? std::max(1, static_cast<int>(std::lround(text.outline * pixelsPerUnit))) : 0;
+    const int outline =
+        text.outline > 0 ? std::max(1, static_cast<int>(std::lround(text.outline * pixelsPerUnit)))
+                         : 0;
     Entry& e = cache_[&text];
     e.lastUsed = frame_;
     // Compared field by field: a new Text may reuse the address of a gone one.
-    const bool same = e.block.texture && e.revision == text.Revision() && e.text == text.GetText() &&
-                      e.font == text.font && e.pixelSize == pixelSize && e.boxWidth == boxWidth &&
-                      e.color == text.color && e.align == static_cast<int>(text.align) && e.wrap == text.wrap &&
+    const bool same = e.block.texture && e.revision == text.Revision() &&
+                      e.text == text.GetText() && e.font == text.font && e.pixelSize == pixelSize &&
+                      e.boxWidth == boxWidth && e.color == text.color &&
+                      e.align == static_cast<int>(text.align) && e.wrap == text.wrap &&
                       e.rich == text.richText && e.outline == outline;
     if (same) return e.block;
     if (e.block.texture) SDL_DestroyTexture(e.block.texture);
@@ -76,20 +81,26 @@ TextRenderer::Block TextRenderer::Render(const Text& text, float pixelsPerUnit, 
     return e.block;
 }
 
-TextRenderer::Block TextRenderer::Build(const Text& text, int pixelSize, int boxWidth, int outline) {
+TextRenderer::Block TextRenderer::Build(const Text& text, int pixelSize, int boxWidth,
+                                        int outline) {
     if (text.GetText().empty()) return {};
     std::vector<RichText::Run> runs;
-    if (text.richText) runs = RichText::Parse(text.GetText());
-    else runs.push_back({text.GetText(), std::nullopt, false, 0});
+    if (text.richText)
+        runs = RichText::Parse(text.GetText());
+    else
+        runs.push_back({text.GetText(), std::nullopt, false, 0});
 
     std::vector<Line> lines(1);
     const float unit = static_cast<float>(pixelSize) / std::max(1.0f, text.fontSize);
     for (const auto& run : runs) {
-        const int size = run.size > 0 ? std::max(1, static_cast<int>(std::lround(run.size * unit))) : pixelSize;
+        const int size =
+            run.size > 0 ? std::max(1, static_cast<int>(std::lround(run.size * unit))) : pixelSize;
         TTF_Font* font = fonts_.Get(text.font, size, run.bold, 0);
         if (!font) continue;
-        TTF_Font* outlineFont = outline > 0 ? fonts_.Get(text.font, size, run.bold, outline) : nullptr;
-        const SDL_Color color = ToSdl(run.color ? Color{run.color->r, run.color->g, run.color->b, text.color.a} : text.color);
+        TTF_Font* outlineFont =
+            outline > 0 ? fonts_.Get(text.font, size, run.bold, outline) : nullptr;
+        const SDL_Color color = ToSdl(
+            run.color ? Color{run.color->r, run.color->g, run.color->b, text.color.a} : text.color);
         for (const auto& token : Tokens(run.text)) {
             if (token == "\n") {
                 lines.back().height = std::max(lines.back().height, TTF_FontLineSkip(font));
@@ -99,7 +110,8 @@ TextRenderer::Block TextRenderer::Build(const Text& text, int pixelSize, int box
             int w = 0, h = 0;
             TTF_SizeUTF8(font, token.c_str(), &w, &h);
             Line& line = lines.back();
-            if (text.wrap && boxWidth > 0 && line.width > 0 && line.width + w > boxWidth && token != " ") {
+            if (text.wrap && boxWidth > 0 && line.width > 0 && line.width + w > boxWidth &&
+                token != " ") {
                 // Spaces at the end of a wrapped line take no room.
                 while (!line.pieces.empty() && line.pieces.back().text == " ") {
                     line.width -= line.pieces.back().width;
@@ -124,7 +136,8 @@ TextRenderer::Block TextRenderer::Build(const Text& text, int pixelSize, int box
     if (width <= 0 || height <= 0) return {};
     width = std::min(width, 8192);
     height = std::min(height, 8192);
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* canvas =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return {};
     SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 0, 0, 0, 0));
     int y = outline;
@@ -137,7 +150,8 @@ TextRenderer::Block TextRenderer::Build(const Text& text, int pixelSize, int box
                 const int baseline = l.height - TTF_FontLineSkip(p.font);
                 if (p.outlineFont) {
                     const Color oc = text.outlineColor;
-                    SDL_Surface* o = TTF_RenderUTF8_Blended(p.outlineFont, p.text.c_str(), ToSdl(oc));
+                    SDL_Surface* o =
+                        TTF_RenderUTF8_Blended(p.outlineFont, p.text.c_str(), ToSdl(oc));
                     if (o) {
                         SDL_Rect dst{x - outline, y + baseline - outline, o->w, o->h};
                         SDL_BlitSurface(o, nullptr, canvas, &dst);

@@ -18,7 +18,7 @@ class Text;
 // alignment) and renders it with SDL2_ttf into a texture that is kept until
 // the text, its look or its size on screen changes.
 class TextRenderer {
-public:
+  public:
     struct Block {
         SDL_Texture* texture = nullptr;
         int width = 0;  // pixels
@@ -37,7 +37,7 @@ public:
     void EndFrame();
     size_t CachedCount() const { return cache_.size(); }
 
-private:
+  private:
     struct Entry {
         std::uint64_t revision = 0;
         std::string text;

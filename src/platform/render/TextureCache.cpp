@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "platform/services/Log.h"
 #include "platform/engine/Resources.h"
+#include "platform/services/Log.h"
 
 namespace twinsight {
 
@@ -20,7 +20,8 @@ bool AllOpaque(SDL_Surface* s) {
     bool opaque = true;
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                          y * argb->pitch);
         for (int x = 0; x < argb->w; ++x)
             if ((row[x] >> 24) != 0xFF) {
                 opaque = false;
@@ -33,9 +34,13 @@ bool AllOpaque(SDL_Surface* s) {
 }
 }  // namespace
 
-TextureCache::~TextureCache() { Clear(); }
+TextureCache::~TextureCache() {
+    Clear();
+}
 
-bool TextureCache::IsOpaque(SDL_Texture* texture) const { return opaque_.count(texture) > 0; }
+bool TextureCache::IsOpaque(SDL_Texture* texture) const {
+    return opaque_.count(texture) > 0;
+}
 
 void TextureCache::Clear() {
     for (auto& [path, tex] : textures_)
@@ -51,7 +56,8 @@ void TextureCache::Clear() {
 
 SDL_Texture* TextureCache::Scaled(SDL_Texture* texture, int w, int h) {
     auto source = sources_.find(texture);
-    if (source == sources_.end() || w <= 0 || h <= 0 || static_cast<long>(w) * h > 4096L * 4096L) return texture;
+    if (source == sources_.end() || w <= 0 || h <= 0 || static_cast<long>(w) * h > 4096L * 4096L)
+        return texture;
     if (source->second->w == w && source->second->h == h) return texture;
     Sized& sized = sized_[texture];
     if (sized.texture && sized.w == w && sized.h == h) return sized.texture;
@@ -78,7 +84,7 @@ SDL_Texture* TextureCache::Get(const std::string& path) {
     SDL_Texture* tex = nullptr;
     if (file.empty()) {
         Log::Warn("Sprite not found: " + path + " (looked for " +
-                        Resources::Main().Describe(path, {".png", ".jpg"}) + ")");
+                  Resources::Main().Describe(path, {".png", ".jpg"}) + ")");
     } else {
         SDL_Surface* surface = IMG_Load(file.c_str());
         if (surface) {
@@ -86,13 +92,16 @@ SDL_Texture* TextureCache::Get(const std::string& path) {
             if (tex && AllOpaque(surface)) {
                 opaque_.insert(tex);
                 // Kept for sized copies (see Scaled).
-                if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0))
+                if (SDL_Surface* argb =
+                        SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0))
                     sources_[tex] = argb;
             }
             SDL_FreeSurface(surface);
         }
-        if (!tex) Log::Error("Sprite " + file + " could not be read: " + IMG_GetError());
-        else SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        if (!tex)
+            Log::Error("Sprite " + file + " could not be read: " + IMG_GetError());
+        else
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
     textures_[path] = tex;
     return tex;

@@ -14,7 +14,7 @@ namespace twinsight {
 // data folder), loaded once through SDL2_image (PNG, JPEG). A missing or
 // unreadable picture is logged once with its path and then drawn as nothing.
 class TextureCache {
-public:
+  public:
     explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
@@ -31,7 +31,7 @@ public:
     // scale slowly (software); the texture itself when it cannot be.
     SDL_Texture* Scaled(SDL_Texture* texture, int w, int h);
 
-private:
+  private:
     SDL_Renderer* renderer_;
     std::map<std::string, SDL_Texture*> textures_;
     std::set<SDL_Texture*> opaque_;

@@ -52,7 +52,9 @@ std::filesystem::path AnalyticsSink::Folder() {
     return AppPaths::LogsFolder();
 }
 
-std::filesystem::path AnalyticsSink::Path() const { return Folder() / fileName_; }
+std::filesystem::path AnalyticsSink::Path() const {
+    return Folder() / fileName_;
+}
 
 void AnalyticsSink::LogEvent(const std::string& event, const nlohmann::json& params) {
     nlohmann::json line = {{"time", Clock::Current().UnixSeconds()},

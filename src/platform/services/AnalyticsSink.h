@@ -2,9 +2,8 @@
 
 #include <filesystem>
 #include <mutex>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace twinsight {
 
@@ -16,7 +15,7 @@ namespace twinsight {
 // fails the caller: an unwritable folder costs a log line, not the event's
 // caller.
 class AnalyticsSink {
-public:
+  public:
     // `fileName` is the file below the sinks' folder ("analytics.jsonl").
     explicit AnalyticsSink(std::string fileName);
 
@@ -37,7 +36,7 @@ public:
 
     std::filesystem::path Path() const;
 
-private:
+  private:
     std::string fileName_;
     std::mutex mutex_;
 };

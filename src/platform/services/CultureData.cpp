@@ -35,7 +35,8 @@ void AppendUtf8(std::string& out, unsigned long cp) {
 // The quoted value of a line "keyword   \"value\"", or none.
 std::optional<std::string> Quoted(const std::string& line, const std::string& keyword) {
     if (line.compare(0, keyword.size(), keyword) != 0) return std::nullopt;
-    if (line.size() > keyword.size() && line[keyword.size()] != ' ' && line[keyword.size()] != '\t') {
+    if (line.size() > keyword.size() && line[keyword.size()] != ' ' &&
+        line[keyword.size()] != '\t') {
         return std::nullopt;
     }
     auto open = line.find('"', keyword.size());
@@ -66,9 +67,12 @@ std::optional<Monetary> ReadMonetary(const std::filesystem::path& file) {
         auto start = line.find_first_not_of(" \t");
         if (start == std::string::npos) continue;
         std::string trimmed = line.substr(start);
-        if (auto v = Quoted(trimmed, "int_curr_symbol")) m.code = CultureData::DecodeText(*v);
-        else if (auto s = Quoted(trimmed, "currency_symbol")) m.symbol = CultureData::DecodeText(*s);
-        else if (auto c = Quoted(trimmed, "copy")) m.copyOf = *c;
+        if (auto v = Quoted(trimmed, "int_curr_symbol"))
+            m.code = CultureData::DecodeText(*v);
+        else if (auto s = Quoted(trimmed, "currency_symbol"))
+            m.symbol = CultureData::DecodeText(*s);
+        else if (auto c = Quoted(trimmed, "copy"))
+            m.copyOf = *c;
     }
     if (!inside) return std::nullopt;
     while (!m.code.empty() && m.code.back() == ' ') m.code.pop_back();
@@ -97,7 +101,8 @@ std::string CultureData::DecodeText(const std::string& text) {
     return out;
 }
 
-std::vector<CultureData::Culture> CultureData::SpecificCultures(const std::filesystem::path& folder) {
+std::vector<CultureData::Culture> CultureData::SpecificCultures(
+    const std::filesystem::path& folder) {
     std::vector<Culture> out;
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
@@ -110,7 +115,8 @@ std::vector<CultureData::Culture> CultureData::SpecificCultures(const std::files
         // A specific culture names a language and a region: ll_RR, optionally
         // with a script or variant after '@'.
         auto underscore = name.find('_');
-        if (underscore == std::string::npos || underscore == 0 || underscore + 1 >= name.size()) continue;
+        if (underscore == std::string::npos || underscore == 0 || underscore + 1 >= name.size())
+            continue;
         if (!entry.is_regular_file(ec)) continue;
         names.push_back(name);
     }
@@ -132,6 +138,8 @@ std::vector<CultureData::Culture> CultureData::SpecificCultures(const std::files
     return out;
 }
 
-std::vector<CultureData::Culture> CultureData::SpecificCultures() { return SpecificCultures(kLocaleSources); }
+std::vector<CultureData::Culture> CultureData::SpecificCultures() {
+    return SpecificCultures(kLocaleSources);
+}
 
 }  // namespace twinsight

@@ -12,10 +12,10 @@ namespace twinsight {
 // library's locale sources ("locales" package); cultures without a region or
 // without money data are left out.
 class CultureData {
-public:
+  public:
     struct Culture {
-        std::string name;          // e.g. "de_DE"
-        std::string currencyCode;  // e.g. "EUR"
+        std::string name;            // e.g. "de_DE"
+        std::string currencyCode;    // e.g. "EUR"
         std::string currencySymbol;  // e.g. "€" (UTF-8)
     };
 

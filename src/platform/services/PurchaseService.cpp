@@ -28,9 +28,11 @@ nlohmann::json ToJson(const PurchaseService::Product& p) {
 
 }  // namespace
 
-PurchaseService::PurchaseService(nlohmann::json settings, std::filesystem::path pendingFile, Post post)
+PurchaseService::PurchaseService(nlohmann::json settings, std::filesystem::path pendingFile,
+                                 Post post)
     : settings_(settings.is_object() ? std::move(settings) : nlohmann::json::object()),
-      pendingFile_(std::move(pendingFile)), post_(std::move(post)) {
+      pendingFile_(std::move(pendingFile)),
+      post_(std::move(post)) {
     // Without a queue, answers run at once, inside the call that caused them.
     if (!post_) post_ = [](std::function<void()> action) { action(); };
 }
@@ -45,14 +47,22 @@ void PurchaseService::Later(std::function<void()> action) {
 
 const char* PurchaseService::ReasonName(FailureReason reason) {
     switch (reason) {
-        case FailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
-        case FailureReason::ExistingPurchasePending: return "ExistingPurchasePending";
-        case FailureReason::ProductUnavailable: return "ProductUnavailable";
-        case FailureReason::SignatureInvalid: return "SignatureInvalid";
-        case FailureReason::UserCancelled: return "UserCancelled";
-        case FailureReason::PaymentDeclined: return "PaymentDeclined";
-        case FailureReason::DuplicateTransaction: return "DuplicateTransaction";
-        default: return "Unknown";
+        case FailureReason::PurchasingUnavailable:
+            return "PurchasingUnavailable";
+        case FailureReason::ExistingPurchasePending:
+            return "ExistingPurchasePending";
+        case FailureReason::ProductUnavailable:
+            return "ProductUnavailable";
+        case FailureReason::SignatureInvalid:
+            return "SignatureInvalid";
+        case FailureReason::UserCancelled:
+            return "UserCancelled";
+        case FailureReason::PaymentDeclined:
+            return "PaymentDeclined";
+        case FailureReason::DuplicateTransaction:
+            return "DuplicateTransaction";
+        default:
+            return "Unknown";
     }
 }
 
@@ -64,8 +74,8 @@ std::optional<PurchaseService::Outcome> PurchaseService::ParseOutcome(const std:
     return std::nullopt;
 }
 
-void PurchaseService::Initialize(std::vector<ProductDefinition> products, const std::string& storeName,
-                                 Listener* listener) {
+void PurchaseService::Initialize(std::vector<ProductDefinition> products,
+                                 const std::string& storeName, Listener* listener) {
     listener_ = listener;
     const bool available = settings_.value("available", true);
     if (!available) {
@@ -75,11 +85,15 @@ void PurchaseService::Initialize(std::vector<ProductDefinition> products, const 
         return;
     }
     std::string currency = "USD";
-    if (auto it = settings_.find("currency"); it != settings_.end() && it->is_string()) currency = *it;
+    if (auto it = settings_.find("currency"); it != settings_.end() && it->is_string())
+        currency = *it;
     const nlohmann::json prices = settings_.contains("prices") && settings_["prices"].is_object()
-                                      ? settings_["prices"] : nlohmann::json::object();
-    const nlohmann::json unavailable = settings_.contains("unavailable") && settings_["unavailable"].is_array()
-                                           ? settings_["unavailable"] : nlohmann::json::array();
+                                      ? settings_["prices"]
+                                      : nlohmann::json::object();
+    const nlohmann::json unavailable =
+        settings_.contains("unavailable") && settings_["unavailable"].is_array()
+            ? settings_["unavailable"]
+            : nlohmann::json::array();
     std::map<std::string, Product> registered;
     for (const auto& def : products) {
         Product p;
@@ -91,7 +105,8 @@ void PurchaseService::Initialize(std::vector<ProductDefinition> products, const 
         const bool priced = price != prices.end() && price->is_number();
         p.localizedPrice = priced ? price->get<double>() : 0.0;
         bool listedUnavailable = false;
-        for (const auto& u : unavailable) listedUnavailable |= (u.is_string() && u.get<std::string>() == def.id);
+        for (const auto& u : unavailable)
+            listedUnavailable |= (u.is_string() && u.get<std::string>() == def.id);
         // A product without a price cannot be sold: the store would not list it.
         p.availableToPurchase = priced && !listedUnavailable;
         registered[def.id] = p;
@@ -121,7 +136,8 @@ void PurchaseService::InitiatePurchase(const std::string& id) {
     Product product = *known;
     if (purchasing_) {
         Later([this, product] {
-            if (listener_) listener_->OnPurchaseFailed(&product, FailureReason::ExistingPurchasePending);
+            if (listener_)
+                listener_->OnPurchaseFailed(&product, FailureReason::ExistingPurchasePending);
         });
         return;
     }
@@ -149,7 +165,8 @@ void PurchaseService::InitiatePurchase(const std::string& id) {
         return;
     }
     std::string text = "success";
-    if (auto it = settings_.find("defaultOutcome"); it != settings_.end() && it->is_string()) text = *it;
+    if (auto it = settings_.find("defaultOutcome"); it != settings_.end() && it->is_string())
+        text = *it;
     auto outcome = ParseOutcome(text);
     if (!outcome) {
         Log::Warn("store: unknown defaultOutcome \"" + text + "\", taking cancelled");
@@ -169,7 +186,8 @@ void PurchaseService::Finish(const Product& product, Outcome outcome) {
             pending.push_back(bought);
             if (!WritePending(pending)) {
                 // The payment is not taken when it cannot be made durable.
-                Log::Error("store: cannot record purchase of " + product.definitionId + ", not charged");
+                Log::Error("store: cannot record purchase of " + product.definitionId +
+                           ", not charged");
                 listener_->OnPurchaseFailed(&product, FailureReason::Unknown);
                 return;
             }
@@ -180,8 +198,12 @@ void PurchaseService::Finish(const Product& product, Outcome outcome) {
             }
             return;
         }
-        case Outcome::cancelled: listener_->OnPurchaseFailed(&product, FailureReason::UserCancelled); return;
-        case Outcome::declined: listener_->OnPurchaseFailed(&product, FailureReason::PaymentDeclined); return;
+        case Outcome::cancelled:
+            listener_->OnPurchaseFailed(&product, FailureReason::UserCancelled);
+            return;
+        case Outcome::declined:
+            listener_->OnPurchaseFailed(&product, FailureReason::PaymentDeclined);
+            return;
         case Outcome::unavailable:
             listener_->OnPurchaseFailed(&product, FailureReason::PurchasingUnavailable);
             return;
@@ -191,7 +213,8 @@ void PurchaseService::Finish(const Product& product, Outcome outcome) {
 void PurchaseService::OfferPending() {
     for (const auto& p : ReadPending()) {
         if (!listener_) return;
-        if (listener_->ProcessPurchase(p) == ProcessingResult::Complete) ConfirmPendingPurchase(p.transactionId);
+        if (listener_->ProcessPurchase(p) == ProcessingResult::Complete)
+            ConfirmPendingPurchase(p.transactionId);
     }
 }
 
@@ -201,7 +224,9 @@ void PurchaseService::ConfirmPendingPurchase(const std::string& transactionId) {
     if (!WritePending(pending)) Log::Error("store: cannot update " + pendingFile_.string());
 }
 
-std::vector<PurchaseService::Product> PurchaseService::PendingPurchases() const { return ReadPending(); }
+std::vector<PurchaseService::Product> PurchaseService::PendingPurchases() const {
+    return ReadPending();
+}
 
 std::vector<PurchaseService::Product> PurchaseService::ReadPending() const {
     std::vector<Product> out;
@@ -215,7 +240,8 @@ std::vector<PurchaseService::Product> PurchaseService::ReadPending() const {
         // what it held.
         std::error_code ec;
         std::filesystem::rename(pendingFile_, pendingFile_.string() + ".unreadable", ec);
-        Log::Error("store: unreadable pending purchases in " + pendingFile_.string() + ", moved aside");
+        Log::Error("store: unreadable pending purchases in " + pendingFile_.string() +
+                   ", moved aside");
         return out;
     }
     for (const auto& e : data) {
@@ -223,7 +249,8 @@ std::vector<PurchaseService::Product> PurchaseService::ReadPending() const {
         Product p;
         p.definitionId = e["id"];
         p.storeSpecificId = e.value("storeSpecificId", "");
-        p.localizedPrice = e.contains("price") && e["price"].is_number() ? e["price"].get<double>() : 0.0;
+        p.localizedPrice =
+            e.contains("price") && e["price"].is_number() ? e["price"].get<double>() : 0.0;
         p.isoCurrencyCode = e.value("currency", "");
         p.transactionId = e.value("transactionId", "");
         p.availableToPurchase = true;

@@ -4,11 +4,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace twinsight {
 
@@ -26,7 +25,7 @@ namespace twinsight {
 // now) leaves it on disk; it is offered again after the next
 // initialisation (the next start) and stays until confirmed.
 class PurchaseService {
-public:
+  public:
     // The standard list of failure reasons; PurchasingUnavailable is first.
     enum class FailureReason {
         PurchasingUnavailable,
@@ -43,7 +42,7 @@ public:
     enum class ProcessingResult { Complete, Pending };
 
     struct ProductDefinition {
-        std::string id;                              // the product id
+        std::string id;                               // the product id
         std::map<std::string, std::string> storeIds;  // store name -> store id
     };
     struct Product {
@@ -56,7 +55,7 @@ public:
     };
 
     class Listener {
-    public:
+      public:
         virtual ~Listener() = default;
         virtual void OnInitialized() = 0;
         virtual void OnInitializeFailed(const std::string& reason) = 0;
@@ -67,7 +66,8 @@ public:
 
     // Asked for every purchase; calls `answer` (once, on any thread) with
     // the buyer's decision.
-    using ConfirmHandler = std::function<void(const Product& product, std::function<void(Outcome)> answer)>;
+    using ConfirmHandler =
+        std::function<void(const Product& product, std::function<void(Outcome)> answer)>;
 
     // `settings` is the "store" object: {"available": bool, "currency":
     // "USD", "prices": {id: price}, "unavailable": [ids],
@@ -84,7 +84,8 @@ public:
     // reports OnInitialized or OnInitializeFailed on the UI thread, then
     // offers every pending purchase to ProcessPurchase. The listener must
     // outlive the service.
-    void Initialize(std::vector<ProductDefinition> products, const std::string& storeName, Listener* listener);
+    void Initialize(std::vector<ProductDefinition> products, const std::string& storeName,
+                    Listener* listener);
     bool IsInitialized() const { return initialized_; }
 
     // The product registered under `id`; null when unknown or not yet
@@ -103,7 +104,7 @@ public:
 
     ~PurchaseService();
 
-private:
+  private:
     // Queues `action` onto the UI thread; it is dropped if this service is
     // gone by then.
     void Later(std::function<void()> action);

@@ -30,7 +30,8 @@ Outcome Get(const DatabaseReference& ref) {
 
 // The millisecond a push key was made in (its first 8 characters).
 int64_t KeyMillis(const std::string& key) {
-    static const std::string kAlphabet = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+    static const std::string kAlphabet =
+        "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
     int64_t millis = 0;
     for (size_t i = 0; i < 8 && i < key.size(); ++i)
         millis = millis * 64 + static_cast<int64_t>(kAlphabet.find(key[i]));

@@ -160,9 +160,8 @@ TEST(ValueListenerSilence, ManyListenersOnOnePathEachGetTheirOwnUpdates) {
     node.RemoveValueChangedListener(ids[2]);
     ASSERT_TRUE(cloud.Write(node, 4).Succeeded());
     // Each listener has a stream of its own: wait for every remaining one.
-    ASSERT_TRUE(CloudFixture::RunUntil([&] {
-        return heard[0].Has(2) && heard[1].Has(2) && heard[3].Has(2) && heard[4].Has(2);
-    }));
+    ASSERT_TRUE(CloudFixture::RunUntil(
+        [&] { return heard[0].Has(2) && heard[1].Has(2) && heard[3].Has(2) && heard[4].Has(2); }));
     CloudFixture::RunFor(0.2);
     EXPECT_EQ(heard[2].values.size(), 1u);
     EXPECT_EQ(heard[1].values.back(), 4);

@@ -77,7 +77,8 @@ TEST_F(ComponentsTest, EndlessStripWrapsAroundItsPages) {
     FrameLoop::Main().TickFrames(120);
     EXPECT_FLOAT_EQ(p->Position(), 0);
     View* content = p->GetView()->Find("Content");
-    EXPECT_FLOAT_EQ(content->Child(2)->Rect().localPosition.x, -600) << "the last page sits left of the first";
+    EXPECT_FLOAT_EQ(content->Child(2)->Rect().localPosition.x, -600)
+        << "the last page sits left of the first";
 }
 
 TEST_F(ComponentsTest, InputFieldKeepsToItsLimitAndShowsThePlaceholder) {
@@ -158,7 +159,8 @@ TEST_F(ComponentsTest, AnimatorPlaysNamedAnimationsWithMidAndEndEvents) {
     Image* image = v->AddComponent<Image>();
     Animator* a = v->AddComponent<Animator>();
     Animator::Animation open;
-    open.frames = {"Images/Chest/open_0", "Images/Chest/open_1", "Images/Chest/open_2", "Images/Chest/open_3"};
+    open.frames = {"Images/Chest/open_0", "Images/Chest/open_1", "Images/Chest/open_2",
+                   "Images/Chest/open_3"};
     open.fps = 4;  // one second
     open.mid = 0.5f;
     a->Add("open", open);
@@ -169,7 +171,8 @@ TEST_F(ComponentsTest, AnimatorPlaysNamedAnimationsWithMidAndEndEvents) {
     pulse.pingPong = true;
     a->Add("pulse", pulse);
     std::vector<std::string> events;
-    a->AddListener([&](const std::string& n, const std::string& e) { events.push_back(n + ":" + e); });
+    a->AddListener(
+        [&](const std::string& n, const std::string& e) { events.push_back(n + ":" + e); });
     EXPECT_FALSE(a->SetTrigger("missing"));
     ASSERT_TRUE(a->SetTrigger("open"));
     EXPECT_EQ(image->sprite, "Images/Chest/open_0");
@@ -201,7 +204,10 @@ TEST(RichText, ParsesTheSubsetAndKeepsEverythingElse) {
     };
     const Case cases[] = {
         {"plain", {{"plain", std::nullopt, false, 0}}},
-        {"a <b>bold</b> word", {{"a ", std::nullopt, false, 0}, {"bold", std::nullopt, true, 0}, {" word", std::nullopt, false, 0}}},
+        {"a <b>bold</b> word",
+         {{"a ", std::nullopt, false, 0},
+          {"bold", std::nullopt, true, 0},
+          {" word", std::nullopt, false, 0}}},
         {"<color=#FF0000>red <size=50>big</size></color>",
          {{"red ", red, false, 0}, {"big", red, false, 50}}},
         {"<color=red><b>x</b></color>", {{"x", red, true, 0}}},

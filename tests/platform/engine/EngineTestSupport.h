@@ -11,7 +11,7 @@ namespace twinsight::testing {
 // Every engine test starts from an empty scene at time 0 on a 1334 × 750
 // screen and leaves nothing behind.
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Screen::Main().Resize(1334, 750);
         FrameLoop::Main().Reset();

@@ -4,8 +4,8 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
-#include "platform/engine/ScriptedInput.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/ScriptedInput.h"
 #include "platform/engine/ScrollView.h"
 #include "platform/engine/View.h"
 

@@ -161,18 +161,19 @@ TEST_F(RoutineTest, ARoutineMayStopItselfOrStartOthers) {
     int owner = 0;
     std::vector<int> order;
     Routines::Id self = 0;
-    self = Routines::Main().Start(&owner, [](std::vector<int>& o, Routines::Id& me, int* own) -> Routine {
-        co_await NextFrame();
-        Routines::Main().Start(own, [](std::vector<int>& o2) -> Routine {
-            o2.push_back(2);
+    self = Routines::Main().Start(
+        &owner, [](std::vector<int>& o, Routines::Id& me, int* own) -> Routine {
             co_await NextFrame();
-            o2.push_back(3);
-        }(o));
-        o.push_back(1);
-        Routines::Main().Stop(me);
-        co_await NextFrame();
-        o.push_back(99);  // never: stopped
-    }(order, self, &owner));
+            Routines::Main().Start(own, [](std::vector<int>& o2) -> Routine {
+                o2.push_back(2);
+                co_await NextFrame();
+                o2.push_back(3);
+            }(o));
+            o.push_back(1);
+            Routines::Main().Stop(me);
+            co_await NextFrame();
+            o.push_back(99);  // never: stopped
+        }(order, self, &owner));
     Tick();
     Tick();
     Tick();

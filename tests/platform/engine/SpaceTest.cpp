@@ -95,7 +95,7 @@ TEST(HitTest, RectanglesAndRotatedEllipses) {
         {false, {0, 0}, {4, 2}, 0, {1.9f, 0.9f}, true},
         {false, {0, 0}, {4, 2}, 0, {2.0f, 1.0f}, true},  // the edge counts
         {false, {0, 0}, {4, 2}, 0, {0, 1.1f}, false},
-        {false, {0, 0}, {4, 2}, 90, {0, 1.9f}, true},   // turned upright
+        {false, {0, 0}, {4, 2}, 90, {0, 1.9f}, true},  // turned upright
         {false, {0, 0}, {4, 2}, 90, {1.9f, 0}, false},
         {false, {10, 10}, {2, 2}, 45, {10, 11.4f}, true},  // a diamond reaches √2
         {false, {10, 10}, {2, 2}, 45, {10.9f, 10.9f}, false},
@@ -110,8 +110,8 @@ TEST(HitTest, RectanglesAndRotatedEllipses) {
     for (const auto& c : cases) {
         const bool got = c.ellipse ? HitTest::InEllipse(c.center, c.size, c.rotation, c.point)
                                    : HitTest::InRectangle(c.center, c.size, c.rotation, c.point);
-        EXPECT_EQ(got, c.inside) << (c.ellipse ? "ellipse" : "rectangle") << " at (" << c.point.x << ", "
-                                 << c.point.y << ") rotation " << c.rotation;
+        EXPECT_EQ(got, c.inside) << (c.ellipse ? "ellipse" : "rectangle") << " at (" << c.point.x
+                                 << ", " << c.point.y << ") rotation " << c.rotation;
     }
 }
 

@@ -34,7 +34,7 @@ struct Panel : Component {
 };
 
 class TemplatesTest : public testing::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         Templates::Main().Register("TestPanel", [] { return std::make_unique<Panel>(); });
@@ -139,7 +139,8 @@ TEST_F(TemplatesTest, BadFilesAreRefusedWithAClearMessage) {
         EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
         EXPECT_TRUE(capture.Contains(c.message)) << "logged: " << c.path;
     }
-    EXPECT_TRUE(capture.Contains((dir_.path() / "Prefabs/Test/Missing.json").string())) << "names the file looked for";
+    EXPECT_TRUE(capture.Contains((dir_.path() / "Prefabs/Test/Missing.json").string()))
+        << "names the file looked for";
 }
 
 TEST_F(TemplatesTest, BadPartsAreReportedAndTheRestIsBuilt) {
@@ -148,7 +149,8 @@ TEST_F(TemplatesTest, BadPartsAreReportedAndTheRestIsBuilt) {
         {"name": "B", "rect": {"size": "big"}},
         {"name": "C", "template": "Prefabs/Test/Gone"},
         {"name": "D", "template": "Prefabs/Test/Leaf", "rect": {"position": [5, 6]}}]})");
-    Write("Prefabs/Test/Leaf", R"({"name": "Leaf", "components": [{"type": "Text", "text": "leaf"}]})");
+    Write("Prefabs/Test/Leaf",
+          R"({"name": "Leaf", "components": [{"type": "Text", "text": "leaf"}]})");
     std::vector<std::string> errors;
     auto view = Templates::Main().Instantiate("Prefabs/Test/Parts", &errors);
     ASSERT_NE(view, nullptr);
@@ -166,7 +168,8 @@ TEST_F(TemplatesTest, BadPartsAreReportedAndTheRestIsBuilt) {
 }
 
 TEST_F(TemplatesTest, TemplatesThatIncludeThemselvesStop) {
-    Write("Prefabs/Test/Loop", R"({"name": "Loop", "children": [{"template": "Prefabs/Test/Loop"}]})");
+    Write("Prefabs/Test/Loop",
+          R"({"name": "Loop", "children": [{"template": "Prefabs/Test/Loop"}]})");
     std::vector<std::string> errors;
     auto view = Templates::Main().Instantiate("Prefabs/Test/Loop", &errors);
     ASSERT_NE(view, nullptr);

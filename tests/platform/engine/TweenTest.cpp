@@ -13,9 +13,10 @@ namespace {
 using TweenTest = testing::EngineTest;
 
 TEST(Easing, EndpointsAndShapes) {
-    const Ease all[] = {Ease::Linear,  Ease::InQuad,  Ease::OutQuad,   Ease::InOutQuad, Ease::InCubic,
-                        Ease::OutCubic, Ease::InOutCubic, Ease::InSine, Ease::OutSine,  Ease::InOutSine,
-                        Ease::InBack,  Ease::OutBack, Ease::InOutBack, Ease::OutBounce};
+    const Ease all[] = {Ease::Linear,    Ease::InQuad,    Ease::OutQuad,    Ease::InOutQuad,
+                        Ease::InCubic,   Ease::OutCubic,  Ease::InOutCubic, Ease::InSine,
+                        Ease::OutSine,   Ease::InOutSine, Ease::InBack,     Ease::OutBack,
+                        Ease::InOutBack, Ease::OutBounce};
     for (Ease e : all) {
         EXPECT_NEAR(Evaluate(e, 0.0f), 0.0f, 1e-4f) << static_cast<int>(e);
         EXPECT_NEAR(Evaluate(e, 1.0f), 1.0f, 1e-4f) << static_cast<int>(e);
@@ -86,9 +87,11 @@ TEST_F(TweenTest, WorldMoveAndPathUseWorldPositions) {
 TEST_F(TweenTest, LoopsRestartOrGoBackAndCompleteOnce) {
     View* v = Root().CreateChild("v");
     int done = 0;
-    Tweens::Main().MoveLocal(v, {10, 0, 0}, 1.0).SetEase(Ease::Linear).SetLoops(3, Tween::Loop::PingPong).OnComplete([&] {
-        ++done;
-    });
+    Tweens::Main()
+        .MoveLocal(v, {10, 0, 0}, 1.0)
+        .SetEase(Ease::Linear)
+        .SetLoops(3, Tween::Loop::PingPong)
+        .OnComplete([&] { ++done; });
     Tick(0.5);
     EXPECT_FLOAT_EQ(v->Rect().localPosition.x, 5);
     Tick(1.0);  // in the way back
@@ -102,7 +105,10 @@ TEST_F(TweenTest, LoopsRestartOrGoBackAndCompleteOnce) {
     EXPECT_EQ(done, 1);
 
     View* w = Root().CreateChild("w");
-    Tweens::Main().MoveLocal(w, {10, 0, 0}, 1.0).SetEase(Ease::Linear).SetLoops(-1, Tween::Loop::Restart);
+    Tweens::Main()
+        .MoveLocal(w, {10, 0, 0}, 1.0)
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, Tween::Loop::Restart);
     Tick(2.25);
     EXPECT_FLOAT_EQ(w->Rect().localPosition.x, 2.5f);
     EXPECT_TRUE(Tweens::Main().IsTweening(w));

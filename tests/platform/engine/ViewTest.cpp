@@ -11,7 +11,6 @@
 namespace twinsight {
 namespace {
 
-
 struct Recorder : Component {
     std::vector<std::string>* log = nullptr;
     std::string name;
@@ -28,7 +27,7 @@ struct Recorder : Component {
 
 // The log outlives the scene, which the fixture tears down after each test.
 class ViewTest : public testing::EngineTest {
-protected:
+  protected:
     std::vector<std::string> events;
 };
 
@@ -54,8 +53,9 @@ TEST_F(ViewTest, LifecycleRunsInOrder) {
     v->SetActive(true);
     View::Destroy(v);
     Tick();
-    EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Update", "a.OnDisable",
-                                             "a.OnEnable", "a.Update", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update",
+                                                "a.Update", "a.OnDisable", "a.OnEnable", "a.Update",
+                                                "a.OnDisable", "a.OnDestroy"}));
 }
 
 TEST_F(ViewTest, UpdatesRunInTreeOrderAndInactiveParentsSilenceChildren) {
@@ -81,7 +81,8 @@ TEST_F(ViewTest, UpdatesRunInTreeOrderAndInactiveParentsSilenceChildren) {
     Record(late, events, "late");
     EXPECT_TRUE(events.empty());
     a->SetActive(true);
-    EXPECT_EQ(events, (std::vector<std::string>{"a.OnEnable", "a1.OnEnable", "late.Awake", "late.OnEnable"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"a.OnEnable", "a1.OnEnable", "late.Awake",
+                                                "late.OnEnable"}));
 }
 
 TEST_F(ViewTest, FindByPathAndTagAndSiblingOrder) {

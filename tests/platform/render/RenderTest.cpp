@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -23,7 +22,7 @@ namespace {
 
 // Off-screen frames at 400 × 300, read back from a saved PNG.
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         FrameLoop::Main().Reset();
         window_ = GameWindow::OpenOffscreen(400, 300);

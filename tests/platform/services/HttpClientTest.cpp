@@ -108,7 +108,8 @@ bool PumpUntil(Pred done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        if (Dispatcher::Main().RunPending() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (Dispatcher::Main().RunPending() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
