@@ -10,7 +10,7 @@ PACKAGES=(
   libcurl4-openssl-dev libzip-dev nlohmann-json3-dev libsqlite3-dev
   libsodium-dev libcairo2-dev libcpp-httplib-dev libjpeg62-turbo-dev libpng-dev
   libssl-dev zlib1g-dev locales libfreetype-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format
   fonts-comfortaa fonts-quicksand fonts-lobster fonts-noto-color-emoji fonts-dejavu-core
 )
 

@@ -119,11 +119,16 @@ TEST(ConfigRecordsTest, IslandChestRangesResizeInPlaceAndAppend) {
         std::pair<std::int32_t, std::int32_t> range;
     };
     const Case cases[] = {
-        {0, {0, 4}},    {3, {0, 4}},  {4, {5, 14}},         {5, {5, 14}},
-        {14, {15, 24}}, {-1, {0, 0}}, {4994, {4995, 4997}},  // last of prize_499 -> the appended
-                                                             // range
-        {4997, {0, 0}},                                      // end of the last range
-        {4998, {0, 0}},                                      // past all ranges
+        {0, {0, 4}},
+        {3, {0, 4}},
+        {4, {5, 14}},
+        {5, {5, 14}},
+        {14, {15, 24}},
+        {-1, {0, 0}},
+        {4994, {4995, 4997}},  // last of prize_499 -> the appended
+                               // range
+        {4997, {0, 0}},        // end of the last range
+        {4998, {0, 0}},        // past all ranges
     };
     for (const auto& c : cases) EXPECT_EQ(chest.GetCurrentRange(c.level), c.range) << c.level;
 }
