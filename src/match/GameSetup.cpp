@@ -50,7 +50,9 @@ void Game::SetStartTimeAndDifficultyForCurrentRound() {
         const nlohmann::json list = Utils::GetValueList(*data, "differences");
         for (const auto& entry : list) {
             if (!entry.is_object()) continue;
-            GameDifference* difference = level.GetDifference(Utils::GetValueInt(entry, "id", -1));
+            // The file rules read a missing key as 0: an entry without "id"
+            // is difference 0.
+            GameDifference* difference = level.GetDifference(Utils::GetValueInt(entry, "id", 0));
             if (difference == nullptr) continue;
             difference->SetStartTime();
             difference->SetDifficulty(Utils::GetValueInt(entry, "difficulty", 0));

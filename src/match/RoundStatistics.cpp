@@ -30,6 +30,16 @@ std::int32_t PlayerPlace(const std::string& playerUuid) {
     return 1;
 }
 
+// The round's points x 1000, rounded up. Single-precision sums of a perfect
+// round land a few units in the last place above its share (1.00000012 for
+// a one-round game), which rounding up would store as 1001: that noise is
+// taken off first, so only real fractions of a point round up.
+std::int32_t RecordPoints(float totalPoints) {
+    constexpr double kFloatNoise = 1e-3;  // far above float error, far below a point
+    return static_cast<std::int32_t>(
+        std::ceil(static_cast<double>(totalPoints) * 1000.0 - kFloatNoise));
+}
+
 }  // namespace
 
 void Round::SendStatistics(const Game* game, int exitStatus) const {
@@ -51,7 +61,7 @@ void Round::SendStatistics(const Game* game, int exitStatus) const {
     data.duration = app.serverTime() - statistics.start_time;
     data.exitStatus = exitStatus;
     data.platform = Utils::GetPlatform();
-    data.points = static_cast<std::int32_t>(std::ceil(CalculatePoints().totalPoints * 1000.0f));
+    data.points = RecordPoints(CalculatePoints().totalPoints);
     data.game_version = TS_VERSION;
     if (app.statisticsManager) app.statisticsManager->SaveRoundStatistics(std::move(data));
 }

@@ -152,7 +152,7 @@ TEST_F(MatchSetupTest, RoundStartReadsDifficultiesFromLevelData) {
     EXPECT_EQ(LevelDataFile::RelativePath(game, 0, 0), "levels/00007/set_2/v2/round_1/1/data.json");
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file)
-        << R"({"id": 1, "differences": [{"id": 0, "difficulty": 1}, {"id": 1, "difficulty": 7},
+        << R"({"id": 1, "differences": [{"difficulty": 1}, {"id": 1, "difficulty": 7},
                               {"id": 2, "difficulty": 0}, {"id": 9, "difficulty": 2}, "junk"]})";
     clock->Advance(100);
     Log::Capture log;
@@ -161,6 +161,7 @@ TEST_F(MatchSetupTest, RoundStartReadsDifficultiesFromLevelData) {
     EXPECT_TRUE(log.Contains("levels\\00007\\set_2\\v2\\round_1\\2\\data.json"));
     EXPECT_TRUE(log.Contains("Error: "));
     const Level& first = game.rounds[0].levels[0];
+    // The entry without "id" is difference 0 (a missing key reads as 0).
     EXPECT_EQ(first.differences[0].difficulty, GameDifference::Difficulty::Meddium);
     EXPECT_EQ(first.differences[1].difficulty, GameDifference::Difficulty::Hard);
     EXPECT_EQ(first.differences[2].difficulty, GameDifference::Difficulty::Easy);

@@ -101,5 +101,38 @@ TEST_F(StatisticsHandOverTest, GameRecordTruncatesPointsAndStars) {
     EXPECT_EQ(record["gameType"], "def_levels_result");
 }
 
+// A perfect game sums to 1.0 in single precision only approximately; the
+// round record, rounded up, must still never pass 1000 (nor a perfect half
+// of a two-round game 500).
+TEST_F(StatisticsHandOverTest, PerfectRoundIsNeverStoredAboveItsShare) {
+    struct Case {
+        int rounds, levels, dif, points;
+    };
+    const std::vector<Case> cases = {{1, 1, 3, 1000}, {1, 1, 7, 1000}, {1, 2, 5, 1000},
+                                     {1, 3, 7, 1000}, {1, 3, 9, 1000}, {2, 3, 7, 500},
+                                     {1, 2, 7, 1000}, {1, 3, 6, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rounds) + " rounds, " + std::to_string(c.levels) +
+                     " levels, " + std::to_string(c.dif) + " differences");
+        TearDown();
+        SetUp();
+        std::vector<OpponentJson> roster(1);
+        roster[0].uuid = "bot-0";
+        App::Instance().gameOpponents =
+            MatchSetup::CreateParticipants(MakeGame(4, c.rounds, c.levels, c.dif, 1), 0, roster, "",
+                                           GameOpponent("img", "Me", kPlayer));
+        Game& mine = *App::Instance().GetMyGame();
+        // Every difference found at once: full speed points.
+        for (Level& level : mine.GetCurrentRound()->levels) {
+            for (GameDifference& d : level.differences) {
+                d.finded = true;
+                level.passedOrder.push_back(d.id);
+            }
+        }
+        mine.SendCurrentRoundStatistics(0);
+        EXPECT_EQ(Only("def_levels")["points"], c.points);
+    }
+}
+
 }  // namespace
 }  // namespace twinsight::testing
