@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/DemoScene.h"
 #include "app/EmbeddedCloud.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"
 #include "platform/render/GameWindow.h"
+#include "platform/render/HeadlessScript.h"
 #include "platform/render/MixerAudio.h"
 #include "platform/services/LaunchOptions.h"
 #include "popups/PopupsManager.h"
@@ -29,6 +31,13 @@ int main(int argc, char** argv) {
     if (!launch.Ok() || !launch.Apply()) {
         std::fprintf(stderr, "twinsight: %s\n%s", launch.error.c_str(),
                      LaunchOptions::Usage().c_str());
+        return 2;
+    }
+    // A script is read before anything starts, so a bad one costs nothing.
+    std::vector<ScriptRunner::Step> script;
+    const bool scripted = !launch.script.empty();
+    if (std::string error; scripted && !ScriptRunner::Load(launch.script, script, error)) {
+        std::fprintf(stderr, "twinsight: %s\n", error.c_str());
         return 2;
     }
     struct {
@@ -55,10 +64,11 @@ int main(int argc, char** argv) {
     std::shared_ptr<MixerAudio> audio;
     if (options.headless) {
         // Off-screen drawing only when a picture is wanted.
-        if (!options.screenshot.empty()) window = GameWindow::OpenOffscreen(1334, 750);
-        if (!options.screenshot.empty() && !window) return 1;
+        if (!options.screenshot.empty() || scripted)
+            window = GameWindow::OpenOffscreen(launch.width, launch.height);
+        if ((!options.screenshot.empty() || scripted) && !window) return 1;
     } else {
-        window = GameWindow::OpenWindow("Twinsight", 1334, 750);
+        window = GameWindow::OpenWindow("Twinsight", launch.width, launch.height);
         if (!window) {
             std::fprintf(stderr, "twinsight: no window could open; try --headless\n");
             return 1;
@@ -70,7 +80,19 @@ int main(int argc, char** argv) {
     FrameLoop& loop = FrameLoop::Main();
     Scenes::Main().LoadNow("Demo");
     int status = 0;
-    if (options.headless) {
+    if (scripted) {
+        std::string failure;
+        if (!HeadlessScript::Play(script, *window, failure)) {
+            std::fprintf(stderr, "twinsight: script %s failed at %s\n",
+                         launch.script.string().c_str(), failure.c_str());
+            status = 1;
+        }
+        if (!options.screenshot.empty()) {
+            window->CaptureNextFrame(options.screenshot);
+            window->Render();
+            if (!window->LastCaptureOk()) status = 1;
+        }
+    } else if (options.headless) {
         const double step = 1.0 / 60.0;
         for (long frame = 1; options.frames < 0 || frame <= options.frames; ++frame) {
             loop.Tick(step);

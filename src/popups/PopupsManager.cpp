@@ -175,3 +175,15 @@ bool PopupsManager::PopupShowed(Type type) {
 }
 
 }  // namespace twinsight
+
+namespace twinsight {
+
+bool PopupsManager::AnyPopupShowed() {
+    View* layer = Layer();
+    if (!layer) return false;
+    for (size_t i = 0; i < layer->ChildCount(); ++i)
+        if (layer->Child(i)->GetComponent<PopupBase>()) return true;
+    return false;
+}
+
+}  // namespace twinsight

@@ -67,6 +67,9 @@ class PopupsManager {
     static void RemovePopup(Type type, float delay = 0.0f);
     // Whether a popup of `type` is on the layer (also one being removed).
     static bool PopupShowed(Type type);
+    // Whether any popup is on the layer (also one being removed): screens
+    // under the popups ignore their own taps then.
+    static bool AnyPopupShowed();
     // Puts the newest popup that is not being removed on screen and every
     // other child of the layer 1000 units to the right.
     static void SortOrder();

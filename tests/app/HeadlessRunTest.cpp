@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/DemoScene.h"
 #include "platform/engine/FrameLoop.h"
@@ -24,7 +27,9 @@ std::string Binary() {
 
 // Runs the game with `arguments`; returns the exit status and the output.
 int RunGame(const std::string& arguments, std::string* output = nullptr) {
-    const std::string command = Binary() + " " + arguments + " 2>/dev/null";
+    // Messages are dropped unless the caller asks for them with 2>&1.
+    const bool keepErrors = arguments.find("2>&1") != std::string::npos;
+    const std::string command = Binary() + " " + arguments + (keepErrors ? "" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buffer[256];
@@ -33,6 +38,21 @@ int RunGame(const std::string& arguments, std::string* output = nullptr) {
     const int status = pclose(pipe);
     if (output) *output = out;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Width and height of a PNG file, from its header; {0, 0} when it is none.
+std::pair<int, int> PngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string header(24, '\0');
+    in.read(header.data(), 24);
+    if (!in || header.substr(1, 3) != "PNG") return {0, 0};
+    auto be32 = [&header](int at) {
+        return (static_cast<unsigned char>(header[at]) << 24) |
+               (static_cast<unsigned char>(header[at + 1]) << 16) |
+               (static_cast<unsigned char>(header[at + 2]) << 8) |
+               static_cast<unsigned char>(header[at + 3]);
+    };
+    return {be32(16), be32(20)};
 }
 
 TEST(HeadlessRun, VersionAndUsage) {
@@ -48,25 +68,39 @@ TEST(HeadlessRun, SavesTheFrameAsked) {
     ASSERT_EQ(RunGame("--headless --root " + (dir / "root").string() +
                       " --frames 12 --screenshot " + shot.string()),
               0);
-    std::ifstream in(shot, std::ios::binary);
-    std::string header(24, '\0');
-    in.read(header.data(), 24);
-    ASSERT_TRUE(in) << "no PNG written";
-    EXPECT_EQ(header.substr(1, 3), "PNG");
-    auto be32 = [&header](int at) {
-        return (static_cast<unsigned char>(header[at]) << 24) |
-               (static_cast<unsigned char>(header[at + 1]) << 16) |
-               (static_cast<unsigned char>(header[at + 2]) << 8) |
-               static_cast<unsigned char>(header[at + 3]);
-    };
-    EXPECT_EQ(be32(16), 1334);
-    EXPECT_EQ(be32(20), 750);
+    EXPECT_EQ(PngSize(shot), std::make_pair(1334, 750));
     // A picture that cannot be written fails the run.
     EXPECT_EQ(RunGame("--headless --root " + (dir / "root").string() + " --frames 2 --screenshot " +
                       (dir / "missing" / "x.png").string()),
               1);
     // Without a screenshot nothing is drawn and the run still ends well.
     EXPECT_EQ(RunGame("--headless --root " + (dir / "root").string() + " --frames 3"), 0);
+}
+
+TEST(HeadlessRun, ScriptsPlayAtEveryScreenClassAndAFailingStepIsNamed) {
+    testing::TempDir dir;
+    const std::string common = "--headless --root " + (dir / "root").string();
+    for (const auto& [w, h] :
+         std::vector<std::pair<int, int>>{{1024, 768}, {1334, 750}, {1624, 750}, {2048, 1536}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        const auto shot = dir / (size + ".png");
+        std::ofstream(dir / "script.json")
+            << R"([{"wait": 0.2}, {"key": "Escape"}, {"screenshot": ")" + shot.string() + "\"}]";
+        EXPECT_EQ(
+            RunGame(common + " --size " + size + " --script " + (dir / "script.json").string()), 0)
+            << size;
+        EXPECT_EQ(PngSize(shot), std::make_pair(w, h)) << size;
+    }
+
+    std::ofstream(dir / "failing.json")
+        << R"([{"wait": 0}, {"screenshot": ")" + (dir / "no" / "x.png").string() + "\"}]";
+    std::string out;
+    EXPECT_EQ(RunGame(common + " --script " + (dir / "failing.json").string() + " 2>&1", &out), 1);
+    EXPECT_NE(out.find("failed at step 2 {\"screenshot\""), std::string::npos) << out;
+
+    std::ofstream(dir / "broken.json") << R"([{"press": )";
+    EXPECT_EQ(RunGame(common + " --script " + (dir / "broken.json").string() + " 2>&1", &out), 2);
+    EXPECT_NE(out.find("is not valid JSON"), std::string::npos) << out;
 }
 
 TEST(DemoScene, OpensAStackOfTwoPopupsAndItsButtonsWork) {

@@ -158,15 +158,19 @@ TEST_F(PopupsTest, RemovingByTypeClosesEveryPopupOfThatType) {
 
 TEST_F(PopupsTest, PopupShowedFromShowUntilDestroyedAndOtherChildrenAreParkedToo) {
     View* note = layer_->CreateChild("NotAPopup");
+    EXPECT_FALSE(PopupsManager::AnyPopupShowed()) << "a plain child is no popup";
     View* e = PopupsManager::ShowPopup(Type::PopupError, {{"type", "NoInternet"}});
     EXPECT_TRUE(PopupsManager::PopupShowed(Type::PopupError));
+    EXPECT_TRUE(PopupsManager::AnyPopupShowed());
     EXPECT_TRUE(Parked(note));
     EXPECT_TRUE(OnScreen(e));
     PopupsManager::RemovePopup(e, 1.0f);
     Tick(0.5);
     EXPECT_TRUE(PopupsManager::PopupShowed(Type::PopupError)) << "also while being removed";
+    EXPECT_TRUE(PopupsManager::AnyPopupShowed());
     Tick(0.5);
     EXPECT_FALSE(PopupsManager::PopupShowed(Type::PopupError));
+    EXPECT_FALSE(PopupsManager::AnyPopupShowed());
     // No popup left: the top index is 0, where the plain child sits.
     EXPECT_TRUE(OnScreen(note));
 }
@@ -181,6 +185,7 @@ TEST_F(PopupsTest, MissingTemplateOrLayerOpensNothing) {
     Tick();
     EXPECT_EQ(PopupsManager::ShowPopup(Type::PopupShop), nullptr);
     EXPECT_FALSE(PopupsManager::PopupShowed(Type::PopupShop));
+    EXPECT_FALSE(PopupsManager::AnyPopupShowed());
     PopupsManager::RemovePopup(Type::PopupShop, 0);
     PopupsManager::SortOrder();
 }

@@ -1,8 +1,10 @@
 #include "platform/engine/Input.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/InputField.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/View.h"
@@ -63,6 +65,24 @@ void Input::QueuePixel(int id, PointerEvent::Phase phase, Vec2 pixel) {
     queue_.push_back(e);
 }
 
+void Input::QueueKey(std::string name) {
+    keyQueue_.push_back(std::move(name));
+}
+
+namespace {
+bool SameKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+}  // namespace
+
+bool Input::KeyDown(std::string_view name) const {
+    return std::any_of(keys_.begin(), keys_.end(),
+                       [name](const std::string& k) { return SameKey(k, name); });
+}
+
 void Input::QueueWorld(int id, PointerEvent::Phase phase, Vec2 world) {
     QueuePixel(id, phase, Screen::Main().WorldToPixel(world));
 }
@@ -83,6 +103,15 @@ void Input::Process() {
     touches_.clear();
     touches_.swap(queue_);
     for (auto& e : touches_) Dispatch(e);
+    keys_.clear();
+    keys_.swap(keyQueue_);
+    for (const std::string& key : keys_) {
+        InputField* field = InputField::Focused();
+        if (!field) break;
+        if (SameKey(key, "Backspace")) field->Backspace();
+        if (SameKey(key, "Return") || SameKey(key, "Enter") || SameKey(key, "Keypad Enter"))
+            field->Submit();
+    }
 }
 
 void Input::Dispatch(PointerEvent& e) {
@@ -148,6 +177,8 @@ void Input::Dispatch(PointerEvent& e) {
 
 void Input::Clear() {
     queue_.clear();
+    keyQueue_.clear();
+    keys_.clear();
     touches_.clear();
     captures_.clear();
 }

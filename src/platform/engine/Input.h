@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/PointerEvent.h"
@@ -15,6 +17,9 @@ class View;
 // first, the way the frame is drawn) and the pointer goes to the nearest
 // component on that view or above it that handles pointers. The events of
 // the frame stay readable as touches for game code that wants raw taps.
+// Keys come the same way, by name ("Escape" is the device's back key,
+// "Return", "Backspace", "A"); Backspace and Return also go to the focused
+// text field.
 class Input {
   public:
     static Input& Main();
@@ -23,6 +28,12 @@ class Input {
     void QueuePixel(int id, PointerEvent::Phase phase, Vec2 pixel);
     // Queues at a world position (the scripted driver, tests).
     void QueueWorld(int id, PointerEvent::Phase phase, Vec2 world);
+
+    // Queues a key press by name for the next input phase.
+    void QueueKey(std::string name);
+    // Whether a key of that name (any letter case) was pressed this frame.
+    bool KeyDown(std::string_view name) const;
+    const std::vector<std::string>& Keys() const { return keys_; }
 
     // The pointer events of this frame, in order.
     const std::vector<PointerEvent>& Touches() const { return touches_; }
@@ -52,6 +63,8 @@ class Input {
     std::vector<PointerEvent> queue_;
     std::vector<PointerEvent> touches_;
     std::vector<Capture> captures_;
+    std::vector<std::string> keyQueue_;
+    std::vector<std::string> keys_;
 };
 
 }  // namespace twinsight

@@ -140,11 +140,9 @@ bool GameWindow::PumpEvents() {
                 if (InputField* f = InputField::Focused()) f->Type(e.text.text);
                 break;
             case SDL_KEYDOWN:
-                if (InputField* f = InputField::Focused()) {
-                    if (e.key.keysym.sym == SDLK_BACKSPACE) f->Backspace();
-                    if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-                        f->Submit();
-                }
+                // The engine's key names are SDL's ("Escape", "Return", "A").
+                if (const char* key = SDL_GetKeyName(e.key.keysym.sym); key && *key)
+                    input.QueueKey(key);
                 break;
             default:
                 break;

@@ -64,6 +64,26 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& arguments) {
             }
         } else if (name == "--screenshot") {
             if (auto text = value("a file name")) options.screenshot = *text;
+        } else if (name == "--size") {
+            if (auto text = value("a size such as 1334x750")) {
+                int w = 0, h = 0;
+                const char* begin = text->data();
+                const char* end = begin + text->size();
+                const auto [xAt, wStatus] = std::from_chars(begin, end, w);
+                bool ok = wStatus == std::errc() && xAt < end && (*xAt == 'x' || *xAt == 'X');
+                if (ok) {
+                    const auto [hEnd, hStatus] = std::from_chars(xAt + 1, end, h);
+                    ok = hStatus == std::errc() && hEnd == end;
+                }
+                // Beyond 8192 pixels a frame no longer fits a texture.
+                if (!ok || w < 16 || h < 16 || w > 8192 || h > 8192)
+                    fail("--size needs WIDTHxHEIGHT in pixels (16 to 8192 each), not '" + *text +
+                         "'");
+                else
+                    options.width = w, options.height = h;
+            }
+        } else if (name == "--script") {
+            if (auto text = value("a file")) options.script = *text;
         } else if (name == "--root") {
             if (auto text = value("a folder")) options.root = *text;
         } else if (name == "--settings") {
@@ -81,6 +101,10 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& arguments) {
             fail("unexpected argument '" + name + "'");
         }
     }
+    if (options.error.empty() && !options.script.empty() && !options.headless)
+        fail("--script needs --headless");
+    if (options.error.empty() && !options.script.empty() && options.frames)
+        fail("--script ends the run itself; leave out --frames");
     return options;
 }
 
@@ -91,6 +115,8 @@ std::string LaunchOptions::Usage() {
            "  --headless         run without a window\n"
            "  --frames N         run N frames, then exit\n"
            "  --screenshot FILE  save the last frame as a PNG image\n"
+           "  --size WxH         screen size in pixels (default 1334x750)\n"
+           "  --script FILE      play the JSON steps of FILE headless, then exit\n"
            "  --root DIR         keep data, preferences and logs in DIR\n"
            "  --settings FILE    lay the values of FILE over the built-in settings\n"
            "  --cloud URL        join the shared cloud at URL instead of the built-in one\n";

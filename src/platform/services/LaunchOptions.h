@@ -8,19 +8,22 @@
 namespace twinsight {
 
 // The game's command line: `--version`, `--help`, `--headless`, `--frames N`,
-// `--screenshot FILE`, `--root DIR`, `--settings FILE`, `--cloud URL` (each
-// value also as `--name=value`). Parsing never exits or throws: a bad command
-// line leaves a message in `error` for the caller to print with Usage().
+// `--screenshot FILE`, `--size WxH`, `--script FILE`, `--root DIR`,
+// `--settings FILE`, `--cloud URL` (each value also as `--name=value`). Parsing never exits or
+// throws: a bad command line leaves a message in `error` for the caller to print with Usage().
 struct LaunchOptions {
     bool version = false;
     bool help = false;
     bool headless = false;
     std::optional<int> frames;         // frames to run before exiting
     std::filesystem::path screenshot;  // PNG written after the last frame
-    std::filesystem::path root;        // application root override
-    std::filesystem::path settings;    // settings laid over resources/settings.json
-    std::string cloud;                 // base URL of a shared cloud
-    std::string error;                 // empty when the command line was understood
+    int width = 1334;                  // screen size in pixels (--size)
+    int height = 750;
+    std::filesystem::path script;    // steps to play headless (ScriptRunner)
+    std::filesystem::path root;      // application root override
+    std::filesystem::path settings;  // settings laid over resources/settings.json
+    std::string cloud;               // base URL of a shared cloud
+    std::string error;               // empty when the command line was understood
 
     bool Ok() const { return error.empty(); }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Gradient.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/PagingScrollView.h"
 #include "platform/engine/ParticleEmitter.h"
@@ -100,14 +101,18 @@ TEST_F(ComponentsTest, InputFieldKeepsToItsLimitAndShowsThePlaceholder) {
     field->Type("y");    // over the limit: ignored
     EXPECT_EQ(field->GetText(), "Abü€x");
     EXPECT_EQ(text->GetText(), "Abü€x");
-    field->Backspace();
+    // Keys of the frame reach the focused field: the last code point goes.
+    Input::Main().QueueKey("BackSpace");
+    Tick();
     EXPECT_EQ(field->GetText(), "Abü€");
+    EXPECT_TRUE(Input::Main().KeyDown("backspace"));
     field->SetText("Too long a name");
     EXPECT_EQ(field->GetText(), "Too l");
     EXPECT_EQ(changes, (std::vector<std::string>{"Ab", "Abü€x", "Abü€", "Too l"}));
     std::string submitted;
     field->OnEndEdit([&](const std::string& s) { submitted = s; });
-    field->Submit();
+    Input::Main().QueueKey("Return");
+    Tick();
     EXPECT_EQ(submitted, "Too l");
     EXPECT_EQ(InputField::Focused(), nullptr);
     field->Focus();

@@ -22,6 +22,16 @@ TEST(LaunchOptions, UnderstandsEveryOptionInBothForms) {
     EXPECT_EQ(options.settings, "s.json");
     EXPECT_EQ(options.cloud, "http://127.0.0.1:8080");
     EXPECT_FALSE(options.version);
+    EXPECT_EQ(options.width, 1334);
+    EXPECT_EQ(options.height, 750);
+
+    const auto scripted =
+        LaunchOptions::Parse({"--headless", "--size", "1024x768", "--script=walk.json"});
+    ASSERT_TRUE(scripted.Ok()) << scripted.error;
+    EXPECT_EQ(scripted.width, 1024);
+    EXPECT_EQ(scripted.height, 768);
+    EXPECT_EQ(scripted.script, "walk.json");
+    EXPECT_EQ(LaunchOptions::Parse({"--size=2048X1536"}).height, 1536);
 
     const char* argv[] = {"twinsight", "--version"};
     EXPECT_TRUE(LaunchOptions::Parse(2, argv).version);
@@ -44,6 +54,16 @@ TEST(LaunchOptions, BadCommandLinesGiveAClearMessage) {
         {{"--settings="}, "--settings needs a file"},
         {{"--cloud", "ftp://host"}, "--cloud needs an http:// or https:// URL, not 'ftp://host'"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--size", "1334"}, "--size needs WIDTHxHEIGHT in pixels (16 to 8192 each), not '1334'"},
+        {{"--size", "1334x"}, "--size needs WIDTHxHEIGHT in pixels (16 to 8192 each), not '1334x'"},
+        {{"--size", "0x750"}, "--size needs WIDTHxHEIGHT in pixels (16 to 8192 each), not '0x750'"},
+        {{"--size=99999x750"},
+         "--size needs WIDTHxHEIGHT in pixels (16 to 8192 each), not '99999x750'"},
+        {{"--size", "1334x750px"},
+         "--size needs WIDTHxHEIGHT in pixels (16 to 8192 each), not '1334x750px'"},
+        {{"--script", "a.json"}, "--script needs --headless"},
+        {{"--headless", "--script", "a.json", "--frames", "3"},
+         "--script ends the run itself; leave out --frames"},
     };
     for (const auto& [arguments, message] : cases) {
         const auto options = LaunchOptions::Parse(arguments);
