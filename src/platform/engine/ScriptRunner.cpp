@@ -20,10 +20,9 @@ using Kind = ScriptRunner::Step::Kind;
 bool Matches(const View& view, const std::string& name) {
     if (name.find('/') == std::string::npos) return view.Name() == name;
     const std::string path = view.Path();
-    return path == name ||
-           (path.size() > name.size() && path.compare(path.size() - name.size(), name.size(),
-                                                      name) == 0 &&
-            path[path.size() - name.size() - 1] == '/');
+    return path == name || (path.size() > name.size() &&
+                            path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+                            path[path.size() - name.size() - 1] == '/');
 }
 
 // Views named `name`, topmost first: the reverse of the drawing order
@@ -89,9 +88,9 @@ class Pacer {
         if (!hooks_.frame(ScriptRunner::kFrameSeconds)) return false;
         ++frames_;
         if (hooks_.realTime) {
-            const auto due = start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                          std::chrono::duration<double>(
-                                              frames_ * ScriptRunner::kFrameSeconds));
+            const auto due =
+                start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(frames_ * ScriptRunner::kFrameSeconds));
             std::this_thread::sleep_until(due);
         }
         return true;
@@ -154,8 +153,8 @@ bool ScriptRunner::Parse(const nlohmann::json& script, std::vector<Step>& steps,
             step.kind = Kind::Wait;
             step.seconds = value.get<double>();
         } else {
-            error = where + ": unknown step \"" + key +
-                    "\" (press, tap, key, wait, until, screenshot)";
+            error =
+                where + ": unknown step \"" + key + "\" (press, tap, key, wait, until, screenshot)";
             return false;
         }
         steps.push_back(std::move(step));
