@@ -1,0 +1,42 @@
+#include "Screenshots.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Screen.h"
+#include "platform/render/GameWindow.h"
+#include "platform/services/Log.h"
+
+namespace twinsight::testing {
+
+std::filesystem::path Screenshots::Folder() {
+    const char* dir = std::getenv("TS_BINARY_DIR");
+    return std::filesystem::path(dir ? dir : ".") / "screenshots";
+}
+
+std::vector<std::filesystem::path> Screenshots::Take(const std::string& name) {
+    static const std::pair<int, int> kSizes[] = {{1024, 768}, {1334, 750}, {1624, 750}};
+    std::vector<std::filesystem::path> written;
+    std::error_code ec;
+    std::filesystem::create_directories(Folder(), ec);
+    const int oldWidth = Screen::Main().Width(), oldHeight = Screen::Main().Height();
+    for (const auto& [w, h] : kSizes) {
+        auto window = GameWindow::OpenOffscreen(w, h);
+        if (!window) {
+            Log::Warn("screenshots: no off-screen surface for " + name);
+            continue;
+        }
+        // One frame at the new size lays the scene out before it is drawn.
+        FrameLoop::Main().Tick(0.0);
+        const auto file = Folder() / (name + "-" + std::to_string(w) + "x" + std::to_string(h) +
+                                      ".png");
+        window->CaptureNextFrame(file.string());
+        window->Render();
+        if (window->LastCaptureOk()) written.push_back(file);
+    }
+    Screen::Main().Resize(oldWidth, oldHeight);
+    return written;
+}
+
+}  // namespace twinsight::testing
