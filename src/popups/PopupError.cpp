@@ -127,9 +127,9 @@ void PopupError::OnPressButton() {
 void PopupError::Update() {
     if (!circleLoader || !circleLoader->ActiveSelf()) return;
     float& angle = circleLoader->Rect().localRotation;
-    angle = std::fmod(angle + loaderDegreesPerSecond *
-                                  static_cast<float>(GameTime::Main().UnscaledDeltaTime()),
-                      360.0f);
+    angle = std::fmod(
+        angle + loaderDegreesPerSecond * static_cast<float>(GameTime::Main().UnscaledDeltaTime()),
+        360.0f);
 }
 
 }  // namespace twinsight

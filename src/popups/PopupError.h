@@ -21,7 +21,13 @@ class View;
 // shows empty texts and a button that does nothing.
 class PopupError : public PopupBase {
   public:
-    enum class Type { None = 0, CredentialAlreadyInUse = 1, ForceUpdate = 2, NoInternet = 3, WaitInternet = 4 };
+    enum class Type {
+        None = 0,
+        CredentialAlreadyInUse = 1,
+        ForceUpdate = 2,
+        NoInternet = 3,
+        WaitInternet = 4
+    };
 
     std::string TypeName() const override { return "PopupError"; }
 

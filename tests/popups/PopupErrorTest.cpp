@@ -55,18 +55,38 @@ TEST_F(PopupErrorTest, EachKindShowsItsTextsIconAndButton) {
         bool button, loader;
     };
     const std::vector<Case> cases = {
-        {{{"type", "CredentialAlreadyInUse"}}, PopupError::Type::CredentialAlreadyInUse,
-         "Account in use", "This account is already linked to another player.",
-         "Images/Popups/PopupError/alert@2x", "OK", true, false},
-        {{{"type", "ForceUpdate"}}, PopupError::Type::ForceUpdate, "Update needed",
+        {{{"type", "CredentialAlreadyInUse"}},
+         PopupError::Type::CredentialAlreadyInUse,
+         "Account in use",
+         "This account is already linked to another player.",
+         "Images/Popups/PopupError/alert@2x",
+         "OK",
+         true,
+         false},
+        {{{"type", "ForceUpdate"}},
+         PopupError::Type::ForceUpdate,
+         "Update needed",
          "A new version of the game is available. Please update to keep playing.",
-         "Images/Popups/PopupError/alert@2x", "Update", true, false},
-        {{{"type", "NoInternet"}}, PopupError::Type::NoInternet, "No connection",
+         "Images/Popups/PopupError/alert@2x",
+         "Update",
+         true,
+         false},
+        {{{"type", "NoInternet"}},
+         PopupError::Type::NoInternet,
+         "No connection",
          "Please check your connection and try again.",
-         "Images/Popups/PopupError/invalidName@2x", "OK", true, false},
-        {{{"type", "WaitInternet"}}, PopupError::Type::WaitInternet, "No connection",
+         "Images/Popups/PopupError/invalidName@2x",
+         "OK",
+         true,
+         false},
+        {{{"type", "WaitInternet"}},
+         PopupError::Type::WaitInternet,
+         "No connection",
          "Please check your connection and try again.",
-         "Images/Popups/PopupError/invalidName@2x", "", false, true},
+         "Images/Popups/PopupError/invalidName@2x",
+         "",
+         false,
+         true},
         {nullptr, PopupError::Type::None, "", "", "", "", true, false},
         {{{"type", "Nonsense"}}, PopupError::Type::None, "", "", "", "", true, false},
         {{{"type", 3}}, PopupError::Type::None, "", "", "", "", true, false},
@@ -125,7 +145,8 @@ TEST_F(PopupErrorTest, ButtonsCloseOpenTheStoreOrReloadTheLoadingScene) {
 }
 
 TEST_F(PopupErrorTest, Screenshots) {
-    for (const char* kind : {"NoInternet", "ForceUpdate", "CredentialAlreadyInUse", "WaitInternet"}) {
+    for (const char* kind :
+         {"NoInternet", "ForceUpdate", "CredentialAlreadyInUse", "WaitInternet"}) {
         PopupError* popup = Show({{"type", kind}});
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(testing::Screenshots::Take(std::string("PopupError-") + kind).size(), 3u);

@@ -29,8 +29,8 @@ std::vector<std::filesystem::path> Screenshots::Take(const std::string& name) {
         }
         // One frame at the new size lays the scene out before it is drawn.
         FrameLoop::Main().Tick(0.0);
-        const auto file = Folder() / (name + "-" + std::to_string(w) + "x" + std::to_string(h) +
-                                      ".png");
+        const auto file =
+            Folder() / (name + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
         window->CaptureNextFrame(file.string());
         window->Render();
         if (window->LastCaptureOk()) written.push_back(file);
