@@ -24,15 +24,21 @@ ConfigLoader::~ConfigLoader() {
 }
 
 void ConfigLoader::Start(std::function<void()> onLoadNext) {
+    if (completed) {
+        if (onLoadNext) onLoadNext();
+        return;
+    }
+    waiting_.push_back(std::move(onLoadNext));
+    if (busy_) return;  // this read's answer continues every waiting chain
+    busy_ = true;
     std::weak_ptr<ConfigLoader> weak = weak_from_this();
     Config::CONFIG_REFERENCE().Child("config").Child(key).GetValue(
-        [weak, onLoadNext](const CloudResult& result, const DataSnapshot& snapshot) {
+        [weak](const CloudResult& result, const DataSnapshot& snapshot) {
             auto self = weak.lock();
             if (!self || self->completed) return;  // the configuration went away meanwhile
             if (result.Succeeded() && !snapshot.Exists() && self->tryCount < kMaxRetries) {
-                Routines::Main().Start(self.get(),
-                                       AfterRealSeconds(kRetryWaitSeconds, [weak, onLoadNext] {
-                                           if (auto loader = weak.lock()) loader->Retry(onLoadNext);
+                Routines::Main().Start(self.get(), AfterRealSeconds(kRetryWaitSeconds, [weak] {
+                                           if (auto loader = weak.lock()) loader->Retry(nullptr);
                                        }));
                 return;
             }
@@ -42,14 +48,25 @@ void ConfigLoader::Start(std::function<void()> onLoadNext) {
             if (self->onComplete) self->onComplete(result.Succeeded() ? &snapshot : nullptr);
             Log::Info("COMPLETE: " + self->key);
             self->completed = true;
-            if (onLoadNext) onLoadNext();
+            self->Release();
         });
 }
 
 void ConfigLoader::Retry(std::function<void()> onLoadNext) {
     ++tryCount;
     Log::Info("RETRY: " + key);
-    if (onLoadNext) onLoadNext();
+    if (onLoadNext) waiting_.push_back(std::move(onLoadNext));
+    Release();
+}
+
+void ConfigLoader::Release() {
+    busy_ = false;
+    // A continuation may start this loader again (the next read after a
+    // retry), which fills the list anew: run from a copy.
+    auto continuations = std::move(waiting_);
+    waiting_.clear();
+    for (auto& next : continuations)
+        if (next) next();
 }
 
 }  // namespace twinsight

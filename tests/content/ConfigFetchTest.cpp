@@ -294,3 +294,38 @@ TEST_F(ConfigFetchTest, GeneratedConfigurationLoadsWithoutRetries) {
         EXPECT_NE(islands.GetCurrentIsland(static_cast<std::int32_t>(i)), nullptr) << i;
     }
 }
+
+// A reloaded loading scene fetches again while the first fetch still reads:
+// both fetches complete, each exactly once, whether the second starts
+// before the first read is answered or half-way through, and also while an
+// absent key waits for its retry.
+TEST_F(ConfigFetchTest, OverlappingFetchesEachCompleteExactlyOnce) {
+    twinsight::testing::TempDir content;
+    const json config = {{"facebookPrizeValue", 450}, {"boosters", {{"hint", {{"price", 60}}}}}};
+    WriteContent(content.path(), config, json::object(), json::object());
+    auto cloud = StartCloud(content.path());
+    ASSERT_TRUE(cloud->Ok()) << cloud->Error();
+
+    // When the second fetch starts: right after the first, after the first
+    // three keys, during the retries of the first absent key.
+    const std::vector<std::pair<std::string, size_t>> starts = {
+        {"COMPLETE: ", 0}, {"COMPLETE: ", 3}, {"RETRY: ", 2}};
+    for (const auto& [line, count] : starts) {
+        SCOPED_TRACE(line + std::to_string(count));
+        LogLines log;
+        Config settings;
+        int first = 0, second = 0;
+        settings.fech([&](bool status) { first += status ? 1 : 100; });
+        ASSERT_TRUE(Pump([&] { return log.Count(line) >= count; }));
+        settings.fech([&](bool status) { second += status ? 1 : 100; });
+        ASSERT_TRUE(Pump([&] { return first > 0 && second > 0; }));
+        // Nothing arrives twice later on.
+        for (int i = 0; i < 20; ++i) FrameLoop::Main().Tick(0.5);
+        EXPECT_EQ(first, 1);
+        EXPECT_EQ(second, 1);
+        EXPECT_EQ(settings.loaders.size(), 32u);
+        for (const auto& loader : settings.loaders) EXPECT_TRUE(loader->completed) << loader->key;
+        EXPECT_EQ(settings.facebook_prize_value, 450);
+        EXPECT_EQ(settings.boosterPrice.GetPrice(Boosters::Type::hint), 60);
+    }
+}
