@@ -15,7 +15,6 @@
 #include "platform/render/HeadlessScript.h"
 #include "platform/render/MixerAudio.h"
 #include "platform/services/LaunchOptions.h"
-#include "popups/PopupsManager.h"
 
 int main(int argc, char** argv) {
     using namespace twinsight;
@@ -47,7 +46,6 @@ int main(int argc, char** argv) {
     } const options{launch.headless, launch.frames ? static_cast<long>(*launch.frames) : -1L,
                     launch.screenshot.string()};
 
-    PopupsManager::RegisterComponents();
     DemoScene::Register();
     // The embedded cloud starts here, before the first scene asks for it.
     EmbeddedCloud cloud;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "content/ConfigValue.h"
+#include "core/App.h"
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/DataSnapshot.h"
 #include "platform/cloud/Database.h"
@@ -199,5 +200,7 @@ std::string Config::IOSappId() {
 std::string Config::ANDROIDappId() {
     return SettingText("ANDROIDappId");
 }
+
+TS_REGISTER_MANAGER(Config)
 
 }  // namespace twinsight

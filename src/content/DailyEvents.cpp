@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/App.h"
-#include "profile/User.h"
 
 namespace twinsight::CONFIG {
 
@@ -40,16 +39,6 @@ bool DailyEvents::CollectedForToday(const std::vector<std::string>& collected,
                                     std::int64_t dayOrder) {
     const std::string key = "day_" + std::to_string(dayOrder);
     return std::find(collected.begin(), collected.end(), key) != collected.end();
-}
-
-}  // namespace twinsight::CONFIG
-
-namespace twinsight::CONFIG {
-
-bool DailyEvents::CollectedForToday() const {
-    App& app = App::Instance();
-    if (!app.user) return false;
-    return CollectedForToday(app.user->daily_events_collected_prizes, GetTotalDayOrder());
 }
 
 }  // namespace twinsight::CONFIG

@@ -23,9 +23,9 @@ class DailyEvents {
     // The first day whose id is today's day number modulo 7; null if none.
     const DailyEventsDay* GetWeekDay() const;
     const DailyEventsDay* GetWeekDay(std::int64_t dayOrder) const;
-    // Whether the profile already collected today's task prize ("day_" + day
-    // number in its collected list).
-    bool CollectedForToday() const;
+    // Whether `collected` (the profile's list of collected task prizes)
+    // holds "day_" + dayOrder; for the profile itself this is
+    // User::IsDailyEventCollectedForToday.
     static bool CollectedForToday(const std::vector<std::string>& collected, std::int64_t dayOrder);
 
     std::vector<DailyEventsDay> days;

@@ -2,6 +2,7 @@
 
 #include "content/CatalogueReader.h"
 #include "content/Config.h"
+#include "core/App.h"
 #include "platform/cloud/DataSnapshot.h"
 #include "platform/services/Log.h"
 
@@ -40,5 +41,7 @@ const Game* GameManager::GetGame(std::int32_t id) const {
     }
     return nullptr;
 }
+
+TS_REGISTER_MANAGER(GameManager)
 
 }  // namespace twinsight

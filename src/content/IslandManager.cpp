@@ -4,6 +4,7 @@
 
 #include "content/CatalogueReader.h"
 #include "content/Config.h"
+#include "core/App.h"
 #include "platform/cloud/DataSnapshot.h"
 #include "platform/services/Log.h"
 
@@ -68,5 +69,7 @@ std::pair<std::int32_t, std::int32_t> IslandManager::GetIslandRange(std::int32_t
     }
     return {0, 0};
 }
+
+TS_REGISTER_MANAGER(IslandManager)
 
 }  // namespace twinsight

@@ -1,8 +1,6 @@
 #include "content/Promo1.h"
 
 #include "content/ConfigValue.h"
-#include "core/App.h"
-#include "profile/User.h"
 
 namespace twinsight {
 
@@ -17,13 +15,6 @@ Promo1::Promo1(const nlohmann::json& data) {
         prize.radar = ConfigValue::Int(*p, "radar", 0);
         prize.lives = ConfigValue::Int(*p, "lives", 0);
     }
-}
-
-bool Promo1::IsActive() const {
-    App& app = App::Instance();
-    if (!app.user) return false;
-    return IsActive(app.serverTime(), app.user->promo1_timer,
-                    [&app](std::int64_t) { app.user->SetPromo1Timer(); });
 }
 
 bool Promo1::IsActive(std::int64_t serverTime, std::int64_t promoTimer,

@@ -24,12 +24,11 @@ class Promo1 {
     // prize amounts come from the "prize" object (0 when absent).
     explicit Promo1(const nlohmann::json& data);
 
-    // Whether the offer runs now, on the server clock and the profile's
-    // promo timer. The offer runs `duration` seconds from the timer, then
-    // rests a day; after that the profile's timer restarts now.
-    bool IsActive() const;
-    // The same rule on explicit values; `restartTimer(now)` is called when
-    // the timer must start over (and the offer then counts as active).
+    // Whether the offer runs at `serverTime` for a period that began at
+    // `promoTimer`: it runs `duration` seconds from the timer, then rests a
+    // day; after that `restartTimer(serverTime)` is called to start a new
+    // period, which counts as active. On the profile's own timer this is
+    // User::IsPromo1Active (the profile sits above the configuration).
     bool IsActive(std::int64_t serverTime, std::int64_t promoTimer,
                   const std::function<void(std::int64_t)>& restartTimer) const;
 

@@ -1,20 +1,10 @@
 #include "core/App.h"
 
-#include "content/Config.h"
-#include "content/GameManager.h"
-#include "content/IslandManager.h"
-#include "core/AudioManager.h"
-#include "core/EventsManager.h"
-#include "core/Localization.h"
-#include "match/Game.h"
-#include "match/GameOpponent.h"
+#include <cstdlib>
+
 #include "platform/Clock.h"
 #include "platform/services/Log.h"
 #include "platform/services/Prefs.h"
-#include "profile/User.h"
-#include "stats/StatisticsManager.h"
-#include "store/PurchaseManager.h"
-#include "tournaments/TournamentManager.h"
 
 namespace twinsight {
 
@@ -70,24 +60,32 @@ App::~App() {
 }
 
 template <class T>
-void App::Create(std::shared_ptr<T>& slot) {
-    slot = std::make_shared<T>();
+void App::Create(ManagerPtr<T>& slot, const char* name) {
+    const auto& factory = FactoryOf<T>();
+    if (!factory) {
+        // A build fault, not a state to run on: every caller relies on the
+        // manager being there.
+        Log::Error(std::string("registry: ") + name +
+                   " is not registered (TS_REGISTER_MANAGER in its .cpp, linked in whole)");
+        std::abort();
+    }
+    slot = factory();
     destroyers_.push_back([&slot] { slot.reset(); });
 }
 
 void App::CreateManagers() {
     // The creation order is part of the contract (see App.h); add a manager
     // at its place.
-    Create(config);
-    Create(user);
-    Create(gameManager);
-    Create(islandManager);
-    Create(purchaseManager);
-    Create(eventsManager);
-    Create(localization);
-    Create(tournamentManager);
-    Create(statisticsManager);
-    Create(audioManager);
+    Create(config, "Config");
+    Create(user, "User");
+    Create(gameManager, "GameManager");
+    Create(islandManager, "IslandManager");
+    Create(purchaseManager, "PurchaseManager");
+    Create(eventsManager, "EventsManager");
+    Create(localization, "Localization");
+    Create(tournamentManager, "TournamentManager");
+    Create(statisticsManager, "StatisticsManager");
+    Create(audioManager, "AudioManager");
     Log::Info(std::string("platform: ") + PlatformIdentifier());
 }
 
@@ -101,19 +99,6 @@ std::int64_t App::serverTime() const {
 
 void App::SetServerTime(std::int64_t serverSeconds) {
     deltaTime = serverSeconds - currentTime();
-}
-
-Game* App::GetMyGame() const {
-    if (!user) return nullptr;
-    const GameOpponent* me = FindOpponent(user->uuid);
-    return me != nullptr ? me->game.get() : nullptr;
-}
-
-GameOpponent* App::FindOpponent(const std::string& uuid) const {
-    for (const auto& opponent : gameOpponents) {
-        if (opponent && opponent->uuid == uuid) return opponent.get();
-    }
-    return nullptr;
 }
 
 std::string App::PlayCountKey(int gameId) {

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "match/FrozenAction.h"
-
 namespace twinsight {
 
 class Config;
@@ -23,21 +21,43 @@ class AudioManager;
 class Game;
 class GameOpponent;
 
+// Deletes a manager through a function made where its class is complete, so
+// that the registry can own managers of classes it only declares.
+struct ManagerDeleter {
+    void (*destroy)(void*) = nullptr;
+    template <class T>
+    void operator()(T* manager) const {
+        destroy(manager);
+    }
+};
+template <class T>
+using ManagerPtr = std::unique_ptr<T, ManagerDeleter>;
+
+// A manager built from `args`, to be held by the registry.
+template <class T, class... Args>
+ManagerPtr<T> MakeManager(Args&&... args) {
+    return ManagerPtr<T>(new T(std::forward<Args>(args)...),
+                         ManagerDeleter{[](void* manager) { delete static_cast<T*>(manager); }});
+}
+
 // The single application-wide registry. It owns one instance of every
 // manager for the whole run, the participants of the running match, the
 // offset between the device clock and the server clock, and the per-game
 // play counters. Every other part of the game reaches shared state through
 // App::Instance(). Everything here runs on the UI thread.
 //
-// Adding a manager: declare its class above, add its member below in the
-// list of managers, and add one line `Create(member);` to App::CreateManagers
-// (App.cpp) at its place in the creation order:
+// The registry is the lowest layer of the game but owns managers of higher
+// ones, so it never includes them: each manager's own .cpp registers it with
+// TS_REGISTER_MANAGER(Type), and App::CreateManagers builds them from those
+// factories in the creation order
 //   Config, User, GameManager, IslandManager, PurchaseManager, EventsManager,
-//   Localization, TournamentManager, StatisticsManager, AudioManager.
-// Create() also arranges that managers are destroyed in reverse order, so a
-// manager may rely on every manager created before it for its whole life
-// (AudioManager subscribes to the bus in its constructor). A manager needs a
-// parameterless constructor.
+//   Localization, TournamentManager, StatisticsManager, AudioManager
+// and destroys them in reverse, so a manager may rely on every manager
+// created before it for its whole life (AudioManager subscribes to the bus
+// in its constructor). Adding a manager: declare its class above, add its
+// member below, put `Create(member, "Type")` at its place in CreateManagers
+// and TS_REGISTER_MANAGER(Type) in its .cpp. A manager needs a parameterless
+// constructor.
 class App {
   public:
     // The registry; created (with all managers) on first use.
@@ -57,25 +77,29 @@ class App {
     // flow sets it from "getServerTime" (SetServerTime).
     std::int64_t deltaTime = 0;
 
-    // Managers, in the declaration order of the registry's fields. Held by
-    // shared_ptr so that App.h needs only declarations of their classes.
-    // Null only for a manager that is not built yet in this code base.
-    std::shared_ptr<Config> config;
-    std::shared_ptr<User> user;
-    std::shared_ptr<Localization> localization;
-    std::shared_ptr<GameManager> gameManager;
-    std::shared_ptr<IslandManager> islandManager;
-    std::shared_ptr<PurchaseManager> purchaseManager;
-    std::shared_ptr<EventsManager> eventsManager;
-    std::shared_ptr<StatisticsManager> statisticsManager;
+    // Managers, in the declaration order of the registry's fields. Each is
+    // created with the registry and never null afterwards (only while the
+    // registry is being built or torn down do later ones not exist yet or
+    // any more). The registry alone owns them: callers borrow them through
+    // App::Instance() and keep no owning copy.
+    ManagerPtr<Config> config;
+    ManagerPtr<User> user;
+    ManagerPtr<Localization> localization;
+    ManagerPtr<GameManager> gameManager;
+    ManagerPtr<IslandManager> islandManager;
+    ManagerPtr<PurchaseManager> purchaseManager;
+    ManagerPtr<EventsManager> eventsManager;
+    ManagerPtr<StatisticsManager> statisticsManager;
 
     // The participants of the running match: bots first, the player last.
-    // Empty before the first match; replaced wholesale by each match setup;
-    // still describes the last match back on the map.
+    // Empty before the first match; replaced wholesale by each match setup
+    // (MatchStart); still describes the last match back on the map. Shared:
+    // the match flow walks a snapshot of the list while the listeners it
+    // raises may remove a participant from it.
     std::vector<std::shared_ptr<GameOpponent>> gameOpponents;
 
-    std::shared_ptr<TournamentManager> tournamentManager;
-    std::shared_ptr<AudioManager> audioManager;
+    ManagerPtr<TournamentManager> tournamentManager;
+    ManagerPtr<AudioManager> audioManager;
 
     // The device clock in whole seconds since 1970-01-01 08:00:00 UTC (08:00,
     // not midnight), truncated toward zero. Only differences of two readings
@@ -90,17 +114,13 @@ class App {
 
     // The player's own copy of the running game: the game of the first
     // participant whose uuid is the profile's; null when the player is not
-    // (or no longer) a participant, or no profile exists.
+    // (or no longer) a participant. Defined with the participant record
+    // (match/GameOpponent.cpp), which the registry does not include.
     Game* GetMyGame() const;
     // The participant whose uuid is given, or null.
     GameOpponent* FindOpponent(const std::string& uuid) const;
 
-    // Match setup (AppStartGame.cpp): sets up a match of the player's next
-    // game, places one participant's scheduled freezes of a type, and opens
-    // the match start popup after `time` seconds of game time.
-    void StartGame();
-    void UpdateFrozen(Game& game, FrozenAction::Type type);
-    void ThisWillBeExecutedOnTheMainThread(float time);
+    // Starting a match is MatchStart::StartGame (match/MatchStart.h).
 
     // Per-game play counters, kept in the preferences store under
     // "game_" + gameId + "_default_play_count"; they survive restarts.
@@ -108,14 +128,31 @@ class App {
     void IncrementPlayCount(int gameId);
     static std::string PlayCountKey(int gameId);
 
+    // The factory TS_REGISTER_MANAGER installs for T; empty until then.
+    template <class T>
+    static std::function<ManagerPtr<T>()>& FactoryOf() {
+        static std::function<ManagerPtr<T>()> factory;
+        return factory;
+    }
+
   private:
     App();
     void CreateManagers();
     template <class T>
-    void Create(std::shared_ptr<T>& slot);
+    void Create(ManagerPtr<T>& slot, const char* name);
 
     // Undo steps of CreateManagers, run in reverse by the destructor.
     std::vector<std::function<void()>> destroyers_;
 };
+
+// Makes the manager class known to the registry; written once in the
+// manager's own .cpp, inside namespace twinsight.
+#define TS_REGISTER_MANAGER(Type)                                                              \
+    namespace {                                                                                \
+    const bool ts_manager_##Type = [] {                                                        \
+        ::twinsight::App::FactoryOf<Type>() = [] { return ::twinsight::MakeManager<Type>(); }; \
+        return true;                                                                           \
+    }();                                                                                       \
+    }
 
 }  // namespace twinsight

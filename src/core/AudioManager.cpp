@@ -9,7 +9,6 @@
 #include "platform/engine/Scenes.h"
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
-#include "profile/User.h"
 
 namespace twinsight {
 
@@ -46,14 +45,20 @@ const char* const kSoundNames[] = {
 };
 const char* const kMusicNames[] = {"gameplay_bg", "main_screen_bg"};
 
-// The profile's settings; both default to on while no profile exists.
+// The settings' readers the profile installs; both on without them.
+std::function<bool()>& SoundSetting() {
+    static std::function<bool()> reader;
+    return reader;
+}
+std::function<bool()>& MusicSetting() {
+    static std::function<bool()> reader;
+    return reader;
+}
 bool SoundOn() {
-    App& app = App::Instance();
-    return !app.user || app.user->sound;
+    return !SoundSetting() || SoundSetting()();
 }
 bool MusicOn() {
-    App& app = App::Instance();
-    return !app.user || app.user->music;
+    return !MusicSetting() || MusicSetting()();
 }
 // Written the way the log has always shown booleans.
 const char* Shown(bool value) {
@@ -74,6 +79,11 @@ std::string AudioManager::Name(Sounds sound) {
 std::string AudioManager::Name(Music music) {
     const int v = static_cast<int>(music);
     return v >= 0 && v < static_cast<int>(std::size(kMusicNames)) ? kMusicNames[v] : "";
+}
+
+void AudioManager::ReadSettingsFrom(std::function<bool()> soundOn, std::function<bool()> musicOn) {
+    SoundSetting() = std::move(soundOn);
+    MusicSetting() = std::move(musicOn);
 }
 
 AudioManager::AudioManager() {
@@ -144,5 +154,7 @@ void AudioManager::OnChangeMusic() {
 void AudioManager::OnChangeSound() {
     Log::Info(std::string("sound: ") + Shown(SoundOn()));
 }
+
+TS_REGISTER_MANAGER(AudioManager)
 
 }  // namespace twinsight

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace twinsight {
@@ -11,6 +12,8 @@ class AudioSource;
 // audio source of the scene's main camera (the view tagged "MainCamera").
 // Both obey the profile's `sound` and `music` settings: every PlaySound reads
 // `sound` anew, and a change of `music` starts or stops the current music.
+// The profile sits above the audio manager, so it installs the readers of
+// its settings (ReadSettingsFrom).
 // Clips are the resources "Sounds/" + the member's name. Created once by the
 // registry, after the event bus, and kept for the whole run.
 class AudioManager {
@@ -64,6 +67,10 @@ class AudioManager {
     void PlayMusic(Music music, float volume);
     // Stops the main camera's source, if there is one.
     void StopMusic();
+
+    // The readers of the sound and music settings, installed once by the
+    // profile; without them both settings read as on.
+    static void ReadSettingsFrom(std::function<bool()> soundOn, std::function<bool()> musicOn);
 
     static std::string Name(Sounds sound);
     static std::string Name(Music music);

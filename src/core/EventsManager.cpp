@@ -1,5 +1,7 @@
 #include "core/EventsManager.h"
 
+#include "core/App.h"
+
 namespace twinsight {
 
 void CustomEvent::AddListener(EventListener listener) {
@@ -77,5 +79,7 @@ const CustomEvent* EventsManager::Find(const std::string& eventName) const {
     auto it = eventDictionary.find(eventName);
     return it == eventDictionary.end() ? nullptr : &it->second;
 }
+
+TS_REGISTER_MANAGER(EventsManager)
 
 }  // namespace twinsight

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "core/App.h"
 #include "core/Utils.h"
 #include "platform/services/Log.h"
 #include "platform/services/ResourcePaths.h"
@@ -140,5 +141,7 @@ bool Localization::LoadLanguage(const Resolver& resolver, const std::string& nam
     loadedResource = resource;
     return true;
 }
+
+TS_REGISTER_MANAGER(Localization)
 
 }  // namespace twinsight

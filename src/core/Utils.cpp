@@ -9,13 +9,13 @@
 #include <random>
 
 #include "core/Extensions.h"
+#include "core/PopupRequest.h"
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/AuthCredential.h"
 #include "platform/cloud/AuthUser.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
-#include "popups/PopupsManager.h"
 
 namespace twinsight {
 
@@ -246,7 +246,7 @@ void Utils::ShowNoInternetPopup() {
         handler();
         return;
     }
-    PopupsManager::ShowPopup(PopupsManager::Type::PopupError, {{"type", "NoInternet"}});
+    PopupRequest::Show("PopupError", {{"type", "NoInternet"}});
 }
 
 bool Utils::IsLinkedFacebook() {

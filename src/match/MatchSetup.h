@@ -15,7 +15,7 @@ class GameOpponent;
 // Building the participants of a match from the catalogue game: the content
 // variant by play count, the opponents drawn from the roster, every
 // participant's own copy with its differences, weights and scheduled
-// freezes. App::StartGame gathers the inputs from the registry and calls it.
+// freezes. MatchStart::StartGame gathers the inputs from the registry and calls it.
 class MatchSetup {
   public:
     // Why a catalogue game cannot be set up (no round 0, no level 0 in it or

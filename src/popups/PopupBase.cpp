@@ -1,6 +1,7 @@
 #include "popups/PopupBase.h"
 
 #include "platform/engine/Image.h"
+#include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
 
 namespace twinsight {
@@ -17,5 +18,7 @@ void PopupBase::OnDestroy() {
     auto callback = onDestroiDelegate;
     callback();
 }
+
+TS_REGISTER_COMPONENT(PopupBase)
 
 }  // namespace twinsight

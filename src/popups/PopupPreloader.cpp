@@ -4,6 +4,7 @@
 
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/GameTime.h"
+#include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
 
 namespace twinsight {
@@ -19,5 +20,7 @@ void PopupPreloader::Update() {
         angle + degreesPerSecond * static_cast<float>(GameTime::Main().UnscaledDeltaTime()),
         360.0f);
 }
+
+TS_REGISTER_COMPONENT(PopupPreloader)
 
 }  // namespace twinsight

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/PopupRequest.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
 #include "popups/PopupBase.h"
-#include "popups/PopupPreloader.h"
 
 namespace twinsight {
 
@@ -56,18 +56,18 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// The popup components of this folder, registered for templates on first
-// use (a registration inside their own files would be dropped by the
-// linker, since nothing else names them).
-void RegisterOwnPopups() {
-    static const bool done = [] {
-        Templates& t = Templates::Main();
-        t.Register("PopupBase", [] { return std::make_unique<PopupBase>(); });
-        t.Register("PopupPreloader", [] { return std::make_unique<PopupPreloader>(); });
-        return true;
-    }();
-    (void)done;
-}
+// The rules below the popup layer ask for dialogs by type name.
+const bool kOpensRequestedPopups = [] {
+    PopupRequest::SetOpener([](const std::string& type, const nlohmann::json& data) {
+        const std::optional<PopupsManager::Type> parsed = PopupsManager::Parse(type);
+        if (!parsed) {
+            Log::Error("popup request of an unknown type: " + type);
+            return false;
+        }
+        return PopupsManager::ShowPopup(*parsed, data) != nullptr;
+    });
+    return true;
+}();
 
 void ScheduleRemoval(View* popup, float delay) {
     if (auto* base = popup->GetComponent<PopupBase>()) {
@@ -108,12 +108,7 @@ View* PopupsManager::Layer() {
     return Scenes::Main().FindWithTag("popups");
 }
 
-void PopupsManager::RegisterComponents() {
-    RegisterOwnPopups();
-}
-
 View* PopupsManager::ShowPopup(Type type, const nlohmann::json& data) {
-    RegisterOwnPopups();
     View* layer = Layer();
     if (!layer) return nullptr;
     const std::string url = GetUrl(type);

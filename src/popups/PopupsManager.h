@@ -82,9 +82,6 @@ class PopupsManager {
     static std::optional<Type> Parse(const std::string& text);
     // The popup layer of the current scene, or nullptr.
     static View* Layer();
-    // Registers the popup components of the engine's own popups (PopupBase,
-    // PopupPreloader) for templates; ShowPopup does it on first use.
-    static void RegisterComponents();
 };
 
 }  // namespace twinsight

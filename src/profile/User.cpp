@@ -7,6 +7,7 @@
 #include "content/Config.h"
 #include "content/DailyEvents.h"
 #include "core/App.h"
+#include "core/AudioManager.h"
 #include "core/EventsManager.h"
 #include "core/Extensions.h"
 #include "core/Utils.h"
@@ -685,5 +686,26 @@ void User::SetDailyEventCollectedForDay() {
         daily_events_collected_prizes.push_back(today);
     Write("daily_events_collected_prizes/" + today, true, nullptr);
 }
+
+bool User::IsDailyEventCollectedForToday() const {
+    return CONFIG::DailyEvents::CollectedForToday(daily_events_collected_prizes,
+                                                  CONFIG::DailyEvents::GetTotalDayOrder());
+}
+
+bool User::IsPromo1Active() {
+    return App::Instance().config->promo1.IsActive(App::Instance().serverTime(), promo1_timer,
+                                                   [this](std::int64_t) { SetPromo1Timer(); });
+}
+
+TS_REGISTER_MANAGER(User)
+
+namespace {
+// The audio manager plays by the profile's sound and music settings.
+const bool kAudioFollowsTheProfile = [] {
+    AudioManager::ReadSettingsFrom([] { return App::Instance().user->sound; },
+                                   [] { return App::Instance().user->music; });
+    return true;
+}();
+}  // namespace
 
 }  // namespace twinsight

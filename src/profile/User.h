@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "content/DailyEventsType.h"
+#include "match/Boosters.h"
 #include "platform/cloud/DatabaseReference.h"
-#include "play/Boosters.h"
 #include "profile/DailyEvent.h"
 #include "profile/DefaultProgress.h"
 #include "profile/IslandChestPrize.h"
@@ -119,6 +119,15 @@ class User {
     void SaveDailyEvent(CONFIG::DailyEventsType type, std::int32_t value);
     void ClearDailyEvents();
     void SetDailyEventCollectedForDay();
+    // Whether today's task prize is already collected ("day_" + today's day
+    // number in daily_events_collected_prizes).
+    bool IsDailyEventCollectedForToday() const;
+
+    // --- The special offer.
+    // Whether the configured offer (Config promo1) runs now on the server
+    // clock and promo1_timer; when a new period is due it restarts the
+    // timer (SetPromo1Timer) and counts as active.
+    bool IsPromo1Active();
 
     // The rewarded-video counts that are reported as milestones.
     static const std::vector<std::int32_t>& RewardedAdsMilestones();

@@ -78,4 +78,6 @@ void StatisticsManager::SavePurchaseStatistics(StaticticPurchaseData data, Store
     Store(data.storeType, data.req_id, data.ToJson());
 }
 
+TS_REGISTER_MANAGER(StatisticsManager)
+
 }  // namespace twinsight

@@ -232,4 +232,6 @@ void PurchaseManager::SavePurchaseRecord(const PurchaseService::Product& product
     }
 }
 
+TS_REGISTER_MANAGER(PurchaseManager)
+
 }  // namespace twinsight

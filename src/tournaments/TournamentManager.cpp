@@ -94,4 +94,6 @@ std::int32_t TournamentManager::Points(const std::vector<GameProgress>& games,
     return static_cast<std::int32_t>(sum);
 }
 
+TS_REGISTER_MANAGER(TournamentManager)
+
 }  // namespace twinsight

@@ -106,7 +106,6 @@ TEST(HeadlessRun, ScriptsPlayAtEveryScreenClassAndAFailingStepIsNamed) {
 TEST(DemoScene, OpensAStackOfTwoPopupsAndItsButtonsWork) {
     Screen::Main().Resize(1334, 750);
     FrameLoop::Main().Reset();
-    PopupsManager::RegisterComponents();
     DemoScene::Register();
     ASSERT_TRUE(Scenes::Main().LoadNow("Demo"));
     FrameLoop::Main().TickFrames(10);

@@ -3,6 +3,7 @@
 #include "content/GameManager.h"
 #include "core/EventsManager.h"
 #include "match/GameOpponent.h"
+#include "match/MatchStart.h"
 #include "platform/engine/Dispatcher.h"
 #include "platform/engine/Routines.h"
 #include "platform/services/Log.h"
@@ -11,7 +12,7 @@
 namespace twinsight::testing {
 namespace {
 
-// App::StartGame with the registry's own catalogue, roster and profile.
+// MatchStart::StartGame with the registry's own catalogue, roster and profile.
 class StartGameTest : public MatchFixture {
   protected:
     void SetUp() override {
@@ -58,7 +59,7 @@ TEST_F(StartGameTest, SetsUpTheNextGameAndOpensTheStartPopupLater) {
     App& app = App::Instance();
     app.gameManager->Load(nlohmann::json::array({GameRecord(3, 3, 2)}));
     app.IncrementPlayCount(3);
-    app.StartGame();
+    MatchStart::StartGame();
     ASSERT_EQ(app.gameOpponents.size(), 4u);
     for (std::size_t k = 0; k < 3; ++k) {
         EXPECT_NE(app.gameOpponents[k]->uuid, reserved);
@@ -93,7 +94,7 @@ TEST_F(StartGameTest, RefusesGamesThatCannotBeSetUp) {
         clouds = 0;
         Log::Capture log;
         const std::size_t queued = Dispatcher::Main().PendingCount();
-        app.StartGame();
+        MatchStart::StartGame();
         EXPECT_TRUE(log.Contains("match setup refused"));
         ASSERT_EQ(app.gameOpponents.size(), 1u);
         EXPECT_EQ(app.gameOpponents[0], previous) << "the last match stays as it was";

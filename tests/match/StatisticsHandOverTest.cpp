@@ -15,7 +15,7 @@ class StatisticsHandOverTest : public MatchFixture {
         MatchFixture::SetUp();
         statistics = std::make_shared<MemoryDatabase>();
         MemoryDatabase::Install("statistics", statistics);
-        App::Instance().statisticsManager = std::make_shared<StatisticsManager>();
+        App::Instance().statisticsManager = MakeManager<StatisticsManager>();
         std::vector<OpponentJson> roster(2);
         roster[0].uuid = "bot-0";
         roster[1].uuid = "bot-1";

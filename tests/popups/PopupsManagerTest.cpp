@@ -46,7 +46,6 @@ class PopupsTest : public ::testing::Test {
     void SetUp() override {
         Screen::Main().Resize(1334, 750);
         FrameLoop::Main().Reset();
-        PopupsManager::RegisterComponents();
         Templates::Main().Register("ProbePopup", [] { return std::make_unique<ProbePopup>(); });
         for (const char* name : {"PopupError", "PopupShop", "PopupSettings"}) Write(name);
         Resources::Main().AddRoot(dir_.path());

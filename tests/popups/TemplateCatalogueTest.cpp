@@ -16,7 +16,6 @@ namespace {
 // Every view template of the game builds, knows all its component types and
 // binds every field its game components declare.
 TEST(TemplateCatalogue, EveryTemplateInstantiatesAndBindsAllFields) {
-    PopupsManager::RegisterComponents();
     const std::filesystem::path prefabs = std::filesystem::path(TS_RESOURCES_DIR) / "Prefabs";
     ASSERT_TRUE(std::filesystem::is_directory(prefabs));
     int seen = 0;

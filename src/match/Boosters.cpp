@@ -1,4 +1,4 @@
-#include "play/Boosters.h"
+#include "match/Boosters.h"
 
 #include "core/Utils.h"
 
