@@ -1,12 +1,18 @@
 // twinsight-cloud: serves the backend or loads a content folder into a store.
 //
-//   twinsight-cloud serve --listen 127.0.0.1:PORT --store DIR [--settings FILE] [--seed DIR]
-//   twinsight-cloud seed --from DIR [--store DIR] [--settings FILE]
+//   twinsight-cloud serve --listen 127.0.0.1:PORT --store DIR|URL [--files DIR]
+//                         [--settings FILE] [--seed DIR]
+//   twinsight-cloud seed --from DIR [--store DIR|URL] [--files DIR] [--settings FILE]
+//
+// --store takes a folder (the SQLite store, the default) or the address of a
+// PostgreSQL database, postgresql://USER[:PASSWORD]@HOST:PORT/DB, that
+// several processes share; storage files then go to --files DIR (default the
+// folder a SQLite store would use), which those processes must share too.
 //
 // The settings file is JSON; its "cloud" object (or the whole file) may set
 // any of: tournamentDurationSeconds, tournamentPlayerLimit, tournamentBots,
 // botMinPoints, botMaxPoints, tokenLifetimeSeconds, refreshLifetimeSeconds,
-// listenerQueueLimit, maxUploadBytes,
+// listenerQueueLimit, maxUploadBytes, statementTimeoutMs, storeConnections,
 // maxBodyBytes, workerThreads, keepAliveSeconds, maintenanceSeconds,
 // probeMarker, fullSync, logRequests and "identities" or "testIdentities" (a
 // list of {"provider","token","subject","name","email","picture"}). The game's
@@ -36,9 +42,11 @@ void OnSignal(int) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: twinsight-cloud serve --listen HOST:PORT --store DIR [--settings FILE] "
-                 "[--seed DIR]\n"
-                 "       twinsight-cloud seed --from DIR [--store DIR] [--settings FILE]\n");
+                 "usage: twinsight-cloud serve --listen HOST:PORT --store DIR|URL [--files DIR] "
+                 "[--settings FILE] [--seed DIR]\n"
+                 "       twinsight-cloud seed --from DIR [--store DIR|URL] [--files DIR] "
+                 "[--settings FILE]\n"
+                 "  URL: postgresql://USER[:PASSWORD]@HOST:PORT/DB\n");
     return 2;
 }
 
@@ -82,6 +90,8 @@ bool ApplySettings(const std::filesystem::path& file, CloudServerOptions& o, std
     num("workerThreads", o.workerThreads);
     num("keepAliveSeconds", o.keepAliveSeconds);
     num("maintenanceSeconds", o.maintenanceSeconds);
+    num("statementTimeoutMs", o.statementTimeoutMs);
+    num("storeConnections", o.storeConnections);
     if (c.contains("probeMarker") && c["probeMarker"].is_string()) o.probeMarker = c["probeMarker"];
     if (c.contains("fullSync") && c["fullSync"].is_boolean()) o.fullSync = c["fullSync"];
     if (c.contains("logRequests") && c["logRequests"].is_boolean())
@@ -112,7 +122,13 @@ int main(int argc, char** argv) {
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (arg == "--listen")
             listen = next();
-        else if (arg == "--store")
+        else if (arg == "--store") {
+            std::string store = next();
+            if (store.rfind("postgresql://", 0) == 0 || store.rfind("postgres://", 0) == 0)
+                options.storeUrl = store;
+            else
+                options.storeDir = store;
+        } else if (arg == "--files")
             options.storeDir = next();
         else if (arg == "--from" || arg == "--seed")
             from = next();

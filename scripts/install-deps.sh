@@ -12,6 +12,8 @@ PACKAGES=(
   libssl-dev zlib1g-dev locales libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   fonts-comfortaa fonts-quicksand fonts-lobster fonts-noto-color-emoji fonts-dejavu-core
+  # The cloud's shared store and the tests that run it behind a balancer.
+  postgresql libpq-dev haproxy
 )
 
 missing=()

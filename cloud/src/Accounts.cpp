@@ -368,6 +368,16 @@ void Accounts::PurgeExpired() {
     for (const auto& h : gone) cache_.erase(h);
 }
 
+void Accounts::Forget(const std::vector<TreeWrite>& writes) {
+    for (const TreeWrite& w : writes) {
+        if (w.instance != kInstance || w.path.Size() != 2 || w.path.Keys()[0] != "tokens" ||
+            !w.value.is_null())
+            continue;
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        cache_.erase(w.path.Keys()[1]);
+    }
+}
+
 std::optional<std::string> Accounts::UserForToken(const std::string& token) {
     auto info = LookupToken(token);
     if (!info || info->refresh) return std::nullopt;

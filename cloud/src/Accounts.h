@@ -48,6 +48,9 @@ class Accounts {
 
     // Removes tokens whose time is up (from the store and the cache).
     void PurgeExpired();
+    // Drops cached tokens that these committed writes removed (a sign-out or
+    // deletion on another process of a shared store).
+    void Forget(const std::vector<TreeWrite>& writes);
 
     // The user id an id token belongs to; nullopt when the token is unknown,
     // expired or its account is gone.

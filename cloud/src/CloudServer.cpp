@@ -14,6 +14,7 @@
 #include "EventStreams.h"
 #include "FileStorage.h"
 #include "Functions.h"
+#include "PostgresTreeStore.h"
 #include "PushKeys.h"
 #include "RestServer.h"
 #include "SqliteTreeStore.h"
@@ -29,13 +30,29 @@ class CloudServerImpl {
     explicit CloudServerImpl(CloudServerOptions o)
         : options(std::move(o)),
           log(options.logSink),
-          writes(store, streams),
+          store(MakeStore(options)),
+          writes(*store, streams),
           storage(options.storeDir / "storage"),
-          accounts(store, writes, options),
-          tournaments(store, writes, pushKeys, options),
+          accounts(*store, writes, options),
+          tournaments(*store, writes, pushKeys, options),
           functions(tournaments, options),
-          rest(RestServices{&options, &store, &writes, &streams, &accounts, &storage, &functions,
-                            &pushKeys, &log}) {}
+          rest(RestServices{&options, store.get(), &writes, &streams, &accounts, &storage,
+                            &functions, &pushKeys, &log}) {
+        // Tokens revoked by any process leave this one's cache too.
+        writes.SetCommitObserver(
+            [this](const std::vector<TreeWrite>& changed) { accounts.Forget(changed); });
+    }
+
+    static std::unique_ptr<TreeStore> MakeStore(const CloudServerOptions& o) {
+        if (!o.storeUrl.empty()) return std::make_unique<PostgresTreeStore>();
+        return std::make_unique<SqliteTreeStore>();
+    }
+
+    // Where the tree lives, for the log (never with a password).
+    std::string StoreName() const {
+        return options.storeUrl.empty() ? options.storeDir.string()
+                                        : PostgresTreeStore::Redacted(options.storeUrl);
+    }
 
     bool OpenStore(std::string* error) {
         if (storeOpen) return true;
@@ -47,8 +64,18 @@ class CloudServerImpl {
             if (error) *error = "no store folder given";
             return false;
         }
-        if (!store.Open(options.storeDir / "tree.db", options.fullSync, error)) return false;
-        writes.Start();
+        bool opened = false;
+        if (!options.storeUrl.empty())
+            opened = static_cast<PostgresTreeStore&>(*store).Open(
+                {options.storeUrl, options.statementTimeoutMs, 5, options.storeConnections}, error);
+        else
+            opened = static_cast<SqliteTreeStore&>(*store).Open(options.storeDir / "tree.db",
+                                                                options.fullSync, error);
+        if (!opened) return false;
+        if (!writes.Start(error)) {
+            store->Close();
+            return false;
+        }
         storeOpen = true;
         return true;
     }
@@ -56,7 +83,7 @@ class CloudServerImpl {
     void CloseStore() {
         if (!storeOpen) return;
         writes.Stop();
-        store.Close();
+        store->Close();
         storeOpen = false;
     }
 
@@ -88,7 +115,7 @@ class CloudServerImpl {
 
     CloudServerOptions options;
     CloudLog log;
-    SqliteTreeStore store;
+    std::unique_ptr<TreeStore> store;
     EventStreams streams;
     WriteQueue writes;
     FileStorage storage;
@@ -165,7 +192,7 @@ bool CloudServer::Start(std::string* error) {
     }
     impl_->started = true;
     impl_->StartMaintenance();
-    impl_->log.Write("listening on " + BaseUrl() + ", store " + impl_->options.storeDir.string());
+    impl_->log.Write("listening on " + BaseUrl() + ", store " + impl_->StoreName());
     return true;
 }
 
@@ -233,7 +260,7 @@ bool CloudServer::Seed(const std::filesystem::path& contentDir, std::string* err
         if (!tree->is_object()) continue;
         for (auto it = tree->begin(); it != tree->end(); ++it) {
             if (instance == "users" && it.key() == "users") continue;
-            auto current = impl_->store.Read(instance, TreePath({it.key()}), error);
+            auto current = impl_->store->Read(instance, TreePath({it.key()}), error);
             if (!current) return false;
             if (current->is_null())
                 request.writes.push_back(

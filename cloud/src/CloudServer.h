@@ -31,8 +31,13 @@ struct TestIdentity {
 // Everything a cloud deployment can tune. The defaults suit the embedded cloud.
 struct CloudServerOptions {
     std::string host = "127.0.0.1";
-    int port = 0;                     // 0: a random free port
-    std::filesystem::path storeDir;   // database file, storage files; created when missing
+    int port = 0;                    // 0: a random free port
+    std::filesystem::path storeDir;  // database file, storage files; created when missing
+    // A PostgreSQL store shared with other processes ("postgresql://USER@HOST:PORT/DB")
+    // instead of the SQLite file in storeDir; storeDir then keeps only storage files.
+    std::string storeUrl;
+    int statementTimeoutMs = 5000;    // PostgreSQL: bounds every statement and lock wait
+    int storeConnections = 16;        // PostgreSQL: pooled reader connections
     int workerThreads = 96;           // HTTP workers; each open event stream holds one
     size_t maxBodyBytes = 1 << 20;    // database and function bodies
     size_t maxUploadBytes = 2 << 20;  // storage uploads

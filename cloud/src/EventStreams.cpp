@@ -74,9 +74,10 @@ std::string EventStreams::KeepAliveText() {
 }
 
 std::shared_ptr<EventListener> EventStreams::Add(const std::string& instance, const TreePath& path,
-                                                 const nlohmann::json& value, size_t queueLimit) {
+                                                 const nlohmann::json& value, size_t queueLimit,
+                                                 uint64_t position) {
     auto listener =
-        std::make_shared<EventListener>(instance, path, std::max<size_t>(queueLimit, 1));
+        std::make_shared<EventListener>(instance, path, std::max<size_t>(queueLimit, 1), position);
     listener->Push(EventText("put", TreePath(), value));
     std::lock_guard<std::mutex> lock(mutex_);
     listeners_.push_back(listener);
@@ -89,7 +90,7 @@ void EventStreams::Remove(const std::shared_ptr<EventListener>& listener) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
-void EventStreams::Publish(const std::vector<TreeWrite>& writes) {
+void EventStreams::Publish(const std::vector<TreeWrite>& writes, uint64_t position) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (listeners_.empty()) return;
     for (const TreeWrite& write : writes) {
@@ -97,6 +98,7 @@ void EventStreams::Publish(const std::vector<TreeWrite>& writes) {
             write.kind == TreeWrite::Kind::Set ? Visible(write.value) : nlohmann::json();
         for (const auto& listener : listeners_) {
             if (listener->Instance() != write.instance || listener->Closed()) continue;
+            if (position != 0 && position <= listener->Position()) continue;
             const TreePath& at = listener->Path();
             if (write.path.StartsWith(at)) {
                 // The change lies inside the watched node.

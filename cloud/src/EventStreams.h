@@ -19,11 +19,16 @@ namespace twinsight::cloud {
 // never holds up a writer.
 class EventListener {
   public:
-    EventListener(std::string instance, TreePath path, size_t queueLimit)
-        : instance_(std::move(instance)), path_(std::move(path)), limit_(queueLimit) {}
+    EventListener(std::string instance, TreePath path, size_t queueLimit, uint64_t position = 0)
+        : instance_(std::move(instance)),
+          path_(std::move(path)),
+          limit_(queueLimit),
+          position_(position) {}
 
     const std::string& Instance() const { return instance_; }
     const TreePath& Path() const { return path_; }
+    // The change-feed position its first value includes (0 without a feed).
+    uint64_t Position() const { return position_; }
     // Queues one event text; closes the listener instead when the queue is full.
     void Push(std::string text);
     // Waits up to `seconds` for queued text. Returns all of it joined, "" on a
@@ -37,6 +42,7 @@ class EventListener {
     std::string instance_;
     TreePath path_;
     size_t limit_;
+    uint64_t position_;
     mutable std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<std::string> queue_;
@@ -49,11 +55,15 @@ class EventListener {
 class EventStreams {
   public:
     // Registers a listener and queues its first event (the whole value).
+    // position: the change-feed position the value includes; later Publish
+    // calls at or below it are already in the value and are not sent again.
     std::shared_ptr<EventListener> Add(const std::string& instance, const TreePath& path,
-                                       const nlohmann::json& value, size_t queueLimit);
+                                       const nlohmann::json& value, size_t queueLimit,
+                                       uint64_t position = 0);
     void Remove(const std::shared_ptr<EventListener>& listener);
     // Queues the events of one committed request for every listener it touches.
-    void Publish(const std::vector<TreeWrite>& writes);
+    // position: the request's change-feed position, 0 without a feed.
+    void Publish(const std::vector<TreeWrite>& writes, uint64_t position = 0);
     void CloseAll();
     size_t Count() const;
 

@@ -65,6 +65,14 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
         tRequestStart = std::chrono::steady_clock::now();
         return httplib::Server::HandlerResponse::Unhandled;
     });
+    server_->set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+        // A store that cannot be reached right now is no fault of the request
+        // nor of the server: 503 tells clients to come back.
+        if (res.status == 500 && res.body.find(kStoreUnavailable) != std::string::npos) {
+            res.status = 503;
+            res.set_header("Retry-After", "1");
+        }
+    });
     server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
         std::string message = res.status == 413   ? "request body too large"

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "platform/services/TreeValues.h"
+#include "TreeRows.h"
 
 namespace twinsight::cloud {
 
@@ -33,28 +33,14 @@ struct SqliteTreeStore::Connection {
 
 namespace {
 
-// Binds instance and the key range of the subtree at storeKey: the node itself
-// and every row whose path starts with storeKey + "/". Because "0" follows "/"
-// in byte order, [key/, key0) holds exactly the descendants.
+// Binds instance, the node's key and the key range of its descendants.
 void BindRange(sqlite3_stmt* s, const std::string& instance, const std::string& storeKey) {
     sqlite3_reset(s);
     sqlite3_bind_text(s, 1, instance.c_str(), static_cast<int>(instance.size()), SQLITE_TRANSIENT);
-    std::string lo = storeKey + "/";
-    std::string hi = storeKey + "0";
+    auto [lo, hi] = TreeRows::DescendantRange(storeKey);
     sqlite3_bind_text(s, 2, storeKey.c_str(), static_cast<int>(storeKey.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 3, lo.c_str(), static_cast<int>(lo.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 4, hi.c_str(), static_cast<int>(hi.size()), SQLITE_TRANSIENT);
-}
-
-void Flatten(const nlohmann::json& value, const std::string& prefix,
-             std::vector<std::pair<std::string, std::string>>& out) {
-    if (value.is_object()) {
-        for (auto it = value.begin(); it != value.end(); ++it)
-            Flatten(it.value(), prefix + "/" + it.key(), out);
-    } else if (!value.is_null()) {
-        out.emplace_back(prefix,
-                         value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    }
 }
 
 }  // namespace
@@ -184,37 +170,19 @@ std::optional<nlohmann::json> SqliteTreeStore::Read(const std::string& instance,
     if (!c) return std::nullopt;
     std::string key = path.StoreKey();
     BindRange(c->selectRange, instance, key);
-    nlohmann::json result;
+    TreeRows rows(key);
     int rc;
     bool failed = false;
     while ((rc = sqlite3_step(c->selectRange)) == SQLITE_ROW) {
-        std::string rowPath(reinterpret_cast<const char*>(sqlite3_column_text(c->selectRange, 0)),
-                            static_cast<size_t>(sqlite3_column_bytes(c->selectRange, 0)));
-        std::string text(reinterpret_cast<const char*>(sqlite3_column_text(c->selectRange, 1)),
-                         static_cast<size_t>(sqlite3_column_bytes(c->selectRange, 1)));
-        nlohmann::json leaf = nlohmann::json::parse(text, nullptr, false);
-        if (leaf.is_discarded()) {
+        std::string_view rowPath(
+            reinterpret_cast<const char*>(sqlite3_column_text(c->selectRange, 0)),
+            static_cast<size_t>(sqlite3_column_bytes(c->selectRange, 0)));
+        std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(c->selectRange, 1)),
+                              static_cast<size_t>(sqlite3_column_bytes(c->selectRange, 1)));
+        if (!rows.Add(rowPath, text, error)) {
             failed = true;
-            if (error) *error = "store: damaged value at " + rowPath;
             break;
         }
-        if (rowPath.size() == key.size()) {
-            result = std::move(leaf);
-            continue;
-        }
-        // Walk the relative path, creating objects on the way.
-        nlohmann::json* node = &result;
-        size_t pos = key.size() + 1;
-        while (true) {
-            size_t slash = rowPath.find('/', pos);
-            std::string part =
-                rowPath.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-            if (!node->is_object()) *node = nlohmann::json::object();
-            node = &(*node)[part];
-            if (slash == std::string::npos) break;
-            pos = slash + 1;
-        }
-        *node = std::move(leaf);
     }
     if (!failed && rc != SQLITE_DONE) {
         failed = true;
@@ -223,7 +191,7 @@ std::optional<nlohmann::json> SqliteTreeStore::Read(const std::string& instance,
     sqlite3_reset(c->selectRange);
     ReturnReader(std::move(c));
     if (failed) return std::nullopt;
-    return TreeValues::ArraysFromObjects(std::move(result));
+    return rows.Take();
 }
 
 bool SqliteTreeStore::SetNode(Connection& c, const std::string& instance, const TreePath& path,
@@ -236,18 +204,14 @@ bool SqliteTreeStore::SetNode(Connection& c, const std::string& instance, const 
     BindRange(c.deleteRange, instance, key);
     if (sqlite3_step(c.deleteRange) != SQLITE_DONE) return fail();
     // The node itself and any leaf above it give way (a value cannot hold children).
-    std::string ancestor;
-    for (size_t i = 0; i <= path.Size(); ++i) {
-        if (i == path.Size()) ancestor = key;
+    for (const std::string& ancestor : TreeRows::SelfAndAncestors(path)) {
         sqlite3_reset(c.deleteOne);
         sqlite3_bind_text(c.deleteOne, 1, instance.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(c.deleteOne, 2, ancestor.c_str(), static_cast<int>(ancestor.size()),
                           SQLITE_TRANSIENT);
         if (sqlite3_step(c.deleteOne) != SQLITE_DONE) return fail();
-        if (i < path.Size()) ancestor += "/" + path.Keys()[i];
     }
-    std::vector<std::pair<std::string, std::string>> leaves;
-    Flatten(TreeJson::Normalize(value), key, leaves);
+    auto leaves = TreeRows::Flatten(value, key);
     for (const auto& [leafPath, text] : leaves) {
         sqlite3_reset(c.insert);
         sqlite3_bind_text(c.insert, 1, instance.c_str(), -1, SQLITE_TRANSIENT);
@@ -256,21 +220,6 @@ bool SqliteTreeStore::SetNode(Connection& c, const std::string& instance, const 
         sqlite3_bind_text(c.insert, 3, text.c_str(), static_cast<int>(text.size()),
                           SQLITE_TRANSIENT);
         if (sqlite3_step(c.insert) != SQLITE_DONE) return fail();
-    }
-    return true;
-}
-
-bool SqliteTreeStore::ApplyWrite(Connection& c, const TreeWrite& write, std::string* error) {
-    if (write.kind == TreeWrite::Kind::Set)
-        return SetNode(c, write.instance, write.path, write.value, error);
-    if (!write.value.is_object()) {
-        if (error) *error = "update needs an object";
-        return false;
-    }
-    for (auto it = write.value.begin(); it != write.value.end(); ++it) {
-        auto tail = TreePath::Parse(it.key(), error);
-        if (!tail) return false;
-        if (!SetNode(c, write.instance, write.path.Concat(*tail), it.value(), error)) return false;
     }
     return true;
 }
@@ -296,23 +245,16 @@ std::vector<TreeOutcome> SqliteTreeStore::Commit(const std::vector<TreeRequest>&
     Connection& c = *writer_;
     std::string error;
     if (!c.Exec("BEGIN IMMEDIATE", &error)) return failAll(error);
+    TreeRows::Steps steps{
+        [&](const std::string& instance, const TreePath& path, std::string* why) {
+            return Exists(c, instance, path, why);
+        },
+        [&](const std::string& instance, const TreePath& path, const nlohmann::json& value,
+            std::string* why) { return SetNode(c, instance, path, value, why); }};
     for (size_t i = 0; i < requests.size(); ++i) {
         TreeOutcome& outcome = outcomes[i];
         c.Exec("SAVEPOINT request", nullptr);
-        bool ok = true;
-        for (const auto& condition : requests[i].conditions) {
-            int exists = Exists(c, condition.instance, condition.path, &outcome.error);
-            if (exists < 0) {
-                ok = false;
-            } else if ((exists == 1) != condition.mustExist) {
-                ok = false;
-                outcome.conditionFailed = true;
-                outcome.error = condition.mustExist ? "node does not exist" : "node already exists";
-            }
-            if (!ok) break;
-        }
-        for (size_t w = 0; ok && w < requests[i].writes.size(); ++w)
-            ok = ApplyWrite(c, requests[i].writes[w], &outcome.error);
+        bool ok = TreeRows::Apply(requests[i], steps, &outcome);
         if (!ok) c.Exec("ROLLBACK TO request", nullptr);
         c.Exec("RELEASE request", nullptr);
         outcome.applied = ok;

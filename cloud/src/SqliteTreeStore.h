@@ -29,7 +29,7 @@ class SqliteTreeStore : public TreeStore {
     // synchronous=FULL over NORMAL. False with *error when the file cannot be
     // opened or is not a store.
     bool Open(const std::filesystem::path& file, bool fullSync, std::string* error);
-    void Close();
+    void Close() override;
 
     std::optional<nlohmann::json> Read(const std::string& instance, const TreePath& path,
                                        std::string* error) override;
@@ -43,7 +43,6 @@ class SqliteTreeStore : public TreeStore {
     // 1 when the node exists, 0 when absent, -1 on a store error.
     int Exists(Connection& c, const std::string& instance, const TreePath& path,
                std::string* error);
-    bool ApplyWrite(Connection& c, const TreeWrite& write, std::string* error);
     bool SetNode(Connection& c, const std::string& instance, const TreePath& path,
                  const nlohmann::json& value, std::string* error);
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -43,6 +45,18 @@ struct TreeOutcome {
     std::string error;
 };
 
+// Errors of a store that cannot be reached right now (the database is down,
+// a statement ran out of time) begin with this text; the HTTP layer answers
+// them with 503 so clients know to try again later.
+inline constexpr const char* kStoreUnavailable = "store unavailable";
+inline bool IsStoreUnavailable(const std::string& error) {
+    return error.rfind(kStoreUnavailable, 0) == 0;
+}
+
+// Where a shared store reports committed requests: their writes, numbered by
+// a position that grows in commit order across every process of the store.
+using TreeChangeSink = std::function<void(uint64_t position, const std::vector<TreeWrite>& writes)>;
+
 // The durable store behind the databases: named instances, each one JSON tree.
 // Reads may come from any thread; Commit is called from one writer thread at a
 // time. Implementations keep every committed request after a crash.
@@ -56,6 +70,32 @@ class TreeStore {
     // its own: the answer holds one outcome per request. When the commit itself
     // fails no request is applied and each outcome carries the error.
     virtual std::vector<TreeOutcome> Commit(const std::vector<TreeRequest>& requests) = 0;
+    virtual void Close() {}
+
+    // A store shared by several processes (true) reports every committed
+    // request, its own and the other processes', through WatchChanges, and its
+    // writer leaves the listeners to that feed. A private store (false) has
+    // one writer, which tells the listeners itself.
+    virtual bool Shared() const { return false; }
+    // Starts reporting committed requests to sink, in commit order, from now
+    // on; onLost is called when the feed breaks (changes may have been
+    // missed, so listeners must start over). False with *error when the feed
+    // cannot start.
+    virtual bool WatchChanges(TreeChangeSink sink, std::function<void()> onLost,
+                              std::string* error) {
+        (void)sink;
+        (void)onLost;
+        if (error) *error = "store: this store has no change feed";
+        return false;
+    }
+    // The value at path together with the feed position it includes: every
+    // request reported at a later position came after this value.
+    virtual std::optional<nlohmann::json> ReadWithPosition(const std::string& instance,
+                                                           const TreePath& path, uint64_t* position,
+                                                           std::string* error) {
+        *position = 0;
+        return Read(instance, path, error);
+    }
 };
 
 }  // namespace twinsight::cloud

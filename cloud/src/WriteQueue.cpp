@@ -25,11 +25,28 @@ WriteQueue::~WriteQueue() {
     Stop();
 }
 
-void WriteQueue::Start() {
+bool WriteQueue::Start(std::string* error) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (running_) return;
+    if (running_) return true;
+    if (store_.Shared()) {
+        bool watching = store_.WatchChanges(
+            [this](uint64_t position, const std::vector<TreeWrite>& writes) {
+                std::lock_guard<std::mutex> order(orderMutex_);
+                Announce(writes, position);
+            },
+            // Changes were missed: every listener starts over (the clients
+            // reconnect and get the whole value again).
+            [this] { streams_.CloseAll(); }, error);
+        if (!watching) return false;
+    }
     running_ = true;
     thread_ = std::thread([this] { Run(); });
+    return true;
+}
+
+void WriteQueue::Announce(const std::vector<TreeWrite>& writes, uint64_t position) {
+    streams_.Publish(writes, position);
+    if (observer_) observer_(writes);
 }
 
 void WriteQueue::Stop() {
@@ -65,9 +82,10 @@ TreeOutcome WriteQueue::Apply(TreeRequest request) {
 std::shared_ptr<EventListener> WriteQueue::Listen(const std::string& instance, const TreePath& path,
                                                   size_t queueLimit, std::string* error) {
     std::lock_guard<std::mutex> order(orderMutex_);
-    auto value = store_.Read(instance, path, error);
+    uint64_t position = 0;
+    auto value = store_.ReadWithPosition(instance, path, &position, error);
     if (!value) return nullptr;
-    return streams_.Add(instance, path, *value, queueLimit);
+    return streams_.Add(instance, path, *value, queueLimit, position);
 }
 
 void WriteQueue::Run() {
@@ -89,11 +107,13 @@ void WriteQueue::Run() {
         requests.reserve(group.size());
         for (auto& p : group) requests.push_back(std::move(p->request));
         std::vector<TreeOutcome> outcomes;
-        {
+        if (store_.Shared()) {
+            outcomes = store_.Commit(requests);
+        } else {
             std::lock_guard<std::mutex> order(orderMutex_);
             outcomes = store_.Commit(requests);
             for (size_t i = 0; i < group.size(); ++i)
-                if (outcomes[i].applied) streams_.Publish(requests[i].writes);
+                if (outcomes[i].applied) Announce(requests[i].writes, 0);
         }
         for (size_t i = 0; i < group.size(); ++i) group[i]->Finish(std::move(outcomes[i]));
     }

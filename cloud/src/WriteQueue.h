@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,13 +16,21 @@ namespace twinsight::cloud {
 // here; the writer thread takes all that are waiting, commits them in one
 // transaction (one fsync for the group), tells the event streams, and only
 // then answers each caller. So an answered write is durable, and listeners
-// see changes in commit order.
+// see changes in commit order. On a store shared by several processes the
+// store's change feed tells the event streams instead, in the order of all
+// processes' commits, so a listener here sees the other processes' writes too.
 class WriteQueue {
   public:
     WriteQueue(TreeStore& store, EventStreams& streams);
     ~WriteQueue();
 
-    void Start();
+    // Called with the writes of every committed request (also other
+    // processes' on a shared store); set before Start.
+    using CommitObserver = std::function<void(const std::vector<TreeWrite>&)>;
+    void SetCommitObserver(CommitObserver observer) { observer_ = std::move(observer); }
+
+    // False with *error when a shared store's change feed cannot start.
+    bool Start(std::string* error = nullptr);
     // Answers every waiting request with a failure and ends the writer thread.
     void Stop();
     // Commits one atomic request and waits until it is durable.
@@ -34,6 +43,9 @@ class WriteQueue {
   private:
     struct Pending;
     void Run();
+    // Tells the listeners and the observer about one committed request.
+    // Caller holds orderMutex_.
+    void Announce(const std::vector<TreeWrite>& writes, uint64_t position);
 
     TreeStore& store_;
     EventStreams& streams_;
@@ -42,6 +54,7 @@ class WriteQueue {
     std::deque<std::shared_ptr<Pending>> pending_;
     bool running_ = false;
     std::thread thread_;
+    CommitObserver observer_;
     // Held while a group is committed and published, and while a listener
     // takes its first value.
     std::mutex orderMutex_;

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CloudServer.h"
 #include "platform/Clock.h"
+#include "support/PostgresServer.h"
 #include "support/TempDir.h"
 
 namespace twinsight::cloud::testing {
@@ -28,20 +32,98 @@ struct Account {
     std::string token;
 };
 
+// Polls `done` every 5 ms until it holds or 30 s of real time pass (a loaded
+// machine is slow; a passing test never waits that long); true when it held.
+template <class Done>
+bool PollUntil(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Reads an event stream on a thread of its own until told to stop.
+class StreamReader {
+  public:
+    StreamReader(int port, const std::string& path, const std::string& token) {
+        thread_ = std::thread([=, this] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(5);
+            httplib::Headers headers = {{"Accept", "text/event-stream"},
+                                        {"Authorization", "Bearer " + token}};
+            client.Get(path, headers, [&](const char* data, size_t n) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                text_.append(data, n);
+                return !stop_;
+            });
+            done_ = true;
+        });
+    }
+    ~StreamReader() {
+        stop_ = true;
+        thread_.join();
+    }
+    // Waits (bounded) until the stream holds `needle`; true when it does.
+    bool WaitFor(const std::string& needle) {
+        return PollUntil([&] {
+            std::lock_guard<std::mutex> lock(mutex_);
+            return text_.find(needle) != std::string::npos;
+        });
+    }
+    std::string Text() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return text_;
+    }
+    std::atomic<bool> done_{false};
+
+  private:
+    std::thread thread_;
+    std::mutex mutex_;
+    std::string text_;
+    std::atomic<bool> stop_{false};
+};
+
+// The two tree stores a cloud can run on; suites that must hold on both are
+// parameterised by it.
+enum class StoreKind { Sqlite, Postgres };
+
+inline std::string StoreKindName(const ::testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+}
+
 // A real cloud on 127.0.0.1 (random port) over a temp store, with a manual
-// clock, two test identities and the log lines captured.
+// clock, two test identities and the log lines captured. The store is SQLite
+// unless UsePostgres() gave it a fresh PostgreSQL database.
 class CloudTest : public ::testing::Test {
   protected:
     void SetUp() override { StartServer(); }
+    // Switches the next StartServer to a new database of the test
+    // PostgreSQL server; false (the test should skip) when there is none.
+    bool UsePostgres() {
+        if (!twinsight::testing::PostgresServer::Shared().Ok()) return false;
+        storeUrl_ = twinsight::testing::PostgresServer::Shared().NewDatabase();
+        return !storeUrl_.empty();
+    }
     void TearDown() override {
         if (server_) server_->Stop();
+    }
+    // The test's store kind when it runs on both (see ParamCloudTest).
+    void SetUpStore(StoreKind kind) {
+        if (kind == StoreKind::Postgres && !UsePostgres())
+            GTEST_SKIP() << "PostgreSQL cannot start here: "
+                         << twinsight::testing::PostgresServer::Shared().Error();
     }
 
     virtual void Configure(CloudServerOptions&) {}
 
-    void StartServer() {
+    // The options of the test's cloud; a second process of a shared store
+    // starts with the same.
+    CloudServerOptions MakeOptions() {
         CloudServerOptions options;
         options.storeDir = dir_.path() / "store";
+        options.storeUrl = storeUrl_;
         options.clock = clock_;
         options.keepAliveSeconds = 0.2;
         options.maintenanceSeconds = 0;
@@ -56,7 +138,11 @@ class CloudTest : public ::testing::Test {
             log_.push_back(line);
         };
         Configure(options);
-        server_ = std::make_unique<CloudServer>(options);
+        return options;
+    }
+
+    void StartServer() {
+        server_ = std::make_unique<CloudServer>(MakeOptions());
         std::string error;
         ASSERT_TRUE(server_->Start(&error)) << error;
     }
@@ -69,7 +155,12 @@ class CloudTest : public ::testing::Test {
 
     Reply Send(const std::string& method, const std::string& path, const std::string& body = "",
                const std::string& token = "", httplib::Headers headers = {}) {
-        httplib::Client client("127.0.0.1", server_->Port());
+        return SendTo(server_->Port(), method, path, body, token, std::move(headers));
+    }
+    Reply SendTo(int port, const std::string& method, const std::string& path,
+                 const std::string& body = "", const std::string& token = "",
+                 httplib::Headers headers = {}) {
+        httplib::Client client("127.0.0.1", port);
         // Generous: a loaded machine hashing passwords for many tests is slow.
         client.set_read_timeout(30);
         if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
@@ -104,10 +195,21 @@ class CloudTest : public ::testing::Test {
     }
 
     twinsight::testing::TempDir dir_;
+    std::string storeUrl_;
     std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>(1767225600.0);
     std::unique_ptr<CloudServer> server_;
     std::mutex logMutex_;
     std::vector<std::string> log_;
+};
+
+// A CloudTest run once on each store.
+class ParamCloudTest : public CloudTest, public ::testing::WithParamInterface<StoreKind> {
+  protected:
+    void SetUp() override {
+        SetUpStore(GetParam());
+        if (IsSkipped()) return;
+        CloudTest::SetUp();
+    }
 };
 
 }  // namespace twinsight::cloud::testing

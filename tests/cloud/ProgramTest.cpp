@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,21 +74,30 @@ class CloudProcess {
     int port_ = 0;
 };
 
-// Runs twinsight-cloud with arguments and answers its exit status.
-int RunProgram(const std::vector<std::string>& args) {
+// Runs twinsight-cloud with arguments and answers its exit status; what it
+// writes to stderr lands in *errors when given.
+int RunProgram(const std::vector<std::string>& args, std::string* errors = nullptr) {
     const char* bin = std::getenv("TS_BINARY_DIR");
     if (!bin) return -1;
     std::string program = std::string(bin) + "/twinsight-cloud";
+    int err[2];
+    if (pipe(err) != 0) return -1;
     pid_t pid = fork();
     if (pid == 0) {
-        int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 2);
+        close(err[0]);
+        dup2(err[1], 2);
         std::vector<char*> argv = {program.data()};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    close(err[1]);
+    char buf[512];
+    ssize_t n;
+    while ((n = read(err[0], buf, sizeof buf)) > 0)
+        if (errors) errors->append(buf, static_cast<size_t>(n));
+    close(err[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -118,6 +129,33 @@ TEST(ProgramTest, SeedCommandLoadsAContentFolder) {
     auto file = client.Get("/storage/o/levels/game_0.zip");
     ASSERT_TRUE(file);
     EXPECT_EQ(file->body, "PK");
+}
+
+// A PostgreSQL store that cannot be reached stops the program at once, with
+// the reason and without the password of the address.
+TEST(ProgramTest, DatabaseDownAtStartIsAClearErrorAndAFailure) {
+    twinsight::testing::TempDir dir;
+    // A port nobody listens on: bound and closed again.
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    ::close(s);
+    std::string url =
+        "postgresql://cloud:secret-word@127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) +
+        "/twinsight";
+    std::string errors;
+    EXPECT_EQ(RunProgram({"serve", "--listen", "127.0.0.1:0", "--store", url, "--files",
+                          (dir / "files").string()},
+                         &errors),
+              1);
+    EXPECT_NE(errors.find("store unavailable: cannot connect to postgresql://cloud:***@"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("secret-word"), std::string::npos) << errors;
 }
 
 // Both durability settings keep every acknowledged write through a kill:

@@ -18,11 +18,13 @@
 namespace twinsight::cloud::testing {
 namespace {
 
-class ProtocolTest : public CloudTest {
+// Runs on both stores: the same protocol over SQLite and over PostgreSQL.
+class ProtocolTest : public ParamCloudTest {
   protected:
     void Configure(CloudServerOptions& options) override { options.listenerQueueLimit = 64; }
     void SetUp() override {
-        CloudTest::SetUp();
+        ParamCloudTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         me_ = SignUp("me@example.com");
         base_ = "/db/users/users/" + me_.uid;
     }
@@ -33,7 +35,7 @@ class ProtocolTest : public CloudTest {
     std::string base_;
 };
 
-TEST_F(ProtocolTest, WritesAndReadsBackValues) {
+TEST_P(ProtocolTest, WritesAndReadsBackValues) {
     EXPECT_EQ(Db("GET", "").body, "null");
     EXPECT_EQ(Db("PUT", "", R"({"coins":5,"list":[1,2,3],"boosters":{"hint":1,"radar":2}})").status,
               200);
@@ -57,7 +59,7 @@ TEST_F(ProtocolTest, WritesAndReadsBackValues) {
     EXPECT_EQ(Db("GET", "/empty").body, "null");
 }
 
-TEST_F(ProtocolTest, ChildrenComeOrderedWholeNumbersFirst) {
+TEST_P(ProtocolTest, ChildrenComeOrderedWholeNumbersFirst) {
     Db("PUT", "/order", R"({"b":1,"10":1,"a":1,"9":1,"-":1,"010":1})");
     EXPECT_EQ(Db("GET", "/order").body, R"({"9":1,"10":1,"-":1,"010":1,"a":1,"b":1})");
     // Dense whole-number keys read back as a list, sparse ones stay an object.
@@ -67,7 +69,7 @@ TEST_F(ProtocolTest, ChildrenComeOrderedWholeNumbersFirst) {
     EXPECT_EQ(Db("GET", "/sparse").body, R"({"0":"x","7":"y"})");
 }
 
-TEST_F(ProtocolTest, PushKeysSortInCreationOrder) {
+TEST_P(ProtocolTest, PushKeysSortInCreationOrder) {
     std::vector<std::string> keys;
     for (int i = 0; i < 50; ++i)
         keys.push_back(Db("POST", "/pushed", std::to_string(i)).json["name"]);
@@ -83,7 +85,7 @@ TEST_F(ProtocolTest, PushKeysSortInCreationOrder) {
     for (auto it = pushed.begin(); it != pushed.end(); ++it) EXPECT_EQ(it.value(), expected++);
 }
 
-TEST_F(ProtocolTest, BadInputGetsClearErrorsAndLeavesTheStoreAlone) {
+TEST_P(ProtocolTest, BadInputGetsClearErrorsAndLeavesTheStoreAlone) {
     Db("PUT", "", R"({"coins":5})");
     std::string big(2 << 20, ' ');
     big[0] = '1';
@@ -116,60 +118,7 @@ TEST_F(ProtocolTest, BadInputGetsClearErrorsAndLeavesTheStoreAlone) {
     EXPECT_EQ(Db("GET", "").json, nlohmann::json({{"coins", 5}}));
 }
 
-// Polls `done` until it holds or 30 s of real time pass (a loaded machine is
-// slow; a passing test never waits that long); true when it held.
-template <class Done>
-bool PollUntil(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-// Reads an event stream on a thread of its own until told to stop.
-class StreamReader {
-  public:
-    StreamReader(int port, const std::string& path, const std::string& token) {
-        thread_ = std::thread([=, this] {
-            httplib::Client client("127.0.0.1", port);
-            client.set_read_timeout(5);
-            httplib::Headers headers = {{"Accept", "text/event-stream"},
-                                        {"Authorization", "Bearer " + token}};
-            client.Get(path, headers, [&](const char* data, size_t n) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                text_.append(data, n);
-                return !stop_;
-            });
-            done_ = true;
-        });
-    }
-    ~StreamReader() {
-        stop_ = true;
-        thread_.join();
-    }
-    // Waits (bounded) until the stream holds `needle`; true when it does.
-    bool WaitFor(const std::string& needle) {
-        return PollUntil([&] {
-            std::lock_guard<std::mutex> lock(mutex_);
-            return text_.find(needle) != std::string::npos;
-        });
-    }
-    std::string Text() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return text_;
-    }
-    std::atomic<bool> done_{false};
-
-  private:
-    std::thread thread_;
-    std::mutex mutex_;
-    std::string text_;
-    std::atomic<bool> stop_{false};
-};
-
-TEST_F(ProtocolTest, EventStreamSendsWholeValueThenRelativeChanges) {
+TEST_P(ProtocolTest, EventStreamSendsWholeValueThenRelativeChanges) {
     Db("PUT", "", R"({"coins":5,"boosters":{"hint":1}})");
     StreamReader reader(server_->Port(), base_ + "/boosters.json", me_.token);
     ASSERT_TRUE(reader.WaitFor("event: put\ndata: {\"path\":\"/\",\"data\":{\"hint\":1}}\n\n"));
@@ -191,7 +140,7 @@ TEST_F(ProtocolTest, EventStreamSendsWholeValueThenRelativeChanges) {
     EXPECT_EQ(reader.Text().find("\"data\":2"), std::string::npos);
 }
 
-TEST_F(ProtocolTest, VanishedAndSlowListenersNeverBlockWriters) {
+TEST_P(ProtocolTest, VanishedAndSlowListenersNeverBlockWriters) {
     // Clients that open a stream and go away without reading.
     for (int i = 0; i < 5; ++i) {
         httplib::Client client("127.0.0.1", server_->Port());
@@ -259,7 +208,7 @@ void ApplyEvent(nlohmann::json& copy, const std::string& kind, const nlohmann::j
     copy = TreeJson::Normalize(copy);
 }
 
-TEST_F(ProtocolTest, ReplayingTheStreamGivesTheStoredValue) {
+TEST_P(ProtocolTest, ReplayingTheStreamGivesTheStoredValue) {
     StreamReader reader(server_->Port(), base_ + "/game.json", me_.token);
     ASSERT_TRUE(reader.WaitFor("event: put"));
     std::vector<std::thread> writers;
@@ -309,7 +258,7 @@ TEST_F(ProtocolTest, ReplayingTheStreamGivesTheStoredValue) {
     EXPECT_EQ(copy, TreeJson::Normalize(Db("GET", "/game").json));
 }
 
-TEST_F(ProtocolTest, StopEndsOpenStreamsAndEveryRequestIsLoggedOnce) {
+TEST_P(ProtocolTest, StopEndsOpenStreamsAndEveryRequestIsLoggedOnce) {
     Db("PUT", "/coins", "3");
     // The line is written just after the answer leaves, so give it a moment.
     auto count = [&] {
@@ -326,6 +275,9 @@ TEST_F(ProtocolTest, StopEndsOpenStreamsAndEveryRequestIsLoggedOnce) {
     server_->Stop();
     EXPECT_TRUE(PollUntil([&] { return reader.done_.load(); }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ProtocolTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);
 
 }  // namespace
 }  // namespace twinsight::cloud::testing

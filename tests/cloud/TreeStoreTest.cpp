@@ -1,9 +1,15 @@
-// The SQLite tree store on its own: requests committed together stay atomic
-// one by one, conditions guard them, and a damaged file is refused.
+// The tree stores on their own: requests committed together stay atomic one
+// by one, conditions guard them (also between processes sharing a PostgreSQL
+// store), the change feed reports every process's commits in order, and a
+// damaged SQLite file is refused.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
+#include "CloudTestSupport.h"
+#include "PostgresTreeStore.h"
 #include "SqliteTreeStore.h"
 #include "support/TempDir.h"
 
@@ -14,11 +20,39 @@ TreeWrite Set(const std::string& path, nlohmann::json value) {
     return {TreeWrite::Kind::Set, "users", *TreePath::Parse(path, nullptr), std::move(value)};
 }
 
-TEST(TreeStoreTest, EachRequestOfAGroupIsAllOrNothing) {
-    twinsight::testing::TempDir dir;
-    SqliteTreeStore store;
+using testing::StoreKind;
+
+class TreeStoreTest : public ::testing::TestWithParam<StoreKind> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == StoreKind::Postgres) {
+            TS_REQUIRE_POSTGRES();
+            url_ = twinsight::testing::PostgresServer::Shared().NewDatabase();
+            ASSERT_FALSE(url_.empty());
+        }
+    }
+    // A store over the test's database (one more "process" on each call for PostgreSQL).
+    std::unique_ptr<TreeStore> OpenStore() {
+        std::string error;
+        if (GetParam() == StoreKind::Postgres) {
+            auto store = std::make_unique<PostgresTreeStore>();
+            PostgresStoreOptions options;
+            options.url = url_;
+            EXPECT_TRUE(store->Open(options, &error)) << error;
+            return store;
+        }
+        auto store = std::make_unique<SqliteTreeStore>();
+        EXPECT_TRUE(store->Open(dir_ / "t.db", true, &error)) << error;
+        return store;
+    }
+    twinsight::testing::TempDir dir_;
+    std::string url_;
+};
+
+TEST_P(TreeStoreTest, EachRequestOfAGroupIsAllOrNothing) {
+    auto opened = OpenStore();
+    TreeStore& store = *opened;
     std::string error;
-    ASSERT_TRUE(store.Open(dir / "t.db", true, &error)) << error;
     store.Commit({TreeRequest{{}, {Set("a", {{"x", 1}})}}});
 
     TreeRequest good{{}, {Set("b", 2), Set("a/y", 3)}};
@@ -45,6 +79,89 @@ TEST(TreeStoreTest, EachRequestOfAGroupIsAllOrNothing) {
     EXPECT_EQ(*store.Read("users", TreePath(), &error),
               nlohmann::json({{"a-b", 7}, {"b", 2}, {"e", 6}}));
     EXPECT_EQ(*store.Read("config", TreePath(), &error), 8);
+}
+
+TEST_P(TreeStoreTest, DeepValuesAndOddKeysReadBackWhole) {
+    auto store = OpenStore();
+    std::string error;
+    nlohmann::json value = {{"a", {{"b", {{"c", {{"d", "deep"}}}}}}},
+                            {"quote\"key", "x\"y\\z"},
+                            {"unicode", "\u00e9\u4e2d"},
+                            {"n", 1.5},
+                            {"list", {1, 2, 3}}};
+    auto outcomes = store->Commit({TreeRequest{{}, {Set("v", value)}}});
+    ASSERT_TRUE(outcomes[0].applied) << outcomes[0].error;
+    EXPECT_EQ(*store->Read("users", *TreePath::Parse("v", nullptr), &error), value);
+    EXPECT_EQ(*store->Read("users", *TreePath::Parse("v/a/b", nullptr), &error),
+              nlohmann::json({{"c", {{"d", "deep"}}}}));
+    EXPECT_TRUE(store->Read("users", *TreePath::Parse("nothing", nullptr), &error)->is_null());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, TreeStoreTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         testing::StoreKindName);
+
+// Two PostgreSQL stores on one database, as two processes have them.
+class SharedTreeStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TS_REQUIRE_POSTGRES();
+        std::string url = twinsight::testing::PostgresServer::Shared().NewDatabase();
+        ASSERT_FALSE(url.empty());
+        std::string error;
+        ASSERT_TRUE(a.Open({url}, &error)) << error;
+        ASSERT_TRUE(b.Open({url}, &error)) << error;
+    }
+    PostgresTreeStore a, b;
+    std::string error;
+};
+
+// Two processes racing for the same "must not exist" node: the advisory lock
+// makes the check and the write of each commit one step, so exactly one wins.
+TEST_F(SharedTreeStoreTest, ConditionsHoldAcrossProcesses) {
+    constexpr int kRounds = 40;
+    std::atomic<int> wins{0};
+    auto race = [&](PostgresTreeStore& store, int side) {
+        for (int i = 0; i < kRounds; ++i) {
+            std::string key = "slot" + std::to_string(i);
+            TreeRequest claim{{{"users", *TreePath::Parse(key, nullptr), false}}, {Set(key, side)}};
+            if (store.Commit({claim})[0].applied) ++wins;
+        }
+    };
+    std::thread ta([&] { race(a, 1); });
+    std::thread tb([&] { race(b, 2); });
+    ta.join();
+    tb.join();
+    EXPECT_EQ(wins.load(), kRounds);
+    EXPECT_EQ(a.Read("users", TreePath(), &error)->size(), static_cast<size_t>(kRounds));
+}
+
+// The feed of one process reports the commits of both, each once, in commit order.
+TEST_F(SharedTreeStoreTest, ChangeFeedReportsEveryProcessInOrder) {
+    std::mutex mutex;
+    std::vector<std::pair<uint64_t, nlohmann::json>> seen;
+    ASSERT_TRUE(a.WatchChanges(
+        [&](uint64_t position, const std::vector<TreeWrite>& writes) {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (const auto& w : writes) seen.emplace_back(position, w.value);
+        },
+        [] {}, &error))
+        << error;
+    uint64_t before = 0;
+    ASSERT_TRUE(a.ReadWithPosition("users", TreePath(), &before, &error)) << error;
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE((i % 2 ? a : b).Commit({TreeRequest{{}, {Set("n", i)}}})[0].applied);
+    EXPECT_TRUE(testing::PollUntil([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return seen.size() >= 20;
+    }));
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(seen.size(), 20u);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(seen[static_cast<size_t>(i)].second, i);
+        EXPECT_GT(seen[static_cast<size_t>(i)].first,
+                  i ? seen[static_cast<size_t>(i) - 1].first : before);
+    }
 }
 
 TEST(TreeStoreTest, ADamagedFileIsRefused) {

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TreeStore.h"
+
+namespace twinsight::cloud {
+
+// How the PostgreSQL store reaches its server.
+struct PostgresStoreOptions {
+    std::string url;                // postgresql://USER[:PASSWORD]@HOST:PORT/DB
+    int statementTimeoutMs = 5000;  // bounds every statement, lock waits included
+    int connectTimeoutSeconds = 5;
+    int readConnections = 16;  // pooled reader connections of this process
+};
+
+// The tree store on a PostgreSQL server that several twinsight-cloud
+// processes share. Rows are laid out as in the SQLite store (one row per
+// leaf, keyed by instance and path in byte order), so a subtree is one index
+// range.
+//
+// Every commit takes one transaction-scoped advisory lock first, so the
+// requests of all processes are applied one commit at a time: a request's
+// conditions and writes see no other process's half-done work, exactly as
+// with the single SQLite writer. Each commit also appends its applied writes
+// to a change log and notifies; a feed thread on a LISTEN connection reads
+// the log in order and reports every commit, its own and the other
+// processes', to the listeners of this process.
+//
+// Connection loss and statement time-outs fail the call with an error that
+// begins with kStoreUnavailable; connections are opened again on later calls,
+// so the process recovers when the server is back.
+class PostgresTreeStore : public TreeStore {
+  public:
+    PostgresTreeStore();
+    ~PostgresTreeStore() override;
+
+    // Connects and creates the tables when missing. False with *error when
+    // the server cannot be reached or refuses.
+    bool Open(const PostgresStoreOptions& options, std::string* error);
+    void Close() override;
+
+    std::optional<nlohmann::json> Read(const std::string& instance, const TreePath& path,
+                                       std::string* error) override;
+    std::vector<TreeOutcome> Commit(const std::vector<TreeRequest>& requests) override;
+    bool Shared() const override { return true; }
+    bool WatchChanges(TreeChangeSink sink, std::function<void()> onLost,
+                      std::string* error) override;
+    std::optional<nlohmann::json> ReadWithPosition(const std::string& instance,
+                                                   const TreePath& path, uint64_t* position,
+                                                   std::string* error) override;
+
+    // The address with any password masked, for logs and errors.
+    static std::string Redacted(const std::string& url);
+
+  private:
+    struct Connection;
+    std::unique_ptr<Connection> Connect(std::string* error);
+    std::unique_ptr<Connection> TakeReader(std::string* error);
+    void ReturnReader(std::unique_ptr<Connection> c);
+    bool ReadRows(Connection& c, const std::string& instance, const TreePath& path,
+                  nlohmann::json* value, std::string* error);
+    // 1 when the node exists, 0 when absent, -1 on a store error.
+    int Exists(Connection& c, const std::string& instance, const TreePath& path,
+               std::string* error);
+    bool SetNode(Connection& c, const std::string& instance, const TreePath& path,
+                 const nlohmann::json& value, std::string* error);
+    void RunFeed();
+    // Reads the change log past feedPosition_ and reports it; false when the
+    // connection failed.
+    bool DrainFeed(Connection& c);
+    void PruneChanges(Connection& c);
+
+    PostgresStoreOptions options_;
+    std::unique_ptr<Connection> writer_;
+    std::mutex readersMutex_;
+    std::condition_variable readerFree_;
+    std::vector<std::unique_ptr<Connection>> readers_;
+    int readersOut_ = 0;
+    bool open_ = false;
+
+    TreeChangeSink sink_;
+    std::function<void()> onLost_;
+    std::thread feedThread_;
+    std::mutex feedMutex_;
+    std::condition_variable feedWake_;
+    bool feedStop_ = false;
+    std::atomic<bool> feedUp_{false};
+    uint64_t feedPosition_ = 0;
+};
+
+}  // namespace twinsight::cloud

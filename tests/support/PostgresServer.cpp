@@ -1,0 +1,220 @@
+#include "PostgresServer.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+namespace twinsight::testing {
+
+namespace {
+
+constexpr const char* kUser = "twinsight";
+
+// The newest PostgreSQL server programs installed (Debian keeps them per version).
+std::filesystem::path FindServerBin() {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", ec))
+        if (std::filesystem::exists(entry.path() / "bin" / "initdb", ec))
+            found.push_back(entry.path() / "bin");
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return std::atoi(a.parent_path().filename().c_str()) <
+               std::atoi(b.parent_path().filename().c_str());
+    });
+    return found.empty() ? std::filesystem::path() : found.back();
+}
+
+int FreePort() {
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(s);
+    return port;
+}
+
+}  // namespace
+
+PostgresServer& PostgresServer::Shared() {
+    static PostgresServer server;
+    return server;
+}
+
+PostgresServer::PostgresServer() {
+    if (!Boot() && error_.empty()) error_ = "unknown failure";
+}
+
+PostgresServer::~PostgresServer() {
+    if (!dir_.empty() && Ok())
+        RunAsOwner({(bin_ / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-m", "immediate",
+                    "-w", "stop"});
+    if (watchdogPipe_ >= 0) ::close(watchdogPipe_);
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+}
+
+int PostgresServer::RunAsOwner(const std::vector<std::string>& args) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        if (ownerUid_ >= 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(ownerGid_)) != 0 ||
+                setuid(static_cast<uid_t>(ownerUid_)) != 0)
+                _exit(126);
+        }
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool PostgresServer::Boot() {
+    bin_ = FindServerBin();
+    if (bin_.empty()) {
+        error_ = "no PostgreSQL server programs under /usr/lib/postgresql (package postgresql)";
+        return false;
+    }
+    // The server refuses to run as root: hand the cluster to the system's
+    // postgres user then.
+    if (geteuid() == 0) {
+        passwd* pw = getpwnam("postgres");
+        if (!pw) {
+            error_ = "running as root and there is no \"postgres\" user to own the server";
+            return false;
+        }
+        ownerUid_ = static_cast<int>(pw->pw_uid);
+        ownerGid_ = static_cast<int>(pw->pw_gid);
+    }
+    std::random_device rd;
+    dir_ = std::filesystem::temp_directory_path() / ("ts-pg-" + std::to_string(rd() % 1000000000));
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    if (ec) {
+        error_ = "cannot make " + dir_.string();
+        return false;
+    }
+    if (ownerUid_ >= 0 &&
+        chown(dir_.c_str(), static_cast<uid_t>(ownerUid_), static_cast<gid_t>(ownerGid_)) != 0) {
+        error_ = "cannot hand " + dir_.string() + " to the postgres user";
+        return false;
+    }
+    if (RunAsOwner({(bin_ / "initdb").string(), "-D", (dir_ / "data").string(), "-U", kUser, "-A",
+                    "trust", "-E", "UTF8", "--locale=C", "--no-sync"}) != 0) {
+        error_ = "initdb failed in " + dir_.string();
+        return false;
+    }
+    // A few tries: another process may take the free port first.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        port_ = FreePort();
+        if (port_ > 0 && Start()) break;
+        port_ = 0;
+    }
+    if (port_ == 0) {
+        error_ = "pg_ctl could not start the server (log " + (dir_ / "log").string() + ")";
+        return false;
+    }
+    // Stops the server when this process ends in any way: the watchdog
+    // reads until the pipe's last writer (this process) is gone.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) == 0) {
+        pid_t dog = fork();
+        if (dog == 0) {
+            // Holds nothing of the test's (sockets, files) but its end of the pipe.
+            for (int fd = 3; fd < 4096; ++fd)
+                if (fd != fds[0]) close(fd);
+            char c;
+            while (read(fds[0], &c, 1) > 0) {
+            }
+            RunAsOwner({(bin_ / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-m",
+                        "immediate", "-w", "stop"});
+            std::error_code gone;
+            std::filesystem::remove_all(dir_, gone);
+            _exit(0);
+        }
+        close(fds[0]);
+        watchdogPipe_ = fds[1];
+    }
+    return true;
+}
+
+bool PostgresServer::Start() {
+    std::string options = "-p " + std::to_string(port_) + " -k " + dir_.string() +
+                          " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=400"
+                          " -c shared_buffers=32MB";
+    return RunAsOwner({(bin_ / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-l",
+                       (dir_ / "log").string(), "-o", options, "-w", "-t", "60", "start"}) == 0;
+}
+
+bool PostgresServer::Stop() {
+    return RunAsOwner({(bin_ / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-m", "fast",
+                       "-w", "stop"}) == 0;
+}
+
+std::string PostgresServer::NewDatabase() {
+    if (!Ok()) return "";
+    std::string base = "postgresql://" + std::string(kUser) + "@127.0.0.1:" + std::to_string(port_);
+    std::string name = "t" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
+    Session admin(base + "/postgres");
+    if (!admin.Exec("CREATE DATABASE " + name)) return "";
+    return base + "/" + name;
+}
+
+PostgresServer::Session::Session(const std::string& url) {
+    conn_ = PQconnectdb(url.c_str());
+}
+
+PostgresServer::Session::~Session() {
+    if (conn_) PQfinish(conn_);
+}
+
+bool PostgresServer::Session::Ok() const {
+    return conn_ && PQstatus(conn_) == CONNECTION_OK;
+}
+
+bool PostgresServer::Session::Exec(const std::string& sql, std::string* error) {
+    if (!Ok()) {
+        if (error) *error = "not connected";
+        return false;
+    }
+    PGresult* r = PQexec(conn_, sql.c_str());
+    ExecStatusType s = PQresultStatus(r);
+    bool ok = s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+    if (!ok && error) *error = PQerrorMessage(conn_);
+    PQclear(r);
+    return ok;
+}
+
+std::string PostgresServer::Session::Value(const std::string& sql) {
+    if (!Ok()) return "";
+    PGresult* r = PQexec(conn_, sql.c_str());
+    std::string value;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && PQnfields(r) > 0)
+        value = PQgetvalue(r, 0, 0);
+    PQclear(r);
+    return value;
+}
+
+}  // namespace twinsight::testing
