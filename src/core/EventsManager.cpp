@@ -1,6 +1,7 @@
 #include "core/EventsManager.h"
 
 #include "core/App.h"
+#include "platform/engine/Dispatcher.h"
 
 namespace twinsight {
 
@@ -60,15 +61,18 @@ const std::vector<std::string>& EventsManager::AllEventNames() {
 }
 
 void EventsManager::StartListening(const std::string& eventName, EventListener listener) {
+    TS_ASSERT_UI_THREAD();
     eventDictionary[eventName].AddListener(std::move(listener));
 }
 
 void EventsManager::StopListening(const std::string& eventName, const EventListener& listener) {
+    TS_ASSERT_UI_THREAD();
     auto it = eventDictionary.find(eventName);
     if (it != eventDictionary.end()) it->second.RemoveListener(listener);
 }
 
 void EventsManager::TriggerEvent(const std::string& eventName, const Payload* data) {
+    TS_ASSERT_UI_THREAD();
     auto it = eventDictionary.find(eventName);
     // Map nodes are stable, so listeners may subscribe to other events
     // (inserting into the dictionary) while this one runs.

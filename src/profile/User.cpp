@@ -12,6 +12,7 @@
 #include "core/Extensions.h"
 #include "core/Utils.h"
 #include "platform/cloud/DatabaseReference.h"
+#include "platform/engine/Dispatcher.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/Log.h"
 #include "tournaments/TournamentManager.h"
@@ -142,6 +143,7 @@ void User::ResetToAbsent() {
 }
 
 void User::fech(const std::string& accountId, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     if (accountId.empty() || !DatabaseReference::IsValidSegment(accountId)) {
         Log::Error("error: no usable account id to load the profile of");
         Report(onComplete, false);
@@ -236,6 +238,7 @@ void User::ParceRecord(const nlohmann::json& record, const std::string& accountI
 }
 
 void User::createUser(const std::string& accountId, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     ResetToAbsent();
     uuid = accountId;
     coins = 100;
@@ -272,6 +275,7 @@ void User::createUser(const std::string& accountId, OnComplete onComplete) {
 // --- Coins, boosters, lives -------------------------------------------------
 
 void User::AddCoins(std::int32_t addedCoins, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     auto alive = Alive();
     DatabaseReference ref = Member("coins");
     ref.GetValue([this, alive, ref, addedCoins, onComplete](const CloudResult& read,
@@ -299,6 +303,7 @@ void User::AddCoins(std::int32_t addedCoins, OnComplete onComplete) {
 
 void User::RemoveCoins(std::int32_t removedCoins, const std::string& target,
                        OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     Log::Info("RemoveCoins: " + std::to_string(removedCoins));
     if (!Utils::IsHasInternet(true)) return;
     const bool covered = static_cast<std::int64_t>(coins) - removedCoins >= 0;
@@ -337,6 +342,7 @@ void User::RemoveCoins(std::int32_t removedCoins, const std::string& target,
 }
 
 void User::AddBoosters(const BoosterList& list, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     auto alive = Alive();
     DatabaseReference ref = Member("boosters");
     ref.GetValue([this, alive, ref, list, onComplete](const CloudResult& read,
@@ -391,6 +397,7 @@ void User::AddBoosters(const BoosterList& list, OnComplete onComplete) {
 }
 
 void User::RemoveBoosters(const BoosterList& list, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     Log::Info("RemoveBoosters: " + std::to_string(list.size()));
     if (!Utils::IsHasInternet(true)) return;
     // Every entry is checked before any is taken, so a list that cannot be
@@ -432,6 +439,7 @@ void User::RemoveBoosters(const BoosterList& list, OnComplete onComplete) {
 }
 
 void User::RemoveAddLives(std::int32_t toRemove) {
+    TS_ASSERT_UI_THREAD();
     if (immortality_time > Now()) return;
     Log::Info("RemoveAddLives " + std::to_string(toRemove));
     auto alive = Alive();
@@ -457,6 +465,7 @@ void User::RemoveAddLives(std::int32_t toRemove) {
 }
 
 void User::SetLastLoseLiveTime(bool addRest) {
+    TS_ASSERT_UI_THREAD();
     const std::int64_t now = Now();
     const std::int64_t rest = addRest ? (now - last_lose_live_time) % Config::FULL_LIVE_TIME : 0;
     last_lose_live_time = now - rest;
@@ -464,6 +473,7 @@ void User::SetLastLoseLiveTime(bool addRest) {
 }
 
 void User::AddImmortalityTime(std::int64_t seconds, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     RemoveAddLives(kMaxLives);
     SetLastLoseLiveTime(false);
     const std::int64_t now = Now();
@@ -474,10 +484,12 @@ void User::AddImmortalityTime(std::int64_t seconds, OnComplete onComplete) {
 // --- Progress and chests ----------------------------------------------------
 
 std::int32_t User::GetLastNotPassedDefaultGame() const {
+    TS_ASSERT_UI_THREAD();
     return default_progress.NextGame();
 }
 
 void User::SaveProgress(std::int32_t id, float points, double stars, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     if (!Utils::IsHasInternet(true)) return;
     const GameProgress progress(id, Now(), Thousandths(points), std::isfinite(stars) ? stars : 0.0,
                                 current_tournament);
@@ -499,6 +511,7 @@ void User::SaveProgress(std::int32_t id, float points, double stars, OnComplete 
 }
 
 void User::IncrementStarChestProgress(double stars) {
+    TS_ASSERT_UI_THREAD();
     auto alive = Alive();
     DatabaseReference ref = Member("star_chest");
     ref.GetValue([this, alive, ref, stars](const CloudResult& read, const DataSnapshot& snapshot) {
@@ -519,6 +532,7 @@ void User::IncrementStarChestProgress(double stars) {
 }
 
 void User::RemoveFromStarChestProgress(std::int32_t value, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     star_chest = static_cast<std::int32_t>(
         std::max<std::int64_t>(static_cast<std::int64_t>(star_chest) - value, 0));
     Raise(EventsManager::ON_UPDATE_STAR_CHEST);
@@ -526,11 +540,13 @@ void User::RemoveFromStarChestProgress(std::int32_t value, OnComplete onComplete
 }
 
 void User::IncrementStarChestOpenedProgress() {
+    TS_ASSERT_UI_THREAD();
     star_chest_opened += 1;
     Write("star_chest_opened", star_chest_opened, nullptr);
 }
 
 void User::SetIslandChestPrize(const std::string& range, bool value, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     DatabaseReference ref = Entry("island_chest_prize", range);
     if (!ref.IsValid()) {
         Log::Error("SetIslandChestPrize: unusable range name \"" + range + "\"");
@@ -546,34 +562,40 @@ void User::SetIslandChestPrize(const std::string& range, bool value, OnComplete 
 // --- Plain setters ----------------------------------------------------------
 
 void User::SetSound(bool value, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     sound = value;
     Raise(EventsManager::ON_CHANGE_SOUND);
     Write("sound", value, std::move(onComplete));
 }
 
 void User::SetMusic(bool value, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     music = value;
     Raise(EventsManager::ON_CHANGE_MUSIC);
     Write("music", value, std::move(onComplete));
 }
 
 void User::SetFacebookPrize(OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     facebook_login_prize_collected = true;
     Write("facebookLoginPrizeCollected", true, std::move(onComplete));
 }
 
 void User::SetCurrentTournament(const std::string& id, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     current_tournament = id;
     Write("currentTournament", id, std::move(onComplete));
 }
 
 void User::SetAdsRemoved(OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     isAdsRemoved = true;
     Raise(EventsManager::ON_ADS_REMOVED);
     Write("isAdsRemoved", true, std::move(onComplete));
 }
 
 void User::RemoveTournamentPrize(const std::string& key, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     DatabaseReference ref = Entry("tournament_prizes", key);
     if (!ref.IsValid()) {
         Log::Error("RemoveTournamentPrize: unusable prize key \"" + key + "\"");
@@ -588,41 +610,49 @@ void User::RemoveTournamentPrize(const std::string& key, OnComplete onComplete) 
 }
 
 void User::SetCounterDailyBonus(std::int64_t value) {
+    TS_ASSERT_UI_THREAD();
     counter_dayli_bunus = value;
     Write("counterDailyBonus", value, nullptr);
 }
 
 void User::AddCounterDailyBonus(std::int64_t value) {
+    TS_ASSERT_UI_THREAD();
     counter_dayli_bunus += value;
     Write("counterDailyBonus", counter_dayli_bunus, nullptr);
 }
 
 void User::SetLastTimeDailyBonus(std::int64_t value) {
+    TS_ASSERT_UI_THREAD();
     last_time_dayli_bunus = value;
     Write("lastTimeDailyBonus", value, nullptr);
 }
 
 void User::SetLastTimeDailySpin(std::int64_t value) {
+    TS_ASSERT_UI_THREAD();
     last_time_dayli_spin = value;
     Write("lastTimeDailySpin", value, nullptr);
 }
 
 void User::IncrementDailySpinCount() {
+    TS_ASSERT_UI_THREAD();
     counter_dayli_spin += 1;
     Write("countDailySpin", counter_dayli_spin, nullptr);
 }
 
 void User::SetNeedUpdateName(bool value) {
+    TS_ASSERT_UI_THREAD();
     need_update_name = value;
     Write("needUpdateName", value, nullptr);
 }
 
 void User::SetPromo1Timer() {
+    TS_ASSERT_UI_THREAD();
     promo1_timer = Now();
     Write("offers/promo1", promo1_timer, nullptr);
 }
 
 void User::IncrementRewardedAds() {
+    TS_ASSERT_UI_THREAD();
     rewarded_ads += 1;
     const auto& milestones = RewardedAdsMilestones();
     if (std::find(milestones.begin(), milestones.end(), rewarded_ads) != milestones.end())
@@ -652,16 +682,19 @@ void User::SetConfirmed(const std::string& member, const std::string& value,
 }
 
 void User::SetName(const std::string& value, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     SetConfirmed("name", value, &User::name, EventsManager::ON_CHANGE_NAME, std::move(onComplete));
 }
 
 void User::SetImg(const std::string& value, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
     SetConfirmed("img", value, &User::img, EventsManager::ON_CHANGE_IMG, std::move(onComplete));
 }
 
 // --- Daily events -----------------------------------------------------------
 
 void User::SaveDailyEvent(CONFIG::DailyEventsType type, std::int32_t value) {
+    TS_ASSERT_UI_THREAD();
     Log::Info("SaveDailyEvent: " + Utils::EnumToString(type));
     const auto day = static_cast<std::int32_t>(CONFIG::DailyEvents::GetTotalDayOrder());
     const USER::DailyEvent entry(type, value, day);
@@ -673,6 +706,7 @@ void User::SaveDailyEvent(CONFIG::DailyEventsType type, std::int32_t value) {
 }
 
 void User::ClearDailyEvents() {
+    TS_ASSERT_UI_THREAD();
     daily_events.clear();
     Member("daily_events").RemoveValue([](const CloudResult& result) {
         if (!result.Succeeded()) Log::Warn("ClearDailyEvents: " + result.Describe());
@@ -680,6 +714,7 @@ void User::ClearDailyEvents() {
 }
 
 void User::SetDailyEventCollectedForDay() {
+    TS_ASSERT_UI_THREAD();
     const std::string today = Today();
     if (std::find(daily_events_collected_prizes.begin(), daily_events_collected_prizes.end(),
                   today) == daily_events_collected_prizes.end())
@@ -688,11 +723,13 @@ void User::SetDailyEventCollectedForDay() {
 }
 
 bool User::IsDailyEventCollectedForToday() const {
+    TS_ASSERT_UI_THREAD();
     return CONFIG::DailyEvents::CollectedForToday(daily_events_collected_prizes,
                                                   CONFIG::DailyEvents::GetTotalDayOrder());
 }
 
 bool User::IsPromo1Active() {
+    TS_ASSERT_UI_THREAD();
     return App::Instance().config->promo1.IsActive(App::Instance().serverTime(), promo1_timer,
                                                    [this](std::int64_t) { SetPromo1Timer(); });
 }

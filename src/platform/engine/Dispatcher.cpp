@@ -1,6 +1,25 @@
 #include "platform/engine/Dispatcher.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 namespace twinsight {
+
+namespace {
+// Initialised while the program starts, on the thread that runs main().
+const std::thread::id kUiThread = std::this_thread::get_id();
+}  // namespace
+
+bool Dispatcher::IsUiThread() {
+    return std::this_thread::get_id() == kUiThread;
+}
+
+void Dispatcher::FailOffUiThread(const char* function) {
+    std::fprintf(stderr, "UI thread rule broken: %s called off the UI thread\n", function);
+    std::fflush(stderr);
+    std::abort();
+}
 
 Dispatcher& Dispatcher::Main() {
     static Dispatcher instance;
@@ -14,6 +33,7 @@ void Dispatcher::Post(Action action) {
 }
 
 size_t Dispatcher::RunPending() {
+    TS_ASSERT_UI_THREAD();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         running_.swap(queue_);

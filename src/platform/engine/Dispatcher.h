@@ -10,9 +10,22 @@ namespace twinsight {
 // into and that the UI thread runs once per frame (after the routines and
 // tweens, before rendering). Completions of platform services reach game
 // code only through it, so game code never needs locks.
+//
+// It also knows the UI thread: the thread that started the process (it is
+// recorded while the program starts, before any other thread exists). The
+// view tree, the profile operations and the event bus check it with
+// TS_ASSERT_UI_THREAD() in builds with TS_THREAD_CHECKS (every build but
+// Release, the tests' included), so a call from a worker thread stops the
+// program at the call instead of corrupting state somewhere later.
 class Dispatcher {
   public:
     using Action = std::function<void()>;
+
+    // Whether the calling thread is the UI thread.
+    static bool IsUiThread();
+    // Ends the program with a message naming `function` and the broken rule;
+    // what TS_ASSERT_UI_THREAD() does off the UI thread.
+    [[noreturn]] static void FailOffUiThread(const char* function);
 
     // The process-wide dispatcher the frame loop drains.
     static Dispatcher& Main();
@@ -21,7 +34,7 @@ class Dispatcher {
     void Post(Action action);
 
     // Runs every action queued so far (actions posted while running wait for
-    // the next call). Returns how many ran. UI thread only.
+    // the next call). Returns how many ran. UI thread only (checked).
     size_t RunPending();
 
     // Number of queued actions; for tests and diagnostics.
@@ -34,3 +47,17 @@ class Dispatcher {
 };
 
 }  // namespace twinsight
+
+// Stops the program when the enclosing function runs off the UI thread; a
+// no-op in builds without TS_THREAD_CHECKS.
+#if TS_THREAD_CHECKS
+#define TS_ASSERT_UI_THREAD()                                              \
+    do {                                                                   \
+        if (!::twinsight::Dispatcher::IsUiThread())                        \
+            ::twinsight::Dispatcher::FailOffUiThread(__PRETTY_FUNCTION__); \
+    } while (false)
+#else
+#define TS_ASSERT_UI_THREAD() \
+    do {                      \
+    } while (false)
+#endif

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/Dispatcher.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Tweens.h"
@@ -35,10 +36,12 @@ void View::TearDown() {
 }
 
 View* View::CreateChild(std::string name) {
+    TS_ASSERT_UI_THREAD();
     return AddChild(std::make_unique<View>(std::move(name)));
 }
 
 View* View::AddChild(std::unique_ptr<View> child) {
+    TS_ASSERT_UI_THREAD();
     if (!child) return nullptr;
     const bool wasActive = child->ActiveInHierarchy();
     View* raw = child.get();
@@ -50,6 +53,7 @@ View* View::AddChild(std::unique_ptr<View> child) {
 }
 
 std::unique_ptr<View> View::DetachChild(View* child) {
+    TS_ASSERT_UI_THREAD();
     auto it = std::find_if(children_.begin(), children_.end(),
                            [child](const std::unique_ptr<View>& c) { return c.get() == child; });
     if (it == children_.end()) return nullptr;
@@ -62,6 +66,7 @@ std::unique_ptr<View> View::DetachChild(View* child) {
 }
 
 void View::SetParent(View* parent, bool worldPositionStays) {
+    TS_ASSERT_UI_THREAD();
     // A root belongs to whoever created it, so only views already in a tree move.
     if (!parent || !parent_ || parent == this) return;
     for (View* p = parent; p; p = p->parent_)
@@ -84,6 +89,7 @@ int View::SiblingIndex() const {
 }
 
 void View::SetSiblingIndex(int index) {
+    TS_ASSERT_UI_THREAD();
     if (!parent_) return;
     auto& list = parent_->children_;
     const int from = SiblingIndex();
@@ -141,6 +147,7 @@ bool View::ActiveInHierarchy() const {
 }
 
 void View::SetActive(bool active) {
+    TS_ASSERT_UI_THREAD();
     if (active_ == active) return;
     const bool before = ActiveInHierarchy();
     active_ = active;
@@ -171,6 +178,7 @@ void View::PropagateActive(bool nowActive) {
 }
 
 void View::Attach(std::unique_ptr<Component> component, bool wake) {
+    TS_ASSERT_UI_THREAD();
     Component* raw = component.get();
     raw->view_ = this;
     components_.push_back(std::move(component));
@@ -192,6 +200,7 @@ Component* View::AddComponentAsleep(std::unique_ptr<Component> component) {
 }
 
 void View::Wake() {
+    TS_ASSERT_UI_THREAD();
     if (!ActiveInHierarchy()) return;
     // Index loops: Awake may add components or children.
     for (size_t i = 0; i < components_.size(); ++i) {
@@ -272,10 +281,12 @@ bool View::ContainsCanvasPoint(Vec2 canvas) const {
 }
 
 void View::Destroy(View* view, double delaySeconds) {
+    TS_ASSERT_UI_THREAD();
     if (view) FrameLoop::Main().QueueDestroy(view, delaySeconds);
 }
 
 void View::DontDestroyOnLoad() {
+    TS_ASSERT_UI_THREAD();
     survivesLoad_ = true;
 }
 
