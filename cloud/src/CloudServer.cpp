@@ -14,6 +14,7 @@
 #include "EventStreams.h"
 #include "FileStorage.h"
 #include "Functions.h"
+#include "Metrics.h"
 #include "PostgresTreeStore.h"
 #include "PushKeys.h"
 #include "RestServer.h"
@@ -31,13 +32,15 @@ class CloudServerImpl {
         : options(std::move(o)),
           log(options.logSink),
           store(MakeStore(options)),
-          writes(*store, streams),
+          writes(*store, streams, &metrics),
           storage(options.storeDir / "storage"),
           accounts(*store, writes, options),
           tournaments(*store, writes, pushKeys, options),
           functions(tournaments, options),
           rest(RestServices{&options, store.get(), &writes, &streams, &accounts, &storage,
-                            &functions, &pushKeys, &log}) {
+                            &functions, &pushKeys, &log, &metrics}) {
+        metrics.SetGauges([this] { return streams.Count(); },
+                          [this] { return writes.QueueDepth(); });
         // Tokens revoked by any process leave this one's cache too.
         writes.SetCommitObserver(
             [this](const std::vector<TreeWrite>& changed) { accounts.Forget(changed); });
@@ -115,6 +118,7 @@ class CloudServerImpl {
 
     CloudServerOptions options;
     CloudLog log;
+    Metrics metrics;
     std::unique_ptr<TreeStore> store;
     EventStreams streams;
     WriteQueue writes;

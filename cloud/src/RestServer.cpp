@@ -83,12 +83,17 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
     server_->set_exception_handler([](const httplib::Request&, httplib::Response& res,
                                       std::exception_ptr) { Error(res, 500, "internal error"); });
     server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        double ms = -1;
+        if (tRequestStart.time_since_epoch().count() != 0)
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                           tRequestStart)
+                     .count();
+        if (s_.metrics)
+            s_.metrics->CountRequest(req.method, Metrics::RouteOf(req.path), res.status,
+                                     std::max(ms, 0.0) / 1000.0);
         if (!s_.options->logRequests && res.status < 500) return;
         std::string took = "-";
-        if (tRequestStart.time_since_epoch().count() != 0) {
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                                  tRequestStart)
-                            .count();
+        if (ms >= 0) {
             char buf[32];
             std::snprintf(buf, sizeof buf, "%.2fms", ms);
             took = buf;
@@ -163,6 +168,10 @@ void RestServer::Route() {
             "<html itemscope itemtype=\"" + s_.options->probeMarker +
             "\" lang=\"en\"><head><title>Twinsight cloud</title></head><body>online</body></html>";
         res.set_content(page, "text/html");
+    });
+    svr.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(s_.metrics ? s_.metrics->Render() : std::string(),
+                        "text/plain; version=0.0.4");
     });
     svr.Get("/ip", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(req.remote_addr, "text/plain");

@@ -10,6 +10,7 @@
 #include "EventStreams.h"
 #include "FileStorage.h"
 #include "Functions.h"
+#include "Metrics.h"
 #include "PushKeys.h"
 #include "WriteQueue.h"
 
@@ -32,6 +33,7 @@ struct RestServices {
     Functions* functions = nullptr;
     PushKeys* pushKeys = nullptr;
     CloudLog* log = nullptr;
+    Metrics* metrics = nullptr;
 };
 
 // The HTTP face of the cloud: routes every request of the protocol to its

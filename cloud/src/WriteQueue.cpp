@@ -1,5 +1,7 @@
 #include "WriteQueue.h"
 
+#include <chrono>
+
 namespace twinsight::cloud {
 
 struct WriteQueue::Pending {
@@ -18,8 +20,13 @@ struct WriteQueue::Pending {
     }
 };
 
-WriteQueue::WriteQueue(TreeStore& store, EventStreams& streams)
-    : store_(store), streams_(streams) {}
+WriteQueue::WriteQueue(TreeStore& store, EventStreams& streams, Metrics* metrics)
+    : store_(store), streams_(streams), metrics_(metrics) {}
+
+size_t WriteQueue::QueueDepth() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pending_.size();
+}
 
 WriteQueue::~WriteQueue() {
     Stop();
@@ -107,6 +114,7 @@ void WriteQueue::Run() {
         requests.reserve(group.size());
         for (auto& p : group) requests.push_back(std::move(p->request));
         std::vector<TreeOutcome> outcomes;
+        auto started = std::chrono::steady_clock::now();
         if (store_.Shared()) {
             outcomes = store_.Commit(requests);
         } else {
@@ -115,6 +123,10 @@ void WriteQueue::Run() {
             for (size_t i = 0; i < group.size(); ++i)
                 if (outcomes[i].applied) Announce(requests[i].writes, 0);
         }
+        if (metrics_)
+            metrics_->ObserveCommit(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                group.size());
         for (size_t i = 0; i < group.size(); ++i) group[i]->Finish(std::move(outcomes[i]));
     }
 }

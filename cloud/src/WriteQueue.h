@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "EventStreams.h"
+#include "Metrics.h"
 #include "TreeStore.h"
 
 namespace twinsight::cloud {
@@ -21,7 +22,8 @@ namespace twinsight::cloud {
 // processes' commits, so a listener here sees the other processes' writes too.
 class WriteQueue {
   public:
-    WriteQueue(TreeStore& store, EventStreams& streams);
+    // metrics, when given, hears every commit's time.
+    WriteQueue(TreeStore& store, EventStreams& streams, Metrics* metrics = nullptr);
     ~WriteQueue();
 
     // Called with the writes of every committed request (also other
@@ -37,6 +39,8 @@ class WriteQueue {
     TreeOutcome Apply(TreeRequest request);
     // Reads the node and registers a listener on it with no commit in
     // between, so the first event and the later ones fit together.
+    // Requests waiting for the writer.
+    size_t QueueDepth();
     std::shared_ptr<EventListener> Listen(const std::string& instance, const TreePath& path,
                                           size_t queueLimit, std::string* error);
 
@@ -49,6 +53,7 @@ class WriteQueue {
 
     TreeStore& store_;
     EventStreams& streams_;
+    Metrics* metrics_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<Pending>> pending_;
