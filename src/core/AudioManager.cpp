@@ -119,6 +119,8 @@ AudioSource* AudioManager::CameraSource() {
 
 void AudioManager::PlaySound(Sounds sound, float volume) {
     if (!SoundOn()) return;
+    // A button press already played its tap sound through the press hook.
+    if (sound == Sounds::tap_sound && Button::PressSounded()) return;
     const std::string name = Name(sound);
     if (name.empty()) return;
     AudioBackend::Main().PlayOnce("Sounds/" + name, volume);

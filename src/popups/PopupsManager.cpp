@@ -135,11 +135,17 @@ void PopupsManager::SortOrder() {
         auto* base = layer->Child(i)->GetComponent<PopupBase>();
         if (base && !base->removed) top = static_cast<int>(i);
     }
+    // Parked children move right by the layer's width and 1000 units more,
+    // so none of them reaches into the screen however wide the canvas is,
+    // and they are hidden: not drawn, no taps, though they keep running.
+    const Vec2 parked{layer->Size().x + 1000.0f, 0};
     for (size_t i = 0; i < layer->ChildCount(); ++i) {
-        RectTransform& r = layer->Child(i)->Rect();
-        const Vec2 offset = static_cast<int>(i) == top ? Vec2{0, 0} : Vec2{1000, 0};
-        r.offsetMin = offset;
-        r.offsetMax = offset;
+        View* child = layer->Child(i);
+        const bool onTop = static_cast<int>(i) == top;
+        RectTransform& r = child->Rect();
+        r.offsetMin = onTop ? Vec2{0, 0} : parked;
+        r.offsetMax = r.offsetMin;
+        child->SetHidden(!onTop);
     }
 }
 

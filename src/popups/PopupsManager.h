@@ -13,8 +13,9 @@ class View;
 // current scene. A popup is built from the template
 // "Prefabs/Popups/<name>/<name>", named after its type, appended to the
 // layer and handed its payload. Only the newest popup that is not being
-// removed is on screen; older ones wait 1000 units to the right, keeping
-// their state, until the popups above them are gone. UI thread only.
+// removed is on screen; older ones wait off screen to the right, hidden but
+// running, keeping their state, until the popups above them are gone. UI
+// thread only.
 class PopupsManager {
   public:
     enum class Type : int {
@@ -71,7 +72,8 @@ class PopupsManager {
     // under the popups ignore their own taps then.
     static bool AnyPopupShowed();
     // Puts the newest popup that is not being removed on screen and every
-    // other child of the layer 1000 units to the right.
+    // other child of the layer off screen to the right (the layer's width
+    // plus 1000 units), hidden.
     static void SortOrder();
     // "Prefabs/Popups/" + name + "/" + name.
     static std::string GetUrl(Type type);

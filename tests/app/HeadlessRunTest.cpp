@@ -117,7 +117,7 @@ TEST(DemoScene, OpensAStackOfTwoPopupsAndItsButtonsWork) {
     ASSERT_EQ(layer->ChildCount(), 2u);
     EXPECT_EQ(layer->Child(0)->Name(), "PopupPreloader");
     EXPECT_EQ(layer->Child(1)->Name(), "PopupRateUs");
-    EXPECT_EQ(layer->Child(0)->Rect().offsetMin, (Vec2{1000, 0}));
+    EXPECT_TRUE(layer->Child(0)->HiddenSelf()) << "the waiting popup is parked";
     EXPECT_EQ(layer->Child(1)->Rect().offsetMin, (Vec2{0, 0}));
     FrameLoop::Main().Reset();
 }

@@ -121,8 +121,15 @@ TEST_F(AudioManagerTest, EveryButtonPressPlaysTheTapSound) {
     App::Instance();
     View* v = Scenes::Main().Root()->CreateChild("button");
     Button* b = v->AddComponent<Button>();
+    // Screen code that plays the tap sound itself on a press is not heard twice.
+    b->AddListener(
+        [] { App::Instance().audioManager->PlaySound(AudioManager::Sounds::tap_sound, 1.0f); });
     EXPECT_TRUE(b->Click());
     EXPECT_EQ(audio_->played, (std::vector<std::string>{"Sounds/tap_sound@1.0"}));
+    App::Instance().audioManager->PlaySound(AudioManager::Sounds::tap_sound, 0.5f);
+    EXPECT_EQ(audio_->played,
+              (std::vector<std::string>{"Sounds/tap_sound@1.0", "Sounds/tap_sound@0.5"}))
+        << "outside a press it plays";
     EXPECT_EQ(AudioManager::Name(AudioManager::Sounds::when_frozen_sound), "when_frozen_sound");
     EXPECT_EQ(AudioManager::Name(AudioManager::Sounds::countdown_sound_00), "countdown_sound_00");
     EXPECT_EQ(AudioManager::Name(AudioManager::Music::main_screen_bg), "main_screen_bg");

@@ -67,10 +67,14 @@ class PopupsTest : public ::testing::Test {
             "children": [{"name": "Panel", "rect": {"size": [300, 200]}}]})";
     }
     static bool OnScreen(View* v) {
-        return v->Rect().offsetMin == Vec2{0, 0} && v->Rect().offsetMax == Vec2{0, 0};
+        return v->Rect().offsetMin == Vec2{0, 0} && v->Rect().offsetMax == Vec2{0, 0} &&
+               !v->HiddenSelf();
     }
+    // Hidden, its size kept, and wholly to the right of the canvas.
     static bool Parked(View* v) {
-        return v->Rect().offsetMin == Vec2{1000, 0} && v->Rect().offsetMax == Vec2{1000, 0};
+        const float left = v->LocalToCanvas().Apply(v->RectMin()).x;
+        return v->HiddenSelf() && v->Rect().offsetMin == v->Rect().offsetMax &&
+               v->Rect().offsetMin.y == 0 && left >= Screen::Main().CanvasSize().x / 2;
     }
     static void Tick(double dt = 1.0 / 60.0) { FrameLoop::Main().Tick(dt); }
 
@@ -102,6 +106,24 @@ TEST_F(PopupsTest, OnlyTheNewestPopupIsOnScreenAndTheOlderComesBackAsItWas) {
     EXPECT_EQ(layer_->Child(0), a);
     EXPECT_TRUE(OnScreen(a));
     EXPECT_EQ(a->Find("Panel")->Size(), (Vec2{300, 200}));
+}
+
+TEST_F(PopupsTest, AParkedPopupIsWhollyOffScreenOnEveryCanvasWidth) {
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{
+             {1024, 768}, {1334, 750}, {1624, 750}, {2048, 1536}, {2400, 750}}) {
+        Screen::Main().Resize(w, h);
+        Tick();  // the canvas follows the screen
+        View* a = PopupsManager::ShowPopup(Type::PopupSettings);
+        View* b = PopupsManager::ShowPopup(Type::PopupShop);
+        EXPECT_TRUE(Parked(a)) << w << "x" << h;
+        EXPECT_TRUE(OnScreen(b));
+        EXPECT_NEAR(a->Size().x, b->Size().x, 0.01) << "parking keeps the size";
+        PopupsManager::RemovePopup(b, 0);
+        Tick();
+        EXPECT_TRUE(OnScreen(a));
+        PopupsManager::RemovePopup(a, 0);
+        Tick();
+    }
 }
 
 TEST_F(PopupsTest, InitGetsThePayloadBeforeTheStartHookDimsTheBackdrop) {

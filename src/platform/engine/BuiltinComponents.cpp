@@ -4,8 +4,13 @@
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Gradient.h"
+#include "platform/engine/GridLayoutGroup.h"
+#include "platform/engine/GroupAlpha.h"
+#include "platform/engine/HoleMask.h"
+#include "platform/engine/HorizontalLayoutGroup.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/InputField.h"
+#include "platform/engine/LayoutElement.h"
 #include "platform/engine/Mask.h"
 #include "platform/engine/PagingScrollView.h"
 #include "platform/engine/ParticleEmitter.h"
@@ -13,6 +18,7 @@
 #include "platform/engine/Slider.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/VerticalLayoutGroup.h"
 
 namespace twinsight {
 
@@ -36,6 +42,12 @@ void RegisterBuiltinComponents(Templates& t) {
     Add<Animator>(t, "Animator");
     Add<AudioSource>(t, "AudioSource");
     Add<Mask>(t, "Mask");
+    Add<HoleMask>(t, "HoleMask");
+    Add<GroupAlpha>(t, "GroupAlpha");
+    Add<VerticalLayoutGroup>(t, "VerticalLayoutGroup");
+    Add<HorizontalLayoutGroup>(t, "HorizontalLayoutGroup");
+    Add<GridLayoutGroup>(t, "GridLayoutGroup");
+    Add<LayoutElement>(t, "LayoutElement");
 }
 
 }  // namespace twinsight

@@ -10,20 +10,34 @@ std::function<void()>& PressHook() {
     static std::function<void()> hook;
     return hook;
 }
+
+// Clicks whose press hook ran and whose listeners are running (nested
+// when a listener clicks another button).
+int& SoundedClicks() {
+    static int depth = 0;
+    return depth;
+}
 }  // namespace
 
 void Button::SetPressHook(std::function<void()> hook) {
     PressHook() = std::move(hook);
 }
 
+bool Button::PressSounded() {
+    return SoundedClicks() > 0;
+}
+
 bool Button::Click() {
     if (!interactable || !IsActiveAndEnabled()) return false;
-    if (PressHook()) PressHook()();
+    const bool sounded = static_cast<bool>(PressHook());
+    if (sounded) PressHook()();
     // A listener may remove the button's listeners or the button itself
     // (queued): run from a copy.
     auto listeners = listeners_;
+    if (sounded) ++SoundedClicks();
     for (auto& l : listeners)
         if (l) l();
+    if (sounded) --SoundedClicks();
     return true;
 }
 

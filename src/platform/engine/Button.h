@@ -7,10 +7,15 @@
 
 namespace twinsight {
 
-// A pressable view. A press that is released inside the view is a click;
-// listeners run in the order added. While pressed the view shrinks a
-// little, a non-interactable button is greyed and ignores the pointer. A
-// process-wide press hook (the tap sound) runs on every click.
+// A pressable view. A press that is released inside the rectangle it hit
+// is a click (the view shrinking while pressed does not count); listeners
+// run in the order added. While pressed the view shrinks a little, a
+// non-interactable button is greyed and ignores the pointer. A process-wide
+// press hook (the tap sound) runs once on every click, before the
+// listeners; while they run PressSounded() is true, so a listener that asks
+// for the tap sound again is not heard twice.
+// Template properties: {"type": "Button", "interactable": true,
+// "pressedScale": 0.94}.
 class Button : public Component {
   public:
     enum class State { Normal, Pressed, Disabled };
@@ -32,6 +37,8 @@ class Button : public Component {
 
     // Set once by the game, e.g. to play the tap sound.
     static void SetPressHook(std::function<void()> hook);
+    // True while the listeners of a click whose press hook ran are running.
+    static bool PressSounded();
 
     bool IsPointerTarget() const override { return true; }
     bool HandlesPointer() const override { return true; }

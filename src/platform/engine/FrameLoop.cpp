@@ -6,6 +6,7 @@
 #include "platform/engine/Dispatcher.h"
 #include "platform/engine/GameTime.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/LayoutGroup.h"
 #include "platform/engine/Routines.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Tweens.h"
@@ -31,6 +32,7 @@ void FrameLoop::Tick(double realSeconds) {
     RunDestroyQueue();
     Scenes::Main().RunPendingLoad();
     Dispatcher::Main().RunPending();
+    LayoutGroup::LayoutAll();
     if (renderHook_) renderHook_();
 }
 

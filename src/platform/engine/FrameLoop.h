@@ -11,7 +11,7 @@ class Component;
 // One frame of the game, in a fixed order:
 //   input → Update of active components in tree order → timed routines (game
 //   and real time) → tweens → end-of-frame routines → destruction queue (and
-//   a pending scene load) → dispatcher queue → render.
+//   a pending scene load) → dispatcher queue → layout groups → render.
 // The windowed game calls RunFrame, which measures the step with the clock;
 // headless runs and tests call Tick with a step of their choosing, so time
 // only moves when they say so.

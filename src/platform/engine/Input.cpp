@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GroupAlpha.h"
+#include "platform/engine/HoleMask.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Screen.h"
@@ -32,13 +34,30 @@ bool Clips(const View* v) {
 }
 
 View* HitIn(View* v, Vec2 canvas) {
-    if (!v->ActiveSelf()) return nullptr;
+    if (!v->ActiveSelf() || v->HiddenSelf()) return nullptr;
+    if (const GroupAlpha* g = v->GetComponent<GroupAlpha>();
+        g && g->Enabled() && !g->TakesPointer())
+        return nullptr;
     // Rows scrolled out of a list are hidden, so they take no taps either.
     if (v->Parent() && Clips(v) && !v->ContainsCanvasPoint(canvas)) return nullptr;
+    // Inside a hole only the hole's own subtree is there; the rest lets the
+    // tap through to what lies below.
+    if (const HoleMask* mask = v->GetComponent<HoleMask>();
+        mask && mask->Enabled() && mask->InHole(canvas)) {
+        View* hole = mask->Hole();
+        return hole->Parent() == v ? HitIn(hole, canvas) : nullptr;
+    }
     for (size_t i = v->ChildCount(); i-- > 0;)
         if (View* hit = HitIn(v->Child(i), canvas)) return hit;
     if (v->Parent() && IsTarget(v) && v->ContainsCanvasPoint(canvas)) return v;
     return nullptr;
+}
+
+// The rectangle of a handler's view as it is now, for the release test.
+Input::PressedRect RectOf(const Component* handler) {
+    const View* v = handler ? handler->GetView() : nullptr;
+    if (!v) return {};
+    return {v->LocalToCanvas().Inverse(), v->RectMin(), v->RectMax(), true};
 }
 
 Component* HandlerFrom(View* v, bool wantDrag) {
@@ -130,7 +149,10 @@ void Input::Dispatch(PointerEvent& e) {
                                            [&e](const Capture& c) { return c.id == e.id; }),
                             captures_.end());
             Component* handler = hit ? HandlerFrom(hit, false) : nullptr;
-            captures_.push_back({e.id, handler, e.pixel, false});
+            // The rectangle is taken before the handler answers: a button
+            // shrinks when pressed, and the release must be tested against
+            // what the finger hit, not the shrunken button.
+            captures_.push_back({e.id, handler, e.pixel, false, RectOf(handler)});
             if (handler) handler->OnPointerDown(e);
             break;
         }
@@ -147,6 +169,7 @@ void Input::Dispatch(PointerEvent& e) {
                     c->handler->OnPointerUp(e, false);
                     c->handler = scroller;
                     c->dragging = true;
+                    c->rect = RectOf(scroller);
                     PointerEvent down = e;
                     down.pixel = c->downPixel;
                     down.canvas = screen.PixelToCanvas(down.pixel);
@@ -162,13 +185,14 @@ void Input::Dispatch(PointerEvent& e) {
             Capture* c = FindCapture(e.id);
             if (!c) break;
             Component* handler = c->handler;
+            const PressedRect rect = c->rect;
             captures_.erase(std::remove_if(captures_.begin(), captures_.end(),
                                            [&e](const Capture& k) { return k.id == e.id; }),
                             captures_.end());
             e.overUI = handler != nullptr;
             if (!handler) break;
             const bool inside = e.phase == PointerEvent::Phase::Ended && handler->GetView() &&
-                                handler->GetView()->ContainsCanvasPoint(e.canvas);
+                                rect.Contains(e.canvas);
             handler->OnPointerUp(e, inside);
             break;
         }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Affine.h"
 #include "platform/engine/PointerEvent.h"
 
 namespace twinsight {
@@ -50,12 +51,25 @@ class Input {
     // A component going away must not keep a pointer.
     void Forget(const Component* component);
 
+    // A view's rectangle as it was when pressed: canvas → its own space and
+    // its corners there.
+    struct PressedRect {
+        Affine fromCanvas;
+        Vec2 lo, hi;
+        bool valid = false;
+        bool Contains(Vec2 canvas) const {
+            const Vec2 p = fromCanvas.Apply(canvas);
+            return valid && p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+        }
+    };
+
   private:
     struct Capture {
         int id;
         Component* handler;
         Vec2 downPixel;
         bool dragging;
+        PressedRect rect;
     };
     Capture* FindCapture(int id);
     void Dispatch(PointerEvent& e);

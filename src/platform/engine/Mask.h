@@ -4,8 +4,10 @@
 
 namespace twinsight {
 
-// Clips the view's children to the view's rectangle (its bounds on screen),
-// as scroll views do with their content.
+// Clips the view's children to the view's rectangle, as scroll views do
+// with their content. The clip follows the view's rotation: a turned card
+// shows its picture inside the turned rectangle only, and takes taps only
+// there. Template: {"type": "Mask"}.
 class Mask : public Component {
   public:
     std::string TypeName() const override { return "Mask"; }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/engine/Button.h"
+#include "platform/engine/GroupAlpha.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Screen.h"
@@ -46,6 +47,14 @@ Vec2 CentreOf(const View& view) {
 bool Pressable(const View& view, std::string& why) {
     if (!view.ActiveInHierarchy()) {
         why = "it is not active";
+        return false;
+    }
+    if (view.HiddenInHierarchy()) {
+        why = "it is hidden (a popup waiting under another)";
+        return false;
+    }
+    if (GroupAlpha::Effective(&view) <= 0.0f) {
+        why = "it is faded out";
         return false;
     }
     if (const Button* button = view.GetComponent<Button>();

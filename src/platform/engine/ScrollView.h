@@ -8,25 +8,32 @@ namespace twinsight {
 
 class View;
 
-// A vertical scroll view: the child at `contentPath` (anchored to the top,
-// as tall as its rows) slides inside the view's rectangle, which clips it.
-// The normalised position is 1 at the top and 0 at the bottom. Dragging
-// scrolls, with a little glide after release.
+// A scroll view: the child at `contentPath` slides inside the view's
+// rectangle, which clips it. Vertical (the default): the content is anchored
+// to the top and as tall as its rows; the normalised position is 1 at the
+// top and 0 at the bottom. Horizontal: the content is anchored to the left
+// and as wide as its cards; the normalised position is 0 at the left and 1
+// at the right. Dragging scrolls, with a little glide after release. The
+// content may carry a layout group with fitContent, or be stacked by
+// RebuildLayout.
+// Template properties: {"type": "ScrollView", "content": "Content",
+// "horizontal": false, "spacing": 10, "padding": 10}.
 class ScrollView : public Component {
   public:
     std::string TypeName() const override { return "ScrollView"; }
 
     std::string contentPath = "Content";
+    bool horizontal = false;
     float spacing = 10.0f;  // between rows, for RebuildLayout
-    float padding = 10.0f;  // above the first and below the last row
+    float padding = 10.0f;  // before the first and after the last row
 
     View* Content() const;
     // How far the content can move (0 when it fits).
     float ScrollRange() const;
     float NormalizedPosition() const;
     void SetNormalizedPosition(float position);
-    // Stacks the active children of the content top to bottom with `spacing`
-    // and makes the content as tall as they are.
+    // Stacks the active children of the content top to bottom (left to
+    // right) with `spacing` and makes the content as long as they are.
     void RebuildLayout();
 
     bool IsPointerTarget() const override { return true; }
@@ -40,13 +47,15 @@ class ScrollView : public Component {
 
   protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
 
   private:
+    void AnchorContent();
     void SetOffset(float offset);
     float Offset() const;
     bool dragging_ = false;
-    float lastY_ = 0.0f;
+    float last_ = 0.0f;  // pointer position along the axis
     float velocity_ = 0.0f;
 };
 

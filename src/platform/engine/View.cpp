@@ -146,6 +146,12 @@ bool View::ActiveInHierarchy() const {
     return true;
 }
 
+bool View::HiddenInHierarchy() const {
+    for (const View* v = this; v; v = v->parent_)
+        if (v->hidden_) return true;
+    return false;
+}
+
 void View::SetActive(bool active) {
     TS_ASSERT_UI_THREAD();
     if (active_ == active) return;

@@ -67,6 +67,13 @@ class View {
     bool ActiveSelf() const { return active_; }
     bool ActiveInHierarchy() const;
     void SetActive(bool active);
+    // A hidden view keeps running (updates, routines, tweens) but neither it
+    // nor anything below it is drawn or takes the pointer: popups waiting
+    // under a newer one.
+    bool HiddenSelf() const { return hidden_; }
+    void SetHidden(bool hidden) { hidden_ = hidden; }
+    // Hidden itself or below a hidden view.
+    bool HiddenInHierarchy() const;
 
     // --- components ---
     template <class T, class... Args>
@@ -145,6 +152,7 @@ class View {
     std::string name_;
     std::string tag_;
     bool active_ = true;
+    bool hidden_ = false;
     bool survivesLoad_ = false;
     bool tornDown_ = false;
     RectTransform rect_;

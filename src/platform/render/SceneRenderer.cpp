@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/engine/Gradient.h"
+#include "platform/engine/GroupAlpha.h"
+#include "platform/engine/HoleMask.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/ParticleEmitter.h"
 #include "platform/engine/Scenes.h"
@@ -73,6 +75,8 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
 }
 
 SceneRenderer::~SceneRenderer() {
+    for (auto& layer : layers_)
+        if (layer.texture) SDL_DestroyTexture(layer.texture);
     if (dot_) SDL_DestroyTexture(dot_);
     if (disc_) SDL_DestroyTexture(disc_);
     for (auto& [g, e] : gradients_)
@@ -111,10 +115,34 @@ void SceneRenderer::DrawFrame() {
 }
 
 void SceneRenderer::DrawView(View& view, const Affine& parent, const SDL_Rect* clip) {
-    if (!view.ActiveSelf()) return;
+    if (!view.ActiveSelf() || view.HiddenSelf()) return;
     const Affine m = view.Parent() ? parent * view.LocalToParent() : parent;
-    ++drawn_;
+    const float outerAlpha = alpha_;
     bool clips = false;
+    const HoleMask* hole = nullptr;
+    for (size_t i = 0; i < view.ComponentCount(); ++i) {
+        Component* c = view.ComponentAt(i);
+        if (!c->Enabled()) continue;
+        if (auto* g = dynamic_cast<GroupAlpha*>(c)) alpha_ *= std::clamp(g->alpha, 0.0f, 1.0f);
+        if (auto* h = dynamic_cast<HoleMask*>(c)) hole = h;
+        if (c->ClipsChildren()) clips = true;
+    }
+    // A subtree faded out entirely costs nothing.
+    if (alpha_ > 0.002f) {
+        ++drawn_;
+        View* holeView = hole ? hole->Hole() : nullptr;
+        if (holeView && (holeView->Parent() != &view || !holeView->ActiveSelf()))
+            holeView = nullptr;
+        if (holeView)
+            DrawAroundHole(view, m, clip, clips, *hole, *holeView);
+        else
+            DrawOwnAndChildren(view, m, clip, clips, nullptr);
+    }
+    alpha_ = outerAlpha;
+}
+
+void SceneRenderer::DrawOwnAndChildren(View& view, const Affine& m, const SDL_Rect* clip,
+                                       bool clips, const View* skip) {
     for (size_t i = 0; i < view.ComponentCount(); ++i) {
         Component* c = view.ComponentAt(i);
         if (!c->Enabled()) continue;
@@ -126,40 +154,173 @@ void SceneRenderer::DrawView(View& view, const Affine& parent, const SDL_Rect* c
             DrawText(view, *t, m);
         else if (auto* e = dynamic_cast<ParticleEmitter*>(c))
             DrawParticles(*e);
-        if (c->ClipsChildren()) clips = true;
     }
-    SDL_Rect own{};
-    const SDL_Rect* childClip = clip;
-    if (clips) {
-        // The view's bounds on screen, within the clip already in force.
-        const Vec2 lo = view.RectMin(), hi = view.RectMax();
-        const SDL_FPoint c[4] = {ToPixel(m, lo), ToPixel(m, {hi.x, lo.y}), ToPixel(m, hi),
-                                 ToPixel(m, {lo.x, hi.y})};
-        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-        for (const auto& p : c) {
-            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y),
-            y1 = std::max(y1, p.y);
+    if (!clips) {
+        DrawChildren(view, m, clip, skip);
+        return;
+    }
+    const Vec2 lo = view.RectMin(), hi = view.RectMax();
+    if (Upright(m)) {
+        // The view's rectangle on screen, within the clip already in force.
+        const SDL_FPoint a = ToPixel(m, {lo.x, hi.y}), b = ToPixel(m, {hi.x, lo.y});
+        SDL_Rect own{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), 0, 0};
+        own.w = static_cast<int>(std::lround(b.x)) - own.x;
+        own.h = static_cast<int>(std::lround(b.y)) - own.y;
+        if (clip && !SDL_IntersectRect(&own, clip, &own)) return;
+        if (own.w <= 0 || own.h <= 0) return;
+        SDL_RenderSetClipRect(renderer_, &own);
+        DrawChildren(view, m, &own, skip);
+        SDL_RenderSetClipRect(renderer_, clip);
+        return;
+    }
+    // Turned: the children are drawn on a layer that is then copied through
+    // the turned rectangle only.
+    if (!BeginLayer()) return;
+    DrawChildren(view, m, nullptr, skip);
+    EndLayer(clip);
+    const SDL_FPoint p[4] = {ToPixel(m, {lo.x, hi.y}), ToPixel(m, hi), ToPixel(m, {hi.x, lo.y}),
+                             ToPixel(m, lo)};
+    CopyLayerThrough(p, 4, clip);
+}
+
+void SceneRenderer::DrawChildren(View& view, const Affine& m, const SDL_Rect* clip,
+                                 const View* skip) {
+    for (size_t i = 0; i < view.ChildCount(); ++i)
+        if (view.Child(i) != skip) DrawView(*view.Child(i), m, clip);
+}
+
+void SceneRenderer::DrawAroundHole(View& view, const Affine& m, const SDL_Rect* clip, bool clips,
+                                   const HoleMask& mask, View& hole) {
+    const Affine hm = m * hole.LocalToParent();
+    const Vec2 lo = hole.RectMin(), hi = hole.RectMax();
+    const int sw = Screen::Main().Width(), sh = Screen::Main().Height();
+    if (Upright(hm) && mask.shape == HoleMask::Shape::Rect && mask.cornerRadius <= 0.0f) {
+        // A plain rectangle: draw everything four times, clipped to the bands
+        // above, below, left and right of it. No layer, no extra pixels.
+        const SDL_FPoint a = ToPixel(hm, {lo.x, hi.y}), b = ToPixel(hm, {hi.x, lo.y});
+        const int x0 = std::clamp(static_cast<int>(std::lround(a.x)), 0, sw);
+        const int y0 = std::clamp(static_cast<int>(std::lround(a.y)), 0, sh);
+        const int x1 = std::clamp(static_cast<int>(std::lround(b.x)), x0, sw);
+        const int y1 = std::clamp(static_cast<int>(std::lround(b.y)), y0, sh);
+        const SDL_Rect bands[4] = {
+            {0, 0, sw, y0}, {0, y1, sw, sh - y1}, {0, y0, x0, y1 - y0}, {x1, y0, sw - x1, y1 - y0}};
+        for (SDL_Rect band : bands) {
+            if (clip && !SDL_IntersectRect(&band, clip, &band)) continue;
+            if (band.w <= 0 || band.h <= 0) continue;
+            SDL_RenderSetClipRect(renderer_, &band);
+            DrawOwnAndChildren(view, m, &band, clips, &hole);
         }
-        own = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
-               static_cast<int>(std::ceil(x1 - x0)), static_cast<int>(std::ceil(y1 - y0))};
-        if (clip) SDL_IntersectRect(&own, clip, &own);
-        childClip = &own;
-        SDL_RenderSetClipRect(renderer_, childClip);
+        SDL_RenderSetClipRect(renderer_, clip);
+    } else if (BeginLayer()) {
+        // Any other shape: draw on a layer, wipe the shape out of it, copy it.
+        DrawOwnAndChildren(view, m, nullptr, clips, &hole);
+        vertices_.clear();
+        indices_.clear();
+        const SDL_Color clear{0, 0, 0, 0};
+        if (mask.shape == HoleMask::Shape::Ellipse)
+            EllipseFan(hm, lo, hi, clear);
+        else
+            RoundedFan(hm, lo, hi, mask.cornerRadius, FlatShade{Color{0, 0, 0, 0}});
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        EndLayer(clip);
+        SDL_RenderCopy(renderer_, layers_[layerDepth_].texture, nullptr, nullptr);
     }
-    for (size_t i = 0; i < view.ChildCount(); ++i) DrawView(*view.Child(i), m, childClip);
-    if (clips) SDL_RenderSetClipRect(renderer_, clip);
+    DrawView(hole, m, clip);
+}
+
+bool SceneRenderer::BeginLayer() {
+    const int w = Screen::Main().Width(), h = Screen::Main().Height();
+    if (static_cast<size_t>(layerDepth_) >= layers_.size()) layers_.push_back(Layer{});
+    Layer& layer = layers_[layerDepth_];
+    if (!layer.texture || layer.w != w || layer.h != h) {
+        if (layer.texture) SDL_DestroyTexture(layer.texture);
+        layer = Layer{
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h),
+            w, h, nullptr};
+        if (!layer.texture) return false;
+        SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_BLEND);
+    }
+    layer.previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, layer.texture) != 0) return false;
+    ++layerDepth_;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+void SceneRenderer::EndLayer(const SDL_Rect* clip) {
+    --layerDepth_;
+    SDL_SetRenderTarget(renderer_, layers_[layerDepth_].previous);
+    SDL_RenderSetClipRect(renderer_, clip);
+}
+
+void SceneRenderer::CopyLayerThrough(const SDL_FPoint* corners, int count, const SDL_Rect* clip) {
+    const Layer& layer = layers_[layerDepth_];
+    vertices_.clear();
+    indices_.clear();
+    const float w = static_cast<float>(layer.w), h = static_cast<float>(layer.h);
+    for (int i = 0; i < count; ++i)
+        vertices_.push_back(
+            {corners[i], {255, 255, 255, 255}, {corners[i].x / w, corners[i].y / h}});
+    for (int i = 1; i + 1 < count; ++i) indices_.insert(indices_.end(), {0, i, i + 1});
+    SDL_RenderSetClipRect(renderer_, clip);
+    SDL_RenderGeometry(renderer_, layer.texture, vertices_.data(),
+                       static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
 }
 
 template <class Shade>
-void SceneRenderer::FillShape(const Affine& m, Vec2 lo, Vec2 hi, float radius, Shade shade) {
-    vertices_.clear();
-    indices_.clear();
+void SceneRenderer::RoundedFan(const Affine& m, Vec2 lo, Vec2 hi, float radius, Shade shade) {
     const Vec2 size = hi - lo;
     auto vertex = [&](Vec2 p) {
         const float u = size.x != 0 ? (p.x - lo.x) / size.x : 0.5f;
         const float v = size.y != 0 ? (p.y - lo.y) / size.y : 0.5f;
         vertices_.push_back({ToPixel(m, p), ToSdl(shade(u, v)), {0, 0}});
     };
+    radius = std::min({radius, std::fabs(size.x) / 2, std::fabs(size.y) / 2});
+    if (radius <= 0.5f) {
+        vertex(lo);
+        vertex({hi.x, lo.y});
+        vertex(hi);
+        vertex({lo.x, hi.y});
+        indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
+        return;
+    }
+    vertex((lo + hi) * 0.5f);
+    const Vec2 centres[4] = {{hi.x - radius, hi.y - radius},
+                             {lo.x + radius, hi.y - radius},
+                             {lo.x + radius, lo.y + radius},
+                             {hi.x - radius, lo.y + radius}};
+    for (int corner = 0; corner < 4; ++corner)
+        for (int s = 0; s <= kCornerSteps; ++s) {
+            const float a = (corner * 90.0f + s * 90.0f / kCornerSteps) * 3.14159265f / 180.0f;
+            vertex(centres[corner] + Vec2{std::cos(a), std::sin(a)} * radius);
+        }
+    const int ring = static_cast<int>(vertices_.size()) - 1;
+    for (int i = 0; i < ring; ++i) indices_.insert(indices_.end(), {0, 1 + i, 1 + (i + 1) % ring});
+}
+
+void SceneRenderer::EllipseFan(const Affine& m, Vec2 lo, Vec2 hi, SDL_Color color) {
+    constexpr int kSteps = 48;
+    const Vec2 centre = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+    vertices_.push_back({ToPixel(m, centre), color, {0, 0}});
+    for (int s = 0; s < kSteps; ++s) {
+        const float a = s * 2.0f * 3.14159265f / kSteps;
+        vertices_.push_back(
+            {ToPixel(m, centre + Vec2{std::cos(a) * half.x, std::sin(a) * half.y}), color, {0, 0}});
+    }
+    for (int i = 0; i < kSteps; ++i)
+        indices_.insert(indices_.end(), {0, 1 + i, 1 + (i + 1) % kSteps});
+}
+
+template <class Shade>
+void SceneRenderer::FillShape(const Affine& m, Vec2 lo, Vec2 hi, float radius, Shade shade) {
+    const Vec2 size = hi - lo;
     radius = std::min({radius, std::fabs(size.x) / 2, std::fabs(size.y) / 2});
     if (radius <= 0.5f && Upright(m) && Flat(shade)) {
         const SDL_Color col = ToSdl(shade(0.0f, 0.0f));
@@ -178,27 +339,9 @@ void SceneRenderer::FillShape(const Affine& m, Vec2 lo, Vec2 hi, float radius, S
         RoundedRect(m, lo, hi, radius, shade(0.0f, 0.0f));
         return;
     }
-    if (radius <= 0.5f) {
-        vertex(lo);
-        vertex({hi.x, lo.y});
-        vertex(hi);
-        vertex({lo.x, hi.y});
-        indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
-    } else {
-        vertex((lo + hi) * 0.5f);
-        const Vec2 centres[4] = {{hi.x - radius, hi.y - radius},
-                                 {lo.x + radius, hi.y - radius},
-                                 {lo.x + radius, lo.y + radius},
-                                 {hi.x - radius, lo.y + radius}};
-        for (int corner = 0; corner < 4; ++corner)
-            for (int s = 0; s <= kCornerSteps; ++s) {
-                const float a = (corner * 90.0f + s * 90.0f / kCornerSteps) * 3.14159265f / 180.0f;
-                vertex(centres[corner] + Vec2{std::cos(a), std::sin(a)} * radius);
-            }
-        const int ring = static_cast<int>(vertices_.size()) - 1;
-        for (int i = 0; i < ring; ++i)
-            indices_.insert(indices_.end(), {0, 1 + i, 1 + (i + 1) % ring});
-    }
+    vertices_.clear();
+    indices_.clear();
+    RoundedFan(m, lo, hi, radius, shade);
     SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
 }
@@ -270,7 +413,8 @@ void SceneRenderer::Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, co
 }
 
 void SceneRenderer::DrawImage(const View& view, const Image& image, const Affine& m) {
-    if (image.color.a <= 0.0f) return;
+    const Color color = Faded(image.color);
+    if (color.a <= 0.0f) return;
     Vec2 lo = view.RectMin(), hi = view.RectMax();
     if (!image.sprite.empty()) {
         SDL_Texture* tex = textures_.Get(image.sprite);
@@ -286,7 +430,7 @@ void SceneRenderer::DrawImage(const View& view, const Image& image, const Affine
                 hi = mid + fit * 0.5f;
             }
         }
-        Quad(tex, m, lo, hi, image.color);
+        Quad(tex, m, lo, hi, color);
         return;
     }
     if (image.shadow > 0) {
@@ -294,18 +438,18 @@ void SceneRenderer::DrawImage(const View& view, const Image& image, const Affine
         for (int layer = 3; layer >= 1; --layer) {
             const float grow = image.shadow * 0.35f * layer;
             const Vec2 down{0, -image.shadow};
-            const Color shade{0.05f, 0.1f, 0.25f, 0.10f * image.color.a};
+            const Color shade{0.05f, 0.1f, 0.25f, 0.10f * color.a};
             FillShape(m, lo + down - Vec2{grow, grow}, hi + down + Vec2{grow, grow},
                       image.cornerRadius + grow, FlatShade{shade});
         }
     }
-    FillShape(m, lo, hi, image.cornerRadius, FlatShade{image.color});
+    FillShape(m, lo, hi, image.cornerRadius, FlatShade{color});
 }
 
 void SceneRenderer::DrawGradient(const View& view, const Gradient& g, const Affine& m) {
     const Vec2 lo = view.RectMin(), hi = view.RectMax();
     if (!Upright(m)) {
-        FillShape(m, lo, hi, g.cornerRadius, [&](float u, float v) { return g.At(u, v); });
+        FillShape(m, lo, hi, g.cornerRadius, [&](float u, float v) { return Faded(g.At(u, v)); });
         return;
     }
     // Upright gradients are painted once into a texture of their size on
@@ -326,6 +470,7 @@ void SceneRenderer::DrawGradient(const View& view, const Gradient& g, const Affi
     }
     if (!e.texture) return;
     const SDL_FRect dst{a.x, a.y, static_cast<float>(w), static_cast<float>(h)};
+    SDL_SetTextureAlphaMod(e.texture, static_cast<Uint8>(std::lround(alpha_ * 255)));
     SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
 }
 
@@ -370,7 +515,7 @@ void SceneRenderer::DrawText(const View& view, const Text& text, const Affine& m
     float y1 = hi.y;
     if (text.valign == Text::VAlign::Middle) y1 = (lo.y + hi.y + h) / 2;
     if (text.valign == Text::VAlign::Bottom) y1 = lo.y + h;
-    Quad(b.texture, m, {x0, y1 - h}, {x0 + w, y1}, Color{1, 1, 1, 1});
+    Quad(b.texture, m, {x0, y1 - h}, {x0 + w, y1}, Color{1, 1, 1, alpha_});
 }
 
 void SceneRenderer::DrawParticles(const ParticleEmitter& e) {
@@ -383,7 +528,7 @@ void SceneRenderer::DrawParticles(const ParticleEmitter& e) {
         const float t = p.life > 0 ? p.age / p.life : 1.0f;
         const float half = e.SizeAt(t) * 0.5f * scale;
         const Vec2 c = Screen::Main().CanvasToPixel(p.position);
-        const SDL_Color col = ToSdl(e.ColorAt(t));
+        const SDL_Color col = ToSdl(Faded(e.ColorAt(t)));
         const int base = static_cast<int>(vertices_.size());
         vertices_.push_back({{c.x - half, c.y - half}, col, {0, 0}});
         vertices_.push_back({{c.x + half, c.y - half}, col, {1, 0}});

@@ -19,11 +19,15 @@ class Image;
 class Gradient;
 class Text;
 class ParticleEmitter;
+class HoleMask;
 
 // Draws the scene tree on an SDL renderer in tree order (later siblings on
-// top): panels and sprites, gradients, texts and particles, with scroll
-// views clipping their content. Vertex lists are kept between frames so a
-// steady scene draws without allocating.
+// top): panels and sprites, gradients, texts and particles, with masks and
+// scroll views clipping their content (through a clip rectangle, or for a
+// turned mask through a layer copied inside the turned rectangle), hole
+// masks leaving their hole out, group alphas fading whole subtrees, and
+// hidden views skipped. Vertex lists and layers are kept between frames so
+// a steady scene draws without allocating.
 class SceneRenderer {
   public:
     explicit SceneRenderer(SDL_Renderer* renderer);
@@ -40,6 +44,24 @@ class SceneRenderer {
 
   private:
     void DrawView(View& view, const Affine& parent, const SDL_Rect* clip);
+    // The view's own components, then its children (but `skip`), clipped to
+    // its rectangle when it clips.
+    void DrawOwnAndChildren(View& view, const Affine& m, const SDL_Rect* clip, bool clips,
+                            const View* skip);
+    void DrawChildren(View& view, const Affine& m, const SDL_Rect* clip, const View* skip);
+    void DrawAroundHole(View& view, const Affine& m, const SDL_Rect* clip, bool clips,
+                        const HoleMask& mask, View& hole);
+    // Layers: screen-sized targets, one per nesting depth. BeginLayer
+    // draws into a cleared layer until EndLayer goes back to what was
+    // drawn into before; CopyLayerThrough then copies the layer just ended
+    // inside a convex polygon of pixel corners.
+    bool BeginLayer();
+    void EndLayer(const SDL_Rect* clip);
+    void CopyLayerThrough(const SDL_FPoint* corners, int count, const SDL_Rect* clip);
+    Color Faded(Color c) const {
+        c.a *= alpha_;
+        return c;
+    }
     void DrawImage(const View& view, const Image& image, const Affine& m);
     void DrawGradient(const View& view, const Gradient& g, const Affine& m);
     void DrawText(const View& view, const Text& text, const Affine& m);
@@ -47,6 +69,11 @@ class SceneRenderer {
     // A (rounded) rectangle as a triangle fan, coloured per vertex by `shade`.
     template <class Shade>
     void FillShape(const Affine& m, Vec2 lo, Vec2 hi, float radius, Shade shade);
+    // Appends a (rounded) rectangle or an ellipse as a triangle fan to the
+    // vertex lists.
+    template <class Shade>
+    void RoundedFan(const Affine& m, Vec2 lo, Vec2 hi, float radius, Shade shade);
+    void EllipseFan(const Affine& m, Vec2 lo, Vec2 hi, SDL_Color color);
     void Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, const Color& c, float u0 = 0,
               float v0 = 0, float u1 = 1, float v1 = 1);
     void RoundedRect(const Affine& m, Vec2 lo, Vec2 hi, float radius, const Color& color);
@@ -79,6 +106,14 @@ class SceneRenderer {
     std::unordered_map<const Gradient*, GradientEntry> gradients_;
     long frame_ = 0;
     bool software_ = false;
+    struct Layer {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        SDL_Texture* previous = nullptr;  // the target drawn into before
+    };
+    std::vector<Layer> layers_;
+    int layerDepth_ = 0;
+    float alpha_ = 1.0f;  // product of the group alphas above the view drawn
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int drawn_ = 0;

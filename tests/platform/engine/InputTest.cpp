@@ -2,6 +2,8 @@
 
 #include "EngineTestSupport.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/GroupAlpha.h"
+#include "platform/engine/HoleMask.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Screen.h"
@@ -21,6 +23,81 @@ View* MakeButton(View& parent, const char* name, Vec2 pos, Vec2 size, int& click
     v->Rect().localPosition = {pos.x, pos.y, 0};
     v->AddComponent<Button>()->AddListener([&clicks] { ++clicks; });
     return v;
+}
+
+TEST_F(InputTest, ATapNearTheEdgeOfAWideButtonStillClicks) {
+    // A 600-unit row: pressed, it shrinks to 564 units, but the release is
+    // tested against the 600 units the finger hit.
+    int clicks = 0;
+    MakeButton(Root(), "row", {0, 0}, {600, 80}, clicks);
+    for (const float x : {-295.0f, -285.0f, 285.0f, 295.0f}) {
+        Input::Main().QueuePixel(1, Phase::Began, Screen::Main().CanvasToPixel({x, 30}));
+        Tick();
+        Input::Main().QueuePixel(1, Phase::Ended, Screen::Main().CanvasToPixel({x, 30}));
+        Tick();
+    }
+    EXPECT_EQ(clicks, 4);
+    // Released beyond the rectangle it hit: no click.
+    Input::Main().QueuePixel(1, Phase::Began, Screen::Main().CanvasToPixel({295, 0}));
+    Tick();
+    Input::Main().QueuePixel(1, Phase::Ended, Screen::Main().CanvasToPixel({305, 0}));
+    Tick();
+    EXPECT_EQ(clicks, 4);
+}
+
+TEST_F(InputTest, HiddenFadedAndHoledViewsLetTapsThrough) {
+    int below = 0, above = 0;
+    MakeButton(Root(), "below", {0, 0}, {300, 300}, below);
+    View* cover = Root().CreateChild("cover");
+    cover->Rect().Stretch();
+    cover->AddComponent<Image>();  // blocks the pointer
+    MakeButton(*cover, "above", {-400, 0}, {100, 100}, above);
+    auto tap = [](Vec2 canvas) {
+        Input::Main().QueuePixel(1, Phase::Began, Screen::Main().CanvasToPixel(canvas));
+        Input::Main().QueuePixel(1, Phase::Ended, Screen::Main().CanvasToPixel(canvas));
+        Tick();
+    };
+    tap({0, 0});
+    tap({-400, 0});
+    EXPECT_EQ(below, 0) << "covered";
+    EXPECT_EQ(above, 1);
+
+    // A hole around the lower button: taps inside go through, outside not.
+    auto* mask = cover->AddComponent<HoleMask>();
+    mask->shape = HoleMask::Shape::Ellipse;
+    View* hole = cover->CreateChild("Hole");
+    hole->Rect().SetSize({200, 200});
+    tap({0, 0});
+    tap({90, 90});  // inside the box, outside the ellipse
+    tap({-400, 0});
+    EXPECT_EQ(below, 1);
+    EXPECT_EQ(above, 2);
+    // Turned and moved with its view.
+    hole->Rect().localRotation = 45;
+    hole->Rect().SetSize({400, 40});
+    tap({100, 100});
+    tap({100, -100});
+    EXPECT_EQ(below, 2);
+
+    // A group that is not interactable, or faded out, takes nothing.
+    mask->SetEnabled(false);
+    auto* group = cover->AddComponent<GroupAlpha>();
+    group->interactable = false;
+    tap({0, 0});
+    tap({-400, 0});
+    EXPECT_EQ(below, 3);
+    EXPECT_EQ(above, 2);
+    group->interactable = true;
+    group->alpha = 0;
+    tap({0, 0});
+    EXPECT_EQ(below, 4);
+    group->alpha = 1;
+
+    // A hidden view keeps running but takes no taps.
+    cover->SetHidden(true);
+    tap({0, 0});
+    EXPECT_EQ(below, 5);
+    EXPECT_TRUE(cover->Find("above")->HiddenInHierarchy());
 }
 
 TEST_F(InputTest, ATapOnAButtonClicksIt) {

@@ -5,7 +5,10 @@
 #include <filesystem>
 
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/GroupAlpha.h"
+#include "platform/engine/HoleMask.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/Mask.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Screen.h"
@@ -90,6 +93,69 @@ TEST_F(RenderTest, PanelsDrawWhereTheirViewsAreInTreeOrder) {
     blue->GetView()->SetActive(false);
     Capture();
     EXPECT_TRUE(Near(Pixel(290, 150), 255, 0, 0));
+}
+
+TEST_F(RenderTest, GroupAlphaFadesASubtreeAndHiddenViewsAreNotDrawn) {
+    View* group = Box("group", {1000, 750}, {0, 0});
+    Image* red = Box("red", {500, 500}, {0, 0})->AddComponent<Image>();
+    red->color = Color::Rgb(0xFF0000);
+    red->GetView()->SetParent(group);
+    Image* white = Box("white", {100, 100}, {0, 0})->AddComponent<Image>();
+    white->GetView()->SetParent(red->GetView());
+    auto* alpha = group->AddComponent<GroupAlpha>();
+    alpha->alpha = 0.5f;
+    Capture();
+    // Each at half its alpha: red over the background (0x55, 0xA9, 0xFF),
+    // white over that.
+    EXPECT_TRUE(Near(Pixel(120, 150), 0xAA, 0x55, 0x80, 8)) << "red at half";
+    EXPECT_TRUE(Near(Pixel(200, 150), 0xD5, 0xAA, 0xBF, 8)) << "white at half";
+    alpha->alpha = 0;
+    Capture();
+    EXPECT_TRUE(Near(Pixel(200, 150), 0x55, 0xA9, 0xFF));
+    alpha->alpha = 1;
+    group->SetHidden(true);
+    Capture();
+    EXPECT_TRUE(Near(Pixel(200, 150), 0x55, 0xA9, 0xFF)) << "hidden: not drawn";
+}
+
+TEST_F(RenderTest, AHoleMaskDarkensEverythingButItsHoleInAnyShapeAndTurn) {
+    Box("under", {1000, 750}, {0, 0})->AddComponent<Image>()->color = Color::Rgb(0xFFFFFF);
+    View* dim = Box("dim", {1000, 750}, {0, 0});
+    dim->AddComponent<Image>()->color = Color::Rgb(0x000000);
+    auto* mask = dim->AddComponent<HoleMask>();
+    View* hole = dim->CreateChild("Hole");
+    hole->Rect().SetSize({250, 250});  // 100 × 100 pixels in the middle
+    Capture();
+    EXPECT_TRUE(Near(Pixel(200, 150), 255, 255, 255)) << "inside the hole";
+    EXPECT_TRUE(Near(Pixel(245, 150), 255, 255, 255));
+    EXPECT_TRUE(Near(Pixel(255, 150), 0, 0, 0)) << "just outside";
+    EXPECT_TRUE(Near(Pixel(10, 10), 0, 0, 0));
+    // An ellipse: the corners of its box stay dark.
+    mask->shape = HoleMask::Shape::Ellipse;
+    Capture();
+    EXPECT_TRUE(Near(Pixel(200, 150), 255, 255, 255));
+    EXPECT_TRUE(Near(Pixel(155, 105), 0, 0, 0)) << "corner of the ellipse's box";
+    // A turned rectangle: a diamond.
+    mask->shape = HoleMask::Shape::Rect;
+    hole->Rect().localRotation = 45;
+    Capture();
+    EXPECT_TRUE(Near(Pixel(200, 150), 255, 255, 255));
+    EXPECT_TRUE(Near(Pixel(200, 85), 255, 255, 255)) << "the diamond's top point reaches up";
+    EXPECT_TRUE(Near(Pixel(155, 105), 0, 0, 0)) << "the unturned corner is dark";
+}
+
+TEST_F(RenderTest, AMaskTurnedWithItsViewClipsToTheTurnedRectangle) {
+    View* card = Box("card", {250, 250}, {0, 0});  // 100 × 100 pixels in the middle
+    card->AddComponent<Mask>();
+    card->Rect().localRotation = 45;
+    View* picture = card->CreateChild("picture");
+    picture->Rect().SetSize({1000, 1000});
+    picture->AddComponent<Image>()->color = Color::Rgb(0xFF0000);
+    Capture();
+    EXPECT_TRUE(Near(Pixel(200, 150), 255, 0, 0));
+    EXPECT_TRUE(Near(Pixel(200, 85), 255, 0, 0)) << "the turned square's top point";
+    EXPECT_TRUE(Near(Pixel(155, 105), 0x55, 0xA9, 0xFF)) << "outside the turned square";
+    EXPECT_TRUE(Near(Pixel(10, 10), 0x55, 0xA9, 0xFF));
 }
 
 TEST_F(RenderTest, SpritesLoadFromPngAndJpegAndMissingOnesAreLogged) {
