@@ -9,9 +9,9 @@
 namespace twinsight {
 
 namespace {
-const char* const kAlignmentNames[] = {"UpperLeft",   "UpperCenter",  "UpperRight",
-                                       "MiddleLeft",  "MiddleCenter", "MiddleRight",
-                                       "LowerLeft",   "LowerCenter",  "LowerRight"};
+const char* const kAlignmentNames[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                       "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                       "LowerLeft",  "LowerCenter",  "LowerRight"};
 
 int Depth(const View* v) {
     int depth = 0;
@@ -70,9 +70,8 @@ void LayoutGroup::Inner(Vec2& lo, Vec2& hi) const {
 
 void LayoutGroup::SetAxisSize(View& view, int axis, float size) {
     RectTransform& r = view.Rect();
-    const float parent = view.Parent() ? (axis == 0 ? view.Parent()->Size().x
-                                                    : view.Parent()->Size().y)
-                                       : 0.0f;
+    const float parent =
+        view.Parent() ? (axis == 0 ? view.Parent()->Size().x : view.Parent()->Size().y) : 0.0f;
     float& aMin = axis == 0 ? r.anchorMin.x : r.anchorMin.y;
     float& aMax = axis == 0 ? r.anchorMax.x : r.anchorMax.y;
     float& oMin = axis == 0 ? r.offsetMin.x : r.offsetMin.y;
@@ -97,7 +96,8 @@ bool LayoutGroup::Configure(const nlohmann::json& p, std::string& error) {
             const float v = it->get<float>();
             padding = {v, v, v, v};
         } else if (it->is_array() && it->size() == 4 &&
-                   std::all_of(it->begin(), it->end(), [](const auto& x) { return x.is_number(); })) {
+                   std::all_of(it->begin(), it->end(),
+                               [](const auto& x) { return x.is_number(); })) {
             padding = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
                        (*it)[3].get<float>()};
         } else {
@@ -109,7 +109,8 @@ bool LayoutGroup::Configure(const nlohmann::json& p, std::string& error) {
     if (!JsonProps::Text(p, "childAlignment", alignment, error) ||
         !JsonProps::Bool(p, "fitContent", fitContent, error))
         return false;
-    const auto* found = std::find(std::begin(kAlignmentNames), std::end(kAlignmentNames), alignment);
+    const auto* found =
+        std::find(std::begin(kAlignmentNames), std::end(kAlignmentNames), alignment);
     if (found == std::end(kAlignmentNames)) {
         error = "childAlignment \"" + alignment + "\" is none of UpperLeft ... LowerRight";
         return false;
