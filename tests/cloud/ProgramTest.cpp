@@ -18,61 +18,11 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "CloudProcess.h"
 #include "support/TempDir.h"
 
 namespace twinsight::cloud::testing {
 namespace {
-
-// A twinsight-cloud child process serving a store on a random port.
-class CloudProcess {
-  public:
-    bool Start(const std::filesystem::path& store, const std::string& settings = "") {
-        const char* bin = std::getenv("TS_BINARY_DIR");
-        if (!bin) return false;
-        std::string program = std::string(bin) + "/twinsight-cloud";
-        int out[2];
-        if (pipe(out) != 0) return false;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 2);
-            close(out[0]);
-            std::string storeArg = store.string();
-            if (settings.empty())
-                execl(program.c_str(), program.c_str(), "serve", "--listen", "127.0.0.1:0",
-                      "--store", storeArg.c_str(), static_cast<char*>(nullptr));
-            else
-                execl(program.c_str(), program.c_str(), "serve", "--listen", "127.0.0.1:0",
-                      "--store", storeArg.c_str(), "--settings", settings.c_str(),
-                      static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        // The child announces its address on one line.
-        FILE* f = fdopen(out[0], "r");
-        char line[256] = {};
-        bool ok = f && fgets(line, sizeof line, f) != nullptr;
-        if (f) fclose(f);
-        std::string text = line;
-        size_t colon = text.rfind(':');
-        if (!ok || colon == std::string::npos) return false;
-        port_ = std::atoi(text.c_str() + colon + 1);
-        return port_ > 0;
-    }
-    void Kill() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    ~CloudProcess() { Kill(); }
-    int Port() const { return port_; }
-
-  private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
 
 // Runs twinsight-cloud with arguments and answers its exit status; what it
 // writes to stderr lands in *errors when given.
@@ -116,7 +66,7 @@ TEST(ProgramTest, SeedCommandLoadsAContentFolder) {
     EXPECT_EQ(RunProgram({"serve", "--bogus"}), 2);
 
     CloudProcess server;
-    ASSERT_TRUE(server.Start(store));
+    ASSERT_TRUE(server.Start({"--store", store}));
     httplib::Client client("127.0.0.1", server.Port());
     auto signUp = client.Post("/auth/signUp", R"({"email":"seed@example.com","password":"123456"})",
                               "application/json");
@@ -169,7 +119,7 @@ TEST_P(CrashTest, AcknowledgedWritesSurviveSigkill) {
     std::string settings = (dir.path() / "settings.json").string();
     std::ofstream(settings) << nlohmann::json({{"cloud", {{"fullSync", GetParam()}}}}).dump();
     CloudProcess first;
-    ASSERT_TRUE(first.Start(store, settings))
+    ASSERT_TRUE(first.Start({"--store", store.string(), "--settings", settings}))
         << "twinsight-cloud could not be started (TS_BINARY_DIR)";
     httplib::Client setup("127.0.0.1", first.Port());
     setup.set_read_timeout(30);
@@ -228,7 +178,8 @@ TEST_P(CrashTest, AcknowledgedWritesSurviveSigkill) {
     for (auto& t : writers) t.join();
 
     CloudProcess second;
-    ASSERT_TRUE(second.Start(store, settings)) << "the store did not reopen after the crash";
+    ASSERT_TRUE(second.Start({"--store", store.string(), "--settings", settings}))
+        << "the store did not reopen after the crash";
     httplib::Client reader("127.0.0.1", second.Port());
     reader.set_read_timeout(30);
     auto r = reader.Get(base + ".json", auth);

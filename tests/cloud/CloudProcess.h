@@ -1,0 +1,67 @@
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace twinsight::cloud::testing {
+
+// A twinsight-cloud child process ("serve" on a random port of 127.0.0.1),
+// killed with SIGKILL when the object goes away.
+class CloudProcess {
+  public:
+    // Starts `twinsight-cloud serve --listen 127.0.0.1:0 ARGS...` and waits for
+    // the line that names its address; false when it did not come.
+    bool Start(const std::vector<std::string>& args) {
+        const char* bin = std::getenv("TS_BINARY_DIR");
+        if (!bin) return false;
+        std::string program = std::string(bin) + "/twinsight-cloud";
+        std::vector<std::string> all = {program, "serve", "--listen", "127.0.0.1:0"};
+        all.insert(all.end(), args.begin(), args.end());
+        int out[2];
+        if (pipe(out) != 0) return false;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 2);
+            close(out[0]);
+            std::vector<char*> argv;
+            for (auto& a : all) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        // The child announces its address on one line.
+        FILE* f = fdopen(out[0], "r");
+        char line[256] = {};
+        bool ok = f && fgets(line, sizeof line, f) != nullptr;
+        if (f) fclose(f);
+        std::string text = line;
+        size_t colon = text.rfind(':');
+        if (!ok || colon == std::string::npos) return false;
+        port_ = std::atoi(text.c_str() + colon + 1);
+        return port_ > 0;
+    }
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    ~CloudProcess() { Kill(); }
+    int Port() const { return port_; }
+
+  private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace twinsight::cloud::testing
