@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/services/Utf8.h"
+
 namespace twinsight::cloud {
 
 namespace {
@@ -25,6 +27,7 @@ std::optional<std::filesystem::path> FileStorage::Resolve(const std::string& nam
         return std::nullopt;
     };
     if (name.empty() || name.size() > 1024) return fail("object name is empty or too long");
+    if (!Utf8::IsValid(name)) return fail("object name is not valid UTF-8");
     std::filesystem::path out = root_;
     size_t pos = 0;
     while (pos <= name.size()) {

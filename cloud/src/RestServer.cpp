@@ -8,6 +8,7 @@
 #include "AccessRules.h"
 #include "platform/Clock.h"
 #include "platform/services/CloudPath.h"
+#include "platform/services/Utf8.h"
 
 namespace twinsight::cloud {
 
@@ -24,7 +25,46 @@ class WideServer : public httplib::Server {
 
 void Error(httplib::Response& res, int status, const std::string& message) {
     res.status = status;
-    res.set_content(nlohmann::json({{"error", message}}).dump(), "application/json");
+    // A message may quote what the caller sent; malformed bytes become U+FFFD
+    // rather than an exception.
+    res.set_content(nlohmann::json({{"error", message}})
+                        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                    "application/json");
+}
+
+// Sends the answer prepared in res and then ends the connection: what follows
+// on it (a body never read, or not wholly) cannot be told from a next request.
+// The library keeps a connection open whatever the answer's headers say, but
+// closes it when a content provider cancels after writing.
+void AnswerThenClose(httplib::Response& res) {
+    auto body = std::make_shared<std::string>(std::move(res.body));
+    std::string type = res.get_header_value("Content-Type");
+    res.body.clear();
+    res.headers.erase("Content-Type");
+    res.set_header("Connection", "close");
+    res.set_content_provider(body->size(), type,
+                             [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 sink.write(body->data() + offset, length);
+                                 return false;
+                             });
+}
+
+TreeWrite WriteOf(const std::string& instance, const TreePath& path, nlohmann::json value) {
+    TreeWrite write;
+    write.instance = instance;
+    write.path = path;
+    write.value = std::move(value);
+    return write;
+}
+
+// Two different lengths leave the end of the body to guesswork (and a body
+// smuggled past one reader as a request of its own): refused, as HTTP asks.
+bool AmbiguousLength(const httplib::Request& req) {
+    size_t count = req.get_header_value_count("Content-Length");
+    for (size_t i = 1; i < count; ++i)
+        if (req.get_header_value("Content-Length", i) != req.get_header_value("Content-Length"))
+            return true;
+    return false;
 }
 
 void Json(httplib::Response& res, const nlohmann::json& body, int status = 200) {
@@ -61,8 +101,13 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
     server_->set_read_timeout(10);
     server_->set_write_timeout(5);
     server_->set_tcp_nodelay(true);
-    server_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    server_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         tRequestStart = std::chrono::steady_clock::now();
+        if (AmbiguousLength(req)) {
+            Error(res, 400, "conflicting Content-Length headers");
+            AnswerThenClose(res);
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server_->set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
@@ -74,7 +119,8 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
         }
     });
     server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return;
+        // Answers of our own have a body, or (when they close the connection) a provider of it.
+        if (!res.body.empty() || res.get_header_value("Connection") == "close") return;
         std::string message = res.status == 413   ? "request body too large"
                               : res.status == 404 ? "no such endpoint"
                                                   : "request failed";
@@ -132,19 +178,47 @@ void RestServer::Stop() {
 
 void RestServer::Route() {
     auto& svr = *server_;
-    auto db = [this](const httplib::Request& req, httplib::Response& res) {
-        HandleDb(req, res, req.method);
+    // Requests with a body read it through a content reader, so it arrives
+    // whole whatever the content type says: the HTTP library would cap a form
+    // body at 8 KB and split it into parameters.
+    auto withBody = [this](size_t limit, auto handle) {
+        return [this, limit, handle](const httplib::Request& req, httplib::Response& res,
+                                     const httplib::ContentReader& content) {
+            std::string body;
+            if (ReadBody(req, res, content, limit, &body)) handle(req, res, body);
+        };
     };
-    svr.Get(R"(/db/(.*))", db);
-    svr.Put(R"(/db/(.*))", db);
-    svr.Patch(R"(/db/(.*))", db);
-    svr.Post(R"(/db/(.*))", db);
-    svr.Delete(R"(/db/(.*))", db);
-    svr.Post(R"(/auth/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
-        HandleAuth(req, res, req.matches[1]);
+    const size_t bodyLimit = s_.options->maxBodyBytes;
+    const char* dbPattern = R"(/db/(.*))";
+    // GET, and HEAD, which the library routes here and answers without the body.
+    svr.Get(dbPattern, [this](const httplib::Request& req, httplib::Response& res) {
+        if (auto target = DbTargetOf(req, res)) DbRead(req, res, *target);
     });
+    svr.Put(dbPattern, withBody(bodyLimit, [this](const httplib::Request& req,
+                                                  httplib::Response& res, const std::string& body) {
+                if (auto target = DbTargetOf(req, res)) DbSet(res, *target, body);
+            }));
+    svr.Patch(dbPattern,
+              withBody(bodyLimit, [this](const httplib::Request& req, httplib::Response& res,
+                                         const std::string& body) {
+                  if (auto target = DbTargetOf(req, res)) DbUpdate(res, *target, body);
+              }));
+    svr.Post(dbPattern,
+             withBody(bodyLimit, [this](const httplib::Request& req, httplib::Response& res,
+                                        const std::string& body) {
+                 if (auto target = DbTargetOf(req, res)) DbPush(res, *target, body);
+             }));
+    svr.Delete(dbPattern, withBody(bodyLimit, [this](const httplib::Request& req,
+                                                     httplib::Response& res, const std::string&) {
+                   if (auto target = DbTargetOf(req, res)) DbDelete(res, *target);
+               }));
+    svr.Post(R"(/auth/(\w+))",
+             withBody(bodyLimit, [this](const httplib::Request& req, httplib::Response& res,
+                                        const std::string& body) {
+                 HandleAuth(req, res, req.matches[1], body);
+             }));
     svr.Get("/auth/account", [this](const httplib::Request& req, httplib::Response& res) {
-        HandleAuth(req, res, "account");
+        HandleAuth(req, res, "account", "");
     });
     svr.Get(R"(/storage/url/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
         HandleStorageUrl(req, res);
@@ -152,12 +226,14 @@ void RestServer::Route() {
     svr.Get(R"(/storage/o/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
         HandleStorageGet(req, res);
     });
-    svr.Put(R"(/storage/o/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-        HandleStoragePut(req, res);
-    });
+    svr.Put(R"(/storage/o/(.+))",
+            withBody(s_.options->maxUploadBytes,
+                     [this](const httplib::Request& req, httplib::Response& res,
+                            const std::string& body) { HandleStoragePut(req, res, body); }));
     svr.Post(
         R"(/functions/([A-Za-z0-9_]+))",
-        [this](const httplib::Request& req, httplib::Response& res) { HandleFunction(req, res); });
+        withBody(bodyLimit, [this](const httplib::Request& req, httplib::Response& res,
+                                   const std::string& body) { HandleFunction(req, res, body); }));
     svr.Get("/identity/me", [this](const httplib::Request& req, httplib::Response& res) {
         HandleIdentity(req, res);
     });
@@ -178,85 +254,153 @@ void RestServer::Route() {
     });
 }
 
-void RestServer::HandleDb(const httplib::Request& req, httplib::Response& res,
-                          const std::string& method) {
+bool RestServer::ReadBody(const httplib::Request& req, httplib::Response& res,
+                          const httplib::ContentReader& content, size_t limit, std::string* body) {
+    // The library has no reader for these without a part handler; bodies here
+    // are JSON (or an image for an upload), never forms in parts.
+    if (req.is_multipart_form_data()) {
+        Error(res, 415, "multipart bodies are not accepted; send the JSON value as the body");
+        return false;
+    }
+    bool tooLarge = false;
+    bool complete = content([&](const char* data, size_t length) {
+        // Read on to the end even when too large, so the connection stays in step.
+        if (body->size() + length > limit) tooLarge = true;
+        if (!tooLarge) body->append(data, length);
+        return true;
+    });
+    if (!complete) {
+        Error(res, res.status == 413 ? 413 : 400,
+              res.status == 413 ? "request body too large" : "request body incomplete");
+        AnswerThenClose(res);
+        return false;
+    }
+    if (tooLarge) {
+        Error(res, 413, "request body larger than " + std::to_string(limit) + " bytes");
+        return false;
+    }
+    return true;
+}
+
+std::optional<RestServer::DbTarget> RestServer::DbTargetOf(const httplib::Request& req,
+                                                           httplib::Response& res) const {
     // /db/<instance>/<path>.json, or /db/<instance>.json for the root.
     std::string rest = req.matches[1];
+    if (!Utf8::IsValid(rest)) {
+        Error(res, 400, "a database path must be valid UTF-8");
+        return std::nullopt;
+    }
     const std::string suffix = ".json";
     if (rest.size() < suffix.size() ||
-        rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return Error(res, 400, "a database path must end in .json");
+        rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        Error(res, 400, "a database path must end in .json");
+        return std::nullopt;
+    }
     rest.resize(rest.size() - suffix.size());
     size_t slash = rest.find('/');
-    std::string instance = rest.substr(0, slash);
-    std::string pathText = slash == std::string::npos ? "" : rest.substr(slash + 1);
-    if (!AccessRules::IsPublicInstance(instance))
-        return Error(res, 404, "unknown database \"" + instance + "\"");
+    DbTarget target;
+    target.instance = rest.substr(0, slash);
+    if (!AccessRules::IsPublicInstance(target.instance)) {
+        Error(res, 404, "unknown database \"" + target.instance + "\"");
+        return std::nullopt;
+    }
     std::string why;
-    auto path = TreePath::Parse(pathText, &why);
-    if (!path) return Error(res, 400, "bad path: " + why);
-    std::string uid = UserOf(req);
+    auto path = TreePath::Parse(slash == std::string::npos ? "" : rest.substr(slash + 1), &why);
+    if (!path) {
+        Error(res, 400, "bad path: " + why);
+        return std::nullopt;
+    }
+    target.path = std::move(*path);
+    target.uid = UserOf(req);
+    return target;
+}
 
-    if (method == "GET") {
-        AccessVerdict verdict = AccessRules::CheckRead(instance, *path, uid);
-        if (!verdict.allowed) return Error(res, verdict.status, verdict.message);
-        if (req.get_header_value("Accept").find("text/event-stream") != std::string::npos)
-            return Stream(instance, *path, res);
-        auto value = s_.store->Read(instance, *path, &why);
-        if (!value) return Error(res, 500, why);
-        return Json(res, *value);
+void RestServer::DbRead(const httplib::Request& req, httplib::Response& res,
+                        const DbTarget& target) {
+    AccessVerdict verdict = AccessRules::CheckRead(target.instance, target.path, target.uid);
+    if (!verdict.allowed) return Error(res, verdict.status, verdict.message);
+    if (req.method == "GET" &&
+        req.get_header_value("Accept").find("text/event-stream") != std::string::npos)
+        return Stream(target.instance, target.path, res);
+    std::string why;
+    auto value = s_.store->Read(target.instance, target.path, &why);
+    if (!value) return Error(res, 500, why);
+    Json(res, *value);
+}
+
+std::optional<nlohmann::json> RestServer::DbValueOf(httplib::Response& res, const std::string& body,
+                                                    bool membersArePaths) {
+    std::string why;
+    auto value = TreeJson::Parse(body, &why);
+    if (!value) {
+        Error(res, 400, why);
+        return std::nullopt;
     }
-    if (req.body.size() > s_.options->maxBodyBytes)
-        return Error(res, 413, "request body too large");
-    TreeWrite write;
-    write.instance = instance;
-    write.path = *path;
-    bool isPush = false;
-    if (method == "DELETE") {
-        write.value = nullptr;
+    // PATCH member names are paths and are checked by DbUpdate; their values,
+    // and every other body, must hold only legal keys.
+    bool ok = true;
+    if (membersArePaths && value->is_object()) {
+        for (auto it = value->begin(); ok && it != value->end(); ++it)
+            ok = TreePath::ValidateValueKeys(it.value(), &why);
     } else {
-        auto body = TreeJson::Parse(req.body, &why);
-        if (!body) return Error(res, 400, why);
-        // PATCH member names are paths and are checked below; their values, and
-        // every other body, must hold only legal keys.
-        bool ok = true;
-        if (method == "PATCH" && body->is_object()) {
-            for (auto it = body->begin(); ok && it != body->end(); ++it)
-                ok = TreePath::ValidateValueKeys(it.value(), &why);
-        } else {
-            ok = TreePath::ValidateValueKeys(*body, &why);
-        }
-        if (!ok) return Error(res, 400, "bad key: " + why);
-        write.value = std::move(*body);
+        ok = TreePath::ValidateValueKeys(*value, &why);
     }
-    if (method == "PATCH") {
-        if (!write.value.is_object()) return Error(res, 400, "PATCH needs an object");
-        std::vector<TreePath> members;
-        for (auto it = write.value.begin(); it != write.value.end(); ++it) {
-            auto member = TreePath::Parse(it.key(), &why);
-            if (!member || member->IsRoot())
-                return Error(res, 400, "bad key: " + (member ? "empty" : why));
-            for (const auto& other : members)
-                if (member->StartsWith(other) || other.StartsWith(*member))
-                    return Error(res, 400, "PATCH members overlap: " + it.key());
-            members.push_back(*member);
-        }
-        write.kind = TreeWrite::Kind::Update;
+    if (!ok) {
+        Error(res, 400, "bad key: " + why);
+        return std::nullopt;
     }
-    std::string pushKey;
-    if (method == "POST") {
-        isPush = true;
-        int64_t ms = static_cast<int64_t>(s_.options->clock->UnixSeconds() * 1000.0);
-        pushKey = s_.pushKeys->Next(ms);
-        write.path = write.path.Child(pushKey);
+    return value;
+}
+
+void RestServer::DbSet(httplib::Response& res, const DbTarget& target, const std::string& body) {
+    auto value = DbValueOf(res, body, false);
+    if (!value) return;
+    nlohmann::json echo = *value;
+    CommitDbWrite(res, target.uid, WriteOf(target.instance, target.path, std::move(*value)), false,
+                  std::move(echo));
+}
+
+void RestServer::DbUpdate(httplib::Response& res, const DbTarget& target, const std::string& body) {
+    auto value = DbValueOf(res, body, true);
+    if (!value) return;
+    if (!value->is_object()) return Error(res, 400, "PATCH needs an object");
+    std::vector<TreePath> members;
+    std::string why;
+    for (auto it = value->begin(); it != value->end(); ++it) {
+        auto member = TreePath::Parse(it.key(), &why);
+        if (!member || member->IsRoot())
+            return Error(res, 400, "bad key: " + (member ? "empty" : why));
+        for (const auto& other : members)
+            if (member->StartsWith(other) || other.StartsWith(*member))
+                return Error(res, 400, "PATCH members overlap: " + it.key());
+        members.push_back(*member);
     }
+    nlohmann::json echo = *value;
+    TreeWrite write = WriteOf(target.instance, target.path, std::move(*value));
+    write.kind = TreeWrite::Kind::Update;
+    CommitDbWrite(res, target.uid, std::move(write), false, std::move(echo));
+}
+
+void RestServer::DbPush(httplib::Response& res, const DbTarget& target, const std::string& body) {
+    auto value = DbValueOf(res, body, false);
+    if (!value) return;
+    int64_t ms = static_cast<int64_t>(s_.options->clock->UnixSeconds() * 1000.0);
+    std::string pushKey = s_.pushKeys->Next(ms);
+    CommitDbWrite(res, target.uid,
+                  WriteOf(target.instance, target.path.Child(pushKey), std::move(*value)), true,
+                  nlohmann::json({{"name", pushKey}}));
+}
+
+void RestServer::DbDelete(httplib::Response& res, const DbTarget& target) {
+    CommitDbWrite(res, target.uid, WriteOf(target.instance, target.path, nullptr), false, nullptr);
+}
+
+void RestServer::CommitDbWrite(httplib::Response& res, const std::string& uid, TreeWrite write,
+                               bool isPush, nlohmann::json echo) {
     AccessVerdict verdict = AccessRules::CheckWrite(write, uid, isPush);
     if (!verdict.allowed) return Error(res, verdict.status, verdict.message);
     TreeRequest request;
     request.conditions = std::move(verdict.conditions);
-    nlohmann::json echo = method == "POST"     ? nlohmann::json({{"name", pushKey}})
-                          : method == "DELETE" ? nlohmann::json()
-                                               : write.value;
     request.writes.push_back(std::move(write));
     TreeOutcome outcome = s_.writes->Apply(std::move(request));
     if (!outcome.applied) {
@@ -297,13 +441,11 @@ void RestServer::Stream(const std::string& instance, const TreePath& path, httpl
 }
 
 void RestServer::HandleAuth(const httplib::Request& req, httplib::Response& res,
-                            const std::string& call) {
-    if (req.body.size() > s_.options->maxBodyBytes)
-        return Error(res, 413, "request body too large");
+                            const std::string& call, const std::string& text) {
     nlohmann::json body = nlohmann::json::object();
     if (call != "account" && call != "delete") {
         std::string why;
-        auto parsed = TreeJson::Parse(req.body, &why);
+        auto parsed = TreeJson::Parse(text, &why);
         if (!parsed || !parsed->is_object()) {
             res.status = 400;
             res.set_content(
@@ -370,21 +512,20 @@ void RestServer::HandleStorageGet(const httplib::Request& req, httplib::Response
     res.set_content(std::move(*bytes), FileStorage::ContentType(name));
 }
 
-void RestServer::HandleStoragePut(const httplib::Request& req, httplib::Response& res) {
+void RestServer::HandleStoragePut(const httplib::Request& req, httplib::Response& res,
+                                  const std::string& body) {
     std::string uid = UserOf(req);
     if (uid.empty()) return Error(res, 401, "sign-in required");
     std::string name = req.matches[1];
     if (name != "users_images/custom/" + uid + ".jpg")
         return Error(res, 403,
                      "permission denied: only users_images/custom/<own uid>.jpg may be uploaded");
-    if (req.body.size() > s_.options->maxUploadBytes)
-        return Error(res, 413, "upload larger than the limit");
-    if (req.body.size() < 3 || static_cast<unsigned char>(req.body[0]) != 0xFF ||
-        static_cast<unsigned char>(req.body[1]) != 0xD8)
+    if (body.size() < 3 || static_cast<unsigned char>(body[0]) != 0xFF ||
+        static_cast<unsigned char>(body[1]) != 0xD8)
         return Error(res, 400, "upload is not a JPEG image");
     std::string why;
-    if (!s_.storage->Write(name, req.body, &why)) return Error(res, 500, why);
-    Json(res, {{"name", name}, {"size", req.body.size()}});
+    if (!s_.storage->Write(name, body, &why)) return Error(res, 500, why);
+    Json(res, {{"name", name}, {"size", body.size()}});
 }
 
 void RestServer::HandleIdentity(const httplib::Request& req, httplib::Response& res) {
@@ -406,15 +547,14 @@ void RestServer::HandleIdentity(const httplib::Request& req, httplib::Response& 
                {"picture", {{"data", {{"is_silhouette", url.empty()}, {"url", url}}}}}});
 }
 
-void RestServer::HandleFunction(const httplib::Request& req, httplib::Response& res) {
+void RestServer::HandleFunction(const httplib::Request& req, httplib::Response& res,
+                                const std::string& text) {
     std::string uid = UserOf(req);
     if (uid.empty()) return Error(res, 401, "sign-in required");
-    if (req.body.size() > s_.options->maxBodyBytes)
-        return Error(res, 413, "request body too large");
     nlohmann::json data;
-    if (!req.body.empty()) {
+    if (!text.empty()) {
         std::string why;
-        auto body = TreeJson::Parse(req.body, &why);
+        auto body = TreeJson::Parse(text, &why);
         if (!body) return Error(res, 400, why);
         if (body->is_object() && body->contains("data")) data = (*body)["data"];
     }

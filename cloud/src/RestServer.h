@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,7 @@
 
 namespace httplib {
 class Server;
+class ContentReader;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -50,15 +52,40 @@ class RestServer {
     void Stop();
 
   private:
+    // Where a database request points, and who asks.
+    struct DbTarget {
+        std::string instance;
+        TreePath path;
+        std::string uid;
+    };
+
     void Route();
     std::string UserOf(const httplib::Request& req) const;
-    void HandleDb(const httplib::Request& req, httplib::Response& res, const std::string& method);
+    // Reads the whole body (at most limit bytes) into *body; false once it has answered an error.
+    bool ReadBody(const httplib::Request& req, httplib::Response& res,
+                  const httplib::ContentReader& content, size_t limit, std::string* body);
+    // The target of /db/<instance>/<path>.json; nullopt once it has answered an error.
+    std::optional<DbTarget> DbTargetOf(const httplib::Request& req, httplib::Response& res) const;
+    // A write body with only legal keys (PATCH member names are paths, checked by DbUpdate).
+    std::optional<nlohmann::json> DbValueOf(httplib::Response& res, const std::string& body,
+                                            bool membersArePaths);
+    void DbRead(const httplib::Request& req, httplib::Response& res, const DbTarget& target);
+    void DbSet(httplib::Response& res, const DbTarget& target, const std::string& body);
+    void DbUpdate(httplib::Response& res, const DbTarget& target, const std::string& body);
+    void DbPush(httplib::Response& res, const DbTarget& target, const std::string& body);
+    void DbDelete(httplib::Response& res, const DbTarget& target);
+    // Checks the access rules and applies one write; answers echo once it is on disk.
+    void CommitDbWrite(httplib::Response& res, const std::string& uid, TreeWrite write, bool isPush,
+                       nlohmann::json echo);
     void Stream(const std::string& instance, const TreePath& path, httplib::Response& res);
-    void HandleAuth(const httplib::Request& req, httplib::Response& res, const std::string& call);
+    void HandleAuth(const httplib::Request& req, httplib::Response& res, const std::string& call,
+                    const std::string& body);
     void HandleStorageUrl(const httplib::Request& req, httplib::Response& res);
     void HandleStorageGet(const httplib::Request& req, httplib::Response& res);
-    void HandleStoragePut(const httplib::Request& req, httplib::Response& res);
-    void HandleFunction(const httplib::Request& req, httplib::Response& res);
+    void HandleStoragePut(const httplib::Request& req, httplib::Response& res,
+                          const std::string& body);
+    void HandleFunction(const httplib::Request& req, httplib::Response& res,
+                        const std::string& body);
     void HandleIdentity(const httplib::Request& req, httplib::Response& res);
 
     RestServices s_;

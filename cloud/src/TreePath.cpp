@@ -10,8 +10,10 @@ namespace twinsight::cloud {
 
 namespace {
 
-void DumpInto(const nlohmann::json& value, std::string& out) {
-    if (value.is_object()) {
+void DumpInto(const nlohmann::json& value, std::string& out, size_t depth) {
+    if ((value.is_object() || value.is_array()) && depth >= TreeValues::kMaxWalkDepth) {
+        out += "null";
+    } else if (value.is_object()) {
         std::vector<const std::string*> keys;
         keys.reserve(value.size());
         for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(&it.key());
@@ -26,14 +28,14 @@ void DumpInto(const nlohmann::json& value, std::string& out) {
             out +=
                 nlohmann::json(*key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             out += ':';
-            DumpInto(value.at(*key), out);
+            DumpInto(value.at(*key), out, depth + 1);
         }
         out += '}';
     } else if (value.is_array()) {
         out += '[';
         for (size_t i = 0; i < value.size(); ++i) {
             if (i) out += ',';
-            DumpInto(value[i], out);
+            DumpInto(value[i], out, depth + 1);
         }
         out += ']';
     } else {
@@ -55,14 +57,19 @@ std::optional<TreePath> TreePath::Parse(std::string_view text, std::string* erro
 }
 
 bool TreePath::ValidateValueKeys(const nlohmann::json& value, std::string* error) {
-    if (value.is_object()) {
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (!TreeKeys::IsValid(it.key(), error)) return false;
-            if (!ValidateValueKeys(it.value(), error)) return false;
+    // An explicit stack: the value may come from anywhere.
+    std::vector<const nlohmann::json*> pending{&value};
+    while (!pending.empty()) {
+        const nlohmann::json* node = pending.back();
+        pending.pop_back();
+        if (node->is_object()) {
+            for (auto it = node->begin(); it != node->end(); ++it) {
+                if (!TreeKeys::IsValid(it.key(), error)) return false;
+                pending.push_back(&it.value());
+            }
+        } else if (node->is_array()) {
+            for (const auto& item : *node) pending.push_back(&item);
         }
-    } else if (value.is_array()) {
-        for (const auto& item : value)
-            if (!ValidateValueKeys(item, error)) return false;
     }
     return true;
 }
@@ -104,7 +111,7 @@ std::string TreePath::EventText() const {
 
 std::string TreeJson::Dump(const nlohmann::json& value) {
     std::string out;
-    DumpInto(value, out);
+    DumpInto(value, out, 0);
     return out;
 }
 
@@ -122,12 +129,7 @@ nlohmann::json TreeJson::At(const nlohmann::json& value, const TreePath& path) {
 }
 
 std::optional<nlohmann::json> TreeJson::Parse(const std::string& text, std::string* error) {
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) {
-        if (error) *error = "invalid JSON body";
-        return std::nullopt;
-    }
-    return value;
+    return TreeValues::Parse(text, TreeValues::kMaxValueDepth, error);
 }
 
 }  // namespace twinsight::cloud

@@ -52,7 +52,8 @@ class TreeJson {
     static nlohmann::json Normalize(const nlohmann::json& value);
     // The child of value at path, or null.
     static nlohmann::json At(const nlohmann::json& value, const TreePath& path);
-    // Parses untrusted text; nullopt (with *error) when malformed.
+    // Parses untrusted text (see TreeValues::Parse): nullopt (with *error) when
+    // malformed, followed by anything, or nested deeper than a client may write.
     static std::optional<nlohmann::json> Parse(const std::string& text, std::string* error);
 };
 

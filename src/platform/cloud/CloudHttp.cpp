@@ -9,6 +9,7 @@
 
 #include "platform/engine/Dispatcher.h"
 #include "platform/services/HttpClient.h"
+#include "platform/services/TreeValues.h"
 
 namespace twinsight {
 
@@ -36,8 +37,11 @@ CloudHttpAnswer AnswerFrom(HttpResponse response) {
     CloudHttpAnswer answer;
     answer.status = response.error == HttpError::None ? response.status : 0;
     answer.body = std::move(response.body);
-    answer.json = answer.body.empty() ? nlohmann::json(nlohmann::json::value_t::discarded)
-                                      : nlohmann::json::parse(answer.body, nullptr, false);
+    // Answers are read as bounded as requests: a node of the tree at most, wrapped once.
+    auto parsed = answer.body.empty()
+                      ? std::nullopt
+                      : TreeValues::Parse(answer.body, TreeValues::kMaxTreeDepth + 1, nullptr);
+    answer.json = parsed ? std::move(*parsed) : nlohmann::json(nlohmann::json::value_t::discarded);
     if (response.error != HttpError::None) {
         answer.result = TransportFailure(response);
     } else if (answer.status < 200 || answer.status >= 300) {

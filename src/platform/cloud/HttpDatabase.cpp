@@ -2,6 +2,7 @@
 
 #include "platform/engine/Dispatcher.h"
 #include "platform/services/CloudPath.h"
+#include "platform/services/TreeValues.h"
 
 namespace twinsight {
 
@@ -142,10 +143,10 @@ void HttpDatabase::OnStreamBytes(ListenerId id, const std::string& bytes) {
                                                          CloudResult::kCodeNetwork, text));
         }
         if (event.name != "put" && event.name != "patch") continue;
-        nlohmann::json data = nlohmann::json::parse(event.data, nullptr, false);
-        bool applied =
-            !data.is_discarded() && (event.name == "put" ? listener->value.ApplyPut(data)
-                                                         : listener->value.ApplyPatch(data));
+        // {"path": ..., "data": <a node of the tree>}: one level above the deepest node.
+        auto data = TreeValues::Parse(event.data, TreeValues::kMaxTreeDepth + 1, nullptr);
+        bool applied = data && (event.name == "put" ? listener->value.ApplyPut(*data)
+                                                    : listener->value.ApplyPatch(*data));
         if (!applied) {
             return FailListener(id, CloudResult::Failure(
                                         CloudErrorKind::BadAnswer, CloudResult::kCodeBadAnswer,

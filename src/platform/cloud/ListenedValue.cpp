@@ -12,7 +12,8 @@ namespace {
 
 std::vector<std::string> Segments(const std::string& path, bool& ok) {
     std::vector<std::string> out = CloudPath::Split(path);
-    ok = true;
+    // No node of the tree lies deeper; a longer path is not the cloud's.
+    ok = out.size() <= TreeValues::kMaxTreeDepth;
     for (const auto& segment : out)
         if (!TreeKeys::IsValid(segment)) ok = false;
     return out;

@@ -1,5 +1,7 @@
 #include "platform/services/TreeKeys.h"
 
+#include "platform/services/Utf8.h"
+
 namespace twinsight {
 
 bool TreeKeys::IsValid(std::string_view key, std::string* error) {
@@ -10,6 +12,9 @@ bool TreeKeys::IsValid(std::string_view key, std::string* error) {
     if (key.empty()) return fail("empty key");
     if (key == "..") return fail("path may not contain \"..\"");
     if (key.size() > 768) return fail("key longer than 768 bytes");
+    // Checked before the key is quoted in any message: such a key could be
+    // stored, but never be read back by its name.
+    if (!Utf8::IsValid(key)) return fail("key is not valid UTF-8");
     for (unsigned char c : key) {
         if (c < 0x20 || c == 0x7f) return fail("key contains a control character");
         if (c == '.' || c == '$' || c == '#' || c == '[' || c == ']' || c == '/')

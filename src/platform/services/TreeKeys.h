@@ -12,8 +12,9 @@ namespace twinsight {
 // are listed in (whole numbers first, by value, then the rest by bytes).
 class TreeKeys {
   public:
-    // True when the key may name a child: not empty, at most 768 bytes, no
-    // control characters and none of . $ # [ ] /. *error (when given) says why not.
+    // True when the key may name a child: not empty, at most 768 bytes, valid
+    // UTF-8, no control characters and none of . $ # [ ] /. *error (when given)
+    // says why not.
     static bool IsValid(std::string_view key, std::string* error = nullptr);
     // The value of a key that reads as a whole number ("7", "-3"; not "07",
     // "-0", "+1" or more than 18 characters, so it fits 64 bits).

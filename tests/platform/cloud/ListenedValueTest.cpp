@@ -73,6 +73,11 @@ TEST(ListenedValue, RejectsMalformedEventData) {
     EXPECT_FALSE(value.ApplyPut(json::parse(R"({"path":3,"data":1})")));
     EXPECT_FALSE(value.ApplyPatch(json::parse(R"({"path":"/","data":[1]})")));
     EXPECT_FALSE(value.ApplyPatch(json::parse(R"({"path":"/","data":{"a$":1}})")));
+    // Deeper than any node of the tree: once a stack overflow of the game.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "/a";
+    EXPECT_FALSE(value.ApplyPut(json{{"path", deep}, {"data", 1}}));
+    EXPECT_FALSE(value.ApplyPatch(json{{"path", "/"}, {"data", {{deep.substr(1), 1}}}}));
     EXPECT_TRUE(value.Value().is_null());
 }
 

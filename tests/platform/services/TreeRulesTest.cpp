@@ -37,6 +37,12 @@ TEST(TreeKeys, TellsLegalKeysFromIllegalOnes) {
         {"tab\there", false},
         {std::string("\x7f"), false},
         {std::string(769, 'k'), false},
+        {"Grüße", true},
+        {"\xff", false},              // not UTF-8 at all
+        {"a\xc3", false},             // cut short
+        {"\xc0\xaf", false},          // overlong "/"
+        {"\xed\xa0\x80", false},      // a surrogate
+        {"\xf4\x90\x80\x80", false},  // beyond U+10FFFF
     };
     for (const auto& c : cases) {
         std::string error;
@@ -44,6 +50,57 @@ TEST(TreeKeys, TellsLegalKeysFromIllegalOnes) {
         EXPECT_EQ(error.empty(), c.valid) << "a refusal says why: \"" << c.key << '"';
     }
     EXPECT_FALSE(TreeKeys::IsValid("a.b")) << "the reason is optional";
+}
+
+TEST(TreeValues, ParsesOnlyOneBoundedValueOfTheWholeText) {
+    struct Case {
+        std::string text;
+        bool accepted;
+    };
+    auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const Case cases[] = {
+        {R"({"a":[1,{"b":"[[[[["}]})", true},
+        {nested(TreeValues::kMaxValueDepth), true},
+        {nested(TreeValues::kMaxValueDepth + 1), false},
+        {nested(200000), false},
+        {std::string("null\0garbage", 12), false},
+        {std::string("\0", 1), false},
+        {"1 2", false},
+        {"\"\\\"[\"", true},  // an escaped quote does not end the string
+        {"", false},
+        {"\"\xff\"", false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto value = TreeValues::Parse(c.text, TreeValues::kMaxValueDepth, &error);
+        EXPECT_EQ(value.has_value(), c.accepted) << c.text.substr(0, 40);
+        EXPECT_EQ(error.empty(), c.accepted) << c.text.substr(0, 40);
+    }
+}
+
+TEST(TreeValues, WalksStopAtABoundedDepth) {
+    // Built by hand, never parsed: the walks must hold on their own.
+    auto chain = [](json leaf, bool lists) {
+        for (int i = 0; i < 100000; ++i) {
+            json wrapper = lists ? json::array() : json::object();
+            if (lists)
+                wrapper.push_back(std::move(leaf));
+            else
+                wrapper["0"] = std::move(leaf);
+            leaf = std::move(wrapper);
+        }
+        return leaf;
+    };
+    // What lies beyond the bound is dropped, and with it the levels it leaves empty.
+    EXPECT_TRUE(TreeValues::Normalize(chain(1, true)).is_null());
+    json lists = TreeValues::ArraysFromObjects(chain(1, false));
+    size_t depth = 0;
+    for (const json* node = &lists; node->is_array(); node = &(*node)[0]) ++depth;
+    EXPECT_EQ(depth, TreeValues::kMaxWalkDepth);
+    // Within the bound nothing is lost.
+    json shallow = TreeValues::Parse(std::string(64, '[') + "7" + std::string(64, ']'), 64, nullptr)
+                       .value_or(json());
+    EXPECT_EQ(TreeValues::ArraysFromObjects(TreeValues::Normalize(shallow)), shallow);
 }
 
 TEST(TreeKeys, ReadsOnlyPlainWholeNumbers) {
