@@ -68,9 +68,9 @@ TEST_F(RequestInputTest, DeepValuesAreRefusedBeforeAnyWork) {
               400);
     EXPECT_EQ(Send("POST", base_ + "/log.json", nested(33), me_.token).status, 400);
     // Brackets inside strings are text, not nesting.
-    EXPECT_EQ(Send("PUT", base_ + "/text.json", "\"" + std::string(100, '[') + "\"", me_.token)
-                  .status,
-              200);
+    EXPECT_EQ(
+        Send("PUT", base_ + "/text.json", "\"" + std::string(100, '[') + "\"", me_.token).status,
+        200);
     // The deepest value a client may write is stored and read back whole.
     ASSERT_EQ(Send("PUT", base_ + "/deep.json", nested(32), me_.token).status, 200);
     nlohmann::json back = Send("GET", base_ + "/deep.json", "", me_.token).json;
@@ -130,8 +130,9 @@ TEST_F(RequestInputTest, ConflictingContentLengthsAreRefused) {
         EXPECT_EQ(Stored(), nlohmann::json({{"coins", 5}}));
     }
     // The same length twice is no ambiguity.
-    std::string answer = Raw(Head(base_ + "/n.json", "Content-Length: 1\r\nContent-Length: 1\r\n"
-                                                     "Connection: close\r\n") +
+    std::string answer = Raw(Head(base_ + "/n.json",
+                                  "Content-Length: 1\r\nContent-Length: 1\r\n"
+                                  "Connection: close\r\n") +
                              "7");
     EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
 }
