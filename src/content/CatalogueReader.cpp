@@ -5,12 +5,12 @@
 
 namespace twinsight {
 
-void CatalogueReader::Read(const DatabaseReference& node, std::weak_ptr<bool> alive,
+void CatalogueReader::Read(const DatabaseReference& node, Lifetime::Token alive,
                            std::function<std::string(const nlohmann::json& value)> load,
                            std::function<void(bool status)> onComplete) {
     node.GetValue(
         [alive, load, onComplete](const CloudResult& result, const DataSnapshot& snapshot) {
-            if (alive.expired()) return;
+            if (alive.Expired()) return;
             if (result.IsFaulted() || result.IsCanceled()) {
                 Log::Info((result.IsFaulted() ? "IsFaulted " : "IsCanceled ") + result.message);
                 if (onComplete) onComplete(false);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/Lifetime.h"
 #include "platform/cloud/DatabaseReference.h"
 
 namespace twinsight {
@@ -15,9 +16,9 @@ namespace twinsight {
 class CatalogueReader {
   public:
     // `load` gets the node's value (null when absent) and returns the log
-    // line to write ("games loaded: 4"). Nothing runs once `alive` expired
+    // line to write ("games loaded: 4"). Nothing runs once `alive` has expired
     // (the catalogue went away before the answer).
-    static void Read(const DatabaseReference& node, std::weak_ptr<bool> alive,
+    static void Read(const DatabaseReference& node, Lifetime::Token alive,
                      std::function<std::string(const nlohmann::json& value)> load,
                      std::function<void(bool status)> onComplete);
 };

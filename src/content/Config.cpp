@@ -132,9 +132,8 @@ void Config::fech(OnComplete onComplete) {
 void Config::StartFeth(OnComplete onComplete) {
     for (const auto& loader : loaders) {
         if (loader->completed) continue;
-        std::weak_ptr<bool> alive = alive_;
-        loader->Start([this, alive, onComplete] {
-            if (alive.expired()) return;
+        loader->Start([this, alive = lifetime_.Watch(), onComplete] {
+            if (alive.Expired()) return;
             StartFeth(onComplete);
         });
         return;

@@ -22,6 +22,7 @@
 #include "content/StarChest.h"
 #include "content/TournamentRewards.h"
 #include "content/Version.h"
+#include "platform/Lifetime.h"
 #include "platform/cloud/DatabaseReference.h"
 
 namespace twinsight {
@@ -124,7 +125,7 @@ class Config {
     ConfigLoader::Handler ScalarKey(T& field, T def);
 
     // Dies with the object, so late database answers do not touch it.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight

@@ -10,7 +10,7 @@ namespace twinsight {
 
 void GameManager::fech(OnComplete onComplete) {
     CatalogueReader::Read(
-        Config::CONFIG_REFERENCE().Child("games_v1").Child("default"), alive_,
+        Config::CONFIG_REFERENCE().Child("games_v1").Child("default"), lifetime_.Watch(),
         [this](const nlohmann::json& value) {
             Load(value);
             return "games loaded: " + std::to_string(games.size());

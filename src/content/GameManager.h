@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "match/Game.h"
+#include "platform/Lifetime.h"
 
 namespace twinsight {
 
@@ -32,7 +33,7 @@ class GameManager {
 
   private:
     // Dies with the object, so a late database answer does not touch it.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight

@@ -12,7 +12,7 @@ namespace twinsight {
 
 void IslandManager::fech(OnComplete onComplete) {
     CatalogueReader::Read(
-        Config::CONFIG_REFERENCE().Child("islands_v2"), alive_,
+        Config::CONFIG_REFERENCE().Child("islands_v2"), lifetime_.Watch(),
         [this](const nlohmann::json& value) {
             Load(value);
             return "islands loaded: " + std::to_string(islands.size());

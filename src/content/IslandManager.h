@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/IslandProperty.h"
+#include "platform/Lifetime.h"
 
 namespace twinsight {
 
@@ -36,7 +37,7 @@ class IslandManager {
 
   private:
     // Dies with the object, so a late database answer does not touch it.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
     // The islands by id, ties in load order.
     std::vector<const IslandProperty*> SortedById() const;
 };

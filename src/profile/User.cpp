@@ -26,13 +26,11 @@ std::int64_t Now() {
 }
 
 void Raise(const char* event) {
-    App& app = App::Instance();
-    if (app.eventsManager) app.eventsManager->TriggerEvent(event);
+    App::Instance().eventsManager->TriggerEvent(event);
 }
 
 void AskTournamentCheck() {
-    App& app = App::Instance();
-    if (app.tournamentManager) app.tournamentManager->CheckTournaments();
+    App::Instance().tournamentManager->CheckTournaments();
 }
 
 // A stored counter: a number or a numeric text; absent gives `absent`.
@@ -87,21 +85,55 @@ DatabaseReference User::Entry(const std::string& parent, const std::string& key)
     return Member(parent + "/" + key);
 }
 
-std::function<bool()> User::Alive() const {
-    std::weak_ptr<bool> token = alive_;
-    return [token] { return !token.expired(); };
-}
-
 void User::Report(const OnComplete& onComplete, bool status) {
     if (onComplete) onComplete(status);
 }
 
-void User::Write(const std::string& member, const nlohmann::json& value, OnComplete onComplete) {
-    DatabaseReference ref = Member(member);
-    ref.SetValue(value, [member, onComplete = std::move(onComplete)](const CloudResult& result) {
-        if (!result.Succeeded())
+void User::Write(const std::string& member, const nlohmann::json& value, OnComplete onComplete,
+                 std::function<void()> then) {
+    Member(member).SetValue(value, [alive = lifetime_.Watch(), member, then = std::move(then),
+                                    onComplete = std::move(onComplete)](const CloudResult& result) {
+        if (!result.Succeeded()) {
             Log::Warn("profile write of \"" + member + "\" " + result.Describe());
-        Report(onComplete, result.Succeeded());
+            Report(onComplete, false);
+            return;
+        }
+        if (then) {
+            if (alive.Expired()) return;
+            then();
+        }
+        Report(onComplete, true);
+    });
+}
+
+void User::ReadModifyWrite(Change change) {
+    DatabaseReference ref = Member(change.member);
+    ref.GetValue([this, alive = lifetime_.Watch(), ref, change = std::move(change)](
+                     const CloudResult& read, const DataSnapshot& snapshot) {
+        if (alive.Expired()) return;
+        if (!read.Succeeded()) {
+            Log::Warn(std::string(change.operation) + ": reading the " + change.what + " " +
+                      read.Describe());
+            return;
+        }
+        Written written = change.modify(snapshot);
+        if (!written) return;
+        auto stored = [this, alive, written = *written, change](const CloudResult& write) {
+            if (alive.Expired()) return;
+            if (!write.Succeeded()) {
+                Log::Warn(std::string(change.operation) + ": writing the " + change.what + " " +
+                          write.Describe());
+                return;
+            }
+            if (change.stored) change.stored(written);
+            Report(change.onComplete, true);
+        };
+        if (!change.children)
+            ref.SetValue(*written, std::move(stored));
+        else if (written->empty())
+            stored(CloudResult::Ok());  // an update of no children: nothing to send
+        else
+            ref.UpdateChildren(*written, std::move(stored));
     });
 }
 
@@ -149,11 +181,10 @@ void User::fech(const std::string& accountId, OnComplete onComplete) {
         Report(onComplete, false);
         return;
     }
-    auto alive = Alive();
     Config::USERS_REFERENCE().Child(accountId).GetValue(
-        [this, alive, accountId, onComplete](const CloudResult& result,
-                                             const DataSnapshot& snapshot) {
-            if (!alive()) return;
+        [this, alive = lifetime_.Watch(), accountId, onComplete](const CloudResult& result,
+                                                                 const DataSnapshot& snapshot) {
+            if (alive.Expired()) return;
             if (!result.Succeeded()) {
                 Log::Error("error " + result.Describe());
                 Report(onComplete, false);
@@ -264,9 +295,8 @@ void User::createUser(const std::string& accountId, OnComplete onComplete) {
                                 {"android", Utils::IsAndroid()},
                                 {"first_login", first_login},
                                 {"boosters", boosters.ToJson()}};
-    auto alive = Alive();
-    Record().SetValue(record, [alive, onComplete](const CloudResult& result) {
-        if (!alive()) return;
+    Record().SetValue(record, [alive = lifetime_.Watch(), onComplete](const CloudResult& result) {
+        if (alive.Expired()) return;
         if (!result.Succeeded()) Log::Error("error creating the profile " + result.Describe());
         Report(onComplete, result.Succeeded());
     });
@@ -276,29 +306,19 @@ void User::createUser(const std::string& accountId, OnComplete onComplete) {
 
 void User::AddCoins(std::int32_t addedCoins, OnComplete onComplete) {
     TS_ASSERT_UI_THREAD();
-    auto alive = Alive();
-    DatabaseReference ref = Member("coins");
-    ref.GetValue([this, alive, ref, addedCoins, onComplete](const CloudResult& read,
-                                                            const DataSnapshot& snapshot) {
-        if (!alive()) return;
-        if (!read.Succeeded()) {
-            Log::Warn("AddCoins: reading the coins " + read.Describe());
-            return;
-        }
-        const std::int32_t stored = StoredInt(snapshot, 0);
-        AnalyticsSink::Cloud().LogEvent("earn_virtual_currency",
-                                        {{"virtual_currency_name", "coin"}, {"value", addedCoins}});
-        coins = Clamp32(static_cast<std::int64_t>(stored) + addedCoins);
-        ref.SetValue(coins, [alive, onComplete](const CloudResult& write) {
-            if (!alive()) return;
-            if (!write.Succeeded()) {
-                Log::Warn("AddCoins: writing the coins " + write.Describe());
-                return;
-            }
-            Raise(EventsManager::ON_UPDATE_COINS);
-            Report(onComplete, true);
-        });
-    });
+    ReadModifyWrite({.operation = "AddCoins",
+                     .member = "coins",
+                     .what = "coins",
+                     .modify = [this, addedCoins](const DataSnapshot& snapshot) -> Written {
+                         AnalyticsSink::Cloud().LogEvent(
+                             "earn_virtual_currency",
+                             {{"virtual_currency_name", "coin"}, {"value", addedCoins}});
+                         coins = Clamp32(static_cast<std::int64_t>(StoredInt(snapshot, 0)) +
+                                         addedCoins);
+                         return coins;
+                     },
+                     .stored = [](const nlohmann::json&) { Raise(EventsManager::ON_UPDATE_COINS); },
+                     .onComplete = std::move(onComplete)});
 }
 
 void User::RemoveCoins(std::int32_t removedCoins, const std::string& target,
@@ -324,76 +344,57 @@ void User::RemoveCoins(std::int32_t removedCoins, const std::string& target,
     // Nothing was spent: the stored balance, which may hold coins this copy
     // has not seen yet, stays as it is.
     if (!covered) return;
-    auto alive = Alive();
-    DatabaseReference ref = Member("coins");
-    ref.GetValue(
-        [this, alive, ref, removedCoins](const CloudResult& read, const DataSnapshot& snapshot) {
-            if (!alive()) return;
-            if (!read.Succeeded()) {
-                Log::Warn("RemoveCoins: reading the coins " + read.Describe());
-                return;
-            }
-            if (static_cast<std::int64_t>(StoredInt(snapshot, 0)) - removedCoins < 0) return;
-            ref.SetValue(coins, [](const CloudResult& write) {
-                if (!write.Succeeded())
-                    Log::Warn("RemoveCoins: writing the coins " + write.Describe());
-            });
-        });
+    ReadModifyWrite({.operation = "RemoveCoins",
+                     .member = "coins",
+                     .what = "coins",
+                     .modify = [this, removedCoins](const DataSnapshot& snapshot) -> Written {
+                         if (static_cast<std::int64_t>(StoredInt(snapshot, 0)) - removedCoins < 0)
+                             return std::nullopt;
+                         return coins;
+                     }});
 }
 
 void User::AddBoosters(const BoosterList& list, OnComplete onComplete) {
     TS_ASSERT_UI_THREAD();
-    auto alive = Alive();
-    DatabaseReference ref = Member("boosters");
-    ref.GetValue([this, alive, ref, list, onComplete](const CloudResult& read,
-                                                      const DataSnapshot& snapshot) {
-        if (!alive()) return;
-        if (!read.Succeeded()) {
-            // Without the stored stock any write could overwrite boosters
-            // the player owns; nothing is added and nothing reported.
-            Log::Warn("AddBoosters: reading the boosters " + read.Describe());
-            return;
-        }
-        const nlohmann::json stored =
-            snapshot.Value().is_object() ? snapshot.Value() : nlohmann::json::object();
-        nlohmann::json update = nlohmann::json::object();
-        std::vector<std::pair<Boosters::Type, std::int32_t>> changes;
-        for (const auto& [type, count] : list) {
-            if (type != Boosters::Type::hint && type != Boosters::Type::radar &&
-                type != Boosters::Type::frozen)
-                continue;
-            const std::string typeName = Utils::EnumToString(type);
-            std::string member = typeName;
-            std::int32_t base = 0;
-            for (const auto& [key, value] : stored.items()) {
-                if (Utils::ToLower(key) == typeName) {
-                    member = key;
-                    base = Utils::GetValueInt(stored, key, 0);
-                    break;
-                }
-            }
-            // A type without a stored member starts from 0 rather than being
-            // dropped while the purchase reports success.
-            const std::int32_t next = Clamp32(static_cast<std::int64_t>(base) + count);
-            update[member] = next;
-            changes.emplace_back(type, next);
-        }
-        auto apply = [this, alive, changes, onComplete](const CloudResult& write) {
-            if (!alive()) return;
-            if (!write.Succeeded()) {
-                Log::Warn("AddBoosters: writing the boosters " + write.Describe());
-                return;
-            }
-            for (const auto& [type, value] : changes) boosters.Replace(type, value);
-            Raise(EventsManager::ON_UPDATE_BOOSTERS);
-            Report(onComplete, true);
-        };
-        if (update.empty()) {
-            apply(CloudResult::Ok());
-            return;
-        }
-        ref.UpdateChildren(update, apply);
-    });
+    // Without the stored stock any write could overwrite boosters the player
+    // owns: a failed read adds nothing and reports nothing.
+    ReadModifyWrite({.operation = "AddBoosters",
+                     .member = "boosters",
+                     .what = "boosters",
+                     .children = true,
+                     .modify = [list](const DataSnapshot& snapshot) -> Written {
+                         const nlohmann::json stored = snapshot.Value().is_object()
+                                                           ? snapshot.Value()
+                                                           : nlohmann::json::object();
+                         nlohmann::json update = nlohmann::json::object();
+                         for (const auto& [type, count] : list) {
+                             if (type != Boosters::Type::hint && type != Boosters::Type::radar &&
+                                 type != Boosters::Type::frozen)
+                                 continue;
+                             const std::string typeName = Utils::EnumToString(type);
+                             std::string member = typeName;
+                             std::int32_t base = 0;
+                             for (const auto& [key, value] : stored.items()) {
+                                 if (Utils::ToLower(key) == typeName) {
+                                     member = key;
+                                     base = Utils::GetValueInt(stored, key, 0);
+                                     break;
+                                 }
+                             }
+                             // A type without a stored member starts from 0 rather than
+                             // being dropped while the purchase reports success.
+                             update[member] = Clamp32(static_cast<std::int64_t>(base) + count);
+                         }
+                         return update;
+                     },
+                     .stored =
+                         [this](const nlohmann::json& update) {
+                             for (const auto& [member, value] : update.items())
+                                 boosters.Replace(Utils::ParseEnum(member, Boosters::Type::none),
+                                                  value.get<std::int32_t>());
+                             Raise(EventsManager::ON_UPDATE_BOOSTERS);
+                         },
+                     .onComplete = std::move(onComplete)});
 }
 
 void User::RemoveBoosters(const BoosterList& list, OnComplete onComplete) {
@@ -412,56 +413,43 @@ void User::RemoveBoosters(const BoosterList& list, OnComplete onComplete) {
     Raise(EventsManager::ON_UPDATE_BOOSTERS);
     Report(onComplete, true);
 
-    auto alive = Alive();
-    DatabaseReference ref = Member("boosters");
-    ref.GetValue([alive, ref, list](const CloudResult& read, const DataSnapshot& snapshot) {
-        if (!alive()) return;
-        if (!read.Succeeded()) {
-            Log::Warn("RemoveBoosters: reading the boosters " + read.Describe());
-            return;
-        }
-        const nlohmann::json& stored = snapshot.Value();
-        if (!stored.is_object()) return;
-        nlohmann::json update = nlohmann::json::object();
-        for (const auto& [key, value] : stored.items()) {
-            for (const auto& [type, count] : list) {
-                if (Utils::ToLower(key) != Utils::EnumToString(type)) continue;
-                const std::int32_t have = Utils::GetValueInt(stored, key, 0);
-                if (have >= count) update[key] = have - count;
-            }
-        }
-        if (update.empty()) return;
-        ref.UpdateChildren(update, [](const CloudResult& write) {
-            if (!write.Succeeded())
-                Log::Warn("RemoveBoosters: writing the boosters " + write.Describe());
-        });
-    });
+    ReadModifyWrite({.operation = "RemoveBoosters",
+                     .member = "boosters",
+                     .what = "boosters",
+                     .children = true,
+                     .modify = [list](const DataSnapshot& snapshot) -> Written {
+                         const nlohmann::json& stored = snapshot.Value();
+                         if (!stored.is_object()) return std::nullopt;
+                         nlohmann::json update = nlohmann::json::object();
+                         for (const auto& [key, value] : stored.items()) {
+                             for (const auto& [type, count] : list) {
+                                 if (Utils::ToLower(key) != Utils::EnumToString(type)) continue;
+                                 const std::int32_t have = Utils::GetValueInt(stored, key, 0);
+                                 if (have >= count) update[key] = have - count;
+                             }
+                         }
+                         if (update.empty()) return std::nullopt;
+                         return update;
+                     }});
 }
 
 void User::RemoveAddLives(std::int32_t toRemove) {
     TS_ASSERT_UI_THREAD();
     if (immortality_time > Now()) return;
     Log::Info("RemoveAddLives " + std::to_string(toRemove));
-    auto alive = Alive();
-    DatabaseReference ref = Member("lives");
-    ref.GetValue(
-        [this, alive, ref, toRemove](const CloudResult& read, const DataSnapshot& snapshot) {
-            if (!alive()) return;
-            if (!read.Succeeded()) {
-                Log::Warn("RemoveAddLives: reading the lives " + read.Describe());
-                return;
-            }
-            const std::int64_t next =
-                static_cast<std::int64_t>(StoredInt(snapshot, kMaxLives)) + toRemove;
-            Log::Info("this.lives " + std::to_string(next) + "  " + std::to_string(next));
-            lives = static_cast<std::int32_t>(std::clamp<std::int64_t>(next, 0, kMaxLives));
-            Log::Info("this.lives0 " + std::to_string(lives));
-            Raise(EventsManager::ON_UPDATE_LIVES);
-            ref.SetValue(lives, [](const CloudResult& write) {
-                if (!write.Succeeded())
-                    Log::Warn("RemoveAddLives: writing the lives " + write.Describe());
-            });
-        });
+    ReadModifyWrite(
+        {.operation = "RemoveAddLives",
+         .member = "lives",
+         .what = "lives",
+         .modify = [this, toRemove](const DataSnapshot& snapshot) -> Written {
+             const std::int64_t next =
+                 static_cast<std::int64_t>(StoredInt(snapshot, kMaxLives)) + toRemove;
+             Log::Info("this.lives " + std::to_string(next) + "  " + std::to_string(next));
+             lives = static_cast<std::int32_t>(std::clamp<std::int64_t>(next, 0, kMaxLives));
+             Log::Info("this.lives0 " + std::to_string(lives));
+             Raise(EventsManager::ON_UPDATE_LIVES);
+             return lives;
+         }});
 }
 
 void User::SetLastLoseLiveTime(bool addRest) {
@@ -493,42 +481,28 @@ void User::SaveProgress(std::int32_t id, float points, double stars, OnComplete 
     if (!Utils::IsHasInternet(true)) return;
     const GameProgress progress(id, Now(), Thousandths(points), std::isfinite(stars) ? stars : 0.0,
                                 current_tournament);
-    auto alive = Alive();
-    Member("progress/default/game_" + std::to_string(id))
-        .SetValue(progress.ToJson(),
-                  [this, alive, progress, onComplete](const CloudResult& result) {
-                      if (!alive()) return;
-                      if (!result.Succeeded()) {
-                          Log::Warn("SaveProgress: " + result.Describe());
-                          Report(onComplete, false);
-                          return;
-                      }
-                      default_progress.games.push_back(progress);
-                      IncrementStarChestProgress(progress.stars);
-                      AskTournamentCheck();
-                      Report(onComplete, true);
-                  });
+    Write("progress/default/game_" + std::to_string(id), progress.ToJson(), std::move(onComplete),
+          [this, progress] {
+              default_progress.games.push_back(progress);
+              IncrementStarChestProgress(progress.stars);
+              AskTournamentCheck();
+          });
 }
 
 void User::IncrementStarChestProgress(double stars) {
     TS_ASSERT_UI_THREAD();
-    auto alive = Alive();
-    DatabaseReference ref = Member("star_chest");
-    ref.GetValue([this, alive, ref, stars](const CloudResult& read, const DataSnapshot& snapshot) {
-        if (!alive()) return;
-        if (!read.Succeeded()) {
-            Log::Warn("IncrementStarChestProgress: reading the star chest " + read.Describe());
-            return;
-        }
-        const double whole =
-            std::isfinite(stars) ? std::trunc(std::clamp(stars, -1.0e9, 1.0e9)) : 0.0;
-        star_chest = Clamp32(static_cast<std::int64_t>(StoredInt(snapshot, 0)) +
-                             static_cast<std::int64_t>(whole));
-        Raise(EventsManager::ON_UPDATE_STAR_CHEST);
-        ref.SetValue(star_chest, [](const CloudResult& write) {
-            if (!write.Succeeded()) Log::Warn("IncrementStarChestProgress: " + write.Describe());
-        });
-    });
+    ReadModifyWrite({.operation = "IncrementStarChestProgress",
+                     .member = "star_chest",
+                     .what = "star chest",
+                     .modify = [this, stars](const DataSnapshot& snapshot) -> Written {
+                         const double whole = std::isfinite(stars)
+                                                  ? std::trunc(std::clamp(stars, -1.0e9, 1.0e9))
+                                                  : 0.0;
+                         star_chest = Clamp32(static_cast<std::int64_t>(StoredInt(snapshot, 0)) +
+                                              static_cast<std::int64_t>(whole));
+                         Raise(EventsManager::ON_UPDATE_STAR_CHEST);
+                         return star_chest;
+                     }});
 }
 
 void User::RemoveFromStarChestProgress(std::int32_t value, OnComplete onComplete) {
@@ -665,20 +639,11 @@ void User::IncrementRewardedAds() {
 void User::SetConfirmed(const std::string& member, const std::string& value,
                         std::string User::*field, const char* event, OnComplete onComplete) {
     if (!Utils::IsHasInternet(true)) return;
-    auto alive = Alive();
-    Member(member).SetValue(
-        value, [this, alive, value, field, event, onComplete](const CloudResult& result) {
-            if (!alive()) return;
-            if (!result.Succeeded()) {
-                Log::Warn("profile write of a confirmed value " + result.Describe());
-                Report(onComplete, false);
-                return;
-            }
-            this->*field = value;
-            Raise(event);
-            Report(onComplete, true);
-            AskTournamentCheck();
-        });
+    Write(member, value, std::move(onComplete), [this, value, field, event] {
+        this->*field = value;
+        Raise(event);
+        AskTournamentCheck();
+    });
 }
 
 void User::SetName(const std::string& value, OnComplete onComplete) {

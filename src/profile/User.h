@@ -4,12 +4,15 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "content/DailyEventsType.h"
 #include "match/Boosters.h"
+#include "platform/Lifetime.h"
+#include "platform/cloud/DataSnapshot.h"
 #include "platform/cloud/DatabaseReference.h"
 #include "profile/DailyEvent.h"
 #include "profile/DefaultProgress.h"
@@ -181,15 +184,41 @@ class User {
     DatabaseReference Member(const std::string& path) const;
     // parent / key, refusing a key that is empty or holds "/".
     DatabaseReference Entry(const std::string& parent, const std::string& key) const;
-    // Plain write of one member; onComplete (may be null) gets the result.
-    void Write(const std::string& member, const nlohmann::json& value, OnComplete onComplete);
+    // Writes one member. A failure is logged and reported false; once it is
+    // stored, `then` (may be null) runs — only while this profile exists —
+    // and true is reported. onComplete may be null.
+    void Write(const std::string& member, const nlohmann::json& value, OnComplete onComplete,
+               std::function<void()> then = nullptr);
     void SetConfirmed(const std::string& member, const std::string& value, std::string User::*field,
                       const char* event, OnComplete onComplete);
     static void Report(const OnComplete& onComplete, bool status);
-    // Whether this object still exists, for completions that arrive late.
-    std::function<bool()> Alive() const;
 
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The value a read-modify-write stores; nullopt stores nothing.
+    using Written = std::optional<nlohmann::json>;
+    // One read-modify-write of a counter that other places also change.
+    struct Change {
+        const char* operation;  // the operation's name, for the log
+        std::string member;     // below the record: "coins"
+        const char* what;       // for the log: "reading the <what>"
+        // Update the named children of `member` instead of replacing it.
+        bool children = false;
+        // Turns the stored value into the one to write; may change the
+        // in-memory copy (runs only while this profile exists).
+        std::function<Written(const DataSnapshot& stored)> modify;
+        // After the write is stored, with the written value; may be null.
+        std::function<void(const nlohmann::json& written)> stored;
+        // true once stored; never called on a failure.
+        OnComplete onComplete;
+    };
+    // Reads `member`, writes what `modify` makes of it (nothing when it gives
+    // nullopt; an update of no children counts as stored at once), then runs
+    // `stored` and reports true. A failed read or write logs
+    // "<operation>: reading|writing the <what> <reason>" and reports nothing,
+    // so nothing is written over a value that could not be read.
+    void ReadModifyWrite(Change change);
+
+    // Completions that arrive after this profile is gone do nothing.
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight

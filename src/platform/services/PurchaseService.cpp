@@ -40,8 +40,8 @@ PurchaseService::PurchaseService(nlohmann::json settings, std::filesystem::path 
 PurchaseService::~PurchaseService() = default;
 
 void PurchaseService::Later(std::function<void()> action) {
-    post_([alive = std::weak_ptr<bool>(alive_), action = std::move(action)] {
-        if (!alive.expired()) action();
+    post_([alive = lifetime_.Watch(), action = std::move(action)] {
+        if (!alive.Expired()) action();
     });
 }
 
@@ -152,10 +152,10 @@ void PurchaseService::InitiatePurchase(const std::string& id) {
     // service is gone: only copies are touched there; it is handled on the
     // UI thread, once.
     auto answered = std::make_shared<bool>(false);
-    auto answer = [post = post_, alive = std::weak_ptr<bool>(alive_), self = this, product,
+    auto answer = [post = post_, alive = lifetime_.Watch(), self = this, product,
                    answered](Outcome outcome) {
         post([alive, self, product, answered, outcome] {
-            if (alive.expired() || *answered) return;
+            if (alive.Expired() || *answered) return;
             *answered = true;
             self->Finish(product, outcome);
         });

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Lifetime.h"
+
 namespace twinsight {
 
 // The local in-app purchase layer: the store the game sells through on our
@@ -121,7 +123,7 @@ class PurchaseService {
     bool purchasing_ = false;
     std::map<std::string, Product> products_;
     ConfirmHandler confirm_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight
