@@ -2,31 +2,15 @@
 // PostgreSQL store behind HAProxy. A client writes through the balancer and
 // the listeners of both processes see it; one process is killed with SIGKILL
 // in the middle of a load and no write the balancer acknowledged is lost.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <fstream>
 
 #include "CloudProcess.h"
 #include "CloudTestSupport.h"
+#include "WriteLoad.h"
+#include "support/LoopbackPort.h"
 
 namespace twinsight::cloud::testing {
 namespace {
-
-int FreePort() {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
-    ::close(s);
-    return port;
-}
 
 // HAProxy in the foreground on a random port, spreading requests round-robin
 // over the given cloud processes and dropping one that stops answering its
@@ -36,7 +20,7 @@ class Balancer {
     bool Start(const std::filesystem::path& dir, const std::vector<int>& backends) {
         const char* program = "/usr/sbin/haproxy";
         if (access(program, X_OK) != 0) return false;
-        port_ = FreePort();
+        port_ = twinsight::testing::FreeLoopbackPort();
         std::string config = (dir / "haproxy.cfg").string();
         std::ofstream out(config);
         out << "global\n  maxconn 2000\n"
@@ -129,60 +113,17 @@ TEST(BalancerTest, TwoProcessesShareWritesAndAKillLosesNothingAcknowledged) {
     }
 
     // A load through the balancer; the first process dies in the middle.
-    constexpr int kWriters = 8;
-    std::atomic<int> acked{0};
-    std::atomic<bool> stop{false};
-    std::vector<std::vector<std::string>> puts(kWriters), posts(kWriters);
-    std::vector<std::thread> writers;
-    for (int w = 0; w < kWriters; ++w) {
-        writers.emplace_back([&, w] {
-            httplib::Client client("127.0.0.1", balancer.Port());
-            client.set_read_timeout(30);
-            for (int i = 0; !stop; ++i) {
-                std::string key = "w" + std::to_string(w) + "_" + std::to_string(i);
-                httplib::Result r = i % 2 == 0 ? client.Put(base + "/put/" + key + ".json", auth,
-                                                            std::to_string(i), "application/json")
-                                               : client.Post(base + "/post.json", auth,
-                                                             "\"" + key + "\"", "application/json");
-                // Not acknowledged (the process died under it): the writer goes on.
-                if (!r || r->status != 200) continue;
-                if (i % 2 == 0)
-                    puts[static_cast<size_t>(w)].push_back(key);
-                else
-                    posts[static_cast<size_t>(w)].push_back(
-                        nlohmann::json::parse(r->body)["name"].get<std::string>() + "=" + key);
-                ++acked;
-            }
-        });
-    }
-    EXPECT_TRUE(PollUntil([&] { return acked >= 400; }));
+    WriteLoad load(balancer.Port(), base, token, 8);
+    EXPECT_TRUE(PollUntil([&] { return load.Acked() >= 400; }));
     first.Kill();
-    int atKill = acked;
+    int atKill = load.Acked();
     // The survivor carries on alone.
-    EXPECT_TRUE(PollUntil([&] { return acked >= atKill + 400; }))
+    EXPECT_TRUE(PollUntil([&] { return load.Acked() >= atKill + 400; }))
         << "no writes went through after the kill";
-    stop = true;
-    for (auto& t : writers) t.join();
+    load.Stop();
 
-    httplib::Client reader("127.0.0.1", second.Port());
-    reader.set_read_timeout(30);
-    auto r = reader.Get(base + ".json", auth);
-    ASSERT_TRUE(r);
-    ASSERT_EQ(r->status, 200) << r->body;
-    auto profile = nlohmann::json::parse(r->body);
-    int missing = 0, checked = 0;
-    for (int w = 0; w < kWriters; ++w) {
-        for (const auto& key : puts[static_cast<size_t>(w)]) {
-            ++checked;
-            missing += profile["put"].contains(key) ? 0 : 1;
-        }
-        for (const auto& entry : posts[static_cast<size_t>(w)]) {
-            ++checked;
-            std::string name = entry.substr(0, entry.find('=')),
-                        key = entry.substr(entry.find('=') + 1);
-            missing += profile["post"].contains(name) && profile["post"][name] == key ? 0 : 1;
-        }
-    }
+    int checked = 0;
+    int missing = load.MissingAt(second.Port(), base, token, &checked);
     EXPECT_GE(checked, 800);
     EXPECT_EQ(missing, 0) << "of " << checked << " acknowledged writes";
 }

@@ -19,6 +19,8 @@
 #include <thread>
 
 #include "CloudProcess.h"
+#include "WriteLoad.h"
+#include "support/LoopbackPort.h"
 #include "support/TempDir.h"
 
 namespace twinsight::cloud::testing {
@@ -85,18 +87,10 @@ TEST(ProgramTest, SeedCommandLoadsAContentFolder) {
 // the reason and without the password of the address.
 TEST(ProgramTest, DatabaseDownAtStartIsAClearErrorAndAFailure) {
     twinsight::testing::TempDir dir;
-    // A port nobody listens on: bound and closed again.
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-    ::close(s);
+    // A port nobody listens on.
+    int port = twinsight::testing::FreeLoopbackPort();
     std::string url =
-        "postgresql://cloud:secret-word@127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) +
-        "/twinsight";
+        "postgresql://cloud:secret-word@127.0.0.1:" + std::to_string(port) + "/twinsight";
     std::string errors;
     EXPECT_EQ(RunProgram({"serve", "--listen", "127.0.0.1:0", "--store", url, "--files",
                           (dir / "files").string()},
@@ -132,77 +126,22 @@ TEST_P(CrashTest, AcknowledgedWritesSurviveSigkill) {
     std::string base = "/db/users/users/" + uid;
     httplib::Headers auth = {{"Authorization", "Bearer " + token}};
 
-    constexpr int kWriters = 8;
-    std::atomic<int> acked{0};
-    std::atomic<int> running{kWriters};
-    std::atomic<bool> killed{false};
-    std::vector<std::vector<std::string>> puts(kWriters), patches(kWriters), posts(kWriters);
-    std::vector<std::thread> writers;
-    for (int w = 0; w < kWriters; ++w) {
-        writers.emplace_back([&, w] {
-            struct Done {
-                std::atomic<int>& n;
-                ~Done() { --n; }
-            } done{running};
-            httplib::Client client("127.0.0.1", first.Port());
-            client.set_read_timeout(30);
-            for (int i = 0; !killed; ++i) {
-                std::string key = "w" + std::to_string(w) + "_" + std::to_string(i);
-                httplib::Result r =
-                    i % 3 == 0 ? client.Put(base + "/put/" + key + ".json", auth, std::to_string(i),
-                                            "application/json")
-                    : i % 3 == 1 ? client.Patch(base + "/patch.json", auth,
-                                                "{\"" + key + "\":" + std::to_string(i) + "}",
-                                                "application/json")
-                                 : client.Post(base + "/post.json", auth, "\"" + key + "\"",
-                                               "application/json");
-                // A failed call is not acknowledged; before the kill it is only a
-                // slow moment of a loaded machine, so the writer goes on.
-                if (!r || r->status != 200) continue;
-                if (i % 3 == 0) puts[w].push_back(key);
-                if (i % 3 == 1) patches[w].push_back(key);
-                if (i % 3 == 2)
-                    posts[w].push_back(nlohmann::json::parse(r->body)["name"].get<std::string>() +
-                                       "=" + key);
-                ++acked;
-            }
-        });
-    }
+    WriteLoad load(first.Port(), base, token, 8);
     // Kill while the writers are still busy, after a good number of
     // acknowledgements (bounded, so a stuck server fails the count below).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (acked < 1500 && running > 0 && std::chrono::steady_clock::now() < deadline)
+    while (load.Acked() < 1500 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    killed = true;
     first.Kill();
-    for (auto& t : writers) t.join();
+    load.Stop();
 
     CloudProcess second;
     ASSERT_TRUE(second.Start({"--store", store.string(), "--settings", settings}))
         << "the store did not reopen after the crash";
+    int checked = 0;
+    int missing = load.MissingAt(second.Port(), base, token, &checked);
     httplib::Client reader("127.0.0.1", second.Port());
     reader.set_read_timeout(30);
-    auto r = reader.Get(base + ".json", auth);
-    ASSERT_TRUE(r);
-    ASSERT_EQ(r->status, 200) << r->body;
-    auto profile = nlohmann::json::parse(r->body);
-    int missing = 0, checked = 0;
-    for (int w = 0; w < kWriters; ++w) {
-        for (const auto& key : puts[w]) {
-            ++checked;
-            missing += profile["put"].contains(key) ? 0 : 1;
-        }
-        for (const auto& key : patches[w]) {
-            ++checked;
-            missing += profile["patch"].contains(key) ? 0 : 1;
-        }
-        for (const auto& entry : posts[w]) {
-            ++checked;
-            std::string name = entry.substr(0, entry.find('=')),
-                        key = entry.substr(entry.find('=') + 1);
-            missing += profile["post"].contains(name) && profile["post"][name] == key ? 0 : 1;
-        }
-    }
     EXPECT_GE(checked, 1500);
     EXPECT_EQ(missing, 0) << "of " << checked << " acknowledged writes";
     // The store still takes writes.

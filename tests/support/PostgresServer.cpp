@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <libpq-fe.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +11,8 @@
 #include <cstdlib>
 #include <random>
 #include <vector>
+
+#include "LoopbackPort.h"
 
 namespace twinsight::testing {
 
@@ -32,20 +32,6 @@ std::filesystem::path FindServerBin() {
                std::atoi(b.parent_path().filename().c_str());
     });
     return found.empty() ? std::filesystem::path() : found.back();
-}
-
-int FreePort() {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
-    ::close(s);
-    return port;
 }
 
 }  // namespace
@@ -128,7 +114,7 @@ bool PostgresServer::Boot() {
     }
     // A few tries: another process may take the free port first.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        port_ = FreePort();
+        port_ = FreeLoopbackPort();
         if (port_ > 0 && Start()) break;
         port_ = 0;
     }
