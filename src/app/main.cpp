@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/DemoScene.h"
 #include "app/EmbeddedCloud.h"
 #include "platform/engine/AudioBackend.h"
 #include "platform/engine/FrameLoop.h"
@@ -46,7 +45,6 @@ int main(int argc, char** argv) {
     } const options{launch.headless, launch.frames ? static_cast<long>(*launch.frames) : -1L,
                     launch.screenshot.string()};
 
-    DemoScene::Register();
     // The embedded cloud starts here, before the first scene asks for it.
     EmbeddedCloud cloud;
     const EmbeddedCloud::Options cloudOptions = EmbeddedCloud::FromLaunch(launch);
@@ -76,7 +74,7 @@ int main(int argc, char** argv) {
     }
 
     FrameLoop& loop = FrameLoop::Main();
-    Scenes::Main().LoadNow("Demo");
+    Scenes::Main().LoadNow("Init");
     int status = 0;
     if (scripted) {
         std::string failure;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/DemoScene.h"
+#include "DemoScene.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Screen.h"

@@ -101,9 +101,10 @@ TEST_F(PopupErrorTest, EachKindShowsItsTextsIconAndButton) {
         EXPECT_EQ(popup->cornerIcon->sprite, c.icon);
         EXPECT_EQ(popup->GetView()->Find("Panel/ButtonOk") != nullptr, c.button);
         EXPECT_EQ(popup->circleLoader->ActiveSelf(), c.loader);
-        if (c.button && !c.caption.empty())
+        if (c.button && !c.caption.empty()) {
             EXPECT_EQ(popup->buttonOk->GetView()->Find("Label")->GetComponent<Text>()->GetText(),
                       c.caption);
+        }
         PopupsManager::RemovePopup(popup->GetView());
         FrameLoop::Main().TickFrames(2);
     }

@@ -1,5 +1,8 @@
 #include "platform/engine/Scenes.h"
 
+#include <functional>
+#include <vector>
+
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Routines.h"
@@ -42,14 +45,22 @@ void Scenes::Load(const std::string& name) {
 }
 
 void Scenes::KeepSurvivors() {
-    for (size_t i = 0; i < root_->ChildCount();) {
-        View* child = root_->Child(i);
-        if (child->SurvivesSceneLoad()) {
-            persistent_->AddChild(root_->DetachChild(child));
-        } else {
-            ++i;
+    // A survivor may sit anywhere in the scene (a template's objects are all
+    // below its root); it moves to the persistent root with its subtree.
+    std::vector<View*> survivors;
+    std::function<void(View*)> collect = [&](View* view) {
+        for (size_t i = 0; i < view->ChildCount(); ++i) {
+            View* child = view->Child(i);
+            if (child->SurvivesSceneLoad()) {
+                survivors.push_back(child);
+            } else {
+                collect(child);
+            }
         }
-    }
+    };
+    collect(root_.get());
+    for (View* survivor : survivors)
+        persistent_->AddChild(survivor->Parent()->DetachChild(survivor));
 }
 
 bool Scenes::LoadNow(const std::string& name) {

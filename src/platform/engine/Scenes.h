@@ -14,7 +14,7 @@ class View;
 // scene is built by a builder registered under its name (code-built scenes
 // such as the demo) or else from the view template "Prefabs/Scenes/" + name;
 // either way it brings its controller component. Loading destroys the old
-// scene except the top-level objects marked to survive, which move to the
+// scene except the objects marked to survive (at any depth), which move to the
 // persistent root.
 class Scenes {
   public:

@@ -1,4 +1,4 @@
-#include "app/DemoScene.h"
+#include "DemoScene.h"
 
 #include "platform/engine/Button.h"
 #include "platform/engine/Gradient.h"

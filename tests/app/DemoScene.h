@@ -6,7 +6,7 @@ namespace twinsight {
 
 class View;
 
-// The scene the game starts on until the real screens exist: a play-screen
+// A test scene of the toolkit at work (no longer part of the game): a play-screen
 // look-alike that shows the toolkit at work — two pictures, texts, pill
 // counters, booster buttons, a pulsing play button, a coin flying along a
 // path, sparkles — and, half a second in, a stack of two popups (the

@@ -1,0 +1,83 @@
+#include "startup/GuestButton.h"
+
+#include "core/App.h"
+#include "core/Localization.h"
+#include "platform/cloud/Auth.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Scenes.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/View.h"
+#include "platform/services/AppPaths.h"
+#include "platform/services/Log.h"
+#include "platform/services/Settings.h"
+#include "popups/PopupsManager.h"
+#include "startup/PreloaderScene.h"
+
+namespace twinsight {
+
+TS_REGISTER_COMPONENT(GuestButton)
+
+std::string GuestButton::GuestEmail() {
+    return AppPaths::DeviceId() + "@" + Settings::Instance().GetString("guestMailDomain");
+}
+
+int GuestButton::getErrorCode(const CloudResult& failure) {
+    return failure.IsAccountError() ? failure.code : CloudResult::kAuthGeneral;
+}
+
+void GuestButton::Start() {
+    if (auto* label = GetView()->GetComponentInChildren<Text>())
+        label->SetText(App::Instance().localization->GetValueForKey("buttons:sign_in_guest"));
+    if (auto* button = GetView()->GetComponent<Button>())
+        button->AddListener([this] { onPressGuest(); });
+}
+
+void GuestButton::onPressGuest() {
+    auto auth = Auth::DefaultInstance();
+    if (!auth) {
+        Log::Error("FAIL LOGIN: no account service");
+        return;
+    }
+    PopupsManager::ShowPopup(PopupsManager::Type::PopupPreloader);
+    const std::string email = GuestEmail();
+    const std::string password = Settings::Instance().GetString("guestPassword");
+    std::weak_ptr<bool> alive = alive_;
+    auth->SignInWithEmailAndPassword(
+        email, password,
+        [this, alive, auth, email, password](const CloudResult& result,
+                                             const std::optional<AuthUser>&) {
+            if (alive.expired()) return;
+            if (result.Succeeded()) return Success();
+            if (result.IsFaulted() && getErrorCode(result) == CloudResult::kAuthUserNotFound) {
+                auth->CreateUserWithEmailAndPassword(
+                    email, password,
+                    [this, alive](const CloudResult& created, const std::optional<AuthUser>&) {
+                        if (alive.expired()) return;
+                        if (created.Succeeded()) return Success();
+                        Log::Warn("guest account: " + created.Describe());
+                        Failure("FAIL REGISTER");
+                    });
+                return;
+            }
+            Log::Warn("guest sign-in: " + result.Describe());
+            Failure("FAIL LOGIN");
+        });
+}
+
+void GuestButton::Success() {
+    PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader, 0.0f);
+    View* holder = Scenes::Main().FindWithTag("preloader");
+    if (auto* preloader = holder ? holder->GetComponent<PreloaderScene>() : nullptr) {
+        preloader->InitFetchFlow();
+    } else {
+        Log::Error("GuestButton: no loading scene to continue in");
+    }
+}
+
+void GuestButton::Failure(const char* line) {
+    PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader, 0.0f);
+    Log::Info(line);
+}
+
+}  // namespace twinsight

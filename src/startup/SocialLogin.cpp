@@ -1,0 +1,9 @@
+#include "startup/SocialLogin.h"
+
+namespace twinsight {
+
+bool SocialLogin::IsLoggedIn() {
+    return false;
+}
+
+}  // namespace twinsight
