@@ -26,7 +26,7 @@ int GuestButton::getErrorCode(const CloudResult& failure) {
     return failure.IsAccountError() ? failure.code : CloudResult::kAuthGeneral;
 }
 
-void GuestButton::Start() {
+void GuestButton::Awake() {
     if (auto* label = GetView()->GetComponentInChildren<Text>())
         label->SetText(App::Instance().localization->GetValueForKey("buttons:sign_in_guest"));
     if (auto* button = GetView()->GetComponent<Button>())

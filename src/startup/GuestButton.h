@@ -25,7 +25,7 @@ class GuestButton : public Component {
     static int getErrorCode(const CloudResult& failure);
 
   protected:
-    void Start() override;
+    void Awake() override;
 
   private:
     void Success();

@@ -4,10 +4,10 @@
 #include "core/Utils.h"
 #include "platform/cloud/PushMessaging.h"
 #include "platform/cloud/ServiceCheck.h"
+#include "platform/engine/Dispatcher.h"
 #include "platform/engine/JsonProps.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Templates.h"
-#include "platform/engine/Dispatcher.h"
 #include "platform/engine/View.h"
 #include "platform/services/AdsService.h"
 #include "platform/services/Log.h"
@@ -103,7 +103,8 @@ void InitScene::StartPushMessaging() {
         // Nothing is done with the token; it is not stored or sent.
         Log::Info("Received Registration Token: " + PushMessaging::Redacted(token));
     });
-    push.Subscribe(topic, [](bool ok) { Log::Info(std::string("SubscribeAsync ") + StatusName(ok)); });
+    push.Subscribe(topic,
+                   [](bool ok) { Log::Info(std::string("SubscribeAsync ") + StatusName(ok)); });
     push.RequestPermission(
         [](bool ok) { Log::Info(std::string("RequestPermissionAsync ") + StatusName(ok)); });
     Log::Info("Messaging initialized");

@@ -121,6 +121,7 @@ void PreloaderScene::Start() {
     if (isLogged()) {
         StartChain();
     } else {
+        Log::Info("PreloaderScene: sign-in screen");
         logoContayner->SetActive(true);
         preloaderContayner->SetActive(false);
     }
@@ -186,8 +187,7 @@ void PreloaderScene::LoadConfig() {
         const auto lower = IsLower(TS_VERSION, required);
         if (!lower)
             return Fail("config", std::string("the version ") + TS_VERSION +
-                                      " cannot be compared with the required \"" + required +
-                                      "\"");
+                                      " cannot be compared with the required \"" + required + "\"");
         if (*lower) {
             Log::Warn("PreloaderScene: version " + std::string(TS_VERSION) + " is below " +
                       required + "; an update is needed");
@@ -239,8 +239,8 @@ void PreloaderScene::LoadUser() {
 }
 
 void PreloaderScene::LookUpIp() {
-    const std::string url = CloudConnection::Default()->Resolve(
-        Settings::Instance().GetString("ipEchoUrl", "/ip"));
+    const std::string url =
+        CloudConnection::Default()->Resolve(Settings::Instance().GetString("ipEchoUrl", "/ip"));
     HttpRequest request;
     request.url = url;
     request.timeoutSeconds = 10.0;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Scenes.h"
 #include "platform/engine/Screen.h"
 #include "platform/render/GameWindow.h"
 #include "platform/services/Log.h"
@@ -27,8 +27,9 @@ std::vector<std::filesystem::path> Screenshots::Take(const std::string& name) {
             Log::Warn("screenshots: no off-screen surface for " + name);
             continue;
         }
-        // One frame at the new size lays the scene out before it is drawn.
-        FrameLoop::Main().Tick(0.0);
+        // The scene takes the new size; no frame runs, so nothing moves on
+        // between the three pictures.
+        Scenes::Main().FitToScreen();
         const auto file =
             Folder() / (name + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
         window->CaptureNextFrame(file.string());
