@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -6,7 +7,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <httplib.h>
 
 #include "StartupFixture.h"
 #include "platform/cloud/Auth.h"
@@ -63,10 +63,12 @@ TEST(LoadingFlowRules, PercentAndVersionOrder) {
         std::optional<bool> lower;
     };
     const Case cases[] = {
-        {"1.0", "1.0.0", true},     {"1.0.1", "1.0.0", false}, {"1.0.0", "1.0.0", false},
-        {"1.2.0", "1.10", true},    {"2", "1.0", std::nullopt}, {"1.0.0.0.0", "1.0", std::nullopt},
-        {"1.x", "1.0", std::nullopt}, {"1..0", "1.0", std::nullopt}, {"1.0", "", std::nullopt},
-        {"1.0.0", "0.9.9.9", false}, {"-1.0", "1.0", std::nullopt},
+        {"1.0", "1.0.0", true},        {"1.0.1", "1.0.0", false},
+        {"1.0.0", "1.0.0", false},     {"1.2.0", "1.10", true},
+        {"2", "1.0", std::nullopt},    {"1.0.0.0.0", "1.0", std::nullopt},
+        {"1.x", "1.0", std::nullopt},  {"1..0", "1.0", std::nullopt},
+        {"1.0", "", std::nullopt},     {"1.0.0", "0.9.9.9", false},
+        {"-1.0", "1.0", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PreloaderScene::IsLower(c.version, c.required), c.lower)
@@ -183,7 +185,8 @@ TEST_F(LoadingFlowTest, AStoppedCloudShowsTheNoInternetPopupAndTheReloadReachesM
 // reload fetches it whole and reaches "Main".
 TEST_F(LoadingFlowTest, ATruncatedAvatarsArchiveStopsTheChainAndTheReloadRecovers) {
     Prefs::Instance().SetInt("first_clear_directory", 1);
-    const auto archive = AppPaths::DataFolder() / "users_images" / "default" / "default_avatars.zip";
+    const auto archive =
+        AppPaths::DataFolder() / "users_images" / "default" / "default_avatars.zip";
     std::filesystem::create_directories(archive.parent_path());
     std::ofstream(archive, std::ios::binary) << "PK\x03\x04 cut short";
 

@@ -62,10 +62,10 @@ TEST(StartupWalk, FirstStartSignsInAsGuestAndTheRestartGoesStraightToMain) {
     const auto session = root / "session-embedded.json";
     ASSERT_TRUE(std::filesystem::exists(session));
     std::ofstream(session, std::ios::trunc) << R"({"refreshToken": "no-such-token"})";
-    ASSERT_EQ(RunGame(root,
-                      {{{"until", "Preloader"}}, {{"press", "GuestButton"}}, {{"until", "Main"}}},
-                      out),
-              0)
+    ASSERT_EQ(
+        RunGame(root, {{{"until", "Preloader"}}, {{"press", "GuestButton"}}, {{"until", "Main"}}},
+                out),
+        0)
         << out;
     EXPECT_TRUE(Has(out, "the kept session could not be restored")) << out;
     EXPECT_TRUE(Has(out, "PreloaderScene: sign-in screen")) << out;
