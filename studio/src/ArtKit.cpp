@@ -8,6 +8,7 @@
 #include <map>
 #include <system_error>
 
+#include "CairoDeleter.h"
 #include "Colour.h"
 #include "EmojiPainter.h"
 #include "Shapes.h"
@@ -64,14 +65,12 @@ void Ball(cairo_t* cr, double cx, double cy, double r, const Colour& c) {
     cairo_set_source_rgba(cr, 0, 0, 0, 0.2);
     cairo_fill(cr);
     Circle(cr, cx, cy, r * 0.96);
-    cairo_pattern_t* p =
-        cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.35, r * 0.1, cx, cy, r);
+    CairoPattern p(cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.35, r * 0.1, cx, cy, r));
     Colour l = c.Lighter(0.35), d = c.Darker(0.25);
-    cairo_pattern_add_color_stop_rgb(p, 0, l.r, l.g, l.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, d.r, d.g, d.b);
-    cairo_set_source(cr, p);
+    cairo_pattern_add_color_stop_rgb(p.get(), 0, l.r, l.g, l.b);
+    cairo_pattern_add_color_stop_rgb(p.get(), 1, d.r, d.g, d.b);
+    cairo_set_source(cr, p.get());
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
     Src(cr, c.Darker(0.45));
     cairo_set_line_width(cr, r * 0.06);
     cairo_stroke(cr);
@@ -181,12 +180,11 @@ void Chest(cairo_t* cr, int w, int h, bool open) {
     double x = w * 0.1, y = h * 0.38, cw = w * 0.8, ch = h * 0.5;
     Colour wood = Colour::Hex("#B86B32");
     if (open) {
-        cairo_pattern_t* g = cairo_pattern_create_radial(w * 0.5, y, 0, w * 0.5, y, w * 0.45);
-        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.95, 0.6, 0.9);
-        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.95, 0.6, 0);
-        cairo_set_source(cr, g);
+        CairoPattern g(cairo_pattern_create_radial(w * 0.5, y, 0, w * 0.5, y, w * 0.45));
+        cairo_pattern_add_color_stop_rgba(g.get(), 0, 1, 0.95, 0.6, 0.9);
+        cairo_pattern_add_color_stop_rgba(g.get(), 1, 1, 0.95, 0.6, 0);
+        cairo_set_source(cr, g.get());
         cairo_paint(cr);
-        cairo_pattern_destroy(g);
         RoundRect(cr, x + 4, h * 0.06, cw - 8, h * 0.3, w * 0.08);
         Shaded(cr, h * 0.06, h * 0.36, wood.Darker(0.2), w * 0.02);
         for (int i = 0; i < 4; ++i)
@@ -374,12 +372,11 @@ void PlayTriangle(cairo_t* cr, double cx, double cy, double s) {
 
 void CardBack(cairo_t* cr, int w, int h, const Colour& a, const Colour& b) {
     RoundRect(cr, 4, 4, w - 8, h - 8, w * 0.05);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, h);
-    cairo_pattern_add_color_stop_rgb(p, 0, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, b.r, b.g, b.b);
-    cairo_set_source(cr, p);
+    CairoPattern p(cairo_pattern_create_linear(0, 0, w, h));
+    cairo_pattern_add_color_stop_rgb(p.get(), 0, a.r, a.g, a.b);
+    cairo_pattern_add_color_stop_rgb(p.get(), 1, b.r, b.g, b.b);
+    cairo_set_source(cr, p.get());
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
     Src(cr, Colour{1, 1, 1});
     cairo_set_line_width(cr, 8);
     cairo_stroke(cr);
@@ -553,12 +550,11 @@ std::vector<Entry> Entries() {
     });
     add("Images/UI/panelHeader@2x", 480, 96, [](cairo_t* cr, int w, int h) {
         RoundRect(cr, 4, 4, w - 8, h - 8, h * 0.4);
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
-        cairo_pattern_add_color_stop_rgb(p, 0, kSky.r, kSky.g, kSky.b);
-        cairo_pattern_add_color_stop_rgb(p, 1, kLime.r, kLime.g, kLime.b);
-        cairo_set_source(cr, p);
+        CairoPattern p(cairo_pattern_create_linear(0, 0, w, 0));
+        cairo_pattern_add_color_stop_rgb(p.get(), 0, kSky.r, kSky.g, kSky.b);
+        cairo_pattern_add_color_stop_rgb(p.get(), 1, kLime.r, kLime.g, kLime.b);
+        cairo_set_source(cr, p.get());
         cairo_fill(cr);
-        cairo_pattern_destroy(p);
     });
     add("Images/UI/chestClosed@2x", 160, 160,
         [](cairo_t* cr, int w, int h) { Chest(cr, w, h, false); });
@@ -685,15 +681,12 @@ std::vector<Sprite> ArtKit::Sprites() {
 
 namespace {
 bool PaintToPng(const Entry& e, const std::filesystem::path& file, std::string& error) {
-    cairo_surface_t* s =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.sprite.width, e.sprite.height);
-    cairo_t* cr = cairo_create(s);
-    e.paint(cr, e.sprite.width, e.sprite.height);
-    cairo_destroy(cr);
+    const CairoSurface s(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.sprite.width, e.sprite.height));
+    e.paint(CairoContext(cairo_create(s.get())).get(), e.sprite.width, e.sprite.height);
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    cairo_status_t st = cairo_surface_write_to_png(s, file.string().c_str());
-    cairo_surface_destroy(s);
+    cairo_status_t st = cairo_surface_write_to_png(s.get(), file.string().c_str());
     if (st != CAIRO_STATUS_SUCCESS) {
         error = "cannot write " + file.string() + ": " + cairo_status_to_string(st);
         return false;

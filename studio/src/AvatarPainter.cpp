@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "CairoDeleter.h"
 #include "Shapes.h"
 
 namespace twinsight::studio {
@@ -66,16 +67,16 @@ const char* AnimalName(Animal a) {
 std::unique_ptr<Picture> AvatarPainter::Paint(Animal animal, const Colour& backdrop,
                                               double furShift, int size) {
     auto picture = std::make_unique<Picture>(size, size);
-    cairo_t* cr = picture->Context();
+    const CairoContext context = picture->Context();
+    cairo_t* cr = context.get();
     cairo_scale(cr, size, size);
     cairo_translate(cr, 0.5, 0.5);
-    cairo_pattern_t* bg = cairo_pattern_create_radial(-0.15, -0.2, 0.05, 0, 0, 0.75);
+    CairoPattern bg(cairo_pattern_create_radial(-0.15, -0.2, 0.05, 0, 0, 0.75));
     Colour l = backdrop.Lighter(0.45), d = backdrop.Darker(0.1);
-    cairo_pattern_add_color_stop_rgb(bg, 0, l.r, l.g, l.b);
-    cairo_pattern_add_color_stop_rgb(bg, 1, d.r, d.g, d.b);
-    cairo_set_source(cr, bg);
+    cairo_pattern_add_color_stop_rgb(bg.get(), 0, l.r, l.g, l.b);
+    cairo_pattern_add_color_stop_rgb(bg.get(), 1, d.r, d.g, d.b);
+    cairo_set_source(cr, bg.get());
     cairo_paint(cr);
-    cairo_pattern_destroy(bg);
 
     Look look = LookOf(animal);
     if (furShift != 0 && animal != Animal::Panda && animal != Animal::Penguin) {
@@ -209,7 +210,6 @@ std::unique_ptr<Picture> AvatarPainter::Paint(Animal animal, const Colour& backd
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);
     }
-    cairo_destroy(cr);
     cairo_surface_flush(picture->Surface());
     return picture;
 }

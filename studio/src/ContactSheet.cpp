@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CairoDeleter.h"
+
 namespace twinsight::studio {
 
 namespace {
-cairo_surface_t* ToSurface(const RgbImage& img) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, img.width, img.height);
+CairoSurface ToSurface(const RgbImage& img) {
+    CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, img.width, img.height));
+    cairo_surface_t* s = surface.get();
     cairo_surface_flush(s);
     uint8_t* data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
@@ -20,7 +23,7 @@ cairo_surface_t* ToSurface(const RgbImage& img) {
             *reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride + x * 4) = v;
         }
     cairo_surface_mark_dirty(s);
-    return s;
+    return surface;
 }
 }  // namespace
 
@@ -28,17 +31,18 @@ bool ContactSheet::Write(const RgbImage& first, const RgbImage& second, const Le
                          const std::filesystem::path& png, std::string& error) {
     const double scale = 0.5;
     int w = static_cast<int>(first.width * scale), h = static_cast<int>(first.height * scale);
-    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * 2 + 10, h);
-    cairo_t* cr = cairo_create(sheet);
+    const CairoSurface sheet(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * 2 + 10, h));
+    const CairoContext context(cairo_create(sheet.get()));
+    cairo_t* cr = context.get();
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     const RgbImage* pictures[2] = {&first, &second};
     for (int side = 0; side < 2; ++side) {
-        cairo_surface_t* s = ToSurface(*pictures[side]);
+        const CairoSurface s = ToSurface(*pictures[side]);
         cairo_save(cr);
         cairo_translate(cr, side * (w + 10), 0);
         cairo_scale(cr, scale, scale);
-        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_set_source_surface(cr, s.get(), 0, 0);
         cairo_paint(cr);
         for (const Zone& z : data.zones) {
             cairo_save(cr);
@@ -61,11 +65,8 @@ bool ContactSheet::Write(const RgbImage& first, const RgbImage& second, const Le
             cairo_restore(cr);
         }
         cairo_restore(cr);
-        cairo_surface_destroy(s);
     }
-    cairo_destroy(cr);
-    cairo_status_t st = cairo_surface_write_to_png(sheet, png.string().c_str());
-    cairo_surface_destroy(sheet);
+    cairo_status_t st = cairo_surface_write_to_png(sheet.get(), png.string().c_str());
     if (st != CAIRO_STATUS_SUCCESS) {
         error = "cannot write " + png.string() + ": " + cairo_status_to_string(st);
         return false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "CairoDeleter.h"
 #include "Shapes.h"
 
 namespace twinsight::studio {
@@ -187,12 +188,11 @@ void Cloud(cairo_t* cr, const SceneObject& o) {
     Ellipse(cr, 0.0, -0.08, 0.42, 0.4);
     Ellipse(cr, 0.5, 0.08, 0.34, 0.3);
     RoundRect(cr, -0.85, 0.02, 0.85, 0.4, 0.18);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, -0.48, 0, 0.4);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1, 1, 1);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.85, 0.9, 0.97);
-    cairo_set_source(cr, p);
+    CairoPattern p(cairo_pattern_create_linear(0, -0.48, 0, 0.4));
+    cairo_pattern_add_color_stop_rgb(p.get(), 0, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgb(p.get(), 1, 0.85, 0.9, 0.97);
+    cairo_set_source(cr, p.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
 }
 
 void Rock(cairo_t* cr, const SceneObject& o) {
@@ -409,13 +409,12 @@ void Planet(cairo_t* cr, const SceneObject& o) {
         cairo_restore(cr);
     }
     Ellipse(cr, 0, 0, 0.4, 0.4);
-    cairo_pattern_t* p = cairo_pattern_create_radial(-0.14, -0.14, 0.02, 0, 0, 0.42);
+    CairoPattern p(cairo_pattern_create_radial(-0.14, -0.14, 0.02, 0, 0, 0.42));
     Colour l = o.main.Lighter(0.35), d = o.main.Darker(0.4);
-    cairo_pattern_add_color_stop_rgb(p, 0, l.r, l.g, l.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, d.r, d.g, d.b);
-    cairo_set_source(cr, p);
+    cairo_pattern_add_color_stop_rgb(p.get(), 0, l.r, l.g, l.b);
+    cairo_pattern_add_color_stop_rgb(p.get(), 1, d.r, d.g, d.b);
+    cairo_set_source(cr, p.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
     cairo_save(cr);
     Ellipse(cr, 0, 0, 0.4, 0.4);
     cairo_clip(cr);
@@ -439,12 +438,11 @@ void Planet(cairo_t* cr, const SceneObject& o) {
 
 void Star(cairo_t* cr, const SceneObject& o) {
     Ellipse(cr, 0, 0.02, 0.48, 0.48);
-    cairo_pattern_t* g = cairo_pattern_create_radial(0, 0.02, 0.1, 0, 0.02, 0.48);
-    cairo_pattern_add_color_stop_rgba(g, 0, o.main.r, o.main.g, o.main.b, 0.45);
-    cairo_pattern_add_color_stop_rgba(g, 1, o.main.r, o.main.g, o.main.b, 0);
-    cairo_set_source(cr, g);
+    CairoPattern g(cairo_pattern_create_radial(0, 0.02, 0.1, 0, 0.02, 0.48));
+    cairo_pattern_add_color_stop_rgba(g.get(), 0, o.main.r, o.main.g, o.main.b, 0.45);
+    cairo_pattern_add_color_stop_rgba(g.get(), 1, o.main.r, o.main.g, o.main.b, 0);
+    cairo_set_source(cr, g.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
     StarPath(cr, 0, 0.04, 0.4, 0.18, 5);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     Shade(cr, o.main, -0.4, 0.4);
@@ -559,12 +557,11 @@ void Lamp(cairo_t* cr, const SceneObject& o) {
     cairo_set_line_width(cr, 0.03);
     cairo_stroke(cr);
     Ellipse(cr, 0.12, -0.3, 0.1, 0.1);
-    cairo_pattern_t* g = cairo_pattern_create_radial(0.12, -0.3, 0.01, 0.12, -0.3, 0.1);
-    cairo_pattern_add_color_stop_rgb(g, 0, 1, 1, 0.85);
-    cairo_pattern_add_color_stop_rgb(g, 1, o.accent.r, o.accent.g, o.accent.b);
-    cairo_set_source(cr, g);
+    CairoPattern g(cairo_pattern_create_radial(0.12, -0.3, 0.01, 0.12, -0.3, 0.1));
+    cairo_pattern_add_color_stop_rgb(g.get(), 0, 1, 1, 0.85);
+    cairo_pattern_add_color_stop_rgb(g.get(), 1, o.accent.r, o.accent.g, o.accent.b);
+    cairo_set_source(cr, g.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
     cairo_move_to(cr, 0.02, -0.36);
     cairo_line_to(cr, 0.22, -0.36);
     cairo_line_to(cr, 0.16, -0.42);

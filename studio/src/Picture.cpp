@@ -11,32 +11,22 @@ Picture::Picture(int width, int height)
       height_(height),
       surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)) {}
 
-Picture::~Picture() {
-    cairo_surface_destroy(surface_);
-}
-
-Picture* Picture::Copy() const {
-    auto* p = new Picture(width_, height_);
-    p->CopyFrom(*this);
-    return p;
-}
-
 void Picture::CopyFrom(const Picture& other) {
-    cairo_surface_flush(other.surface_);
-    cairo_surface_flush(surface_);
-    std::memcpy(cairo_image_surface_get_data(surface_),
-                cairo_image_surface_get_data(other.surface_),
+    cairo_surface_flush(other.surface_.get());
+    cairo_surface_flush(surface_.get());
+    std::memcpy(cairo_image_surface_get_data(surface_.get()),
+                cairo_image_surface_get_data(other.surface_.get()),
                 static_cast<size_t>(Stride()) * height_);
-    cairo_surface_mark_dirty(surface_);
+    cairo_surface_mark_dirty(surface_.get());
 }
 
 int Picture::Stride() const {
-    return cairo_image_surface_get_stride(surface_);
+    return cairo_image_surface_get_stride(surface_.get());
 }
 
 const uint8_t* Picture::Data() const {
-    cairo_surface_flush(surface_);
-    return cairo_image_surface_get_data(surface_);
+    cairo_surface_flush(surface_.get());
+    return cairo_image_surface_get_data(surface_.get());
 }
 
 int Picture::DiffAt(const Picture& other, int x, int y) const {

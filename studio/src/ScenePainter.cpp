@@ -7,18 +7,17 @@ namespace twinsight::studio {
 
 std::unique_ptr<Picture> ScenePainter::PaintBackground(const Scene& scene) {
     auto picture = std::make_unique<Picture>(scene.width, scene.height);
-    cairo_t* cr = picture->Context();
-    ThemePainter::PaintBackground(cr, scene);
-    cairo_destroy(cr);
+    ThemePainter::PaintBackground(picture->Context().get(), scene);
     return picture;
 }
 
 void ScenePainter::Paint(const Scene& scene, const Picture& background, Picture& out) {
     out.CopyFrom(background);
-    cairo_t* cr = out.Context();
-    for (const SceneObject& o : scene.objects) ObjectPainter::Paint(cr, o);
-    ThemePainter::PaintDusk(cr, scene);
-    cairo_destroy(cr);
+    {
+        const CairoContext cr = out.Context();
+        for (const SceneObject& o : scene.objects) ObjectPainter::Paint(cr.get(), o);
+        ThemePainter::PaintDusk(cr.get(), scene);
+    }
     cairo_surface_flush(out.Surface());
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "CairoDeleter.h"
+
 namespace twinsight::studio {
 
 void Shapes::Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
@@ -38,11 +40,10 @@ void Shapes::Star(cairo_t* cr, double cx, double cy, double ro, double ri, int p
 
 void Shapes::VerticalGradient(cairo_t* cr, double y0, double y1, const Colour& top,
                               const Colour& bottom) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
+    CairoPattern p(cairo_pattern_create_linear(0, y0, 0, y1));
+    cairo_pattern_add_color_stop_rgb(p.get(), 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(p.get(), 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, p.get());
 }
 
 void Shapes::ShadedFill(cairo_t* cr, const Colour& c, double y0, double y1,

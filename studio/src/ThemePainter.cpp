@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "CairoDeleter.h"
 #include "Rng.h"
 #include "Shapes.h"
 
@@ -42,13 +43,12 @@ void Hills(cairo_t* cr, Rng& rng, double w, double h, double base, double amp, c
 }
 
 void Sun(cairo_t* cr, double x, double y, double r) {
-    cairo_pattern_t* g = cairo_pattern_create_radial(x, y, r * 0.5, x, y, r * 2.6);
-    cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.95, 0.6, 0.6);
-    cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.95, 0.6, 0);
-    cairo_set_source(cr, g);
+    CairoPattern g(cairo_pattern_create_radial(x, y, r * 0.5, x, y, r * 2.6));
+    cairo_pattern_add_color_stop_rgba(g.get(), 0, 1, 0.95, 0.6, 0.6);
+    cairo_pattern_add_color_stop_rgba(g.get(), 1, 1, 0.95, 0.6, 0);
+    cairo_set_source(cr, g.get());
     cairo_arc(cr, x, y, r * 2.6, 0, 2 * kPi);
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
     cairo_arc(cr, x, y, r, 0, 2 * kPi);
     cairo_set_source_rgb(cr, 1, 0.87, 0.35);
     cairo_fill(cr);
@@ -137,12 +137,11 @@ void Beach(cairo_t* cr, Rng& rng, double w, double h) {
     cairo_line_to(cr, w, h);
     cairo_line_to(cr, 0, h);
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, h * 0.66, 0, h);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.98, 0.91, 0.66);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.91, 0.77, 0.49);
-    cairo_set_source(cr, p);
+    CairoPattern p(cairo_pattern_create_linear(0, h * 0.66, 0, h));
+    cairo_pattern_add_color_stop_rgb(p.get(), 0, 0.98, 0.91, 0.66);
+    cairo_pattern_add_color_stop_rgb(p.get(), 1, 0.91, 0.77, 0.49);
+    cairo_set_source(cr, p.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
     for (int i = 0; i < 120; ++i)
         Dot(cr, rng.Uniform(0, w), rng.Uniform(h * 0.7, h), rng.Uniform(1, 2.5),
             Colour::Hex("#B08850"), 0.35);
@@ -184,13 +183,12 @@ void Space(cairo_t* cr, Rng& rng, double w, double h) {
     for (int i = 0; i < 5; ++i) {
         double x = rng.Uniform(0, w), y = rng.Uniform(0, h), r = rng.Uniform(120, 260);
         Colour c = Colour::Hsv(rng.Uniform(180, 320), 0.6, 0.8);
-        cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, r);
-        cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0.22);
-        cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
-        cairo_set_source(cr, g);
+        CairoPattern g(cairo_pattern_create_radial(x, y, 0, x, y, r));
+        cairo_pattern_add_color_stop_rgba(g.get(), 0, c.r, c.g, c.b, 0.22);
+        cairo_pattern_add_color_stop_rgba(g.get(), 1, c.r, c.g, c.b, 0);
+        cairo_set_source(cr, g.get());
         cairo_arc(cr, x, y, r, 0, 2 * kPi);
         cairo_fill(cr);
-        cairo_pattern_destroy(g);
     }
     for (int i = 0; i < 260; ++i)
         Dot(cr, rng.Uniform(0, w), rng.Uniform(0, h), rng.Uniform(0.6, 2.0), Colour{1, 1, 1},
@@ -290,13 +288,12 @@ void ThemePainter::PaintBackground(cairo_t* cr, const Scene& scene) {
 
 void ThemePainter::PaintDusk(cairo_t* cr, const Scene& scene) {
     if (!scene.dusk) return;
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, scene.height);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1.0, 0.45, 0.25, 0.28);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.35, 0.15, 0.45, 0.22);
+    CairoPattern p(cairo_pattern_create_linear(0, 0, 0, scene.height));
+    cairo_pattern_add_color_stop_rgba(p.get(), 0, 1.0, 0.45, 0.25, 0.28);
+    cairo_pattern_add_color_stop_rgba(p.get(), 1, 0.35, 0.15, 0.45, 0.22);
     cairo_rectangle(cr, 0, 0, scene.width, scene.height);
-    cairo_set_source(cr, p);
+    cairo_set_source(cr, p.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
 }
 
 }  // namespace twinsight::studio
