@@ -106,7 +106,8 @@ const PurchaseService::Product* PurchaseManager::StoreProduct(Products product) 
     return controller->FindProduct(Utils::EnumToString(product));
 }
 
-void PurchaseManager::TryPurchase(Products product, OnPurchase callback) {
+void PurchaseManager::TryPurchase(Products product, OnPurchase callback,
+                                  const std::string& origin) {
     if (!Utils::IsHasInternet(true)) return;
     onPurchase = std::move(callback);
     if (!controller || !extensions) {
@@ -117,11 +118,16 @@ void PurchaseManager::TryPurchase(Products product, OnPurchase callback) {
     // A purchase paid for earlier and never granted goes to this callback
     // first; the buyer starts the new purchase again afterwards.
     auto pending = controller->PendingPurchases();
+    std::erase_if(pending, [this](const PurchaseService::Product& p) {
+        return granting_.count(p.transactionId) > 0;
+    });
     if (!pending.empty()) {
         const PurchaseService::Product owed = pending.front();
         Log::Info("Succes: " + owed.definitionId + " (pending)");
+        granting_.insert(owed.transactionId);
+        deferred_ = false;
         if (onPurchase) onPurchase(&owed, true);
-        controller->ConfirmPendingPurchase(owed.transactionId);
+        if (!deferred_) Acknowledge(owed);
         return;
     }
     const std::string id = Utils::EnumToString(product);
@@ -132,7 +138,7 @@ void PurchaseManager::TryPurchase(Products product, OnPurchase callback) {
     }
     if (known->availableToPurchase) {
         Log::Info("Start Purchase: " + known->definitionId);
-        controller->InitiatePurchase(known->definitionId);
+        controller->InitiatePurchase(known->definitionId, origin);
         return;
     }
     Log::Info(
@@ -150,8 +156,42 @@ PurchaseService::ProcessingResult PurchaseManager::ProcessPurchase(
         Log::Info("purchase of " + product.definitionId + " kept until a purchase callback waits");
         return PurchaseService::ProcessingResult::Pending;
     }
+    granting_.insert(product.transactionId);
+    deferred_ = false;
     onPurchase(&product, true);
+    if (deferred_) return PurchaseService::ProcessingResult::Pending;
+    granting_.erase(product.transactionId);
     return PurchaseService::ProcessingResult::Complete;
+}
+
+void PurchaseManager::Acknowledge(const PurchaseService::Product& product) {
+    granting_.erase(product.transactionId);
+    if (controller) controller->ConfirmPendingPurchase(product.transactionId);
+    if (!delivering_.empty() && delivering_ == product.transactionId) {
+        delivering_.clear();
+        DeliverNext();
+    }
+}
+
+bool PurchaseManager::IsGranting(const std::string& transactionId) const {
+    return granting_.count(transactionId) > 0;
+}
+
+void PurchaseManager::DeliverPending(std::function<void(const PurchaseService::Product&)> deliver) {
+    deliver_ = std::move(deliver);
+    if (delivering_.empty()) DeliverNext();
+}
+
+void PurchaseManager::DeliverNext() {
+    if (!controller || !deliver_) return;
+    for (const auto& owed : controller->PendingPurchases()) {
+        if (granting_.count(owed.transactionId)) continue;
+        Log::Info("Succes: " + owed.definitionId + " (pending)");
+        granting_.insert(owed.transactionId);
+        delivering_ = owed.transactionId;
+        deliver_(owed);
+        return;
+    }
 }
 
 void PurchaseManager::OnPurchaseFailed(const PurchaseService::Product* product,

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,23 @@ class PurchaseManager : public PurchaseService::Listener {
 
     // Starts buying `product`; the outcome arrives through `callback`. Does
     // nothing (and shows the no-internet popup) without a connection.
-    void TryPurchase(Products product, OnPurchase callback);
+    // `origin` names the seller (kept with the purchase until it is granted).
+    void TryPurchase(Products product, OnPurchase callback, const std::string& origin = "");
+
+    // A purchase callback calls this while it runs when it grants through
+    // writes that complete later: the purchase then stays pending (and is
+    // offered again after a restart) until Acknowledge. Without it the
+    // purchase is acknowledged as soon as the callback returns.
+    void DeferAcknowledgement() { deferred_ = true; }
+    // The grant of `product` is stored: it leaves the pending purchases.
+    void Acknowledge(const PurchaseService::Product& product);
+    // Hands every purchase paid for and never granted (an earlier run ended
+    // between payment and grant) to `deliver`, one at a time: the next one
+    // when the previous was acknowledged. Purchases being granted right now
+    // are skipped. Does nothing before the store layer is initialised.
+    void DeliverPending(std::function<void(const PurchaseService::Product&)> deliver);
+    // Whether a purchase is between payment and acknowledgement.
+    bool IsGranting(const std::string& transactionId) const;
     // The currency symbol followed by the store's price ("$4.99"); "-" when
     // not initialised or unknown to the store.
     std::string GetLocalizedPriceString(Products product) const;
@@ -86,7 +103,13 @@ class PurchaseManager : public PurchaseService::Listener {
     void Initialise();
     const PurchaseService::Product* StoreProduct(Products product) const;
 
+    void DeliverNext();
+
     std::shared_ptr<PurchaseService> service_;
+    bool deferred_ = false;
+    std::set<std::string> granting_;
+    std::function<void(const PurchaseService::Product&)> deliver_;
+    std::string delivering_;  // transaction handed to deliver_ and not yet acknowledged
 };
 
 }  // namespace twinsight

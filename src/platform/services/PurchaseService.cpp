@@ -23,7 +23,8 @@ nlohmann::json ToJson(const PurchaseService::Product& p) {
             {"storeSpecificId", p.storeSpecificId},
             {"price", p.localizedPrice},
             {"currency", p.isoCurrencyCode},
-            {"transactionId", p.transactionId}};
+            {"transactionId", p.transactionId},
+            {"origin", p.origin}};
 }
 
 }  // namespace
@@ -125,7 +126,7 @@ const PurchaseService::Product* PurchaseService::FindProduct(const std::string& 
     return it == products_.end() ? nullptr : &it->second;
 }
 
-void PurchaseService::InitiatePurchase(const std::string& id) {
+void PurchaseService::InitiatePurchase(const std::string& id, const std::string& origin) {
     const Product* known = FindProduct(id);
     if (!known) {
         Later([this] {
@@ -134,6 +135,7 @@ void PurchaseService::InitiatePurchase(const std::string& id) {
         return;
     }
     Product product = *known;
+    product.origin = origin;
     if (purchasing_) {
         Later([this, product] {
             if (listener_)
@@ -246,13 +248,19 @@ std::vector<PurchaseService::Product> PurchaseService::ReadPending() const {
     }
     for (const auto& e : data) {
         if (!e.is_object() || !e.contains("id") || !e["id"].is_string()) continue;
+        // A member of the wrong kind reads as empty instead of throwing.
+        auto member = [&e](const char* key) {
+            auto it = e.find(key);
+            return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
+        };
         Product p;
         p.definitionId = e["id"];
-        p.storeSpecificId = e.value("storeSpecificId", "");
+        p.storeSpecificId = member("storeSpecificId");
         p.localizedPrice =
             e.contains("price") && e["price"].is_number() ? e["price"].get<double>() : 0.0;
-        p.isoCurrencyCode = e.value("currency", "");
-        p.transactionId = e.value("transactionId", "");
+        p.isoCurrencyCode = member("currency");
+        p.transactionId = member("transactionId");
+        p.origin = member("origin");
         p.availableToPurchase = true;
         out.push_back(p);
     }

@@ -54,6 +54,9 @@ class PurchaseService {
         double localizedPrice = 0;
         std::string isoCurrencyCode;
         std::string transactionId;  // set on purchased products only
+        // Who sold it (the buyer's own word, kept with a pending purchase so
+        // it is granted the same way after a restart).
+        std::string origin;
     };
 
     class Listener {
@@ -96,7 +99,7 @@ class PurchaseService {
     // Starts buying: the confirm step, then ProcessPurchase or
     // OnPurchaseFailed. One purchase at a time: a second one while the first
     // waits fails with ExistingPurchasePending.
-    void InitiatePurchase(const std::string& id);
+    void InitiatePurchase(const std::string& id, const std::string& origin = "");
     // Marks a pending purchase as granted; it leaves the pending file.
     void ConfirmPendingPurchase(const std::string& transactionId);
     // Purchases that were paid for and not yet confirmed.

@@ -1,0 +1,38 @@
+#include "daily/ScreenText.h"
+
+#include "core/App.h"
+#include "core/Localization.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/View.h"
+
+namespace twinsight {
+
+std::string ScreenText::Localized(const std::string& key) {
+    if (!App::Exists() || !App::Instance().localization) return key;
+    return App::Instance().localization->GetValueForKey(key);
+}
+
+void ScreenText::Set(Text* text, const std::string& value) {
+    if (text) text->SetText(value);
+}
+
+void ScreenText::SetLabel(Button* button, const std::string& value) {
+    if (!button) return;
+    Set(button->GetView()->GetComponentInChildren<Text>(), value);
+}
+
+void ScreenText::Show(View* view, bool shown) {
+    if (view) view->SetActive(shown);
+}
+
+void ScreenText::Show(Component* component, bool shown) {
+    if (component) component->GetView()->SetActive(shown);
+}
+
+void ScreenText::Play(AudioManager::Sounds sound, float volume) {
+    if (App::Exists() && App::Instance().audioManager)
+        App::Instance().audioManager->PlaySound(sound, volume);
+}
+
+}  // namespace twinsight

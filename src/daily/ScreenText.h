@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "core/AudioManager.h"
+
+namespace twinsight {
+
+class Button;
+class Component;
+class Text;
+class View;
+
+// Small null-safe steps the daily-reward, shop and offer screens repeat:
+// localized texts, a button's child label, showing and hiding a field that
+// a template may leave out, playing a sound.
+class ScreenText {
+  public:
+    // The localized text of `key` (the key itself without a registry).
+    static std::string Localized(const std::string& key);
+    // Sets `text` when it is there.
+    static void Set(Text* text, const std::string& value);
+    // Sets the first text below `button`'s view.
+    static void SetLabel(Button* button, const std::string& value);
+    static void Show(View* view, bool shown);
+    static void Show(Component* component, bool shown);
+    static void Play(AudioManager::Sounds sound, float volume);
+};
+
+}  // namespace twinsight
