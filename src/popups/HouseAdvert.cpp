@@ -7,6 +7,7 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/GameTime.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"

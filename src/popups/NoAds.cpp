@@ -1,9 +1,12 @@
 #include "popups/NoAds.h"
 
 #include "daily/ScreenText.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
 

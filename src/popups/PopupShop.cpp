@@ -7,6 +7,7 @@
 #include "daily/ScreenText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
@@ -86,14 +87,14 @@ void PopupShop::Start() {
     ScreenText::Set(title, ScreenText::Localized("popup_shop:title"));
     // The map records where its counters stand; without a map they keep the
     // template's place.
-    if (coinsPanel && (Config::main_coins_pannel_position_x != 0 ||
-                       Config::main_coins_pannel_position_y != 0)) {
+    if (coinsPanel &&
+        (Config::main_coins_pannel_position_x != 0 || Config::main_coins_pannel_position_y != 0)) {
         Utils::SetPosition(*coinsPanel, Config::main_coins_pannel_position_x,
                            Config::main_coins_pannel_position_y,
                            Config::main_coins_pannel_position_z, -100);
     }
-    if (livesPanel && (Config::main_lives_pannel_position_x != 0 ||
-                       Config::main_lives_pannel_position_y != 0)) {
+    if (livesPanel &&
+        (Config::main_lives_pannel_position_x != 0 || Config::main_lives_pannel_position_y != 0)) {
         Utils::SetPosition(*livesPanel, Config::main_lives_pannel_position_x,
                            Config::main_lives_pannel_position_y,
                            Config::main_lives_pannel_position_z, -100);
@@ -142,9 +143,8 @@ void PopupShop::OnEnable() {
     if (!App::Exists() || !App::Instance().eventsManager) return;
     auto& events = *App::Instance().eventsManager;
     for (const char* name : {EventsManager::ON_UPDATE_COINS, EventsManager::ON_UPDATE_LIVES})
-        events.StartListening(name, EventListener(this, name, [this](const Payload*) {
-                                  ShowCounters();
-                              }));
+        events.StartListening(
+            name, EventListener(this, name, [this](const Payload*) { ShowCounters(); }));
 }
 
 void PopupShop::OnDisable() {

@@ -5,6 +5,8 @@
 #include "daily/ScreenText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Text.h"
 #include "popups/PopupsManager.h"
 #include "popups/StoreConfirmDialog.h"
 #include "stats/StandardEvents.h"

@@ -5,6 +5,7 @@
 #include "daily/ScreenText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
@@ -68,8 +69,8 @@ void StoreConfirmDialog::Ask(const PurchaseService::Product& product,
 }
 
 void StoreConfirmDialog::Start() {
-    ScreenText::Set(productLabel, ScreenText::Localized("store_confirm:product_" +
-                                                        product_.definitionId));
+    ScreenText::Set(productLabel,
+                    ScreenText::Localized("store_confirm:product_" + product_.definitionId));
     const std::string price = App::Exists() && App::Instance().purchaseManager
                                   ? App::Instance().purchaseManager->GetLocalizedPriceString(
                                         Utils::ParseEnum(product_.definitionId, Products::none))

@@ -77,11 +77,11 @@ void GrantShop(User& user, GrantWrites& writes, const PurchaseService::Product& 
                 which == Products::coins_3000 ? app.config->shop.beginner : app.config->shop.super;
             if (pack.coins != 0) GrantCoins(user, writes, which, pack.coins, onCoins);
             if (pack.live != 0)
-                user.AddImmortalityTime(static_cast<std::int64_t>(pack.live) * 3600,
-                                        writes.Slot());
-            const std::pair<Boosters::Type, int> boosters[] = {{Boosters::Type::hint, pack.hint},
-                                                               {Boosters::Type::radar, pack.radar},
-                                                               {Boosters::Type::frozen, pack.frozen}};
+                user.AddImmortalityTime(static_cast<std::int64_t>(pack.live) * 3600, writes.Slot());
+            const std::pair<Boosters::Type, int> boosters[] = {
+                {Boosters::Type::hint, pack.hint},
+                {Boosters::Type::radar, pack.radar},
+                {Boosters::Type::frozen, pack.frozen}};
             for (const auto& [type, amount] : boosters) {
                 if (amount == 0) continue;
                 StandardEvents::ItemAcquired(true, "store", amount, Utils::EnumToString(type));

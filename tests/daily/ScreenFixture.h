@@ -1,0 +1,236 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "content/Config.h"
+#include "core/App.h"
+#include "core/Localization.h"
+#include "core/Utils.h"
+#include "platform/engine/Dispatcher.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Scenes.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/ScriptRunner.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/View.h"
+#include "platform/services/AdsService.h"
+#include "platform/services/AnalyticsSink.h"
+#include "platform/services/AppPaths.h"
+#include "platform/services/Prefs.h"
+#include "platform/services/Settings.h"
+#include "popups/PopupsManager.h"
+#include "profile/User.h"
+#include "store/PurchaseManager.h"
+#include "support/CloudFixture.h"
+#include "support/Screenshots.h"
+#include "support/TempDir.h"
+
+namespace twinsight::testing {
+
+// The daily rewards, shop and offers against the real embedded cloud: a
+// signed-in account whose profile and configuration the game loads through
+// its own clients, a scene with a popup layer at 1334 x 750, adverts that
+// answer at once, the network up. Screens are driven the way a player
+// drives them: presses of named views through the script runner, frames of
+// 1/60 s.
+class ScreenFixture : public ::testing::Test {
+  protected:
+    // Configuration values the screens read, seeded into the cloud.
+    static nlohmann::json ScreenConfig() {
+        return {
+            {"shop",
+             {{"beginner",
+               {{"coins", 3000}, {"hint", 3}, {"frozen", 0}, {"radar", 3}, {"live", 3}}},
+              {"super",
+               {{"coins", 20000}, {"hint", 9}, {"frozen", 9}, {"radar", 9}, {"live", 9}}}}},
+            {"offers",
+             {{"promo1",
+               {{"discount", 35},
+                {"duration", 10800},
+                {"step", 15},
+                {"prize",
+                 {{"coins", 5000}, {"hint", 5}, {"radar", 4}, {"frozen", 3}, {"lives", 24}}}}}}},
+            {"spinFreeRotation", 43200},
+            {"advOfferPrize", 1000},
+            {"facebookPrizeValue", 300},
+            {"adv", {{"advBoosterPrize", {{"name", "radar"}, {"value", 2}}}}},
+            {"dailyEvents",
+             {{"day0",
+               {{"id", 0},
+                {"type", "win_x_games"},
+                {"value", 3},
+                {"prizes", {{"coins", 100}, {"hint", 2}, {"live", 1}}}}},
+              {"day1",
+               {{"id", 1}, {"type", "use_x_hints"}, {"value", 5}, {"prizes", {{"coins", 50}}}}},
+              {"day2",
+               {{"id", 2}, {"type", "play_x_minutes"}, {"value", 10}, {"prizes", {{"radar", 2}}}}},
+              {"day3",
+               {{"id", 3},
+                {"type", "find_x_differences"},
+                {"value", 20},
+                {"prizes", {{"coins", 80}}}}},
+              {"day4",
+               {{"id", 4}, {"type", "use_x_radars"}, {"value", 3}, {"prizes", {{"frozen", 2}}}}},
+              {"day5",
+               {{"id", 5},
+                {"type", "freeze_x_players"},
+                {"value", 3},
+                {"prizes", {{"coins", 120}}}}},
+              {"day6",
+               {{"id", 6},
+                {"type", "beat_x_players"},
+                {"value", 6},
+                {"prizes", {{"coins", 150}, {"live", 2}}}}}}}};
+    }
+
+    static CloudFixture::Options CloudOptions(const std::filesystem::path& content) {
+        CloudFixture::WriteSmallContent(content);
+        const auto file = content / "db" / "config.json";
+        nlohmann::json tree = nlohmann::json::parse(std::ifstream(file));
+        tree["config"].update(ScreenConfig());
+        std::ofstream(file) << tree.dump(2);
+        CloudFixture::Options options;
+        options.installDefaults = true;
+        options.contentDir = content;
+        return options;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(cloud_->Ok()) << cloud_->Error();
+        App::ResetForTests();
+        AppPaths::SetRoot(root_.path());
+        AnalyticsSink::SetFolder(root_.path() / "logs");
+        Utils::SetInternetChecker([this] { return online; });
+        Screen::Main().Resize(1334, 750);
+        FrameLoop::Main().Reset();
+        View* layer = Scenes::Main().Root()->CreateChild("Popups");
+        layer->SetTag("popups");
+        layer->Rect().Stretch();
+        AdsService::Main().Configure(
+            {{"fillRate", 1.0}, {"loadSeconds", 0}, {"countdownSeconds", 0.5}});
+        AdsService::Main().Initialize(nullptr);
+        AdsService::Main().SetInterstitialsBlocked(false);
+
+        // Every test starts from a new profile (100 coins, 5 lives, a booster
+        // of each kind).
+        cloud_->Write(cloud_->Users().Child("users/" + cloud_->UserId()), nullptr);
+        App& app = App::Instance();
+        bool configured = false, loaded = false, ok = false;
+        app.config->fech([&](bool status) {
+            configured = true;
+            ok = status;
+        });
+        ASSERT_TRUE(RunFrames([&] { return configured; })) << "configuration";
+        ASSERT_TRUE(ok);
+        app.user->fech(cloud_->UserId(), [&](bool status) {
+            loaded = true;
+            ok = status;
+        });
+        ASSERT_TRUE(RunFrames([&] { return loaded; })) << "profile";
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(RunFrames([] {
+            return App::Instance().purchaseManager->controller != nullptr;
+        })) << "store";
+    }
+
+    void TearDown() override {
+        FrameLoop::Main().Reset();
+        AdsService::Main().Drain();
+        Dispatcher::Main().RunPending();
+        Utils::SetInternetChecker(nullptr);
+        App::ResetForTests();
+        Settings::Instance().Load(Settings::DefaultFile());
+        AnalyticsSink::SetFolder({});
+        AppPaths::SetRoot({});
+    }
+
+    // Runs frames of 1/60 s (with a short real pause each, so the cloud and
+    // the advertising layer can answer) until `done` holds; false after
+    // `seconds` of real time.
+    static bool RunFrames(const std::function<bool()>& done,
+                          double seconds = CloudFixture::kPatienceSeconds) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            FrameLoop::Main().Tick(ScriptRunner::kFrameSeconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    static void RunFor(double seconds) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        RunFrames([&] { return std::chrono::steady_clock::now() > until; }, seconds + 5);
+    }
+
+    // Presses the view named `name` (a name or a path tail) as a player
+    // would, waiting for it to become pressable.
+    static void Press(const std::string& name) {
+        std::vector<ScriptRunner::Step> steps;
+        std::string error;
+        ASSERT_TRUE(ScriptRunner::Parse(nlohmann::json::array({{{"press", name}}}), steps, error))
+            << error;
+        ScriptRunner::Hooks hooks;
+        hooks.frame = [](double s) {
+            FrameLoop::Main().Tick(s);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            return true;
+        };
+        hooks.realTime = false;
+        std::string failure;
+        ASSERT_TRUE(ScriptRunner::Run(steps, hooks, failure)) << failure;
+    }
+    static bool Pressable(const std::string& name) {
+        return ScriptRunner::FindPressable(name) != nullptr;
+    }
+    static View* Popup(PopupsManager::Type type) {
+        View* layer = PopupsManager::Layer();
+        if (!layer) return nullptr;
+        for (size_t i = 0; i < layer->ChildCount(); ++i)
+            if (layer->Child(i)->Name() == PopupsManager::Name(type)) return layer->Child(i);
+        return nullptr;
+    }
+    static bool Open(PopupsManager::Type type) {
+        return Popup(type) != nullptr && PopupsManager::PopupShowed(type);
+    }
+
+    // The profile as the cloud holds it.
+    nlohmann::json Stored(const std::string& member) {
+        auto value =
+            cloud_->Read(cloud_->Users().Child("users/" + cloud_->UserId() + "/" + member));
+        return value ? *value : nlohmann::json();
+    }
+    // Waits until the cloud holds `expected` at `member`.
+    bool StoredBecomes(const std::string& member, const nlohmann::json& expected) {
+        return RunFrames([&] { return Stored(member) == expected; }, 10);
+    }
+
+    static void Shoot(const std::string& name) {
+        EXPECT_EQ(Screenshots::Take(name).size(), 3u) << name;
+    }
+
+    static inline std::unique_ptr<TempDir> content_;
+    static inline std::unique_ptr<CloudFixture> cloud_;
+
+    static void SetUpTestSuite() {
+        content_ = std::make_unique<TempDir>();
+        cloud_ = std::make_unique<CloudFixture>(CloudOptions(content_->path()));
+    }
+    static void TearDownTestSuite() {
+        cloud_.reset();
+        content_.reset();
+    }
+
+    TempDir root_;
+    bool online = true;
+};
+
+}  // namespace twinsight::testing
