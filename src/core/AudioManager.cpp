@@ -66,8 +66,7 @@ const char* Shown(bool value) {
 }
 
 void PlayFromHook(AudioManager::Sounds sound) {
-    if (App::Exists() && App::Instance().audioManager)
-        App::Instance().audioManager->PlaySound(sound, 1.0f);
+    if (App::Exists()) App::Instance().audioManager->PlaySound(sound, 1.0f);
 }
 }  // namespace
 
@@ -87,13 +86,12 @@ void AudioManager::ReadSettingsFrom(std::function<bool()> soundOn, std::function
 }
 
 AudioManager::AudioManager() {
-    App& app = App::Instance();
-    if (app.eventsManager) {
-        app.eventsManager->StartListening(EventsManager::ON_CHANGE_MUSIC,
-                                          EventListener::Of(this, &AudioManager::OnChangeMusic));
-        app.eventsManager->StartListening(EventsManager::ON_CHANGE_SOUND,
-                                          EventListener::Of(this, &AudioManager::OnChangeSound));
-    }
+    // The bus is created before this manager and destroyed after it.
+    EventsManager& events = *App::Instance().eventsManager;
+    events.StartListening(EventsManager::ON_CHANGE_MUSIC,
+                          EventListener::Of(this, &AudioManager::OnChangeMusic));
+    events.StartListening(EventsManager::ON_CHANGE_SOUND,
+                          EventListener::Of(this, &AudioManager::OnChangeSound));
     Button::SetPressHook([] { PlayFromHook(Sounds::tap_sound); });
     PagingScrollView::SetMoveHook([] { PlayFromHook(Sounds::card_swipe_sound); });
 }
@@ -101,15 +99,11 @@ AudioManager::AudioManager() {
 AudioManager::~AudioManager() {
     Button::SetPressHook(nullptr);
     PagingScrollView::SetMoveHook(nullptr);
-    if (App::Exists()) {
-        App& app = App::Instance();
-        if (app.eventsManager) {
-            app.eventsManager->StopListening(EventsManager::ON_CHANGE_MUSIC,
-                                             EventListener::Of(this, &AudioManager::OnChangeMusic));
-            app.eventsManager->StopListening(EventsManager::ON_CHANGE_SOUND,
-                                             EventListener::Of(this, &AudioManager::OnChangeSound));
-        }
-    }
+    EventsManager& events = *App::Instance().eventsManager;
+    events.StopListening(EventsManager::ON_CHANGE_MUSIC,
+                         EventListener::Of(this, &AudioManager::OnChangeMusic));
+    events.StopListening(EventsManager::ON_CHANGE_SOUND,
+                         EventListener::Of(this, &AudioManager::OnChangeSound));
 }
 
 AudioSource* AudioManager::CameraSource() {

@@ -94,7 +94,7 @@ void BotAI::Update() {
     frames += 1;
     if (frames % kTickFrames != 0 || pause) return;
     App& app = App::Instance();
-    if (app.user && uuid == app.user->uuid) return;
+    if (uuid == app.user->uuid) return;
 
     if (count != 0) {
         double extra = 0.0;

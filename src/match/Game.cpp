@@ -120,11 +120,8 @@ void Game::SetDifferenceFindedInCurrentRoundAndLevel(std::int32_t differenceId) 
     if (difference == nullptr) return;
     level->passedOrder.push_back(difference->id);
     difference->SetFinded();
-    App& app = App::Instance();
-    if (app.eventsManager) {
-        const Payload payload{{"uuid", owner.first}, {"id", difference->id}};
-        app.eventsManager->TriggerEvent(EventsManager::FIND_DIFFERENCE, payload);
-    }
+    const Payload payload{{"uuid", owner.first}, {"id", difference->id}};
+    App::Instance().eventsManager->TriggerEvent(EventsManager::FIND_DIFFERENCE, payload);
 }
 
 }  // namespace twinsight

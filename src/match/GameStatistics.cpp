@@ -19,7 +19,7 @@ void Game::SendCurrentRoundStatistics(int exitStatus) const {
 void Game::SendStatistics(int result, int exitStatus) const {
     App& app = App::Instance();
     StaticticGameData data;
-    data.uuid = app.user ? app.user->uuid : std::string();
+    data.uuid = app.user->uuid;
     data.game = id;
     data.result = result == 1 ? 1 : 0;
     data.start_time = statistics.start_time;
@@ -33,7 +33,7 @@ void Game::SendStatistics(int result, int exitStatus) const {
         static_cast<std::int32_t>(std::trunc(static_cast<double>(points) * 1000.0 / 300.0));
     data.points = static_cast<std::int32_t>(std::trunc(points * 1000.0f));
     data.game_version = TS_VERSION;
-    if (app.statisticsManager) app.statisticsManager->SaveGameStatistics(std::move(data));
+    app.statisticsManager->SaveGameStatistics(std::move(data));
 }
 
 }  // namespace twinsight

@@ -14,12 +14,10 @@ namespace twinsight {
 
 namespace {
 
-// The configured reference times; the built-in ones before the
-// configuration exists.
-DifTime ReferenceTimes() {
-    App& app = App::Instance();
-    if (app.config) return app.config->difTime;
-    return DifTime();
+// The configured reference times (the built-in ones until the
+// configuration has loaded).
+const DifTime& ReferenceTimes() {
+    return App::Instance().config->difTime;
 }
 
 }  // namespace

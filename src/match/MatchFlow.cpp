@@ -16,13 +16,12 @@ namespace twinsight {
 namespace {
 
 std::string PlayerUuid() {
-    App& app = App::Instance();
-    return app.user ? app.user->uuid : std::string();
+    return App::Instance().user->uuid;
 }
 
 void Raise(const char* name, const Payload* payload = nullptr) {
     App& app = App::Instance();
-    if (app.eventsManager) app.eventsManager->TriggerEvent(name, payload);
+    app.eventsManager->TriggerEvent(name, payload);
 }
 
 // A snapshot of the participants: listeners of the events raised while

@@ -46,7 +46,7 @@ void Round::SendStatistics(const Game* game, int exitStatus) const {
     if (game == nullptr) return;
     App& app = App::Instance();
     StaticticRoundData data;
-    data.uuid = app.user ? app.user->uuid : std::string();
+    data.uuid = app.user->uuid;
     data.game = game->id;
     data.round = id + 1;
     data.result = exitStatus != 0 ? 0 : PlayerPlace(data.uuid);
@@ -63,7 +63,7 @@ void Round::SendStatistics(const Game* game, int exitStatus) const {
     data.platform = Utils::GetPlatform();
     data.points = RecordPoints(CalculatePoints().totalPoints);
     data.game_version = TS_VERSION;
-    if (app.statisticsManager) app.statisticsManager->SaveRoundStatistics(std::move(data));
+    app.statisticsManager->SaveRoundStatistics(std::move(data));
 }
 
 }  // namespace twinsight

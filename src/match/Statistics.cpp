@@ -8,12 +8,8 @@ namespace twinsight {
 void Statistics::Resset() {
     App& app = App::Instance();
     start_time = app.serverTime();
-    if (app.user) {
-        const Boosters& stock = app.user->boosters;
-        booster_init = BoosterUsage(stock.hint, stock.radar, stock.frozen);
-    } else {
-        booster_init = BoosterUsage();
-    }
+    const Boosters& stock = app.user->boosters;
+    booster_init = BoosterUsage(stock.hint, stock.radar, stock.frozen);
 }
 
 }  // namespace twinsight

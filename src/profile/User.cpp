@@ -276,13 +276,9 @@ void User::createUser(const std::string& accountId, OnComplete onComplete) {
     lives = kMaxLives;
     name = "NoName";
     img = "users_images/default*crocodile.jpg";
-    App& app = App::Instance();
-    if (app.config) {
-        if (const std::string* drawn = Extensions::Random(app.config->defaultJson.names))
-            name = *drawn;
-        if (const std::string* drawn = Extensions::Random(app.config->defaultJson.avatars))
-            img = *drawn;
-    }
+    const Config& config = *App::Instance().config;
+    if (const std::string* drawn = Extensions::Random(config.defaultJson.names)) name = *drawn;
+    if (const std::string* drawn = Extensions::Random(config.defaultJson.avatars)) img = *drawn;
     first_login = Now();
     boosters = Boosters(1, 1, 1);
 

@@ -58,7 +58,6 @@ StaticticUserData StatisticsManager::BuildUserData(const User& user, std::int64_
 
 void StatisticsManager::UpdateUser() {
     App& app = App::Instance();
-    if (!app.user) return;
     const StaticticUserData data = BuildUserData(*app.user, app.serverTime());
     Store("users", data.uuid, data.ToJson());
 }

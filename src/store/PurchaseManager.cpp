@@ -251,7 +251,7 @@ StaticticPurchaseData PurchaseManager::BuildPurchaseRecord(
     const PurchaseService::Product& product) const {
     App& app = App::Instance();
     StaticticPurchaseData record;
-    record.uuid = app.user ? app.user->uuid : "";
+    record.uuid = app.user->uuid;
     record.product_id = product.definitionId;
     record.date = app.serverTime();
     const Products which = Utils::ParseEnum(product.definitionId, Products::none);
@@ -265,11 +265,8 @@ StaticticPurchaseData PurchaseManager::BuildPurchaseRecord(
 }
 
 void PurchaseManager::SavePurchaseRecord(const PurchaseService::Product& product) const {
-    App& app = App::Instance();
-    if (app.statisticsManager) {
-        app.statisticsManager->SavePurchaseStatistics(BuildPurchaseRecord(product),
-                                                      StatisticsManager::StoreType::store);
-    }
+    App::Instance().statisticsManager->SavePurchaseStatistics(BuildPurchaseRecord(product),
+                                                              StatisticsManager::StoreType::store);
 }
 
 TS_REGISTER_MANAGER(PurchaseManager)

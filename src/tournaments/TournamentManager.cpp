@@ -27,9 +27,7 @@ std::int32_t TournamentManager::RangeKey(std::int32_t a) {
 }
 
 void TournamentManager::CheckTournaments() {
-    App& app = App::Instance();
-    if (!app.user) return;
-    const User& user = *app.user;
+    const User& user = *App::Instance().user;
     nlohmann::json player = nlohmann::json::object();
     player["uuid"] = user.uuid;
     player["tournamentId"] = user.current_tournament;
@@ -51,25 +49,20 @@ void TournamentManager::CheckTournaments() {
                 Log::Warn("tournament: refused an id that is not a node name");
                 return;
             }
-            App& current = App::Instance();
-            if (!current.user) return;
-            if (id != current.user->current_tournament) current.user->SetCurrentTournament(id);
-            const std::int32_t points = Points(current.user->default_progress.games, id);
+            User& current = *App::Instance().user;
+            if (id != current.current_tournament) current.SetCurrentTournament(id);
+            const std::int32_t points = Points(current.default_progress.games, id);
             const DatabaseReference node =
                 Config::CURRENT_LEADERBOARD_REFERENCE().Child("range_" + Bucket(id)).Child(id);
             node.GetValue([node, points](const CloudResult& read, const DataSnapshot& snapshot) {
                 if (!read.Succeeded() || !snapshot.Value().is_object()) return;
-                App& now = App::Instance();
-                if (!now.user) return;
+                const User& now = *App::Instance().user;
                 const nlohmann::json entry = {
-                    {"points", points}, {"name", now.user->name}, {"img", now.user->img}};
-                node.Child("players")
-                    .Child(now.user->uuid)
-                    .UpdateChildren(entry, [](const CloudResult& write) {
+                    {"points", points}, {"name", now.name}, {"img", now.img}};
+                node.Child("players").Child(now.uuid).UpdateChildren(
+                    entry, [](const CloudResult& write) {
                         if (!write.Succeeded()) return;
-                        App& registry = App::Instance();
-                        if (registry.eventsManager)
-                            registry.eventsManager->TriggerEvent("ON_UPDATE_LEADERBOARD");
+                        App::Instance().eventsManager->TriggerEvent("ON_UPDATE_LEADERBOARD");
                     });
             });
         });
