@@ -1,22 +1,30 @@
-// Frame costs of a scene shaped like the play screen at 1334 × 750: two
-// 1024 × 768 pictures, 40 difference zones, a leaderboard of 5 rows with
-// avatars and 20 dots each, 30 texts, 4 buttons, 2 running tweens and one
-// particle emitter. Measures the update of a headless frame, the software
-// render of a frame, and counts heap allocations per frame once the scene
-// has settled (operator new is replaced below to count them).
+// Frame costs of a scene shaped like the play screen at 1334 × 750 in
+// software: a full-screen background picture, two 1024 × 768 pictures with
+// 40 difference zones, a leaderboard of 5 rounded rows with avatars and 20
+// dots each, about 30 texts and a timer that changes every frame, booster
+// buttons, a turning sprite, two running tweens and a particle emitter;
+// then the same with one popup open over it (its dimmed backdrop and a
+// shadowed rounded panel with a gradient title, texts and two buttons).
+// Each frame-timing benchmark reports the median frame time (median_ms) and
+// the heap allocations per frame once the scene has settled (operator new
+// is replaced below to count them).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Button.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/Gradient.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/ParticleEmitter.h"
 #include "platform/engine/Resources.h"
@@ -67,6 +75,7 @@ std::filesystem::path Art() {
         write("left.png", 1024, 768, 0x3366CC);
         write("right.png", 1024, 768, 0xCC6633);
         write("avatar.png", 128, 128, 0x88AA44);
+        write("background.png", 1334, 750, 0x2255AA);
         return d;
     }();
     return dir;
@@ -82,6 +91,9 @@ View* Box(View& parent, const std::string& name, Vec2 size, Vec2 pos) {
 void BuildPlayScreen(View& root) {
     View* screen = root.CreateChild("Game");
     screen->Rect().Stretch();
+    View* background = screen->CreateChild("Background");
+    background->Rect().Stretch();
+    background->AddComponent<Image>()->sprite = "Images/background";
     for (int side = 0; side < 2; ++side) {
         View* picture =
             Box(*screen, side ? "Right" : "Left", {512, 384}, {side ? 290.0f : -290.0f, 20});
@@ -114,6 +126,9 @@ void BuildPlayScreen(View& root) {
         text->SetText(t % 2 ? "Round 2 / 3" : "<b>1250</b> coins");
         text->fontSize = 26;
     }
+    Text* timer = Box(*screen, "Timer", {200, 60}, {0, 300})->AddComponent<Text>();
+    timer->fontSize = 44;
+    timer->outline = 2;
     for (int b = 0; b < 4; ++b) {
         View* button =
             Box(*screen, "button" + std::to_string(b), {110, 110}, {-150.0f + b * 130, -310});
@@ -122,6 +137,7 @@ void BuildPlayScreen(View& root) {
         face->cornerRadius = 55;
         button->AddComponent<Button>();
     }
+    Box(*screen, "Radar", {90, 90}, {560, -300})->AddComponent<Image>()->sprite = "Images/avatar";
     Tweens::Main()
         .Scale(screen->Find("button0"), {1.1f, 1.1f}, 0.5)
         .SetLoops(-1, Tween::Loop::PingPong);
@@ -133,58 +149,127 @@ void BuildPlayScreen(View& root) {
     fx->maxParticles = 128;
 }
 
+// A popup as the game opens them: a dimmed full-screen backdrop and a
+// shadowed rounded panel with a gradient title bar, texts and two buttons.
+void OpenPopup(View& root) {
+    View* popup = root.CreateChild("Popup");
+    popup->Rect().Stretch();
+    popup->AddComponent<Image>()->color = Color{0, 0, 0, 0.95f};
+    View* panel = Box(*popup, "Panel", {640, 440}, {0, 0});
+    Image* face = panel->AddComponent<Image>();
+    face->cornerRadius = 36;
+    face->shadow = 10;
+    View* title = Box(*panel, "Title", {640, 110}, {0, 165});
+    Gradient* bar = title->AddComponent<Gradient>();
+    bar->from = Color::Rgb(0x55A9FF);
+    bar->to = Color::Rgb(0xB8FF6E);
+    bar->cornerRadius = 36;
+    Text* caption = Box(*title, "Caption", {600, 90}, {0, 0})->AddComponent<Text>();
+    caption->SetText("Round over");
+    caption->font = "Lobster";
+    caption->fontSize = 56;
+    caption->outline = 3;
+    Text* message = Box(*panel, "Message", {560, 120}, {0, 20})->AddComponent<Text>();
+    message->SetText("You found <color=#FFC53D>7</color> of 7 differences");
+    message->color = Color::Rgb(0x334466);
+    for (int b = 0; b < 2; ++b) {
+        View* button =
+            Box(*panel, b ? "Continue" : "Close", {220, 80}, {b ? 130.0f : -130.0f, -150});
+        Image* bg = button->AddComponent<Image>();
+        bg->color = Color::Rgb(b ? 0x37B34A : 0xA0AEC8);
+        bg->cornerRadius = 26;
+        button->AddComponent<Button>();
+        Text* label = Box(*button, "Label", {200, 60}, {0, 0})->AddComponent<Text>();
+        label->SetText(b ? "Continue" : "Close");
+    }
+}
+
 struct Scene {
     std::unique_ptr<GameWindow> window;
-    Scene() {
+    Text* timer = nullptr;
+    View* radar = nullptr;
+    long frame = 0;
+    explicit Scene(bool popup) {
         Resources::Main().AddRoot(Art());
         FrameLoop::Main().Reset();
         window = GameWindow::OpenOffscreen(1334, 750);
-        Scenes::Main().RegisterBuilder("BenchPlay", [](View& root) { BuildPlayScreen(root); });
+        Scenes::Main().RegisterBuilder("BenchPlay", [popup](View& root) {
+            BuildPlayScreen(root);
+            if (popup) OpenPopup(root);
+        });
         Scenes::Main().LoadNow("BenchPlay");
-        // Settle: textures and text blocks loaded, the particle pool in use.
-        for (int i = 0; i < 180; ++i) {
-            FrameLoop::Main().Tick(1.0 / 60.0);
-            window->Render();
-        }
+        timer = Scenes::Main().Root()->Find("Game/Timer")->GetComponent<Text>();
+        radar = Scenes::Main().Root()->Find("Game/Radar");
+        // Settle: textures, panels and the timer's digits loaded, the
+        // particle pool in use.
+        for (int i = 0; i < 240; ++i) Frame(true);
     }
     ~Scene() {
         FrameLoop::Main().Reset();
         Resources::Main().ResetRoots();
     }
+    // What the play screen does every frame: count the timer down, turn the
+    // radar sweep.
+    void Play() {
+        ++frame;
+        const long left = 90 * 60 - frame % (90 * 60);
+        char text[16];
+        std::snprintf(text, sizeof text, "%02ld:%02ld.%ld", left / 3600, left / 60 % 60,
+                      left % 60 / 6);
+        timer->SetText(text);
+        radar->Rect().localRotation = static_cast<float>(frame % 360);
+    }
+    void Frame(bool render) {
+        Play();
+        FrameLoop::Main().Tick(1.0 / 60.0);
+        if (render) window->Render();
+    }
 };
 
-// Runs `frame` once per iteration on a settled scene and reports the heap
-// allocations per frame.
+// Runs `frame` once per iteration on a settled scene and reports the median
+// frame time and the heap allocations per frame.
 template <class Frame>
-void Measure(benchmark::State& state, Frame frame) {
-    Scene scene;
+void Measure(benchmark::State& state, bool popup, Frame frame) {
+    Scene scene(popup);
+    std::vector<double> times;
+    times.reserve(1 << 16);
     const long before = g_allocations.load();
     long frames = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         frame(scene);
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        if (times.size() < times.capacity()) times.push_back(took.count());
         ++frames;
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations.load() - before) / frames;
+    const long allocations = g_allocations.load() - before;
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
 }
 
 void BM_UpdateFrameHeadless(benchmark::State& state) {
-    Measure(state, [](Scene&) { FrameLoop::Main().Tick(1.0 / 60.0); });
+    Measure(state, false, [](Scene& scene) { scene.Frame(false); });
 }
 BENCHMARK(BM_UpdateFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 void BM_SoftwareRenderFrame(benchmark::State& state) {
-    Measure(state, [](Scene& scene) { scene.window->Render(); });
+    Measure(state, false, [](Scene& scene) { scene.window->Render(); });
 }
 BENCHMARK(BM_SoftwareRenderFrame)->Unit(benchmark::kMillisecond);
 
-void BM_WholeFrame(benchmark::State& state) {
-    Measure(state, [](Scene& scene) {
-        FrameLoop::Main().Tick(1.0 / 60.0);
-        scene.window->Render();
-    });
+// The figures that count: a whole frame of the play screen, with and
+// without a popup open.
+void BM_PlayScreenFrame(benchmark::State& state) {
+    Measure(state, false, [](Scene& scene) { scene.Frame(true); });
 }
-BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayScreenFrame)->Unit(benchmark::kMillisecond);
+
+void BM_PlayScreenFrameWithPopup(benchmark::State& state) {
+    Measure(state, true, [](Scene& scene) { scene.Frame(true); });
+}
+BENCHMARK(BM_PlayScreenFrameWithPopup)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace twinsight

@@ -69,6 +69,8 @@ std::unique_ptr<GameWindow> GameWindow::OpenOffscreen(int width, int height) {
         return nullptr;
     }
     w->scene_ = std::make_unique<SceneRenderer>(w->renderer_);
+    if (w->surface_->format->format == SDL_PIXELFORMAT_ARGB8888)
+        w->scene_->SetSoftwareSurface(w->surface_);
     Screen::Main().Resize(width, height);
     return w;
 }

@@ -20,29 +20,6 @@ SDL_Color ToSdl(const Color& c) {
     return {c.R8(), c.G8(), c.B8(), c.A8()};
 }
 constexpr int kCornerSteps = 8;
-constexpr int kDiscSize = 128;
-
-// A white disc with a one-pixel soft edge: its quarters are the corners of
-// rounded panels.
-SDL_Texture* MakeDisc(SDL_Renderer* r) {
-    const int n = kDiscSize;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return nullptr;
-    auto* px = static_cast<Uint32*>(s->pixels);
-    const float c = n / 2.0f;
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const float d =
-                std::sqrt((x + 0.5f - c) * (x + 0.5f - c) + (y + 0.5f - c) * (y + 0.5f - c));
-            const float a = std::clamp(c - d + 0.5f, 0.0f, 1.0f);
-            px[y * (s->pitch / 4) + x] =
-                SDL_MapRGBA(s->format, 255, 255, 255, static_cast<Uint8>(a * 255));
-        }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-    SDL_FreeSurface(s);
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
-}
 
 SDL_Texture* MakeDot(SDL_Renderer* r) {
     const int n = 32;
@@ -65,9 +42,8 @@ SDL_Texture* MakeDot(SDL_Renderer* r) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), textures_(renderer), texts_(renderer) {
+    : renderer_(renderer), textures_(renderer), texts_(renderer), panels_(renderer) {
     dot_ = MakeDot(renderer);
-    disc_ = MakeDisc(renderer);
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     vertices_.reserve(1024);
@@ -78,7 +54,6 @@ SceneRenderer::~SceneRenderer() {
     for (auto& layer : layers_)
         if (layer.texture) SDL_DestroyTexture(layer.texture);
     if (dot_) SDL_DestroyTexture(dot_);
-    if (disc_) SDL_DestroyTexture(disc_);
     for (auto& [g, e] : gradients_)
         if (e.texture) SDL_DestroyTexture(e.texture);
 }
@@ -102,6 +77,7 @@ void SceneRenderer::DrawFrame() {
     DrawView(*scenes.PersistentRoot(), Affine{}, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     texts_.EndFrame();
+    panels_.EndFrame();
     // Gradients not drawn for a while (their views are gone) let go of their textures.
     if (++frame_ % 60 == 0)
         for (auto it = gradients_.begin(); it != gradients_.end();) {
@@ -324,18 +300,10 @@ void SceneRenderer::FillShape(const Affine& m, Vec2 lo, Vec2 hi, float radius, S
     radius = std::min({radius, std::fabs(size.x) / 2, std::fabs(size.y) / 2});
     if (radius <= 0.5f && Upright(m) && Flat(shade)) {
         const SDL_Color col = ToSdl(shade(0.0f, 0.0f));
-        const SDL_FPoint a = ToPixel(m, {lo.x, hi.y}), b = ToPixel(m, {hi.x, lo.y});
-        const SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
-                          std::fabs(b.y - a.y)};
-        SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
-        // Blending an opaque colour costs a lot in software for nothing.
-        SDL_SetRenderDrawBlendMode(renderer_,
-                                   col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderFillRectF(renderer_, &r);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        panels_.FillRect(PixelRect(m, lo, hi), col);
         return;
     }
-    if (Upright(m) && Flat(shade) && disc_) {
+    if (Upright(m) && Flat(shade)) {
         RoundedRect(m, lo, hi, radius, shade(0.0f, 0.0f));
         return;
     }
@@ -346,35 +314,20 @@ void SceneRenderer::FillShape(const Affine& m, Vec2 lo, Vec2 hi, float radius, S
                        indices_.data(), static_cast<int>(indices_.size()));
 }
 
+SDL_Rect SceneRenderer::PixelRect(const Affine& m, Vec2 lo, Vec2 hi) const {
+    // Corners rounded to whole pixels, so neighbouring shapes meet exactly.
+    const SDL_FPoint a = ToPixel(m, {lo.x, hi.y}), b = ToPixel(m, {hi.x, lo.y});
+    const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x)));
+    const int y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
+    const int x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
+    const int y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void SceneRenderer::RoundedRect(const Affine& m, Vec2 lo, Vec2 hi, float radius,
                                 const Color& color) {
-    // Four disc quarters for the corners and three rectangles between them:
-    // blits, which cost far less than triangles in software.
-    const SDL_FPoint a = ToPixel(m, {lo.x, hi.y}), b = ToPixel(m, {hi.x, lo.y});
-    const float x = a.x, y = a.y, w = b.x - a.x, h = b.y - a.y;
-    const float r = std::min({radius * m.a * Screen::Main().CanvasScale(), w / 2, h / 2});
-    const SDL_Color col = ToSdl(color);
-    SDL_SetTextureColorMod(disc_, col.r, col.g, col.b);
-    SDL_SetTextureAlphaMod(disc_, col.a);
-    if (std::fabs(w - h) < 0.5f && r >= w / 2 - 0.5f) {
-        // A circle (dots, round buttons): the whole disc in one copy.
-        const SDL_FRect all{x, y, w, h};
-        SDL_RenderCopyF(renderer_, disc_, nullptr, &all);
-        return;
-    }
-    const int half = kDiscSize / 2;
-    const SDL_Rect src[4] = {
-        {0, 0, half, half}, {half, 0, half, half}, {0, half, half, half}, {half, half, half, half}};
-    const SDL_FRect dst[4] = {
-        {x, y, r, r}, {x + w - r, y, r, r}, {x, y + h - r, r, r}, {x + w - r, y + h - r, r, r}};
-    if (r >= 0.5f)
-        for (int i = 0; i < 4; ++i) SDL_RenderCopyF(renderer_, disc_, &src[i], &dst[i]);
-    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
-    SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const SDL_FRect body[3] = {
-        {x + r, y, w - 2 * r, h}, {x, y + r, r, h - 2 * r}, {x + w - r, y + r, r, h - 2 * r}};
-    SDL_RenderFillRectsF(renderer_, body, r >= 0.5f ? 3 : 1);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const int r = static_cast<int>(std::lround(radius * m.a * Screen::Main().CanvasScale()));
+    panels_.Draw(PixelRect(m, lo, hi), r, 1, ToSdl(color));
 }
 
 void SceneRenderer::Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, const Color& c,
@@ -433,8 +386,21 @@ void SceneRenderer::DrawImage(const View& view, const Image& image, const Affine
         Quad(tex, m, lo, hi, color);
         return;
     }
-    if (image.shadow > 0) {
-        // A soft shadow: a few widening, fading layers below the panel.
+    if (image.shadow > 0 && Upright(m)) {
+        // A soft shadow below the panel: a rounded rectangle a little wider,
+        // fading out towards its edge. Under an opaque panel its middle is
+        // never seen, so it is not drawn.
+        const float px = m.a * Screen::Main().CanvasScale();
+        const float grow = image.shadow * 1.05f;
+        const Vec2 down{0, -image.shadow};
+        const int soft = std::max(1, static_cast<int>(std::lround(2 * grow * px)));
+        const int r =
+            static_cast<int>(std::lround((std::max(image.cornerRadius, 0.0f) + grow) * px));
+        const Color shade{0.05f, 0.1f, 0.25f, 0.3f * color.a};
+        panels_.Draw(PixelRect(m, lo + down - Vec2{grow, grow}, hi + down + Vec2{grow, grow}), r,
+                     soft, ToSdl(shade), color.a >= 0.999f);
+    } else if (image.shadow > 0) {
+        // Turned: a few widening, fading layers below the panel.
         for (int layer = 3; layer >= 1; --layer) {
             const float grow = image.shadow * 0.35f * layer;
             const Vec2 down{0, -image.shadow};

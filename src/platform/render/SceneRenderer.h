@@ -9,6 +9,7 @@
 
 #include "platform/engine/Affine.h"
 #include "platform/engine/Color.h"
+#include "platform/render/PanelCache.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/TextureCache.h"
 
@@ -39,6 +40,9 @@ class SceneRenderer {
     // the scene.
     void DrawFrame();
     TextureCache& Textures() { return textures_; }
+    // The ARGB surface the software renderer draws into, when the caller
+    // owns it (off-screen): translucent fills then blend on it directly.
+    void SetSoftwareSurface(SDL_Surface* surface) { panels_.SetSoftwareSurface(surface); }
     // Number of views drawn in the last frame.
     int DrawnCount() const { return drawn_; }
 
@@ -76,7 +80,10 @@ class SceneRenderer {
     void EllipseFan(const Affine& m, Vec2 lo, Vec2 hi, SDL_Color color);
     void Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, const Color& c, float u0 = 0,
               float v0 = 0, float u1 = 1, float v1 = 1);
+    // An upright rounded panel, seamless (see PanelCache).
     void RoundedRect(const Affine& m, Vec2 lo, Vec2 hi, float radius, const Color& color);
+    // An upright local rectangle on screen, on whole pixels.
+    SDL_Rect PixelRect(const Affine& m, Vec2 lo, Vec2 hi) const;
     SDL_Texture* PaintGradient(const Gradient& g, int w, int h, float radius);
     SDL_FPoint ToPixel(const Affine& m, Vec2 local) const;
     // No rotation or mirroring: the fast axis-aligned paths apply.
@@ -94,8 +101,8 @@ class SceneRenderer {
     SDL_Renderer* renderer_;
     TextureCache textures_;
     TextRenderer texts_;
-    SDL_Texture* dot_ = nullptr;   // a soft round particle
-    SDL_Texture* disc_ = nullptr;  // corners of rounded panels
+    PanelCache panels_;
+    SDL_Texture* dot_ = nullptr;  // a soft round particle
     struct GradientEntry {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;

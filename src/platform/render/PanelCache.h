@@ -1,0 +1,64 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace twinsight {
+
+// Draws upright rounded panels and their soft shadows without seams at any
+// window size. Every shape is laid out on whole pixels and painted from one
+// texture made once for its size in pixels: a rounded square of that corner
+// radius and edge softness, cut into nine pieces (four corners, four edges
+// filled line by line along their length, a flat middle) that meet exactly, or — for
+// shapes too small to cut, such as dots and round buttons — a texture of the
+// shape's own size. Textures not drawn for a while are let go.
+class PanelCache {
+  public:
+    explicit PanelCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~PanelCache();
+    PanelCache(const PanelCache&) = delete;
+    PanelCache& operator=(const PanelCache&) = delete;
+
+    // Fills `rect` with a rectangle whose corners are rounded by `radius`
+    // pixels and whose edge fades over `soft` pixels inwards (1: a smooth
+    // edge), in `color`. With `hollow` the flat middle is left out (it lies
+    // under an opaque panel).
+    void Draw(const SDL_Rect& rect, int radius, int soft, SDL_Color color, bool hollow = false);
+    // Fills a rectangle with a flat colour (blended when translucent).
+    void FillRect(const SDL_Rect& rect, SDL_Color color);
+    // The ARGB surface the software renderer draws into, when the caller
+    // owns it: translucent fills blend on it directly, several times faster
+    // than the renderer's own blend.
+    void SetSoftwareSurface(SDL_Surface* surface) { surface_ = surface; }
+    // Lets go of textures not drawn for two seconds (call once per frame).
+    void EndFrame();
+    size_t Count() const { return textures_.size(); }
+
+  private:
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        long lastUsed = 0;
+    };
+    // (width, height, radius, soft); width and height 0 for the nine-piece
+    // squares.
+    using Key = std::tuple<int, int, int, int>;
+    SDL_Texture* Get(int w, int h, int radius, int soft);
+    SDL_Texture* Paint(int w, int h, int radius, int soft);
+    // The alpha of the edge lines of a nine-piece square, outermost first.
+    struct Edge {
+        std::vector<Uint8> alpha;
+    };
+    const Edge& Profile(int radius, int soft);
+
+    SDL_Renderer* renderer_;
+    std::map<Key, Entry> textures_;
+    std::map<std::pair<int, int>, Edge> edges_;
+    SDL_Surface* surface_ = nullptr;
+    long frame_ = 0;
+};
+
+}  // namespace twinsight
