@@ -3,6 +3,10 @@
 //   twinsight-cloud serve --listen 127.0.0.1:PORT --store DIR|URL [--files DIR]
 //                         [--settings FILE] [--seed DIR]
 //   twinsight-cloud seed --from DIR [--store DIR|URL] [--files DIR] [--settings FILE]
+//   twinsight-cloud operator-token [--store DIR|URL]   prints a fresh console token
+//
+// serve --console-edits-users lets the operator console change users' records
+// (it edits only config otherwise).
 //
 // --store takes a folder (the SQLite store, the default) or the address of a
 // PostgreSQL database, postgresql://USER[:PASSWORD]@HOST:PORT/DB, that
@@ -14,7 +18,7 @@
 // botMinPoints, botMaxPoints, tokenLifetimeSeconds, refreshLifetimeSeconds,
 // listenerQueueLimit, maxUploadBytes, statementTimeoutMs, storeConnections,
 // maxBodyBytes, workerThreads, keepAliveSeconds, maintenanceSeconds,
-// probeMarker, fullSync, logRequests and "identities" or "testIdentities" (a
+// probeMarker, fullSync, logRequests, consoleEditsUsers and "identities" or "testIdentities" (a
 // list of {"provider","token","subject","name","email","picture"}). The game's
 // resources/settings.json can be passed as it is.
 #include <unistd.h>
@@ -46,6 +50,7 @@ int Usage() {
                  "[--settings FILE] [--seed DIR]\n"
                  "       twinsight-cloud seed --from DIR [--store DIR|URL] [--files DIR] "
                  "[--settings FILE]\n"
+                 "       twinsight-cloud operator-token [--store DIR|URL]\n"
                  "  URL: postgresql://USER[:PASSWORD]@HOST:PORT/DB\n");
     return 2;
 }
@@ -96,6 +101,8 @@ bool ApplySettings(const std::filesystem::path& file, CloudServerOptions& o, std
     if (c.contains("fullSync") && c["fullSync"].is_boolean()) o.fullSync = c["fullSync"];
     if (c.contains("logRequests") && c["logRequests"].is_boolean())
         o.logRequests = c["logRequests"];
+    if (c.contains("consoleEditsUsers") && c["consoleEditsUsers"].is_boolean())
+        o.consoleEditsUsers = c["consoleEditsUsers"];
     // "testIdentities" is the name the game's settings use for the same list.
     const char* listKey = c.contains("identities") ? "identities" : "testIdentities";
     if (c.contains(listKey) && c[listKey].is_array())
@@ -130,6 +137,8 @@ int main(int argc, char** argv) {
                 options.storeDir = store;
         } else if (arg == "--files")
             options.storeDir = next();
+        else if (arg == "--console-edits-users")
+            options.consoleEditsUsers = true;
         else if (arg == "--from" || arg == "--seed")
             from = next();
         else if (arg == "--settings") {
@@ -148,6 +157,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "twinsight-cloud: %s\n", error.c_str());
             return 1;
         }
+        return 0;
+    }
+    if (command == "operator-token") {
+        options.logRequests = false;
+        CloudServer server(options);
+        auto token = server.IssueOperatorToken(&error);
+        if (!token) {
+            std::fprintf(stderr, "twinsight-cloud: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s\n", token->c_str());
         return 0;
     }
     if (command != "serve") return Usage();

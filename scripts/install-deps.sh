@@ -14,6 +14,8 @@ PACKAGES=(
   fonts-comfortaa fonts-quicksand fonts-lobster fonts-noto-color-emoji fonts-dejavu-core
   # The cloud's shared store and the tests that run it behind a balancer.
   postgresql libpq-dev haproxy
+  # The operator console's browser test: Debian's browser, driven from Node.
+  chromium
 )
 
 missing=()
@@ -23,14 +25,25 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+# Node and npm for the console's browser test, from Debian when the machine
+# has no Node of its own.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  missing+=(nodejs npm)
 fi
 
-echo "Installing missing packages: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
-$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update
-$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The browser driver of that test, pinned by its lock file; it brings no
+# browser of its own.
+CONSOLE_TEST="$(dirname "$0")/../tests/cloud/console"
+if [ ! -d "$CONSOLE_TEST/node_modules/puppeteer-core" ]; then
+  (cd "$CONSOLE_TEST" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
+fi

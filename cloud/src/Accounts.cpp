@@ -5,36 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Secrets.h"
 #include "platform/Clock.h"
 #include "platform/services/TreeKeys.h"
 
 namespace twinsight::cloud {
 
 namespace {
-
-std::string Hex(const std::string& bytes) {
-    std::string out(bytes.size() * 2 + 1, '\0');
-    sodium_bin2hex(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                   bytes.size());
-    out.pop_back();
-    return out;
-}
-
-std::string HashToken(const std::string& token) {
-    unsigned char digest[32];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(token.data()),
-                       token.size(), nullptr, 0);
-    return Hex(std::string(reinterpret_cast<char*>(digest), sizeof digest));
-}
-
-std::string RandomToken() {
-    unsigned char bytes[32];
-    randombytes_buf(bytes, sizeof bytes);
-    char out[sodium_base64_ENCODED_LEN(32, sodium_base64_VARIANT_URLSAFE_NO_PADDING)];
-    sodium_bin2base64(out, sizeof out, bytes, sizeof bytes,
-                      sodium_base64_VARIANT_URLSAFE_NO_PADDING);
-    return out;
-}
 
 // Account ids look like the hosted service's: 28 letters and digits.
 std::string RandomUid() {
@@ -84,12 +61,12 @@ std::optional<nlohmann::json> Accounts::ReadAuth(const TreePath& path) {
 void Accounts::IssueTokens(const std::string& uid, TreeRequest& request, nlohmann::json& answer,
                            std::vector<std::pair<std::string, TokenInfo>>& issued) {
     int64_t now = Now();
-    std::string idToken = RandomToken();
-    std::string refreshToken = RandomToken();
+    std::string idToken = Secrets::RandomToken();
+    std::string refreshToken = Secrets::RandomToken();
     TokenInfo idInfo{uid, now + options_.tokenLifetimeSeconds, false};
     TokenInfo refreshInfo{uid, now + options_.refreshLifetimeSeconds, true};
     for (auto& [token, info] : {std::pair{idToken, idInfo}, std::pair{refreshToken, refreshInfo}}) {
-        std::string hash = HashToken(token);
+        std::string hash = Secrets::HashToken(token);
         request.writes.push_back(
             {TreeWrite::Kind::Set,
              kInstance,
@@ -144,7 +121,7 @@ AuthAnswer Accounts::SignUp(const nlohmann::json& body) {
         return Failure(1, "invalid e-mail address");
     if (password.size() < 6 || password.size() > 4096)
         return Failure(1, "password needs at least 6 characters");
-    std::string emailKey = Hex(email);
+    std::string emailKey = Secrets::Hex(email);
     auto existing = ReadAuth(P({"emails", emailKey}));
     if (!existing) return Failure(1, "account store failed", 500);
     if (!existing->is_null()) return Failure(1, "e-mail address already in use");
@@ -185,7 +162,7 @@ AuthAnswer Accounts::SignInWithPassword(const nlohmann::json& body) {
     std::string email = Lower(Text(body, "email"));
     std::string password = Text(body, "password");
     if (email.empty() || password.empty()) return Failure(1, "e-mail and password are required");
-    auto uid = ReadAuth(P({"emails", Hex(email)}));
+    auto uid = ReadAuth(P({"emails", Secrets::Hex(email)}));
     if (!uid) return Failure(1, "account store failed", 500);
     if (!uid->is_string()) return Failure(14, "user not found");
     auto account = ReadAuth(P({"accounts", uid->get<std::string>()}));
@@ -226,7 +203,8 @@ AuthAnswer Accounts::SignInWithCredential(const nlohmann::json& body) {
     AuthAnswer failure;
     auto identity = ResolveCredential(body, &failure);
     if (!identity) return failure;
-    TreePath link = P({"identities", Hex(identity->provider), Hex(identity->subject)});
+    TreePath link =
+        P({"identities", Secrets::Hex(identity->provider), Secrets::Hex(identity->subject)});
     auto uid = ReadAuth(link);
     if (!uid) return Failure(1, "account store failed", 500);
     if (uid->is_string()) return SignedIn(uid->get<std::string>());
@@ -236,7 +214,7 @@ AuthAnswer Accounts::SignInWithCredential(const nlohmann::json& body) {
         {"email", identity->email},
         {"created", Now()},
         {"providers",
-         {{Hex(identity->provider),
+         {{Secrets::Hex(identity->provider),
            {{"provider", identity->provider}, {"subject", identity->subject}}}}}};
     TreeRequest request;
     request.conditions.push_back({kInstance, link, false});
@@ -255,13 +233,15 @@ AuthAnswer Accounts::Link(const std::string& uid, const nlohmann::json& body) {
     auto account = ReadAuth(P({"accounts", uid}));
     if (!account) return Failure(1, "account store failed", 500);
     if (!account->is_object()) return Failure(14, "user not found");
-    TreePath link = P({"identities", Hex(identity->provider), Hex(identity->subject)});
+    TreePath link =
+        P({"identities", Secrets::Hex(identity->provider), Secrets::Hex(identity->subject)});
     auto owner = ReadAuth(link);
     if (!owner) return Failure(1, "account store failed", 500);
     if (owner->is_string() && owner->get<std::string>() != uid)
         return Failure(10, "credential already in use by another account");
     if (owner->is_null()) {
-        nlohmann::json current = TreeJson::At(*account, P({"providers", Hex(identity->provider)}));
+        nlohmann::json current =
+            TreeJson::At(*account, P({"providers", Secrets::Hex(identity->provider)}));
         if (current.is_object())
             return Failure(1, "another " + identity->provider + " identity is already linked");
         nlohmann::json entry = {{"provider", identity->provider}, {"subject", identity->subject}};
@@ -269,9 +249,9 @@ AuthAnswer Accounts::Link(const std::string& uid, const nlohmann::json& body) {
         request.conditions.push_back({kInstance, link, false});
         request.conditions.push_back({kInstance, P({"accounts", uid}), true});
         request.writes.push_back({TreeWrite::Kind::Set, kInstance, link, uid});
-        request.writes.push_back({TreeWrite::Kind::Set, kInstance,
-                                  P({"accounts", uid, "providers", Hex(identity->provider)}),
-                                  entry});
+        request.writes.push_back(
+            {TreeWrite::Kind::Set, kInstance,
+             P({"accounts", uid, "providers", Secrets::Hex(identity->provider)}), entry});
         TreeOutcome outcome = writes_.Apply(std::move(request));
         if (!outcome.applied)
             return outcome.conditionFailed
@@ -290,14 +270,15 @@ AuthAnswer Accounts::Delete(const std::string& uid) {
     std::string email = Text(*account, "email");
     if (account->contains("passwordHash") && !email.empty())
         request.writes.push_back(
-            {TreeWrite::Kind::Set, kInstance, P({"emails", Hex(email)}), nullptr});
+            {TreeWrite::Kind::Set, kInstance, P({"emails", Secrets::Hex(email)}), nullptr});
     nlohmann::json providers = TreeJson::At(*account, P({"providers"}));
     if (providers.is_object())
         for (auto it = providers.begin(); it != providers.end(); ++it)
             if (it.value().is_object())
                 request.writes.push_back(
                     {TreeWrite::Kind::Set, kInstance,
-                     P({"identities", it.key(), Hex(Text(it.value(), "subject"))}), nullptr});
+                     P({"identities", it.key(), Secrets::Hex(Text(it.value(), "subject"))}),
+                     nullptr});
     std::vector<std::string> hashes;
     nlohmann::json tokens = TreeJson::At(*account, P({"tokens"}));
     if (tokens.is_object())
@@ -328,7 +309,7 @@ AuthAnswer Accounts::Describe(const std::string& uid) {
 }
 
 std::optional<Accounts::TokenInfo> Accounts::LookupToken(const std::string& token) {
-    std::string hash = HashToken(token);
+    std::string hash = Secrets::HashToken(token);
     std::optional<TokenInfo> info;
     {
         std::lock_guard<std::mutex> lock(cacheMutex_);

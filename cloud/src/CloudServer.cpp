@@ -11,6 +11,7 @@
 
 #include "Accounts.h"
 #include "CloudLog.h"
+#include "Console.h"
 #include "EventStreams.h"
 #include "FileStorage.h"
 #include "Functions.h"
@@ -37,8 +38,9 @@ class CloudServerImpl {
           accounts(*store, writes, options),
           tournaments(*store, writes, pushKeys, options),
           functions(tournaments, options),
+          console(*store, writes, options),
           rest(RestServices{&options, store.get(), &writes, &streams, &accounts, &storage,
-                            &functions, &pushKeys, &log, &metrics}) {
+                            &functions, &pushKeys, &log, &metrics, &console}) {
         metrics.SetGauges([this] { return streams.Count(); },
                           [this] { return writes.QueueDepth(); });
         // Tokens revoked by any process leave this one's cache too.
@@ -127,6 +129,7 @@ class CloudServerImpl {
     Accounts accounts;
     Tournaments tournaments;
     Functions functions;
+    Console console;
     RestServer rest;
     bool storeOpen = false;
     bool started = false;
@@ -217,6 +220,11 @@ void CloudServer::Stop() {
     impl_->CloseStore();
 }
 
+std::optional<std::string> CloudServer::IssueOperatorToken(std::string* error) {
+    if (!impl_->OpenStore(error)) return std::nullopt;
+    return impl_->console.IssueToken(error);
+}
+
 void CloudServer::RunMaintenance() {
     if (!impl_->storeOpen) return;
     impl_->tournaments.Maintain();
@@ -271,6 +279,20 @@ bool CloudServer::Seed(const std::filesystem::path& contentDir, std::string* err
                     {TreeWrite::Kind::Set, instance, TreePath({it.key()}), it.value()});
         }
     }
+    // What the console shows of the content: where it came from and when.
+    nlohmann::json seeded = {{"from", contentDir.string()},
+                             {"at", static_cast<int64_t>(impl_->options.clock->UnixSeconds())},
+                             {"config", nlohmann::json::array()},
+                             {"files", 0}};
+    if (config.is_object())
+        for (auto it = config.begin(); it != config.end(); ++it)
+            seeded["config"].push_back(it.key());
+    if (!roster.is_null()) seeded["opponents"] = roster["opponents"].size();
+    for (auto it = std::filesystem::recursive_directory_iterator(contentDir / "storage", ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) seeded["files"] = seeded["files"].get<int>() + 1;
+    request.writes.push_back(
+        {TreeWrite::Kind::Set, Tournaments::kRosterInstance, TreePath({"seeded"}), seeded});
     TreeOutcome outcome = impl_->writes.Apply(std::move(request));
     if (!outcome.applied) {
         if (error) *error = "seeding failed: " + outcome.error;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ struct CloudServerOptions {
     bool logRequests = true;
     // SQLite durability: true = synchronous FULL, false = NORMAL.
     bool fullSync = true;
+    // The operator console may change users' records (config always).
+    bool consoleEditsUsers = false;
 };
 
 class CloudServerImpl;
@@ -113,6 +116,9 @@ class CloudServer {
     // Works before or after Start. False with *error on unreadable input;
     // nothing is changed then.
     bool Seed(const std::filesystem::path& contentDir, std::string* error);
+    // A fresh operator token for the console at /console (its hash is
+    // stored); works before Start. Nullopt with *error when the store fails.
+    std::optional<std::string> IssueOperatorToken(std::string* error);
     // Runs one maintenance pass now (bot points, tournament expiries and prizes,
     // expired tokens). Tests call it after moving their clock.
     void RunMaintenance();

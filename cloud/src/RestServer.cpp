@@ -245,6 +245,28 @@ void RestServer::Route() {
             "\" lang=\"en\"><head><title>Twinsight cloud</title></head><body>online</body></html>";
         res.set_content(page, "text/html");
     });
+    auto console = [this](const httplib::Request& req, httplib::Response& res,
+                          const Console::Answer& answer) {
+        (void)req;
+        res.status = answer.status;
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(answer.body, answer.type);
+    };
+    svr.Get("/console", [this, console](const httplib::Request& req, httplib::Response& res) {
+        console(req, res, s_.console->File(""));
+    });
+    svr.Get(R"(/console/([a-z]+\.(css|js|html)))",
+            [this, console](const httplib::Request& req, httplib::Response& res) {
+                console(req, res, s_.console->File(req.matches[1]));
+            });
+    auto consoleCall = [this, console](const httplib::Request& req, httplib::Response& res) {
+        std::map<std::string, std::string> query(req.params.begin(), req.params.end());
+        console(req, res,
+                s_.console->Call(req.method, req.matches[1], query, req.body,
+                                 req.get_header_value("Authorization")));
+    };
+    svr.Get(R"(/console/api/(\w+))", consoleCall);
+    svr.Put(R"(/console/api/(\w+))", consoleCall);
     svr.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content(s_.metrics ? s_.metrics->Render() : std::string(),
                         "text/plain; version=0.0.4");

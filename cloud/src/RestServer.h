@@ -8,6 +8,7 @@
 
 #include "Accounts.h"
 #include "CloudLog.h"
+#include "Console.h"
 #include "EventStreams.h"
 #include "FileStorage.h"
 #include "Functions.h"
@@ -36,6 +37,7 @@ struct RestServices {
     PushKeys* pushKeys = nullptr;
     CloudLog* log = nullptr;
     Metrics* metrics = nullptr;
+    Console* console = nullptr;
 };
 
 // The HTTP face of the cloud: routes every request of the protocol to its
