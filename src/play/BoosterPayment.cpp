@@ -1,0 +1,62 @@
+#include "play/BoosterPayment.h"
+
+#include "content/BoosterPrice.h"
+#include "content/Config.h"
+#include "core/App.h"
+#include "core/Utils.h"
+#include "match/Game.h"
+#include "platform/engine/Scenes.h"
+#include "platform/services/AnalyticsSink.h"
+#include "popups/PopupsManager.h"
+#include "profile/User.h"
+#include "stats/StatisticsManager.h"
+
+namespace twinsight {
+
+void BoosterPayment::Pay(Boosters::Type type, std::function<void(std::int32_t)> paid,
+                         std::function<void()> shopOpened) {
+    App& app = App::Instance();
+    if (!app.user) return;
+    const std::string name = Utils::EnumToString(type);
+    app.user->RemoveBoosters({{type, 1}}, [type, name, paid, shopOpened](bool fromStock) {
+        App& registry = App::Instance();
+        if (fromStock) {
+            AnalyticsSink::Standard().LogEvent(
+                "item_spent",
+                {{"currency", "soft"}, {"source", "game"}, {"amount", 1}, {"item", name}});
+            if (paid) paid(0);
+            return;
+        }
+        const std::int32_t price = registry.config ? registry.config->boosterPrice.GetPrice(type) : 0;
+        if (!registry.user) return;
+        registry.user->RemoveCoins(price, name, [type, price, paid, shopOpened](bool byCoins) {
+            if (!byCoins) {
+                PopupsManager::ShowPopup(PopupsManager::Type::PopupShop,
+                                         {{"type", "Booster"}, {"price", price}});
+                if (shopOpened) shopOpened();
+                return;
+            }
+            SaveCoinPurchase(type, price);
+            if (paid) paid(price);
+        });
+    });
+}
+
+void BoosterPayment::SaveCoinPurchase(Boosters::Type type, std::int32_t price) {
+    App& app = App::Instance();
+    if (!app.statisticsManager) return;
+    StaticticPurchaseData record;
+    record.uuid = app.user ? app.user->uuid : "";
+    record.product_id = Utils::EnumToString(type);
+    record.date = app.serverTime();
+    record.spend = price;
+    record.currency = "coins";
+    // The participants outlive the match, so only the match scene names one.
+    const Game* game = Scenes::Main().CurrentName() == "Game" ? app.GetMyGame() : nullptr;
+    record.game = game ? game->id : -1;
+    record.platform = Utils::GetPlatform();
+    app.statisticsManager->SavePurchaseStatistics(std::move(record),
+                                                  StatisticsManager::StoreType::local);
+}
+
+}  // namespace twinsight

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "play/Boosters.h"
+
+namespace twinsight {
+
+// Paying for a booster used in a match, the same for the hint button, the
+// radar and the freeze picker: one from the player's stock, or else its
+// price in coins (then a coin purchase record is kept), or else the shop
+// opens with the price. Without a connection the profile operations open
+// the no-internet popup and nothing is called back.
+class BoosterPayment {
+  public:
+    // `paid` gets the coins paid (0 when the stock paid); `shopOpened` runs
+    // after the shop was asked for because neither stock nor coins were
+    // enough.
+    static void Pay(Boosters::Type type, std::function<void(std::int32_t coinsPaid)> paid,
+                    std::function<void()> shopOpened = nullptr);
+    // The coin purchase record of a booster bought in a match.
+    static void SaveCoinPurchase(Boosters::Type type, std::int32_t price);
+};
+
+}  // namespace twinsight

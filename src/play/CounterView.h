@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/Component.h"
+
+namespace twinsight {
+
+class Text;
+
+// The round counter of the play screen: "Round 2/3" and one marker per
+// level of the round, the current one dimmed.
+class CounterView : public Component {
+  public:
+    std::string TypeName() const override { return "CounterView"; }
+    void Bind(FieldBinder& binder) override;
+    void Refresh();
+
+    Text* roundLabel = nullptr;
+    std::vector<View*> images;
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace twinsight

@@ -1,0 +1,132 @@
+#include "play/GameLeaderboardCell.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/App.h"
+#include "core/AudioManager.h"
+#include "core/EventsManager.h"
+#include "match/Game.h"
+#include "match/GameOpponent.h"
+#include "match/RoundResults.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/FieldBinder.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/View.h"
+#include "play/AvatarLoader.h"
+#include "play/GameLeaderboardCellAllert.h"
+#include "play/GameLeaderboardCellDifferences.h"
+#include "profile/User.h"
+
+namespace twinsight {
+
+namespace {
+
+float RoundPoints(const GameOpponent& participant) {
+    if (!participant.game) return 0.0f;
+    const Round* round = participant.game->GetCurrentRound();
+    return round ? round->CalculatePoints().totalPoints : 0.0f;
+}
+
+}  // namespace
+
+void GameLeaderboardCell::Bind(FieldBinder& binder) {
+    binder.Bind("userPoints", userPoints);
+    binder.Bind("userName", userName);
+    binder.Bind("userPlace", userPlace);
+    binder.Bind("userAvatar", userAvatar);
+    binder.Bind("row_1", row_1);
+    binder.Bind("row_2", row_2);
+    binder.Bind("row_3", row_3);
+    binder.Bind("frozenImage", frozenImage);
+    binder.Bind("allertImage", allertImage);
+    binder.Bind("button", button);
+}
+
+void GameLeaderboardCell::Awake() {
+    GetView()->SetTag(kTag);
+    if (frozenImage) frozenImage->GetView()->SetActive(false);
+    if (button) {
+        button->AddListener([this] {
+            if (auto& audio = App::Instance().audioManager)
+                audio->PlaySound(AudioManager::Sounds::tap_sound, 1.0f);
+            if (onPress && user) onPress(button->GetView()->WorldPosition(), user->uuid);
+        });
+    }
+}
+
+void GameLeaderboardCell::OnEnable() {
+    EventsManager* events = App::Instance().eventsManager.get();
+    if (!events) return;
+    events->StartListening(EventsManager::FIND_DIFFERENCE,
+                           EventListener::Of(this, &GameLeaderboardCell::OnEvent));
+    events->StartListening(EventsManager::ON_FROZEN,
+                           EventListener::Of(this, &GameLeaderboardCell::OnEvent));
+}
+
+void GameLeaderboardCell::OnDisable() {
+    EventsManager* events = App::Instance().eventsManager.get();
+    if (!events) return;
+    events->StopListening(EventsManager::FIND_DIFFERENCE,
+                          EventListener::Of(this, &GameLeaderboardCell::OnEvent));
+    events->StopListening(EventsManager::ON_FROZEN,
+                          EventListener::Of(this, &GameLeaderboardCell::OnEvent));
+}
+
+void GameLeaderboardCell::OnEvent() {
+    UpdateRow();
+}
+
+void GameLeaderboardCell::Init(std::shared_ptr<GameOpponent> participant) {
+    user = std::move(participant);
+    if (!user) return;
+    if (userName) userName->SetText(user->name);
+    if (userAvatar) {
+        userAvatar->SetSprite("");
+        userAvatar->SetAlpha(0);
+        AvatarLoader::Show(user->img, userAvatar, alive_);
+    }
+    UpdateRow();
+    const auto& profile = App::Instance().user;
+    if (allertImage) allertImage->SetMe(profile && user->uuid == profile->uuid);
+}
+
+void GameLeaderboardCell::UpdateRow() {
+    if (!user) return;
+    struct Entry {
+        std::string uuid;
+        float points;
+    };
+    std::vector<Entry> order;
+    for (const auto& participant : App::Instance().gameOpponents)
+        if (participant) order.push_back({participant->uuid, RoundPoints(*participant)});
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Entry& a, const Entry& b) { return a.points > b.points; });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i].uuid != user->uuid) continue;
+        if (frozenImage) frozenImage->GetView()->SetActive(user->frozen != 0);
+        if (sortSiblings) GetView()->SetSiblingIndex(static_cast<int>(i));
+        if (userPlace) userPlace->SetText(std::to_string(i + 1));
+        if (userPoints)
+            userPoints->SetText(
+                std::to_string(static_cast<int>(std::trunc(order[i].points * 1000.0f))));
+        break;
+    }
+    if (auto& audio = App::Instance().audioManager)
+        audio->PlaySound(AudioManager::Sounds::card_move_sound, 1.0f);
+    for (auto* row : {row_1, row_2, row_3})
+        if (row) row->HideAll();
+    const Round* round = user->game ? user->game->GetCurrentRound() : nullptr;
+    if (!round) return;
+    for (const Level& level : round->levels) {
+        GameLeaderboardCellDifferences* row =
+            level.id == 0 ? row_1 : (level.id == 1 ? row_2 : row_3);
+        if (row) row->Show(level);
+    }
+}
+
+TS_REGISTER_COMPONENT(GameLeaderboardCell)
+
+}  // namespace twinsight

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/Component.h"
+
+namespace twinsight {
+
+class GameSide;
+class Payload;
+
+// The controller of the play screen: it runs one match from the moment the
+// screen loads until the win or fail popup hands back to the map. It shows
+// the layout for the screen's shape, starts the bots and the pictures,
+// reacts to finds, misses, round wins and the next round, drives the bots
+// every frame, grants and spends what a match costs (a life, daily-task
+// progress, the progress record) and watches the connection. The match
+// rules themselves are MatchFlow's; this adds sounds, animations, popups
+// and rewards around them. It owns no match data: the participants are
+// App::Instance().gameOpponents.
+class GameScene : public Component {
+  public:
+    std::string TypeName() const override { return "GameScene"; }
+    void Bind(FieldBinder& binder) override;
+
+    GameSide* GetRightScript() const;
+    GameSide* GetLeftScript() const;
+    // The end check: true when the match is over (the win or fail popup is
+    // opened, the rewards of a win granted).
+    bool IFailOrWin();
+    // The layout shown for the current screen shape.
+    View* ActiveLayout() const;
+
+    View* padView = nullptr;
+    View* verView = nullptr;
+    View* horView = nullptr;
+    float timeFromLastDifference = 0.0f;
+    bool hintActivated = false;
+    bool autoHint = false;
+    float internetTimer = 0.0f;
+    int lastSeccond = 0;
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    Routine WaitUntilEndOfFrame();
+    Routine NextLevel(float delay);
+    Routine EndLevel(float delay);
+    Routine NextRoundPopup(float delay);
+    Routine ShowMissDifferencePopup(float delay);
+    Routine ShowPopupMissDifferenceFinal(float delay);
+    Routine ShowTutorial(float delay, std::string type);
+    Routine WatchLevelLoad();
+
+    void OnFindDifference(const Payload* payload);
+    void OnMissDifference();
+    void OnShowDifferenceHint();
+    void OnSomeoneWinRound();
+    void OnStartNextRound();
+    void ShowLayoutForScreen();
+    void CheckConnection();
+    // The level on screen cannot be shown: the error popup over the map,
+    // the life given back.
+    void AbandonBrokenLevel(const std::string& why);
+
+    int shownWidth_ = 0;
+    int shownHeight_ = 0;
+    bool lifeSpent_ = false;
+    bool abandoned_ = false;
+    bool matchOver_ = false;
+};
+
+}  // namespace twinsight

@@ -1,0 +1,50 @@
+#include "play/GameSideCompleteIcon.h"
+
+#include "core/App.h"
+#include "core/EventsManager.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/View.h"
+
+namespace twinsight {
+
+namespace {
+void SetAlpha(View* view, float alpha) {
+    std::vector<Image*> images;
+    view->GetComponentsInChildren(images);
+    for (Image* image : images) image->SetAlpha(alpha);
+}
+}  // namespace
+
+void GameSideCompleteIcon::Awake() {
+    SetAlpha(GetView(), 0);
+}
+
+void GameSideCompleteIcon::OnEnable() {
+    if (auto& events = App::Instance().eventsManager)
+        events->StartListening(EventsManager::SHOW_COMPLETE_LEVEL_ICON,
+                               EventListener::Of(this, &GameSideCompleteIcon::OnShow));
+}
+
+void GameSideCompleteIcon::OnDisable() {
+    if (auto& events = App::Instance().eventsManager)
+        events->StopListening(EventsManager::SHOW_COMPLETE_LEVEL_ICON,
+                              EventListener::Of(this, &GameSideCompleteIcon::OnShow));
+}
+
+void GameSideCompleteIcon::OnShow() {
+    StopAllRoutines();
+    StartRoutine(Flash());
+}
+
+Routine GameSideCompleteIcon::Flash() {
+    SetAlpha(GetView(), 0);
+    co_await WaitSeconds(1.5);
+    SetAlpha(GetView(), 1);
+    co_await WaitSeconds(2.0);
+    SetAlpha(GetView(), 0);
+}
+
+TS_REGISTER_COMPONENT(GameSideCompleteIcon)
+
+}  // namespace twinsight

@@ -1,0 +1,38 @@
+#include "popups/PopupFailGame.h"
+
+#include "core/App.h"
+#include "core/AudioManager.h"
+#include "match/Game.h"
+#include "match/MatchFlow.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/FieldBinder.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/Text.h"
+#include "popups/MatchPopupText.h"
+#include "profile/User.h"
+
+namespace twinsight {
+
+void PopupFailGame::Bind(FieldBinder& binder) {
+    binder.Bind("continueButton", continueButton);
+    binder.Bind("levelLabel", levelLabel);
+    binder.Bind("coupeLabel", coupeLabel);
+}
+
+void PopupFailGame::Awake() {
+    MatchPopupText::StopMusic();
+    if (auto& audio = App::Instance().audioManager)
+        audio->PlaySound(AudioManager::Sounds::lose_sound, 1.0f);
+    MatchPopupText::Set(coupeLabel, "popup_fail_game:message");
+    MatchPopupText::ContinueToMap(continueButton);
+    const Game* game = MatchPopupText::MatchGame();
+    if (!game) return;
+    if (levelLabel) levelLabel->SetText(MatchPopupText::LevelLine("popup_fail_game", game->id));
+    if (auto& user = App::Instance().user)
+        user->SetLastLoseLiveTime(user->lives != 4);
+    MatchFlow::PauseBots(true);
+}
+
+TS_REGISTER_COMPONENT(PopupFailGame)
+
+}  // namespace twinsight

@@ -1,0 +1,128 @@
+#include "popups/PopupTutorialRadar.h"
+
+#include "content/DailyEventsType.h"
+#include "core/App.h"
+#include "core/AudioManager.h"
+#include "core/EventsManager.h"
+#include "core/Utils.h"
+#include "match/Game.h"
+#include "platform/engine/FieldBinder.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/Tweens.h"
+#include "platform/engine/View.h"
+#include "play/ActiveTags.h"
+#include "play/BoosterCopy.h"
+#include "play/BoosterPayment.h"
+#include "play/BoosterView.h"
+#include "play/DifferenceShape.h"
+#include "play/GameSide.h"
+#include "popups/PopupsManager.h"
+#include "profile/User.h"
+
+namespace twinsight {
+
+namespace {
+constexpr float kDotSize = 35.0f;
+// The reference half width of the canvas the reach formula is tuned on.
+constexpr float kReferenceHalfWidth = 667.0f;
+}  // namespace
+
+void PopupTutorialRadar::Bind(FieldBinder& binder) {
+    binder.Bind("borderFrame", borderFrame);
+    binder.Bind("circleFrame", circleFrame);
+    binder.Bind("lineFrame", lineFrame);
+    binder.Bind("maskHole", maskHole);
+    binder.Bind("maskBackground", maskBackground);
+}
+
+void PopupTutorialRadar::Awake() {
+    if (circleFrame) circleFrame->SetActive(false);
+    StartRoutine(Prepare());
+}
+
+Routine PopupTutorialRadar::Prepare() {
+    co_await WaitEndOfFrame();
+    View* sides = ActiveTags::Find("sides");
+    if (sides) {
+        if (maskHole) {
+            View* hole = maskHole->GetView();
+            hole->Rect().anchorMin = hole->Rect().anchorMax = {0.5f, 0.5f};
+            hole->Rect().pivot = sides->Rect().pivot;
+            hole->Rect().SetSize(sides->Size());
+            hole->SetWorldPosition(sides->WorldPosition());
+        }
+        if (circleFrame) {
+            const float w = sides->Size().x / 4.0f;
+            circleFrame->Rect().SetSize({w, w});
+        }
+    }
+    boosterView = BoosterCopy::Make(*GetView(), Boosters::Type::radar,
+                                    [this] { PopupsManager::RemovePopup(GetView()); });
+}
+
+float PopupTutorialRadar::Reach() const {
+    const float circleWidth = circleFrame ? circleFrame->Size().x : 0.0f;
+    const float visibleWorldWidth = 2.0f * Screen::kOrthographicSize * Screen::Main().Aspect();
+    return visibleWorldWidth * (circleWidth * 0.5f) / kReferenceHalfWidth;
+}
+
+void PopupTutorialRadar::SetTuttorialData(Vec3 position) {
+    if (tapped_) return;
+    tapped_ = true;
+    BoosterPayment::Pay(
+        Boosters::Type::radar,
+        [this, position](std::int32_t price) {
+            if (price > 0) {
+                Payload payload{{"boosterPosition", boosterView ? boosterView->GetView()->WorldPosition()
+                                                                : Vec3{}},
+                                {"boosterPrice", price},
+                                {"booster", std::string("radar")}};
+                if (auto& events = App::Instance().eventsManager)
+                    events->TriggerEvent(EventsManager::USER_USE_BOOSTER, &payload);
+            }
+            Activate(position);
+        },
+        [this] { PopupsManager::RemovePopup(GetView()); });
+}
+
+void PopupTutorialRadar::Activate(Vec3 position) {
+    if (onPressRadar) return;
+    onPressRadar = true;
+    App& app = App::Instance();
+    if (app.audioManager) app.audioManager->PlaySound(AudioManager::Sounds::radar_sound, 1.0f);
+    if (app.user) app.user->SaveDailyEvent(CONFIG::DailyEventsType::use_x_radars, 1);
+    if (circleFrame) {
+        circleFrame->SetActive(true);
+        circleFrame->SetWorldPosition({position.x, position.y, 0});
+        const float reach = Reach();
+        for (const char* tag : {GameSide::kRightTag, GameSide::kLeftTag}) {
+            View* sideView = ActiveTags::Find(tag);
+            GameSide* side = sideView ? sideView->GetComponent<GameSide>() : nullptr;
+            if (!side) continue;
+            for (DifferenceShape* zone : side->differences) {
+                const Vec3 at = zone->GetView()->WorldPosition();
+                const float dx = at.x - position.x, dy = at.y - position.y;
+                if (dx * dx + dy * dy > reach * reach) continue;
+                View* dot = circleFrame->CreateChild("RadarImage");
+                dot->Rect().SetSize({kDotSize, kDotSize});
+                dot->SetWorldPosition({at.x, at.y, 0});
+                Image* image = dot->AddComponent<Image>();
+                image->SetSprite(kPoint);
+                image->raycastTarget = false;
+            }
+        }
+    }
+    if (lineFrame)
+        Tweens::Main().RotateBy(lineFrame->GetView(), -720.0f, 2.0).SetLoops(-1);
+    if (Game* game = app.GetMyGame()) {
+        game->statistics.booster_usage.radar += 1;
+        if (Round* round = game->GetCurrentRound()) round->statistics.booster_usage.radar += 1;
+    }
+    PopupsManager::RemovePopup(GetView(), 3.0f);
+}
+
+TS_REGISTER_COMPONENT(PopupTutorialRadar)
+
+}  // namespace twinsight

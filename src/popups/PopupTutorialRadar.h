@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/engine/Vector.h"
+#include "popups/PopupBase.h"
+
+namespace twinsight {
+
+class BoosterView;
+class Image;
+
+// The radar's aiming screen: the pictures are lit through a hole in a dark
+// cover; the next tap on a picture spends a radar and shows, inside a
+// sweeping circle around the tap, a dot on every difference within reach.
+class PopupTutorialRadar : public PopupBase {
+  public:
+    static constexpr const char* kPoint = "Images/Popups/PopupTutorialRadar/point@2x";
+
+    std::string TypeName() const override { return "PopupTutorialRadar"; }
+    void Bind(FieldBinder& binder) override;
+
+    // A tap on a picture while this popup is open (world units); only the
+    // first one counts.
+    void SetTuttorialData(Vec3 position);
+    // The radius of the circle in world units.
+    float Reach() const;
+
+    Image* borderFrame = nullptr;
+    View* circleFrame = nullptr;
+    Image* lineFrame = nullptr;
+    Image* maskHole = nullptr;
+    Image* maskBackground = nullptr;
+    bool onPressRadar = false;
+    BoosterView* boosterView = nullptr;
+
+  protected:
+    void Awake() override;
+
+  private:
+    Routine Prepare();
+    void Activate(Vec3 position);
+    bool tapped_ = false;
+};
+
+}  // namespace twinsight
