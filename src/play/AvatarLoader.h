@@ -17,8 +17,8 @@ class AvatarLoader {
   public:
     // `done` runs after the attempt, shown or not (also when the image is
     // gone it is not called).
-    static void Show(const std::string& reference, Image* image,
-                     std::weak_ptr<bool> alive, std::function<void(bool shown)> done = nullptr);
+    static void Show(const std::string& reference, Image* image, std::weak_ptr<bool> alive,
+                     std::function<void(bool shown)> done = nullptr);
 };
 
 }  // namespace twinsight

@@ -27,7 +27,8 @@ void BoosterPayment::Pay(Boosters::Type type, std::function<void(std::int32_t)> 
             if (paid) paid(0);
             return;
         }
-        const std::int32_t price = registry.config ? registry.config->boosterPrice.GetPrice(type) : 0;
+        const std::int32_t price =
+            registry.config ? registry.config->boosterPrice.GetPrice(type) : 0;
         if (!registry.user) return;
         registry.user->RemoveCoins(price, name, [type, price, paid, shopOpened](bool byCoins) {
             if (!byCoins) {

@@ -77,10 +77,17 @@ void BoosterView::OnDisable() {
 void BoosterView::UpdateIcon() {
     if (boosterIcon) {
         switch (type) {
-            case Boosters::Type::frozen: boosterIcon->SetSprite("Images/Game/boosters/frozen@2x"); break;
-            case Boosters::Type::radar: boosterIcon->SetSprite("Images/Game/boosters/radar@2x"); break;
-            case Boosters::Type::hint: boosterIcon->SetSprite("Images/Game/boosters/hint@2x"); break;
-            default: break;
+            case Boosters::Type::frozen:
+                boosterIcon->SetSprite("Images/Game/boosters/frozen@2x");
+                break;
+            case Boosters::Type::radar:
+                boosterIcon->SetSprite("Images/Game/boosters/radar@2x");
+                break;
+            case Boosters::Type::hint:
+                boosterIcon->SetSprite("Images/Game/boosters/hint@2x");
+                break;
+            default:
+                break;
         }
     }
     UpdateLabel();
@@ -196,7 +203,8 @@ Routine BoosterView::UseHint(float delay, int id, int level) {
     game->statistics.booster_usage.hint += 1;
     if (Round* round = game->GetCurrentRound()) round->statistics.booster_usage.hint += 1;
     // The zones learn of the find through the controller's found animation.
-    for (View* sideView : {ActiveTags::Find(GameSide::kRightTag), ActiveTags::Find(GameSide::kLeftTag)}) {
+    for (View* sideView :
+         {ActiveTags::Find(GameSide::kRightTag), ActiveTags::Find(GameSide::kLeftTag)}) {
         GameSide* side = sideView ? sideView->GetComponent<GameSide>() : nullptr;
         if (DifferenceShape* zone = side ? side->FindZone(id) : nullptr) zone->finded = true;
     }

@@ -103,8 +103,11 @@ std::vector<Vec2> DifferenceShape::OutlinePath() const {
             points.push_back({half.x * std::cos(a), half.y * std::sin(a)});
         }
     } else {
-        points = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y},
-                  {-half.x, half.y},  {-half.x, -half.y}};
+        points = {{-half.x, -half.y},
+                  {half.x, -half.y},
+                  {half.x, half.y},
+                  {-half.x, half.y},
+                  {-half.x, -half.y}};
     }
     return points;
 }

@@ -49,8 +49,7 @@ void GameLeaderboard::Rebuild() {
         users[k]->Init(participants[k]);
         users[k]->GetView()->SetActive(true);
     }
-    for (std::size_t k = 0; k < participants.size() && k < users.size(); ++k)
-        users[k]->UpdateRow();
+    for (std::size_t k = 0; k < participants.size() && k < users.size(); ++k) users[k]->UpdateRow();
 }
 
 void GameLeaderboard::Update() {

@@ -348,8 +348,7 @@ void GameScene::OnShowDifferenceHint() {
     if (!zone) return;
     const int id = zone->id;
     for (GameSide* side : {right, GetLeftScript()}) {
-        if (DifferenceShape* each = side ? side->FindZone(id) : nullptr)
-            each->StartHintAnimation();
+        if (DifferenceShape* each = side ? side->FindZone(id) : nullptr) each->StartHintAnimation();
     }
     hintActivated = true;
 }
@@ -395,24 +394,20 @@ bool GameScene::IFailOrWin() {
         if (app.gameManager) {
             if (const Game* catalogue = app.gameManager->GetGame(game->id)) {
                 if (!catalogue->rounds.empty() && !catalogue->rounds.front().levels.empty())
-                    beaten = static_cast<int>(
-                        catalogue->rounds.front().levels.front().opponents.size());
+                    beaten =
+                        static_cast<int>(catalogue->rounds.front().levels.front().opponents.size());
             }
         }
         user.SaveDailyEvent(DailyEventsType::beat_x_players, beaten);
-        user.SaveProgress(game->id, game->CalculatePoints(), game->CalculateStars(),
-                          [](bool stored) {
-                              App& registry = App::Instance();
-                              if (!stored || !registry.user || !registry.islandManager) return;
-                              const std::int32_t next =
-                                  registry.user->GetLastNotPassedDefaultGame();
-                              const IslandProperty* island =
-                                  registry.islandManager->GetCurrentIsland(next);
-                              if (island &&
-                                  registry.islandManager->GetIslandRange(island->id).first ==
-                                      next)
-                                  Prefs::Instance().SetString("openIsland", "true");
-                          });
+        user.SaveProgress(
+            game->id, game->CalculatePoints(), game->CalculateStars(), [](bool stored) {
+                App& registry = App::Instance();
+                if (!stored || !registry.user || !registry.islandManager) return;
+                const std::int32_t next = registry.user->GetLastNotPassedDefaultGame();
+                const IslandProperty* island = registry.islandManager->GetCurrentIsland(next);
+                if (island && registry.islandManager->GetIslandRange(island->id).first == next)
+                    Prefs::Instance().SetString("openIsland", "true");
+            });
     }
     PopupsManager::ShowPopup(Type::PopupWinGame);
     if (game) {
@@ -446,7 +441,8 @@ void GameScene::AbandonBrokenLevel(const std::string& why) {
         if (error->messageLabel)
             error->messageLabel->SetText(Words("game_scene:level_broken_message"));
         if (error->buttonOk) {
-            if (auto* caption = error->buttonOk->GetView()->GetComponentInChildren<twinsight::Text>())
+            if (auto* caption =
+                    error->buttonOk->GetView()->GetComponentInChildren<twinsight::Text>())
                 caption->SetText(Words("buttons:ok"));
             error->buttonOk->AddListener([popup] { PopupsManager::RemovePopup(popup); });
         }

@@ -3,8 +3,8 @@
 #include "core/App.h"
 #include "match/Game.h"
 #include "platform/engine/Scenes.h"
-#include "platform/engine/ScriptedInput.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/ScriptedInput.h"
 #include "platform/engine/View.h"
 #include "play/ActiveTags.h"
 #include "play/BoosterView.h"
@@ -23,26 +23,36 @@ struct Pace {
 
 Pace PaceOf(PlayerSimulation::Policy policy) {
     switch (policy) {
-        case PlayerSimulation::Policy::fast: return {0.8, 2.0, 0.05};
-        case PlayerSimulation::Policy::average: return {2.0, 5.0, 0.12};
-        case PlayerSimulation::Policy::slow: return {5.0, 11.0, 0.2};
-        case PlayerSimulation::Policy::idle: break;
+        case PlayerSimulation::Policy::fast:
+            return {0.8, 2.0, 0.05};
+        case PlayerSimulation::Policy::average:
+            return {2.0, 5.0, 0.12};
+        case PlayerSimulation::Policy::slow:
+            return {5.0, 11.0, 0.2};
+        case PlayerSimulation::Policy::idle:
+            break;
     }
     return {1e9, 1e9, 0.0};
 }
 
 }  // namespace
 
-PlayerSimulation::PlayerSimulation(Policy policy, std::uint32_t seed) : policy_(policy), rng_(seed) {
+PlayerSimulation::PlayerSimulation(Policy policy, std::uint32_t seed)
+    : policy_(policy), rng_(seed) {
     wait_ = NextDelay();
 }
 
 bool PlayerSimulation::ParsePolicy(const std::string& text, Policy& policy) {
-    if (text == "fast") policy = Policy::fast;
-    else if (text == "average") policy = Policy::average;
-    else if (text == "slow") policy = Policy::slow;
-    else if (text == "idle") policy = Policy::idle;
-    else return false;
+    if (text == "fast")
+        policy = Policy::fast;
+    else if (text == "average")
+        policy = Policy::average;
+    else if (text == "slow")
+        policy = Policy::slow;
+    else if (text == "idle")
+        policy = Policy::idle;
+    else
+        return false;
     return true;
 }
 
@@ -88,8 +98,10 @@ void PlayerSimulation::TapSomething(GameSide& side) {
         const Vec2 half = side.GetView()->Size() * 0.45f;
         for (int attempt = 0; attempt < 20; ++attempt) {
             const Vec3 centre = side.GetView()->WorldPosition();
-            const Vec2 world{centre.x + std::uniform_real_distribution<float>(-1, 1)(rng_) * half.x / Screen::kCanvasPerWorld,
-                             centre.y + std::uniform_real_distribution<float>(-1, 1)(rng_) * half.y / Screen::kCanvasPerWorld};
+            const Vec2 world{centre.x + std::uniform_real_distribution<float>(-1, 1)(rng_) *
+                                            half.x / Screen::kCanvasPerWorld,
+                             centre.y + std::uniform_real_distribution<float>(-1, 1)(rng_) *
+                                            half.y / Screen::kCanvasPerWorld};
             bool inZone = false;
             for (DifferenceShape* zone : side.differences) inZone = inZone || zone->Contains(world);
             if (inZone) continue;

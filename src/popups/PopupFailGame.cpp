@@ -28,8 +28,7 @@ void PopupFailGame::Awake() {
     const Game* game = MatchPopupText::MatchGame();
     if (!game) return;
     if (levelLabel) levelLabel->SetText(MatchPopupText::LevelLine("popup_fail_game", game->id));
-    if (auto& user = App::Instance().user)
-        user->SetLastLoseLiveTime(user->lives != 4);
+    if (auto& user = App::Instance().user) user->SetLastLoseLiveTime(user->lives != 4);
     MatchFlow::PauseBots(true);
 }
 

@@ -71,7 +71,8 @@ void PopupFrozenMe::Update() {
         PopupsManager::RemovePopup(GetView());
         return;
     }
-    if (timer) timer->SetText("00:" + std::string(remaining < 10 ? "0" : "") + std::to_string(remaining));
+    if (timer)
+        timer->SetText("00:" + std::string(remaining < 10 ? "0" : "") + std::to_string(remaining));
 }
 
 TS_REGISTER_COMPONENT(PopupFrozenMe)

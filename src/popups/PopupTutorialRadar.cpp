@@ -75,8 +75,8 @@ void PopupTutorialRadar::SetTuttorialData(Vec3 position) {
         Boosters::Type::radar,
         [this, position](std::int32_t price) {
             if (price > 0) {
-                Payload payload{{"boosterPosition", boosterView ? boosterView->GetView()->WorldPosition()
-                                                                : Vec3{}},
+                Payload payload{{"boosterPosition",
+                                 boosterView ? boosterView->GetView()->WorldPosition() : Vec3{}},
                                 {"boosterPrice", price},
                                 {"booster", std::string("radar")}};
                 if (auto& events = App::Instance().eventsManager)
@@ -114,8 +114,7 @@ void PopupTutorialRadar::Activate(Vec3 position) {
             }
         }
     }
-    if (lineFrame)
-        Tweens::Main().RotateBy(lineFrame->GetView(), -720.0f, 2.0).SetLoops(-1);
+    if (lineFrame) Tweens::Main().RotateBy(lineFrame->GetView(), -720.0f, 2.0).SetLoops(-1);
     if (Game* game = app.GetMyGame()) {
         game->statistics.booster_usage.radar += 1;
         if (Round* round = game->GetCurrentRound()) round->statistics.booster_usage.radar += 1;

@@ -72,7 +72,8 @@ void PopupWinGame::SendWinAnalytics(int id, int points) {
     }
     cloud.LogEvent("level_up", {{"level", id}});
     AnalyticsSink::Attribution().LogEvent(
-        "af_level_achieved", {{"af_level", std::to_string(id)}, {"af_score", std::to_string(points)}});
+        "af_level_achieved",
+        {{"af_level", std::to_string(id)}, {"af_score", std::to_string(points)}});
 }
 
 void PopupWinGame::Awake() {
@@ -103,8 +104,10 @@ void PopupWinGame::Awake() {
                                        [] { Play(AudioManager::Sounds::stars, 1.0f); });
         }
     }
-    if (conffeti_2) Tweens::Main().DelayedCall(GetView(), 1.0, [this] { conffeti_2->SetActive(true); });
-    if (conffeti_1) Tweens::Main().DelayedCall(GetView(), 1.3, [this] { conffeti_1->SetActive(true); });
+    if (conffeti_2)
+        Tweens::Main().DelayedCall(GetView(), 1.0, [this] { conffeti_2->SetActive(true); });
+    if (conffeti_1)
+        Tweens::Main().DelayedCall(GetView(), 1.3, [this] { conffeti_1->SetActive(true); });
 }
 
 TS_REGISTER_COMPONENT(PopupWinGame)

@@ -4,8 +4,8 @@
 
 #include <memory>
 #include <mutex>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "content/Config.h"
 #include "content/GameManager.h"
