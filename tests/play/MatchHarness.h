@@ -12,6 +12,7 @@
 #include "content/IslandManager.h"
 #include "core/App.h"
 #include "core/Utils.h"
+#include "match/MatchStart.h"
 #include "platform/Clock.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"
@@ -106,7 +107,7 @@ class MatchHarness : public ::testing::Test {
     // Starts the player's next match from the map and waits for the play
     // scene.
     bool StartMatch() {
-        App::Instance().StartGame();
+        MatchStart::StartGame();
         // Avatars and the level archive come over the network in real time.
         for (int i = 0; i < 30 * 120 && Scenes::Main().CurrentName() != "Game"; ++i) {
             Frame();
