@@ -73,8 +73,9 @@ std::string PushMessaging::Token() const {
     std::getline(in, token);
     if (token.size() == 40) return token;
     token = NewToken();
-    if (!AtomicFile::Write(TokenFile(), token + "\n"))
-        Log::Warn("push: the registration token could not be kept; a new one comes next run");
+    if (const Status kept = AtomicFile::Write(TokenFile(), token + "\n"); !kept)
+        Log::Warn("push: the registration token could not be kept (" + kept.Message() +
+                  "); a new one comes next run");
     return token;
 }
 

@@ -107,9 +107,8 @@ std::string AppPaths::DeviceId() {
         Log::Warn("paths: device id in " + file.string() + " is not valid, making a new one");
     }
     std::string id = NewDeviceId();
-    std::string error;
-    if (!AtomicFile::Write(file, id + "\n", &error))
-        Log::Error("paths: cannot store the device id: " + error);
+    if (const Status stored = AtomicFile::Write(file, id + "\n"); !stored)
+        Log::Error("paths: cannot store the device id: " + stored.Message());
     state.deviceId = id;
     return id;
 }

@@ -13,9 +13,9 @@ namespace twinsight {
 
 namespace {
 
-bool Fail(std::string* error, const std::string& what) {
-    if (error) *error = what + ": " + std::strerror(errno);
-    return false;
+// Read errno at once: the clean-up after a failure may change it.
+Status Failed(const std::string& what) {
+    return Status::Failure(what + ": " + std::strerror(errno));
 }
 
 std::string TempSuffix() {
@@ -25,38 +25,37 @@ std::string TempSuffix() {
 
 }  // namespace
 
-bool AtomicFile::Write(const std::filesystem::path& file, std::string_view content,
-                       std::string* error) {
+Status AtomicFile::Write(const std::filesystem::path& file, std::string_view content) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     const std::filesystem::path temp = file.string() + TempSuffix();
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Fail(error, "cannot create " + temp.string());
+    if (fd < 0) return Failed("cannot create " + temp.string());
     const char* data = content.data();
     size_t left = content.size();
     while (left > 0) {
         const ssize_t written = ::write(fd, data, left);
         if (written < 0) {
             if (errno == EINTR) continue;
-            Fail(error, "cannot write " + temp.string());
+            const Status failure = Failed("cannot write " + temp.string());
             ::close(fd);
             std::filesystem::remove(temp, ec);
-            return false;
+            return failure;
         }
         data += written;
         left -= static_cast<size_t>(written);
     }
     if (::fsync(fd) != 0) {
-        Fail(error, "cannot flush " + temp.string());
+        const Status failure = Failed("cannot flush " + temp.string());
         ::close(fd);
         std::filesystem::remove(temp, ec);
-        return false;
+        return failure;
     }
     ::close(fd);
     if (::rename(temp.c_str(), file.c_str()) != 0) {
-        Fail(error, "cannot replace " + file.string());
+        const Status failure = Failed("cannot replace " + file.string());
         std::filesystem::remove(temp, ec);
-        return false;
+        return failure;
     }
     // Make the rename itself durable.
     const std::filesystem::path folder =
@@ -66,7 +65,7 @@ bool AtomicFile::Write(const std::filesystem::path& file, std::string_view conte
         ::fsync(dir);
         ::close(dir);
     }
-    return true;
+    return Status::Ok();
 }
 
 std::optional<std::string> AtomicFile::Read(const std::filesystem::path& file) {

@@ -95,12 +95,11 @@ bool Prefs::Save() {
 }
 
 bool Prefs::SaveLocked() {
-    std::string error;
     // Invalid UTF-8 in a text is replaced rather than failing the whole save.
     const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (AtomicFile::Write(file_, text + "\n", &error)) return true;
-    Log::Error("prefs: cannot save: " + error);
-    return false;
+    const Status saved = AtomicFile::Write(file_, text + "\n");
+    if (!saved) Log::Error("prefs: cannot save: " + saved.Message());
+    return saved.Succeeded();
 }
 
 }  // namespace twinsight
