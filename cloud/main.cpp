@@ -3,6 +3,8 @@
 //   twinsight-cloud serve --listen 127.0.0.1:PORT --store DIR|URL [--files DIR]
 //                         [--settings FILE] [--seed DIR]
 //   twinsight-cloud seed --from DIR [--store DIR|URL] [--files DIR] [--settings FILE]
+//   twinsight-cloud push --topic TOPIC [--title T] [--body B] [--data JSON] [--link URL]
+//                        [--cloud http://HOST:PORT] [--settings FILE]   (PushCommand.h)
 //   twinsight-cloud operator-token [--store DIR|URL]   prints a fresh console token
 //
 // serve --console-edits-users lets the operator console change users' records
@@ -18,8 +20,9 @@
 // botMinPoints, botMaxPoints, tokenLifetimeSeconds, refreshLifetimeSeconds,
 // listenerQueueLimit, maxUploadBytes, statementTimeoutMs, storeConnections,
 // maxBodyBytes, workerThreads, keepAliveSeconds, maintenanceSeconds,
-// probeMarker, fullSync, logRequests, consoleEditsUsers and "identities" or "testIdentities" (a
-// list of {"provider","token","subject","name","email","picture"}). The game's
+// probeMarker, operatorKey (the bearer key of push senders), fullSync, logRequests,
+// consoleEditsUsers and "identities" or "testIdentities" (a list of
+// {"provider","token","subject","name","email","picture"}). The game's
 // resources/settings.json can be passed as it is.
 #include <unistd.h>
 
@@ -33,6 +36,7 @@
 #include <string>
 
 #include "CloudServer.h"
+#include "PushCommand.h"
 
 using twinsight::cloud::CloudServer;
 using twinsight::cloud::CloudServerOptions;
@@ -51,6 +55,8 @@ int Usage() {
                  "       twinsight-cloud seed --from DIR [--store DIR|URL] [--files DIR] "
                  "[--settings FILE]\n"
                  "       twinsight-cloud operator-token [--store DIR|URL]\n"
+                 "       twinsight-cloud push --topic TOPIC [--title T] [--body B] [--data JSON] "
+                 "[--cloud URL] [--settings FILE]\n"
                  "  URL: postgresql://USER[:PASSWORD]@HOST:PORT/DB\n");
     return 2;
 }
@@ -98,6 +104,7 @@ bool ApplySettings(const std::filesystem::path& file, CloudServerOptions& o, std
     num("statementTimeoutMs", o.statementTimeoutMs);
     num("storeConnections", o.storeConnections);
     if (c.contains("probeMarker") && c["probeMarker"].is_string()) o.probeMarker = c["probeMarker"];
+    if (c.contains("operatorKey") && c["operatorKey"].is_string()) o.operatorKey = c["operatorKey"];
     if (c.contains("fullSync") && c["fullSync"].is_boolean()) o.fullSync = c["fullSync"];
     if (c.contains("logRequests") && c["logRequests"].is_boolean())
         o.logRequests = c["logRequests"];
@@ -119,6 +126,7 @@ bool ApplySettings(const std::filesystem::path& file, CloudServerOptions& o, std
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     std::string command = argv[1];
+    if (command == "push") return twinsight::cloud::PushCommand::Run(argc - 2, argv + 2);
     CloudServerOptions options;
     options.storeDir = DefaultStore();
     std::string listen = "127.0.0.1:0";

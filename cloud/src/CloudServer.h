@@ -56,6 +56,8 @@ struct CloudServerOptions {
     // The connectivity page and the marker text inside its first 80 characters.
     std::string probeMarker = "http://schema.org/WebPage";
     std::vector<TestIdentity> identities;
+    // The bearer key of operators' push messages (PushTopics); empty: none accepted.
+    std::string operatorKey;
     // The server's clock (wall seconds); null uses the system clock.
     std::shared_ptr<Clock> clock;
     // Where log lines go (one per request); null writes to stderr. Set logRequests
@@ -91,7 +93,9 @@ class CloudServerImpl;
 //      social profile of a test identity: {"id","first_name","email",
 //      "picture":{"data":{"is_silhouette","url"}}}
 //  GET /probe (HTML page with the marker), GET /ip (caller address, plain text)
-// Every call but auth sign-in, /probe, /ip and storage downloads needs
+//  POST /push/<topic> (Bearer operator key) {"notification","data","link"};
+//      GET /push/<topic> streams "subscribed" then one "message" event per message
+// Every call but auth sign-in, /probe, /ip, push streams and storage downloads needs
 // "Authorization: Bearer <idToken>".
 class CloudServer {
   public:

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "AccessRules.h"
+#include "PushTopics.h"
 #include "platform/Clock.h"
 #include "platform/services/CloudPath.h"
 #include "platform/services/Utf8.h"
@@ -271,6 +272,21 @@ void RestServer::Route() {
         res.set_content(s_.metrics ? s_.metrics->Render() : std::string(),
                         "text/plain; version=0.0.4");
     });
+    // Push topics (PushTopics.h): operators send, devices listen.
+    svr.Post(R"(/push/([A-Za-z0-9._~-]+))",
+             withBody(bodyLimit, [this](const httplib::Request& req, httplib::Response& res,
+                                        const std::string& body) {
+                 auto answer =
+                     PushTopics(*s_.writes, *s_.pushKeys, *s_.options)
+                         .Send(req.matches[1], req.get_header_value("Authorization"), body);
+                 Json(res, answer.body, answer.status);
+             }));
+    svr.Get(R"(/push/([A-Za-z0-9._~-]+))", [this](const httplib::Request& req,
+                                                  httplib::Response& res) {
+        const std::string topic = req.matches[1];
+        if (!PushTopics::IsTopic(topic)) return Error(res, 400, "not a topic name");
+        Stream(PushTopics::kInstance, PushTopics::TopicPath(topic), res, PushTopics::Translator());
+    });
     svr.Get("/ip", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(req.remote_addr, "text/plain");
     });
@@ -432,7 +448,8 @@ void RestServer::CommitDbWrite(httplib::Response& res, const std::string& uid, T
     Json(res, echo);
 }
 
-void RestServer::Stream(const std::string& instance, const TreePath& path, httplib::Response& res) {
+void RestServer::Stream(const std::string& instance, const TreePath& path, httplib::Response& res,
+                        std::function<std::string(const std::string&)> transform) {
     // Each stream holds an HTTP worker; keep some for ordinary requests.
     size_t limit = static_cast<size_t>(std::max(4, s_.options->workerThreads - 8));
     if (s_.streams->Count() >= limit) return Error(res, 500, "too many open event streams");
@@ -445,7 +462,7 @@ void RestServer::Stream(const std::string& instance, const TreePath& path, httpl
     std::atomic<bool>* stopping = &stopping_;
     res.set_chunked_content_provider(
         "text/event-stream",
-        [listener, keepAlive, stopping](size_t, httplib::DataSink& sink) {
+        [listener, keepAlive, stopping, transform](size_t, httplib::DataSink& sink) {
             auto text = listener->Take(keepAlive);
             if (!text || stopping->load()) {
                 if (listener->Overflowed()) {
@@ -455,7 +472,8 @@ void RestServer::Stream(const std::string& instance, const TreePath& path, httpl
                 sink.done();
                 return true;
             }
-            std::string out = text->empty() ? EventStreams::KeepAliveText() : *text;
+            std::string out = transform && !text->empty() ? transform(*text) : *text;
+            if (out.empty()) out = EventStreams::KeepAliveText();
             // A failed write means the listener has gone; the stream ends.
             return sink.write(out.data(), out.size());
         },

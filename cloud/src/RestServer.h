@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,7 +80,9 @@ class RestServer {
     // Checks the access rules and applies one write; answers echo once it is on disk.
     void CommitDbWrite(httplib::Response& res, const std::string& uid, TreeWrite write, bool isPush,
                        nlohmann::json echo);
-    void Stream(const std::string& instance, const TreePath& path, httplib::Response& res);
+    // `transform` (optional) rewrites each batch of event text before it is sent.
+    void Stream(const std::string& instance, const TreePath& path, httplib::Response& res,
+                std::function<std::string(const std::string&)> transform = nullptr);
     void HandleAuth(const httplib::Request& req, httplib::Response& res, const std::string& call,
                     const std::string& body);
     void HandleStorageUrl(const httplib::Request& req, httplib::Response& res);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/App.h"
+#include "platform/cloud/PushMessaging.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Screen.h"
@@ -43,6 +44,7 @@ class StartupFixture : public ::testing::Test {
         ASSERT_TRUE(cloud->Ok()) << cloud->Error();
     }
     void TearDown() override {
+        PushMessaging::Main().UnsubscribeAll();
         FrameLoop::Main().Reset();
         App::ResetForTests();
         cloud.reset();

@@ -1,5 +1,6 @@
 #include "platform/cloud/PushMessaging.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -41,12 +42,12 @@ bool IsTopicName(const std::string& topic) {
 
 PushMessaging& PushMessaging::Main() {
     CloudHttp::EnsureServices();
-    static PushMessaging messaging(CloudConnection::Default());
+    static PushMessaging messaging(nullptr);
     return messaging;
 }
 
 PushMessaging::PushMessaging(std::shared_ptr<CloudConnection> connection)
-    : http_(CloudHttp::Create(std::move(connection))) {
+    : connection_(std::move(connection)) {
     timer_ = std::thread([this] { TimerLoop(); });
 }
 
@@ -58,7 +59,7 @@ PushMessaging::~PushMessaging() {
     timerWake_.notify_all();
     if (timer_.joinable()) timer_.join();
     alive_.reset();
-    http_->CancelAll();
+    if (http_) http_->CancelAll();
 }
 
 void PushMessaging::SetHandlers(MessageHandler onMessage, TokenHandler onToken) {
@@ -93,6 +94,10 @@ void PushMessaging::Subscribe(const std::string& topic, std::function<void(bool)
         if (done) done(true);
         return;
     }
+    // The first topic fixes the cloud: the one of the connection in force
+    // (the game's default one unless another was given).
+    if (topics_.empty() || !http_)
+        http_ = CloudHttp::Create(connection_ ? connection_ : CloudConnection::Default());
     Topic& t = topics_[topic];
     t.name = topic;
     t.pendingDone = std::move(done);
@@ -105,8 +110,9 @@ void PushMessaging::RequestPermission(std::function<void(bool)> done) {
 
 void PushMessaging::UnsubscribeAll() {
     for (auto& [name, topic] : topics_)
-        if (topic.stream) http_->CloseStream(topic.stream);
+        if (topic.stream && http_) http_->CloseStream(topic.stream);
     topics_.clear();
+    http_.reset();
     std::lock_guard<std::mutex> lock(timerMutex_);
     reopen_.clear();
 }
@@ -114,6 +120,7 @@ void PushMessaging::UnsubscribeAll() {
 void PushMessaging::Open(const std::string& topic) {
     auto it = topics_.find(topic);
     if (it == topics_.end()) return;
+    if (!http_) return;
     it->second.parser = EventStreamParser();
     std::weak_ptr<bool> alive = alive_;
     it->second.stream = http_->OpenStream(
@@ -133,6 +140,7 @@ void PushMessaging::OnBytes(const std::string& topic, const std::string& bytes) 
     it->second.parser.Feed(bytes, [&](const EventStreamParser::Event& e) { events.push_back(e); });
     for (const auto& event : events) {
         if (event.name == "subscribed") {
+            it->second.failures = 0;
             if (auto done = std::move(it->second.pendingDone)) done(true);
             it->second.pendingDone = nullptr;
             continue;
@@ -158,14 +166,17 @@ void PushMessaging::OnEnd(const std::string& topic, const CloudResult& result) {
     Log::Warn("push: the stream of topic " + topic + " ended: " + result.Describe());
     if (auto done = std::move(it->second.pendingDone)) done(false);
     it->second.pendingDone = nullptr;
-    ScheduleReopen(topic);
+    const double wait =
+        std::min(kMaxReopenSeconds, kReopenSeconds * (1 << std::min(it->second.failures, 5)));
+    ++it->second.failures;
+    ScheduleReopen(topic, wait);
 }
 
-void PushMessaging::ScheduleReopen(const std::string& topic) {
+void PushMessaging::ScheduleReopen(const std::string& topic, double seconds) {
     {
         std::lock_guard<std::mutex> lock(timerMutex_);
         reopen_.push_back({std::chrono::steady_clock::now() +
-                               std::chrono::milliseconds(static_cast<int>(kReopenSeconds * 1000)),
+                               std::chrono::milliseconds(static_cast<int>(seconds * 1000)),
                            topic});
     }
     timerWake_.notify_all();

@@ -40,11 +40,15 @@ class PushMessaging {
     using MessageHandler = std::function<void(const Message&)>;
     using TokenHandler = std::function<void(const std::string& token)>;
 
-    // Seconds before a lost topic stream is opened again.
+    // Seconds before a lost topic stream is opened again; the pause doubles
+    // with each failure in a row, up to kMaxReopenSeconds.
     static constexpr double kReopenSeconds = 3.0;
+    static constexpr double kMaxReopenSeconds = 60.0;
 
     // The process-wide messaging on the default cloud connection.
     static PushMessaging& Main();
+    // On `connection`; null: the default connection in force at the first
+    // subscription after UnsubscribeAll.
     explicit PushMessaging(std::shared_ptr<CloudConnection> connection);
     ~PushMessaging();
     PushMessaging(const PushMessaging&) = delete;
@@ -75,13 +79,15 @@ class PushMessaging {
         CloudHttp::StreamId stream = 0;
         EventStreamParser parser;
         std::function<void(bool)> pendingDone;
+        int failures = 0;  // stream ends in a row without a subscription
     };
     void Open(const std::string& topic);
     void OnBytes(const std::string& topic, const std::string& bytes);
     void OnEnd(const std::string& topic, const CloudResult& result);
-    void ScheduleReopen(const std::string& topic);
+    void ScheduleReopen(const std::string& topic, double seconds);
     void TimerLoop();
 
+    std::shared_ptr<CloudConnection> connection_;
     std::shared_ptr<CloudHttp> http_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     MessageHandler onMessage_;
