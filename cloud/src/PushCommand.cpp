@@ -77,8 +77,9 @@ int PushCommand::Run(int argc, char** argv) {
         if (env) key = env;
     }
     if (url.empty() || key.empty()) {
-        std::fprintf(stderr, "twinsight-cloud: push needs the cloud's address (--cloud or \"url\") "
-                             "and the operator key (\"operatorKey\" in the settings)\n");
+        std::fprintf(stderr,
+                     "twinsight-cloud: push needs the cloud's address (--cloud or \"url\") "
+                     "and the operator key (\"operatorKey\" in the settings)\n");
         return 2;
     }
     if (url.rfind("http://", 0) != 0) {

@@ -18,8 +18,7 @@ bool SameSecret(const std::string& given, const std::string& expected) {
 }
 
 // A text member of a message part, or an error.
-bool ReadText(const nlohmann::json& object, const char* key, std::string& out,
-              std::string& error) {
+bool ReadText(const nlohmann::json& object, const char* key, std::string& out, std::string& error) {
     auto it = object.find(key);
     if (it == object.end() || it->is_null()) return true;
     if (!it->is_string()) {

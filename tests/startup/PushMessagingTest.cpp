@@ -30,8 +30,9 @@ class PushMessagingTest : public testing::StartupFixture {
         tune = [](cloud::CloudServerOptions& o) { o.operatorKey = kOperatorKey; };
         StartupFixture::SetUp();
         settings = root.path() / "operator.json";
-        std::ofstream(settings) << nlohmann::json{
-            {"cloud", {{"url", cloud->BaseUrl()}, {"operatorKey", kOperatorKey}}}}.dump();
+        std::ofstream(settings)
+            << nlohmann::json{{"cloud", {{"url", cloud->BaseUrl()}, {"operatorKey", kOperatorKey}}}}
+                   .dump();
     }
     std::filesystem::path settings;
 };
@@ -60,19 +61,20 @@ TEST_F(PushMessagingTest, TheFirstSceneLogsEachMessageOfTheTopicFieldByField) {
     const auto lines = log.Lines();
     auto at = std::find(lines.begin(), lines.end(), "Received a new message");
     ASSERT_NE(at, lines.end());
-    const std::vector<std::string> expected = {"Received a new message", "title: Big news",
-                                               "body: A new island",     "from: /topics/TestTopic",
-                                               "data:",                  "  island: 7",
-                                               "  kind: unlock"};
+    const std::vector<std::string> expected = {
+        "Received a new message",  "title: Big news", "body: A new island",
+        "from: /topics/TestTopic", "data:",           "  island: 7",
+        "  kind: unlock"};
     EXPECT_EQ(std::vector<std::string>(at, at + static_cast<std::ptrdiff_t>(expected.size())),
               expected);
 
     // Refused sends: a wrong key, a malformed message, a bad topic.
     std::ofstream(root.path() / "wrong.json")
         << nlohmann::json{{"url", cloud->BaseUrl()}, {"operatorKey", "guess"}}.dump();
-    EXPECT_EQ(Push("--topic TestTopic --title x --settings " + (root.path() / "wrong.json").string(),
-                   &out),
-              1);
+    EXPECT_EQ(
+        Push("--topic TestTopic --title x --settings " + (root.path() / "wrong.json").string(),
+             &out),
+        1);
     EXPECT_NE(out.find("operator key required"), std::string::npos) << out;
     EXPECT_EQ(Push("--topic TestTopic --data '[1]' --settings " + settings.string(), &out), 2);
     EXPECT_EQ(Push("--topic 'Test/../x' --title x --settings " + settings.string(), &out), 1);
