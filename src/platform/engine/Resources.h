@@ -21,10 +21,26 @@ class Resources {
     // The file names that `path` could have had (for messages about missing files).
     std::string Describe(const std::string& path, const std::vector<std::string>& extensions) const;
 
+    // Tells the loaders that the file behind `path` (a resource path or a
+    // file of the data folder) changed or is gone, for instance because a
+    // download replaced it: what they cached from it is dropped and read
+    // again when next asked for. Loaders also notice changed files on their
+    // own, within a second.
+    void MarkChanged(std::string path) { changed_.push_back(std::move(path)); }
+    // The paths marked since the last call (the texture cache, once a frame).
+    std::vector<std::string> TakeChanged() {
+        std::vector<std::string> out;
+        out.swap(changed_);
+        return out;
+    }
+
     // Puts a folder in front of the search roots (tests).
     void AddRoot(std::filesystem::path root);
     // Back to the built-in roots.
     void ResetRoots();
+
+  private:
+    std::vector<std::string> changed_;
 };
 
 }  // namespace twinsight

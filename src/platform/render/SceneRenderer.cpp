@@ -78,6 +78,7 @@ void SceneRenderer::DrawFrame() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     texts_.EndFrame();
     panels_.EndFrame();
+    textures_.EndFrame();
     // Gradients not drawn for a while (their views are gone) let go of their textures.
     if (++frame_ % 60 == 0)
         for (auto it = gradients_.begin(); it != gradients_.end();) {

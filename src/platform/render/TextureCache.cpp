@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -32,85 +33,145 @@ bool AllOpaque(SDL_Surface* s) {
     SDL_FreeSurface(argb);
     return opaque;
 }
+
+// The file's modification time and size; false when it is not there.
+bool Stamp(const std::string& file, long long& stamp, long long& bytes) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    stamp = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    bytes = static_cast<long long>(st.st_size);
+    return true;
+}
 }  // namespace
 
 TextureCache::~TextureCache() {
     Clear();
 }
 
-bool TextureCache::IsOpaque(SDL_Texture* texture) const {
-    return opaque_.count(texture) > 0;
+void TextureCache::Release(Entry& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.sized) SDL_DestroyTexture(e.sized);
+    e.texture = e.sized = nullptr;
 }
 
 void TextureCache::Clear() {
-    for (auto& [path, tex] : textures_)
-        if (tex) SDL_DestroyTexture(tex);
-    textures_.clear();
-    opaque_.clear();
-    for (auto& [tex, surface] : sources_) SDL_FreeSurface(surface);
-    sources_.clear();
-    for (auto& [tex, sized] : sized_)
-        if (sized.texture) SDL_DestroyTexture(sized.texture);
-    sized_.clear();
+    for (auto& [path, e] : entries_) Release(e);
+    entries_.clear();
+    byTexture_.clear();
+}
+
+size_t TextureCache::Count() const {
+    size_t n = 0;
+    for (const auto& [path, e] : entries_) n += e.texture ? 1 : 0;
+    return n;
+}
+
+bool TextureCache::IsOpaque(SDL_Texture* texture) const {
+    auto it = byTexture_.find(texture);
+    return it != byTexture_.end() && it->second->opaque;
+}
+
+void TextureCache::Drop(const std::string& path) {
+    auto it = entries_.find(path);
+    if (it == entries_.end()) return;
+    if (it->second.texture) byTexture_.erase(it->second.texture);
+    Release(it->second);
+    entries_.erase(it);
 }
 
 SDL_Texture* TextureCache::Scaled(SDL_Texture* texture, int w, int h) {
-    auto source = sources_.find(texture);
-    if (source == sources_.end() || w <= 0 || h <= 0 || static_cast<long>(w) * h > 4096L * 4096L)
+    auto found = byTexture_.find(texture);
+    if (found == byTexture_.end() || !found->second->opaque || w <= 0 || h <= 0 ||
+        static_cast<long>(w) * h > 4096L * 4096L)
         return texture;
-    if (source->second->w == w && source->second->h == h) return texture;
-    Sized& sized = sized_[texture];
-    if (sized.texture && sized.w == w && sized.h == h) return sized.texture;
-    if (sized.texture) SDL_DestroyTexture(sized.texture);
-    sized = Sized{};
+    Entry& e = *found->second;
+    if (e.sized && e.sizedW == w && e.sizedH == h) return e.sized;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    if (tw == w && th == h) return texture;
+    // A new size on screen (rare: the window changed): resample from the
+    // file, which is all the picture keeps besides its texture.
+    if (e.sized) SDL_DestroyTexture(e.sized);
+    e.sized = nullptr;
+    SDL_Surface* loaded = IMG_Load(e.file.c_str());
+    SDL_Surface* source =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (!source) return texture;
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!dst) return texture;
-    if (SDL_SoftStretchLinear(source->second, nullptr, dst, nullptr) == 0)
-        sized = Sized{SDL_CreateTextureFromSurface(renderer_, dst), w, h};
-    SDL_FreeSurface(dst);
-    return sized.texture ? sized.texture : texture;
+    if (dst && SDL_SoftStretchLinear(source, nullptr, dst, nullptr) == 0) {
+        e.sized = SDL_CreateTextureFromSurface(renderer_, dst);
+        e.sizedW = w;
+        e.sizedH = h;
+    }
+    if (dst) SDL_FreeSurface(dst);
+    SDL_FreeSurface(source);
+    return e.sized ? e.sized : texture;
+}
+
+void TextureCache::Load(const std::string& path, Entry& e) {
+    e.file.clear();
+    std::error_code ec;
+    if (std::filesystem::path(path).is_absolute()) {
+        if (std::filesystem::is_regular_file(path, ec)) e.file = path;
+    } else if (auto found = Resources::Main().Find(path, {".png", ".jpg", ".jpeg", ""})) {
+        e.file = found->string();
+    }
+    if (e.file.empty() || !Stamp(e.file, e.stamp, e.bytes)) {
+        if (!logged_[path])
+            Log::Warn("Sprite not found: " + path + " (looked for " +
+                      Resources::Main().Describe(path, {".png", ".jpg"}) + ")");
+        logged_[path] = true;
+        e.retryFrame = frame_ + kMissFrames;
+        return;
+    }
+    SDL_Surface* surface = IMG_Load(e.file.c_str());
+    if (surface) {
+        e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        e.opaque = e.texture && AllOpaque(surface);
+        SDL_FreeSurface(surface);
+    }
+    if (!e.texture) {
+        if (!logged_[path])
+            Log::Error("Sprite " + e.file + " could not be read: " + IMG_GetError());
+        logged_[path] = true;
+        e.retryFrame = frame_ + kMissFrames;
+        return;
+    }
+    logged_.erase(path);
+    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    e.checkFrame = frame_ + kCheckFrames;
+    byTexture_[e.texture] = &e;
 }
 
 SDL_Texture* TextureCache::Get(const std::string& path) {
     if (path.empty()) return nullptr;
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-    std::string file;
-    std::error_code ec;
-    if (std::filesystem::path(path).is_absolute()) {
-        if (std::filesystem::is_regular_file(path, ec)) file = path;
-    } else if (auto found = Resources::Main().Find(path, {".png", ".jpg", ".jpeg", ""})) {
-        file = found->string();
-    }
-    SDL_Texture* tex = nullptr;
-    if (file.empty()) {
-        Log::Warn("Sprite not found: " + path + " (looked for " +
-                  Resources::Main().Describe(path, {".png", ".jpg"}) + ")");
-    } else {
-        SDL_Surface* surface = IMG_Load(file.c_str());
-        if (surface) {
-            tex = SDL_CreateTextureFromSurface(renderer_, surface);
-            if (tex && AllOpaque(surface)) {
-                opaque_.insert(tex);
-                // Kept for sized copies (see Scaled).
-                if (SDL_Surface* argb =
-                        SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0))
-                    sources_[tex] = argb;
-            }
-            SDL_FreeSurface(surface);
+    auto it = entries_.find(path);
+    if (it == entries_.end()) it = entries_.emplace(path, Entry{}).first;
+    Entry& e = it->second;
+    if (e.texture && frame_ >= e.checkFrame) {
+        // Once a second: a file replaced on disk is read again.
+        long long stamp = 0, bytes = 0;
+        e.checkFrame = frame_ + kCheckFrames;
+        if (!Stamp(e.file, stamp, bytes) || stamp != e.stamp || bytes != e.bytes) {
+            byTexture_.erase(e.texture);
+            Release(e);
+            e.retryFrame = 0;
         }
-        if (!tex)
-            Log::Error("Sprite " + file + " could not be read: " + IMG_GetError());
-        else
-            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
-    textures_[path] = tex;
-    return tex;
+    if (!e.texture && frame_ >= e.retryFrame) Load(path, e);
+    return e.texture;
 }
 
 bool TextureCache::Size(const std::string& path, int& w, int& h) {
     w = h = 0;
     SDL_Texture* tex = Get(path);
     return tex && SDL_QueryTexture(tex, nullptr, nullptr, &w, &h) == 0;
+}
+
+void TextureCache::EndFrame() {
+    ++frame_;
+    for (const std::string& path : Resources::Main().TakeChanged()) Drop(path);
 }
 
 }  // namespace twinsight

@@ -1,18 +1,22 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <string>
 
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_Surface;
 
 namespace twinsight {
 
 // Textures of sprites by resource path ("Images/...", or a file path of the
-// data folder), loaded once through SDL2_image (PNG, JPEG). A missing or
-// unreadable picture is logged once with its path and then drawn as nothing.
+// data folder), loaded through SDL2_image (PNG, JPEG). Pictures that arrive
+// later, or change, are picked up: a missing picture is looked for again
+// after half a second (and logged once), a loaded one whose file changed on
+// disk (time or size) is read again within a second, and Drop (or
+// Resources::MarkChanged) forgets one at once. A picture with no
+// transparent pixel is marked opaque; the software renderer copies those at
+// their size on screen from a copy resampled from the file once per size,
+// and nothing else of the picture is kept besides its texture.
 class TextureCache {
   public:
     explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -23,24 +27,43 @@ class TextureCache {
     SDL_Texture* Get(const std::string& path);
     // Pixel size of a loaded texture (0 × 0 when missing).
     bool Size(const std::string& path, int& w, int& h);
+    // Forgets the picture of `path` (and its resampled copy): the next Get
+    // reads the file again.
+    void Drop(const std::string& path);
     void Clear();
-    size_t Count() const { return textures_.size(); }
+    // Pictures loaded now.
+    size_t Count() const;
     // Whether a texture of this cache has no transparent pixel.
     bool IsOpaque(SDL_Texture* texture) const;
-    // An opaque texture resampled once to w × h pixels, for renderers that
-    // scale slowly (software); the texture itself when it cannot be.
+    // An opaque texture resampled to w × h pixels, for renderers that scale
+    // slowly (software); the texture itself when it cannot be.
     SDL_Texture* Scaled(SDL_Texture* texture, int w, int h);
+    // Frame bookkeeping: misses expire, changed files are noticed.
+    void EndFrame();
+
+    static constexpr long kMissFrames = 30;
+    static constexpr long kCheckFrames = 60;
 
   private:
-    SDL_Renderer* renderer_;
-    std::map<std::string, SDL_Texture*> textures_;
-    std::set<SDL_Texture*> opaque_;
-    std::map<SDL_Texture*, SDL_Surface*> sources_;
-    struct Sized {
-        SDL_Texture* texture = nullptr;
-        int w = 0, h = 0;
+    struct Entry {
+        SDL_Texture* texture = nullptr;  // nullptr: missing until retryFrame
+        std::string file;
+        long long stamp = 0;  // modification time in ns
+        long long bytes = 0;
+        long checkFrame = 0;  // next look at the file
+        long retryFrame = 0;
+        bool opaque = false;
+        SDL_Texture* sized = nullptr;  // resampled copy of an opaque picture
+        int sizedW = 0, sizedH = 0;
     };
-    std::map<SDL_Texture*, Sized> sized_;
+    void Load(const std::string& path, Entry& e);
+    static void Release(Entry& e);
+
+    SDL_Renderer* renderer_;
+    std::map<std::string, Entry> entries_;
+    std::map<SDL_Texture*, Entry*> byTexture_;
+    std::map<std::string, bool> logged_;
+    long frame_ = 0;
 };
 
 }  // namespace twinsight

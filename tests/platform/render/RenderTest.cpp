@@ -179,7 +179,7 @@ TEST_F(RenderTest, SpritesLoadFromPngAndJpegAndMissingOnesAreLogged) {
     EXPECT_TRUE(Near(Pixel(200, 150), 0x55, 0xA9, 0xFF)) << "a missing sprite draws nothing";
     EXPECT_TRUE(Near(Pixel(200, 250), 255, 0, 255)) << "and the rest still draws";
     EXPECT_TRUE(log.Contains("Sprite not found: Images/nowhere"));
-    EXPECT_EQ(window_->Scene().Textures().Count(), 3u);
+    EXPECT_EQ(window_->Scene().Textures().Count(), 2u) << "the missing one is no texture";
     log.Clear();
     Capture();
     EXPECT_FALSE(log.Contains("Sprite not found")) << "logged once";
