@@ -223,7 +223,7 @@ void DownloadManager::DeleteAllData() {
 bool DownloadManager::Unpack(const std::string& zipfilePath, const std::string& location) {
     // Extraction is all or nothing and refuses entries that would leave
     // `location`; the reason of a failure is logged by the zip layer.
-    return Zip::ExtractAll(zipfilePath, location).ok;
+    return Zip::ExtractAll(zipfilePath, location).status.Succeeded();
 }
 
 void DownloadManager::Transfer(const std::string& url, const fs::path& target,

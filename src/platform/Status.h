@@ -13,6 +13,8 @@ namespace twinsight {
 // CloudResult instead, which adds the codes the cloud's peers rely on.
 class [[nodiscard]] Status {
   public:
+    // A default Status is a success.
+    Status() = default;
     static Status Ok() { return Status(); }
     static Status Failure(std::string message) { return Status(std::move(message)); }
 
@@ -22,7 +24,6 @@ class [[nodiscard]] Status {
     const std::string& Message() const { return message_; }
 
   private:
-    Status() = default;
     explicit Status(std::string message) : failed_(true), message_(std::move(message)) {}
 
     bool failed_ = false;

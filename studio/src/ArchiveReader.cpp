@@ -29,8 +29,8 @@ bool ArchiveReader::Open(const std::filesystem::path& path, std::string& error) 
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
     folder_ = ScratchFolder();
     auto result = twinsight::Zip::ExtractAll(path, folder_);
-    if (!result.ok) {
-        error = "cannot open archive " + path.string() + ": " + result.error;
+    if (!result.status) {
+        error = "cannot open archive " + path.string() + ": " + result.status.Message();
         if (!result.refused.empty()) error += " (unsafe entry " + result.refused.front() + ")";
         std::filesystem::remove_all(folder_, ec);
         folder_.clear();

@@ -34,7 +34,10 @@ bool ArchiveWriter::Write(const std::filesystem::path& path, std::string& error)
     // sees half an archive.
     std::filesystem::path temp = path;
     temp += ".partial";
-    if (!twinsight::Zip::Write(temp, entries, &error)) return false;
+    if (const twinsight::Status written = twinsight::Zip::Write(temp, entries); !written) {
+        error = written.Message();
+        return false;
+    }
     std::error_code ec;
     std::filesystem::rename(temp, path, ec);
     if (ec) {

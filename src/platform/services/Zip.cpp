@@ -90,10 +90,9 @@ bool PassesThroughLink(const std::filesystem::path& root, const std::filesystem:
 }
 
 Zip::Result Fail(Zip::Result result, const std::filesystem::path& archive, std::string error) {
-    result.ok = false;
-    result.error = std::move(error);
+    Log::Error("zip: " + archive.string() + ": " + error);
+    result.status = Status::Failure(std::move(error));
     result.files = 0;
-    Log::Error("zip: " + archive.string() + ": " + result.error);
     return result;
 }
 
@@ -217,21 +216,17 @@ Zip::Result Zip::ExtractAll(const std::filesystem::path& archivePath,
                 targetFolder / std::filesystem::relative(it->path(), staging, ec), ec);
     }
     cleanup();
-    result.ok = true;
     return result;
 }
 
-bool Zip::Write(const std::filesystem::path& archivePath, const std::vector<Entry>& entries,
-                std::string* error) {
+Status Zip::Write(const std::filesystem::path& archivePath, const std::vector<Entry>& entries) {
     std::error_code ec;
     if (archivePath.has_parent_path())
         std::filesystem::create_directories(archivePath.parent_path(), ec);
     int code = 0;
     zip_t* archive = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive) {
-        if (error) *error = "cannot create " + archivePath.string() + ": " + ZipErrorText(code);
-        return false;
-    }
+    if (!archive)
+        return Status::Failure("cannot create " + archivePath.string() + ": " + ZipErrorText(code));
     for (const auto& entry : entries) {
         zip_int64_t index = -1;
         if (!entry.name.empty() && entry.name.back() == '/' && entry.data.empty()) {
@@ -252,9 +247,10 @@ bool Zip::Write(const std::filesystem::path& archivePath, const std::vector<Entr
             }
         }
         if (index < 0) {
-            if (error) *error = "cannot add " + entry.name + ": " + zip_strerror(archive);
+            Status failure =
+                Status::Failure("cannot add " + entry.name + ": " + zip_strerror(archive));
             zip_discard(archive);
-            return false;
+            return failure;
         }
         if (entry.store)
             zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
@@ -267,36 +263,30 @@ bool Zip::Write(const std::filesystem::path& archivePath, const std::vector<Entr
                                              static_cast<zip_uint32_t>(entry.unixMode) << 16);
     }
     if (zip_close(archive) != 0) {
-        if (error) *error = "cannot write " + archivePath.string() + ": " + zip_strerror(archive);
+        Status failure =
+            Status::Failure("cannot write " + archivePath.string() + ": " + zip_strerror(archive));
         zip_discard(archive);
-        return false;
+        return failure;
     }
-    return true;
+    return Status::Ok();
 }
 
-bool Zip::WriteFolder(const std::filesystem::path& archive, const std::filesystem::path& folder,
-                      std::string* error) {
+Status Zip::WriteFolder(const std::filesystem::path& archive, const std::filesystem::path& folder) {
     std::vector<Entry> entries;
     std::error_code ec;
     std::vector<std::filesystem::path> files;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file(ec)) files.push_back(it->path());
-    if (ec) {
-        if (error) *error = "cannot list " + folder.string() + ": " + ec.message();
-        return false;
-    }
+    if (ec) return Status::Failure("cannot list " + folder.string() + ": " + ec.message());
     std::sort(files.begin(), files.end());  // the same folder always gives the same archive
     for (const auto& file : files) {
         auto data = AtomicFile::Read(file);
-        if (!data) {
-            if (error) *error = "cannot read " + file.string();
-            return false;
-        }
+        if (!data) return Status::Failure("cannot read " + file.string());
         entries.push_back(
             {std::filesystem::relative(file, folder).generic_string(), std::move(*data)});
     }
-    return Write(archive, entries, error);
+    return Write(archive, entries);
 }
 
 }  // namespace twinsight

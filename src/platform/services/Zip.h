@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Status.h"
+
 namespace twinsight {
 
 // Zip archives through libzip. Extraction is all or nothing: every entry is
@@ -16,8 +18,7 @@ namespace twinsight {
 class Zip {
   public:
     struct Result {
-        bool ok = false;
-        std::string error;                 // why it failed; empty on success
+        Status status;                     // success, or why it failed
         std::vector<std::string> refused;  // entry names refused as unsafe
         size_t files = 0;                  // files placed in the target
     };
@@ -33,18 +34,16 @@ class Zip {
     };
 
     // Extracts every entry of `archive` into `folder` (created when missing).
-    // On failure the target folder is as it was and `error` says why; the
+    // On failure the target folder is as it was and `status` says why; the
     // failure is also logged.
     static Result ExtractAll(const std::filesystem::path& archive,
                              const std::filesystem::path& folder);
 
-    // Writes `entries` as a new archive at `archive` (replacing it). Returns
-    // false with the reason in `error` when given.
-    static bool Write(const std::filesystem::path& archive, const std::vector<Entry>& entries,
-                      std::string* error = nullptr);
+    // Writes `entries` as a new archive at `archive` (replacing it).
+    static Status Write(const std::filesystem::path& archive, const std::vector<Entry>& entries);
     // Writes every file below `folder` into `archive`, named relative to it.
-    static bool WriteFolder(const std::filesystem::path& archive,
-                            const std::filesystem::path& folder, std::string* error = nullptr);
+    static Status WriteFolder(const std::filesystem::path& archive,
+                              const std::filesystem::path& folder);
 
     // True when `name` may be written below a folder: relative, no ".."
     // component, no backslash or drive prefix, no NUL.

@@ -42,7 +42,7 @@ TEST_F(ZipTest, ExtractsEverythingReplacingFilesAndKeepingOthers) {
                                      {"empty/", ""},
                                      {"a/b/c.txt", ""}}));
     const Zip::Result result = Zip::ExtractAll(archive, target);
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(result.status) << result.status.Message();
     EXPECT_EQ(result.files, 3u);
     EXPECT_EQ(AtomicFile::Read(target / "1" / "data.json").value_or(""), "{\"v\": 2}");
     EXPECT_EQ(AtomicFile::Read(target / "1" / "1.jpg").value_or(""),
@@ -52,7 +52,7 @@ TEST_F(ZipTest, ExtractsEverythingReplacingFilesAndKeepingOthers) {
                                         "out/a/", "out/a/b/", "out/a/b/c.txt", "out/beta.zip",
                                         "out/empty/", "out/old.txt"}));
     // Extracting again (every start of the same game does) gives the same result.
-    EXPECT_TRUE(Zip::ExtractAll(archive, target).ok);
+    EXPECT_TRUE(Zip::ExtractAll(archive, target).status);
 }
 
 TEST_F(ZipTest, HostileArchivesAreRefusedAndChangeNothing) {
@@ -73,7 +73,7 @@ TEST_F(ZipTest, HostileArchivesAreRefusedAndChangeNothing) {
         ASSERT_TRUE(Zip::Write(archive, c.entries)) << c.name;
         Log::Capture capture;
         const Zip::Result result = Zip::ExtractAll(archive, target);
-        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_FALSE(result.status) << c.name;
         EXPECT_EQ(result.refused, std::vector<std::string>{c.refused}) << c.name;
         EXPECT_TRUE(capture.Contains("refused unsafe entry \"" + c.refused + "\"")) << c.name;
         ExpectTargetUntouched();
@@ -100,11 +100,11 @@ TEST_F(ZipTest, DamagedArchivesReportAnErrorAndLeaveNoPartialFiles) {
         const auto archive = work / (name + ".zip");
         ASSERT_TRUE(AtomicFile::Write(archive, content));
         const Zip::Result result = Zip::ExtractAll(archive, target);
-        EXPECT_FALSE(result.ok) << name;
-        EXPECT_FALSE(result.error.empty()) << name;
+        EXPECT_FALSE(result.status) << name;
+        EXPECT_FALSE(result.status.Message().empty()) << name;
         ExpectTargetUntouched();
     }
-    EXPECT_FALSE(Zip::ExtractAll(work / "missing.zip", target).ok);
+    EXPECT_FALSE(Zip::ExtractAll(work / "missing.zip", target).status);
     ExpectTargetUntouched();
 }
 
@@ -113,14 +113,14 @@ TEST_F(ZipTest, ExistingLinkInTheTargetIsNotFollowed) {
     std::filesystem::create_directory_symlink(outside.path(), target / "2");
     const auto archive = work / "a.zip";
     ASSERT_TRUE(Zip::Write(archive, {{"2/data.json", "x"}}));
-    EXPECT_FALSE(Zip::ExtractAll(archive, target).ok);
+    EXPECT_FALSE(Zip::ExtractAll(archive, target).status);
     EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
 }
 
 TEST_F(ZipTest, WriteFolderRoundTrips) {
     ASSERT_TRUE(Zip::WriteFolder(work / "copy.zip", target));
     testing::TempDir again;
-    ASSERT_TRUE(Zip::ExtractAll(work / "copy.zip", again.path()).ok);
+    ASSERT_TRUE(Zip::ExtractAll(work / "copy.zip", again.path()).status);
     EXPECT_EQ(FilesBelow(again.path()), (std::vector<std::string>{"1/", "1/data.json", "old.txt"}));
 }
 
