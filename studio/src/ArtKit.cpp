@@ -11,6 +11,7 @@
 #include "CairoDeleter.h"
 #include "Colour.h"
 #include "EmojiPainter.h"
+#include "MapArt.h"
 #include "Shapes.h"
 
 namespace twinsight::studio {
@@ -481,18 +482,18 @@ std::vector<Entry> Entries() {
                 if (!EmojiPainter::Paint(cr, w, h, id)) Smiley(cr, w, h, id);
             });
 
-    // Map.
+    // Map. The play sign sits at the left, the button's label beside it.
     add("Images/Main/PlayButton/btnTopPlay@2x", 360, 130, [](cairo_t* cr, int w, int h) {
         Plate(cr, 2, 2, w - 4, h - 4, h * 0.4, kGreen);
-        PlayTriangle(cr, w / 2.0, h * 0.46, h * 0.5);
+        PlayTriangle(cr, h * 0.58, h * 0.46, h * 0.44);
     });
     add("Images/Main/PlayButton/play@2x", 360, 130, [](cairo_t* cr, int w, int h) {
         Plate(cr, 2, 8, w - 4, h - 10, h * 0.4, kGreen.Darker(0.15));
-        PlayTriangle(cr, w / 2.0, h * 0.52, h * 0.46);
+        PlayTriangle(cr, h * 0.58, h * 0.52, h * 0.4);
     });
     add("Images/Main/PlayButton/btnTopPlayGray@2x", 360, 130, [](cairo_t* cr, int w, int h) {
         Plate(cr, 2, 2, w - 4, h - 4, h * 0.4, kGrey);
-        PlayTriangle(cr, w / 2.0, h * 0.46, h * 0.5);
+        PlayTriangle(cr, h * 0.58, h * 0.46, h * 0.44);
     });
     add("Images/Main/TournamentIcon/places@2x", 280, 64, plate(Colour::Hex("#EAF4FF")));
     add("Images/Main/TournamentIcon/myplace@2x", 280, 64, plate(kGold.Lighter(0.3)));
@@ -668,6 +669,8 @@ std::vector<Entry> Entries() {
         [](cairo_t* cr, int w, int h) { CardBack(cr, w, h, kGold, kCherry); });
     add("Images/Popups/PopupTutorialRadar/point@2x", 64, 64,
         [](cairo_t* cr, int w, int h) { Ball(cr, w / 2.0, h / 2.0, w * 0.3, kGreen); });
+    // The map screen's islands and pieces.
+    for (auto& m : MapArt::Entries()) e.push_back({m.sprite, m.paint});
     return e;
 }
 

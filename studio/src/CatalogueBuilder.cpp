@@ -51,13 +51,14 @@ std::vector<GamePlan> CatalogueBuilder::Games() {
 }
 
 std::vector<IslandPlan> CatalogueBuilder::Islands() {
-    // Each island its own sky; the family runs from sky blue to lime.
+    // Each island its own sky (top colour first); the family runs from sky
+    // blue to lime.
     static const char* colours[kIslands][2] = {{"#55A9FF", "#C3FF74"}, {"#2EC4B6", "#FFF3B0"},
                                                {"#FF9F68", "#FFE29A"}, {"#7B6CF6", "#F8B4FF"},
-                                               {"#3FA34D", "#D4F48B"}, {"#1B4E9B", "#8FD3FF"}};
+                                               {"#1B4E9B", "#8FD3FF"}, {"#3FA34D", "#D4F48B"}};
     std::vector<IslandPlan> islands;
     for (int i = 0; i < kIslands; ++i)
-        islands.push_back({i, kGamesPerIsland, colours[i][0], colours[i][1]});
+        islands.push_back({i, kGamesPerIsland, colours[i][1], colours[i][0]});
     return islands;
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/Component.h"
+
+namespace twinsight {
+
+class Button;
+class Text;
+
+// The coin balance of the map's top bar. A change of the balance counts up
+// (or down) from the number shown to the new one; a tap opens the shop.
+class CoinsPanel : public Component {
+  public:
+    std::string TypeName() const override { return "CoinsPanel"; }
+    void Bind(FieldBinder& binder) override;
+
+    static constexpr double kCountSeconds = 0.8;
+
+    Button* button = nullptr;
+    Text* value = nullptr;
+    bool buttonEnabled = true;
+
+    // The number on display (it lags the balance while counting).
+    std::int64_t Shown() const { return shown_; }
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void OnCoins();
+    void Display(std::int64_t coins);
+
+    std::int64_t shown_ = 0;
+    bool wired_ = false;
+    bool positionStored_ = false;
+};
+
+}  // namespace twinsight

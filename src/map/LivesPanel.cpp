@@ -1,0 +1,129 @@
+#include "map/LivesPanel.h"
+
+#include <algorithm>
+
+#include "content/Config.h"
+#include "core/App.h"
+#include "core/EventsManager.h"
+#include "map/Countdown.h"
+#include "map/MapText.h"
+#include "map/PanelPosition.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/FieldBinder.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Tweens.h"
+#include "platform/engine/View.h"
+#include "popups/PopupsManager.h"
+#include "profile/User.h"
+
+namespace twinsight {
+
+TS_REGISTER_COMPONENT(LivesPanel)
+
+void LivesPanel::Bind(FieldBinder& binder) {
+    binder.Bind("button", button);
+    binder.Bind("timerLabel", timerLabel);
+    binder.Bind("heartCount", heartCount);
+    binder.Bind("fullLivesMessage", fullLivesMessage);
+}
+
+void LivesPanel::OnEnable() {
+    App& app = App::Instance();
+    if (timerLabel) timerLabel->SetText("00:00");
+    if (heartCount) heartCount->SetText("0");
+    if (fullLivesMessage) {
+        fullLivesMessage->SetText(MapText::Get("live_panel:full_live_message"));
+        if (!wired_) messageRest_ = fullLivesMessage->GetView()->Rect().localPosition;
+        Tweens::Main().KillAll(fullLivesMessage->GetView());
+        fullLivesMessage->GetView()->Rect().localPosition = messageRest_;
+        fullLivesMessage->GetView()->SetActive(false);
+    }
+    if (button && buttonEnabled && !wired_) button->AddListener([this] { OnPress(); });
+    wired_ = true;
+    if (app.eventsManager)
+        app.eventsManager->StartListening(EventsManager::ON_UPDATE_LIVES,
+                                          EventListener::Of(this, &LivesPanel::OnLives));
+    OnLives();
+    if (!positionStored_) {
+        positionStored_ = true;
+        PanelPosition::RecordAfterFirstFrame(*this, PanelPosition::Panel::Lives);
+    }
+}
+
+void LivesPanel::OnDisable() {
+    App& app = App::Instance();
+    if (app.eventsManager)
+        app.eventsManager->StopListening(EventsManager::ON_UPDATE_LIVES,
+                                         EventListener::Of(this, &LivesPanel::OnLives));
+}
+
+void LivesPanel::OnLives() {
+    const App& app = App::Instance();
+    if (heartCount && app.user) heartCount->SetText(std::to_string(app.user->lives));
+}
+
+void LivesPanel::Tick() {
+    App& app = App::Instance();
+    if (!app.user) return;
+    User& user = *app.user;
+    if (heartCount) heartCount->fontSize = kCountFont;
+    const std::int64_t now = app.serverTime();
+    if (user.immortality_time >= now) {
+        if (heartCount) {
+            heartCount->SetText("\u221E");
+            heartCount->fontSize = kInfinityFont;
+        }
+        if (timerLabel) timerLabel->SetText(Countdown::HoursOrMinutes(user.immortality_time - now));
+        return;
+    }
+    if (heartCount) heartCount->SetText(std::to_string(user.lives));
+    if (user.lives < User::kMaxLives) {
+        Regenerate();
+    } else if (timerLabel) {
+        timerLabel->SetText(MapText::Get("live_panel:full_live_timer"));
+    }
+}
+
+void LivesPanel::Regenerate() {
+    App& app = App::Instance();
+    User& user = *app.user;
+    // A regeneration clock ahead of the server (a moved device clock, a
+    // hand-edited record) counts as a period that has just begun.
+    const std::int64_t elapsed = std::max<std::int64_t>(app.serverTime() - user.last_lose_live_time, 0);
+    const std::int64_t rest = elapsed % Config::FULL_LIVE_TIME;
+    const std::int64_t periods = elapsed / Config::FULL_LIVE_TIME;
+    if (timerLabel) timerLabel->SetText(Countdown::MinutesSeconds(Config::FULL_LIVE_TIME - rest));
+    if (periods != 0) {
+        // More periods than the maximum cannot add more lives.
+        user.RemoveAddLives(static_cast<std::int32_t>(std::min<std::int64_t>(periods, User::kMaxLives)));
+        user.SetLastLoseLiveTime(false);
+    }
+}
+
+void LivesPanel::OnPress() {
+    const App& app = App::Instance();
+    if (!app.user) return;
+    const bool unlimited = app.user->immortality_time >= app.serverTime();
+    if (unlimited || app.user->lives > User::kMaxLives - 1) {
+        ShowFullMessage();
+        return;
+    }
+    PopupsManager::ShowPopup(PopupsManager::Type::PopupTimePenality, nlohmann::json::object());
+}
+
+void LivesPanel::ShowFullMessage() {
+    if (!fullLivesMessage) return;
+    View* message = fullLivesMessage->GetView();
+    Tweens::Main().KillAll(message);
+    message->Rect().localPosition = messageRest_;
+    message->SetActive(true);
+    const float drop = -kMessageDrop * Screen::kCanvasPerWorld;
+    Tweens::Main().MoveBy(message, {0, drop, 0}, 1.0).OnComplete([this, message] {
+        message->SetActive(false);
+        message->Rect().localPosition = messageRest_;
+    });
+}
+
+}  // namespace twinsight

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+
+namespace twinsight {
+
+class Button;
+class Text;
+
+// The hearts of the map's top bar: how many lives the player has, the time
+// to the next one, or the countdown of unlimited lives. It is also the one
+// place where lives come back over time: while a lives panel is shown it
+// grants every full regeneration period that has passed, so a player
+// returning from a match gets all of them on the first frame of the map.
+class LivesPanel : public Component {
+  public:
+    std::string TypeName() const override { return "LivesPanel"; }
+    void Bind(FieldBinder& binder) override;
+
+    // The heart count's font sizes: a number, and the wider "∞".
+    static constexpr float kCountFont = 34.0f;
+    static constexpr float kInfinityFont = 52.0f;
+    // How far the full-lives message slides down, in world units.
+    static constexpr float kMessageDrop = 0.4f;
+
+    Button* button = nullptr;
+    Text* timerLabel = nullptr;
+    Text* heartCount = nullptr;
+    Text* fullLivesMessage = nullptr;
+    bool buttonEnabled = true;
+
+    // One frame's timer and regeneration step (also run by Update).
+    void Tick();
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override { Tick(); }
+
+  private:
+    void OnLives();
+    void OnPress();
+    void ShowFullMessage();
+    void Regenerate();
+
+    Vec3 messageRest_{};
+    bool wired_ = false;
+    bool positionStored_ = false;
+};
+
+}  // namespace twinsight

@@ -1,0 +1,17 @@
+#include "map/MapText.h"
+
+#include "core/App.h"
+#include "core/Localization.h"
+
+namespace twinsight {
+
+std::string MapText::Get(const std::string& key) {
+    const App& app = App::Instance();
+    return app.localization ? app.localization->GetValueForKey(key) : key;
+}
+
+std::string MapText::Format(const std::string& key, const std::vector<std::string>& args) {
+    return Localization::Format(Get(key), args);
+}
+
+}  // namespace twinsight

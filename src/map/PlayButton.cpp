@@ -1,0 +1,111 @@
+#include "map/PlayButton.h"
+
+#include "content/GameManager.h"
+#include "core/App.h"
+#include "core/AudioManager.h"
+#include "core/Utils.h"
+#include "map/MapText.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/FieldBinder.h"
+#include "platform/engine/GameTime.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/View.h"
+#include "platform/services/AnalyticsSink.h"
+#include "platform/services/Log.h"
+#include "platform/services/Prefs.h"
+#include "popups/PopupsManager.h"
+#include "profile/User.h"
+
+namespace twinsight {
+
+TS_REGISTER_COMPONENT(PlayButton)
+
+namespace {
+constexpr float kPressedLabelScale = 0.95f;
+constexpr double kPressedLookSeconds = 0.2;
+}  // namespace
+
+void PlayButton::Bind(FieldBinder& binder) {
+    binder.Bind("level", level);
+    binder.Bind("timer", timer);
+    binder.Bind("image", image);
+}
+
+void PlayButton::OnEnable() {
+    if (!button_) {
+        button_ = GetView()->GetComponent<Button>();
+        if (button_) button_->AddListener([this] { Press(); });
+    }
+    if (timer) timer->SetText("");
+    Refresh();
+}
+
+void PlayButton::Refresh() {
+    App& app = App::Instance();
+    if (!app.user) return;
+    const std::int32_t a = app.user->GetLastNotPassedDefaultGame();
+    lastNotPassedDefaultGame = a;
+    blocked = !app.gameManager || app.gameManager->GetGame(a) == nullptr;
+    if (blocked) {
+        ShowLook(kBlockedSprite, kPressedLabelScale);
+    } else {
+        ShowLook(kNormalSprite, 1.0f);
+    }
+    if (button_) button_->interactable = !blocked;
+    if (level)
+        level->SetText(a != 0 ? MapText::Get("play_button:play_level") + " " + std::to_string(a)
+                              : MapText::Get("play_button:play_tutorial"));
+    status = app.user->lives <= 0 ? Status::no_lives : Status::play;
+    autoplay = a == 0 && Prefs::Instance().GetInt("first_tutorial", 0) == 0 && !blocked;
+}
+
+void PlayButton::Update() {
+    if (!autoplay) return;
+    timeFromLastDifference += static_cast<float>(GameTime::Main().DeltaTime());
+    if (timeFromLastDifference < kAutoplaySeconds) return;
+    autoplay = false;
+    Prefs::Instance().SetInt("first_tutorial", 1);
+    AnalyticsSink::Social().LogEvent("tutorial_begin");
+    AnalyticsSink::Cloud().LogEvent("tutorial_begin");
+    StartAfterPressedLook();
+}
+
+void PlayButton::Press() {
+    if (blocked) return;
+    if (!Utils::IsHasInternet(true) || autoplay) return;
+    App& app = App::Instance();
+    if (!app.user) return;
+    if (app.audioManager) app.audioManager->PlaySound(AudioManager::Sounds::popup, 1.0f);
+    status = app.user->lives <= 0 ? Status::no_lives : Status::play;
+    if (status == Status::no_lives) {
+        PopupsManager::ShowPopup(PopupsManager::Type::PopupTimePenality);
+        return;
+    }
+    if (app.user->isAdsRemoved) {
+        app.StartGame();
+        return;
+    }
+    if (!PopupsManager::ShowPopup(PopupsManager::Type::PopupBoosterAdv)) {
+        // Without the advert offer the press still starts the match.
+        Log::Info("map: no booster offer available; starting the game");
+        app.StartGame();
+    }
+}
+
+void PlayButton::StartAfterPressedLook() {
+    ShowLook(kPressedSprite, kPressedLabelScale);
+    StartRoutine([](PlayButton* self) -> Routine {
+        co_await WaitRealSeconds(kPressedLookSeconds);
+        self->ShowLook(kNormalSprite, 1.0f);
+        App::Instance().StartGame();
+    }(this));
+}
+
+void PlayButton::ShowLook(const char* sprite, float labelScale) {
+    if (image) image->SetSprite(sprite);
+    if (level) level->GetView()->Rect().localScale = {labelScale, labelScale};
+}
+
+}  // namespace twinsight

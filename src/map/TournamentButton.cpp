@@ -1,0 +1,180 @@
+#include "map/TournamentButton.h"
+
+#include <cstdio>
+
+#include "core/App.h"
+#include "map/Countdown.h"
+#include "map/MapText.h"
+#include "map/RemoteAvatar.h"
+#include "map/TournamentButtonCell.h"
+#include "platform/cloud/DataSnapshot.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/FieldBinder.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/ScrollView.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/View.h"
+#include "platform/services/Log.h"
+#include "popups/PopupsManager.h"
+#include "profile/User.h"
+#include "tournaments/TournamentStandings.h"
+
+namespace twinsight {
+
+TS_REGISTER_COMPONENT(TournamentButton)
+
+namespace {
+// The podium's three places are not rows of the list.
+constexpr int kPodium = 3;
+
+std::string Number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+}  // namespace
+
+void TournamentButton::Bind(FieldBinder& binder) {
+    binder.Bind("player_1_name", player_1_name);
+    binder.Bind("player_1_stars", player_1_stars);
+    binder.Bind("player_1_avatar", player_1_avatar);
+    binder.Bind("player_2_name", player_2_name);
+    binder.Bind("player_2_stars", player_2_stars);
+    binder.Bind("player_2_avatar", player_2_avatar);
+    binder.Bind("player_3_name", player_3_name);
+    binder.Bind("player_3_stars", player_3_stars);
+    binder.Bind("player_3_avatar", player_3_avatar);
+    binder.Bind("buttonBottom", buttonBottom);
+    binder.Bind("buttonStar", buttonStar);
+    binder.Bind("title", title);
+    binder.Bind("timer", timer);
+    binder.Bind("contayner", contayner);
+    binder.Bind("bg", bg);
+    binder.Bind("scrollView", scrollView);
+}
+
+void TournamentButton::Start() {
+    if (title) title->SetText(MapText::Get("tournament_leaderboard:title"));
+    if (buttonBottom)
+        if (Text* label = buttonBottom->GetView()->GetComponentInChildren<Text>())
+            label->SetText(MapText::Get("tournament_leaderboard:all"));
+    for (Button* button : {buttonStar, buttonBottom})
+        if (button)
+            button->AddListener(
+                [] { PopupsManager::ShowPopup(PopupsManager::Type::PopupTournament); });
+    ClearRows();
+    if (bg) bg->SetActive(false);
+    const App& app = App::Instance();
+    if (!app.user || app.user->current_tournament.empty()) return;
+    node_ = TournamentStandings::NodeOf(app.user->current_tournament);
+    if (!node_.IsValid()) {
+        Log::Warn("tournament standings: \"" + app.user->current_tournament +
+                  "\" names no tournament node");
+        return;
+    }
+    Listen();
+    std::weak_ptr<bool> alive = alive_;
+    node_.GetValue([this, alive](const CloudResult& read, const DataSnapshot& snapshot) {
+        if (alive.expired() || !read.Succeeded() || !snapshot.Exists()) return;
+        ParseTournament(snapshot);
+    });
+}
+
+void TournamentButton::Listen() {
+    std::weak_ptr<bool> alive = alive_;
+    listener_ = node_.AddValueChangedListener(
+        [this, alive](const CloudResult& result, const DataSnapshot& snapshot) {
+            if (alive.expired()) return;
+            if (result.Succeeded()) {
+                ParseTournament(snapshot);
+                return;
+            }
+            // The listener ends with its failure; the standings shown stay.
+            listener_ = 0;
+            Log::Warn("tournament standings: the listener stopped (" + result.Describe() +
+                      "); listening again in " + Number(kRelistenSeconds) + " s");
+            StartRoutine([](TournamentButton* self) -> Routine {
+                co_await WaitRealSeconds(kRelistenSeconds);
+                ++self->relistens_;
+                self->Listen();
+            }(this));
+        });
+}
+
+void TournamentButton::OnDestroy() {
+    *alive_ = false;
+    if (listener_ != 0) node_.RemoveValueChangedListener(listener_);
+    listener_ = 0;
+}
+
+void TournamentButton::ClearRows() {
+    if (!contayner) return;
+    for (size_t i = 0; i < contayner->ChildCount(); ++i) {
+        contayner->Child(i)->SetActive(false);
+        View::Destroy(contayner->Child(i));
+    }
+}
+
+void TournamentButton::FillPodium(int position, Text* name, Text* stars, Image* avatar) {
+    if (position >= static_cast<int>(users.size())) return;
+    const TournamentUser& user = users[static_cast<size_t>(position)];
+    if (name) name->SetText(user.name);
+    if (stars) stars->SetText(std::to_string(user.Stars()));
+    if (avatar)
+        if (auto* remote = avatar->GetView()->GetComponent<RemoteAvatar>()) remote->Load(user.img);
+}
+
+void TournamentButton::ParseTournament(const DataSnapshot& snapshot) {
+    ClearRows();
+    users.clear();
+    if (bg) bg->SetActive(false);
+    auto standings = TournamentStandings::FromSnapshot(snapshot);
+    if (!standings) return;
+    if (standings->skipped > 0)
+        Log::Warn("tournament standings: skipped " + std::to_string(standings->skipped) +
+                  " participant entries that are not objects");
+    if (bg) bg->SetActive(true);
+    endTournamentUnix = standings->expire;
+    users = std::move(standings->users);
+    FillPodium(0, player_1_name, player_1_stars, player_1_avatar);
+    FillPodium(1, player_2_name, player_2_stars, player_2_avatar);
+    FillPodium(2, player_3_name, player_3_stars, player_3_avatar);
+
+    const App& app = App::Instance();
+    const std::string own = app.user ? app.user->uuid : std::string();
+    int position = 0;
+    const int count = static_cast<int>(users.size());
+    for (int p = kPodium; p < count && contayner; ++p) {
+        const TournamentUser& user = users[static_cast<size_t>(p)];
+        if (user.uuid == own) position = p;
+        std::unique_ptr<View> row = Templates::Main().Instantiate(TournamentButtonCell::kTemplate);
+        TournamentButtonCell* cell = row ? row->GetComponent<TournamentButtonCell>() : nullptr;
+        if (!cell) continue;
+        row->SetName(kRowName + std::to_string(p));
+        contayner->AddChild(std::move(row));
+        cell->SetUser(user, p);
+    }
+    // The list's rows are the places after the podium; the fraction is how
+    // far down the list the player's row lies.
+    const int rows = count - kPodium - 1;
+    const float fraction =
+        rows != 0 ? static_cast<float>(position - kPodium) / static_cast<float>(rows) : 0.0f;
+    Log::Info("my:" + std::to_string(position - kPodium) + " total:" + std::to_string(rows));
+    Log::Info("percent: " + Number(fraction));
+    if (scrollView) scrollView->RebuildLayout();
+    if (count < kPodium + 2 || !scrollView) return;
+    StartRoutine([](ScrollView* scroll, float at) -> Routine {
+        co_await WaitEndOfFrame();
+        scroll->SetNormalizedPosition(1.0f - at);
+        scroll->RebuildLayout();
+    }(scrollView, fraction));
+}
+
+void TournamentButton::Update() {
+    if (!timer) return;
+    const std::int64_t remaining = endTournamentUnix - App::Instance().serverTime();
+    timer->SetText(remaining <= 0 ? "00:00:00" : Countdown::HoursMinutesSeconds(remaining));
+}
+
+}  // namespace twinsight

@@ -1,0 +1,53 @@
+#include "map/UserPanel.h"
+
+#include "core/App.h"
+#include "core/EventsManager.h"
+#include "map/RemoteAvatar.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/FieldBinder.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/View.h"
+#include "popups/PopupsManager.h"
+#include "profile/User.h"
+
+namespace twinsight {
+
+TS_REGISTER_COMPONENT(UserPanel)
+
+void UserPanel::Bind(FieldBinder& binder) {
+    binder.Bind("button", button);
+    binder.Bind("UserImage", UserImage);
+}
+
+void UserPanel::OnEnable() {
+    App& app = App::Instance();
+    if (button && !wired_)
+        button->AddListener([] { PopupsManager::ShowPopup(PopupsManager::Type::PopupSettings); });
+    wired_ = true;
+    if (app.eventsManager) {
+        app.eventsManager->StartListening(EventsManager::ON_CHANGE_IMG,
+                                          EventListener::Of(this, &UserPanel::Refresh));
+        app.eventsManager->StartListening(EventsManager::ON_CHANGE_NAME,
+                                          EventListener::Of(this, &UserPanel::Refresh));
+    }
+    Refresh();
+}
+
+void UserPanel::OnDisable() {
+    App& app = App::Instance();
+    if (!app.eventsManager) return;
+    app.eventsManager->StopListening(EventsManager::ON_CHANGE_IMG,
+                                     EventListener::Of(this, &UserPanel::Refresh));
+    app.eventsManager->StopListening(EventsManager::ON_CHANGE_NAME,
+                                     EventListener::Of(this, &UserPanel::Refresh));
+}
+
+void UserPanel::Refresh() {
+    const App& app = App::Instance();
+    if (!app.user || !UserImage) return;
+    if (auto* avatar = UserImage->GetView()->GetComponent<RemoteAvatar>())
+        avatar->Load(app.user->img);
+}
+
+}  // namespace twinsight
