@@ -1,10 +1,9 @@
 #include "map/ChestInfoPopup.h"
 
-#include "platform/engine/Slider.h"
-
 #include "map/MapText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
+#include "platform/engine/Slider.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "popups/PopupsManager.h"

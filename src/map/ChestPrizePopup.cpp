@@ -70,7 +70,8 @@ void ChestPrizePopup::OnOpenPress() {
     App& app = App::Instance();
     if (!userPressOpen) {
         userPressOpen = true;
-        if (app.audioManager) app.audioManager->PlaySound(AudioManager::Sounds::gift_explosion, 1.0f);
+        if (app.audioManager)
+            app.audioManager->PlaySound(AudioManager::Sounds::gift_explosion, 1.0f);
         if (chestView) {
             Tweens::Main().KillAll(chestView);
             chestView->Rect().localRotation = 0;

@@ -28,7 +28,8 @@ void CoinsPanel::OnEnable() {
     if (app.user) Display(app.user->coins);
     if (button && buttonEnabled && !wired_)
         button->AddListener([] {
-            PopupsManager::ShowPopup(PopupsManager::Type::PopupShop, {{"type", "None"}, {"price", 0}});
+            PopupsManager::ShowPopup(PopupsManager::Type::PopupShop,
+                                     {{"type", "None"}, {"price", 0}});
         });
     wired_ = true;
     if (app.eventsManager)

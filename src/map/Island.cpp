@@ -32,7 +32,8 @@ void Island::Bind(FieldBinder& binder) {
 }
 
 void Island::Start() {
-    if (commingSoonLabelTop) commingSoonLabelTop->SetText(MapText::Get("popup_island:last_title_top"));
+    if (commingSoonLabelTop)
+        commingSoonLabelTop->SetText(MapText::Get("popup_island:last_title_top"));
     if (commingSoonLabelBottom)
         commingSoonLabelBottom->SetText(MapText::Get("popup_island:last_title_bottom"));
 }

@@ -91,13 +91,15 @@ void LivesPanel::Regenerate() {
     User& user = *app.user;
     // A regeneration clock ahead of the server (a moved device clock, a
     // hand-edited record) counts as a period that has just begun.
-    const std::int64_t elapsed = std::max<std::int64_t>(app.serverTime() - user.last_lose_live_time, 0);
+    const std::int64_t elapsed =
+        std::max<std::int64_t>(app.serverTime() - user.last_lose_live_time, 0);
     const std::int64_t rest = elapsed % Config::FULL_LIVE_TIME;
     const std::int64_t periods = elapsed / Config::FULL_LIVE_TIME;
     if (timerLabel) timerLabel->SetText(Countdown::MinutesSeconds(Config::FULL_LIVE_TIME - rest));
     if (periods != 0) {
         // More periods than the maximum cannot add more lives.
-        user.RemoveAddLives(static_cast<std::int32_t>(std::min<std::int64_t>(periods, User::kMaxLives)));
+        user.RemoveAddLives(
+            static_cast<std::int32_t>(std::min<std::int64_t>(periods, User::kMaxLives)));
         user.SetLastLoseLiveTime(false);
     }
 }

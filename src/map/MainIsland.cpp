@@ -37,7 +37,8 @@ void MainIsland::Bind(FieldBinder& binder) {
 void MainIsland::OnEnable() {
     if (islandButton && !wired_) {
         wired_ = true;
-        islandButton->AddListener([] { PopupsManager::ShowPopup(PopupsManager::Type::PopupIslands); });
+        islandButton->AddListener(
+            [] { PopupsManager::ShowPopup(PopupsManager::Type::PopupIslands); });
     }
     Reload();
 }

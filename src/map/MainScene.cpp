@@ -56,7 +56,7 @@ bool MainScene::Open(Type type) {
 bool MainScene::DailyTaskDone() const {
     const App& app = App::Instance();
     const CONFIG::DailyEventsDay* today = app.config->daily_events.GetWeekDay();
-    if (!today || app.config->daily_events.CollectedForToday()) return false;
+    if (!today || app.user->IsDailyEventCollectedForToday()) return false;
     std::int64_t done = 0;
     for (const auto& entry : app.user->daily_events)
         if (entry.type == today->type) done += entry.value;
@@ -78,7 +78,7 @@ std::optional<Type> MainScene::CheckForPopupsNow() {
     if (a == 0 && prefs.GetInt("first_tutorial", 0) == 0) return std::nullopt;
 
     const Promo1& promo = app.config->promo1;
-    const bool offerActive = promo.IsActive();
+    const bool offerActive = user.IsPromo1Active();
     const std::string offerKey = "unique_offer_showed_on_" + at;
     // A step of 0 (an offer without one) never falls due.
     if (hasResult && won && offerActive && a != 0 && promo.step > 0 && a % promo.step == 0 &&

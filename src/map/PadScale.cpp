@@ -24,9 +24,9 @@ void PadScale::Update() {
     const bool pad = Utils::GameScreenType(true).type == Utils::ScreenType::Pad;
     RectTransform& rect = GetView()->Rect();
     rect.localScale = pad ? restScale_ * scale : restScale_;
-    rect.localPosition = pad ? Vec3{restPosition_.x + offset.x, restPosition_.y + offset.y,
-                                    restPosition_.z}
-                             : restPosition_;
+    rect.localPosition =
+        pad ? Vec3{restPosition_.x + offset.x, restPosition_.y + offset.y, restPosition_.z}
+            : restPosition_;
 }
 
 }  // namespace twinsight

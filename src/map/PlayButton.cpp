@@ -5,6 +5,7 @@
 #include "core/AudioManager.h"
 #include "core/Utils.h"
 #include "map/MapText.h"
+#include "match/MatchStart.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/GameTime.h"
@@ -84,13 +85,13 @@ void PlayButton::Press() {
         return;
     }
     if (app.user->isAdsRemoved) {
-        app.StartGame();
+        MatchStart::StartGame();
         return;
     }
     if (!PopupsManager::ShowPopup(PopupsManager::Type::PopupBoosterAdv)) {
         // Without the advert offer the press still starts the match.
         Log::Info("map: no booster offer available; starting the game");
-        app.StartGame();
+        MatchStart::StartGame();
     }
 }
 
@@ -99,7 +100,7 @@ void PlayButton::StartAfterPressedLook() {
     StartRoutine([](PlayButton* self) -> Routine {
         co_await WaitRealSeconds(kPressedLookSeconds);
         self->ShowLook(kNormalSprite, 1.0f);
-        App::Instance().StartGame();
+        MatchStart::StartGame();
     }(this));
 }
 

@@ -41,10 +41,9 @@ void PopupIslandChestPrize::Claim() {
             if (!written) Log::Warn("island chest " + range + ": the collection was not stored");
         });
     });
-    AnalyticsSink::Standard().LogEvent("item_acquired", {{"currency", "soft"},
-                                                         {"source", "island_chest"},
-                                                         {"amount", prize},
-                                                         {"item", "coins"}});
+    AnalyticsSink::Standard().LogEvent(
+        "item_acquired",
+        {{"currency", "soft"}, {"source", "island_chest"}, {"amount", prize}, {"item", "coins"}});
 }
 
 }  // namespace twinsight

@@ -59,10 +59,12 @@ void PopupIslandUnlock::Build() {
         Log::Warn("island unlock: the next game lies on no island; nothing to unlock");
         return;
     }
-    if (title) title->SetText(MapText::Get("popup_island:island_name_" + std::to_string(island->id)));
+    if (title)
+        title->SetText(MapText::Get("popup_island:island_name_" + std::to_string(island->id)));
     const std::string path = Island::TemplatePath(island->id);
-    std::unique_ptr<View> built =
-        Templates::Main().Exists(path) ? Templates::Main().Instantiate(path, nullptr, false) : nullptr;
+    std::unique_ptr<View> built = Templates::Main().Exists(path)
+                                      ? Templates::Main().Instantiate(path, nullptr, false)
+                                      : nullptr;
     if (!built) {
         Log::Warn("island unlock: no island view " + path);
         return;
@@ -90,12 +92,12 @@ void PopupIslandUnlock::OnUnlock() {
     if (buttonClose) buttonClose->GetView()->SetActive(false);
     for (size_t i = 0; i < fireworks.size(); ++i) {
         View* firework = fireworks[i];
-        Tweens::Main().DelayedCall(GetView(), kFirstFirework + kFireworkGap * static_cast<double>(i),
-                                   [firework] {
-                                       firework->SetActive(true);
-                                       if (auto* burst = firework->GetComponent<ParticleEmitter>())
-                                           burst->Burst(kFireworkBurst);
-                                   });
+        Tweens::Main().DelayedCall(
+            GetView(), kFirstFirework + kFireworkGap * static_cast<double>(i), [firework] {
+                firework->SetActive(true);
+                if (auto* burst = firework->GetComponent<ParticleEmitter>())
+                    burst->Burst(kFireworkBurst);
+            });
     }
     if (View* map = Scenes::Main().FindWithTag(MainIsland::kTag))
         if (auto* island = map->GetComponent<MainIsland>()) island->Reload();

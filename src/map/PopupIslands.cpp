@@ -139,8 +139,8 @@ void PopupIslands::ShowPage(int page) {
         }
         if (app.islandManager && range) {
             const auto [first, last] = app.islandManager->GetIslandRange(id);
-            range->SetText(
-                MapText::Format("popup_island:level", {std::to_string(first), std::to_string(last)}));
+            range->SetText(MapText::Format("popup_island:level",
+                                           {std::to_string(first), std::to_string(last)}));
         }
         if (title) title->SetText(MapText::Get("popup_island:island_name_" + std::to_string(id)));
     } else {

@@ -20,7 +20,8 @@ void PopupStarChest::Fill() {
     const std::int32_t value = app.config->starChest.value;
     const std::int32_t stars = std::max(app.user->star_chest, 0);
     if (title) title->SetText(MapText::Get("popup_star_chest:title"));
-    if (message) message->SetText(MapText::Format("popup_star_chest:message", {std::to_string(value)}));
+    if (message)
+        message->SetText(MapText::Format("popup_star_chest:message", {std::to_string(value)}));
     if (progress)
         progress->SetValue(value > 0 ? std::min(1.0f, static_cast<float>(stars) / value) : 0.0f);
     if (progressLabel) progressLabel->SetText(std::to_string(stars) + "/" + std::to_string(value));

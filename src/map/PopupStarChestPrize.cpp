@@ -40,10 +40,9 @@ void PopupStarChestPrize::Claim() {
         });
         now.user->IncrementStarChestOpenedProgress();
     });
-    AnalyticsSink::Standard().LogEvent("item_acquired", {{"currency", "soft"},
-                                                         {"source", "star_chest"},
-                                                         {"amount", prize},
-                                                         {"item", "coins"}});
+    AnalyticsSink::Standard().LogEvent(
+        "item_acquired",
+        {{"currency", "soft"}, {"source", "star_chest"}, {"amount", prize}, {"item", "coins"}});
     if (app.eventsManager) app.eventsManager->TriggerEvent(EventsManager::CHECK_FOR_POPUPS);
     if (!app.user->isAdsRemoved)
         Tweens::Main().DelayedCall(GetView(), kAdvertDelay, [] { StarChestAdvert::Show(); });

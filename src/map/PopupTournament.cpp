@@ -83,8 +83,8 @@ void PopupTournament::ReadStandings() {
             PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader);
             return;
         }
-        auto standings = result.Succeeded() ? TournamentStandings::FromSnapshot(snapshot)
-                                            : std::nullopt;
+        auto standings =
+            result.Succeeded() ? TournamentStandings::FromSnapshot(snapshot) : std::nullopt;
         if (standings) {
             endTournamentUnix = standings->expire;
             users = std::move(standings->users);
@@ -134,7 +134,8 @@ void PopupTournament::CheckPrize() {
     if (amount == 0 || !rewardIcon) return;
     if (kind == "coins")
         rewardIcon->SetSprite(TournamentOpponentCell::CoinsSprite(0));
-    else if (const std::string sprite = TournamentOpponentCell::BoosterSprite(kind); !sprite.empty())
+    else if (const std::string sprite = TournamentOpponentCell::BoosterSprite(kind);
+             !sprite.empty())
         rewardIcon->SetSprite(sprite);
 }
 
@@ -165,10 +166,9 @@ void PopupTournament::Collect() {
         if (app.audioManager) app.audioManager->PlaySound(AudioManager::Sounds::coins_sound, 0.3f);
         app.user->AddCoins(amount, settle);
     } else if (amount != 0 && isBooster && kind == Utils::EnumToString(booster)) {
-        AnalyticsSink::Standard().LogEvent("item_acquired", {{"currency", "soft"},
-                                                             {"source", "tournament"},
-                                                             {"amount", amount},
-                                                             {"item", kind}});
+        AnalyticsSink::Standard().LogEvent(
+            "item_acquired",
+            {{"currency", "soft"}, {"source", "tournament"}, {"amount", amount}, {"item", kind}});
         app.user->AddBoosters({{booster, amount}}, settle);
     } else {
         // A prize of nothing, or of a kind the game does not know.

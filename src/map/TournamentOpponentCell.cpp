@@ -56,7 +56,8 @@ void TournamentOpponentCell::SetUser(const TournamentUser& user, int index) {
     }
     if (placeImage) {
         placeImage->GetView()->SetActive(medal);
-        if (medal) placeImage->SetSprite(std::string(kFolder) + "medal" + std::to_string(place) + "@2x");
+        if (medal)
+            placeImage->SetSprite(std::string(kFolder) + "medal" + std::to_string(place) + "@2x");
     }
     if (coloredBorder)
         coloredBorder->SetSprite(std::string(kFolder) +
@@ -64,21 +65,24 @@ void TournamentOpponentCell::SetUser(const TournamentUser& user, int index) {
     if (prizeCoins) prizeCoins->SetActive(false);
     if (prizeBooster) prizeBooster->SetActive(false);
     if (app.user && user.uuid == app.user->uuid)
-        if (Image* own = GetView()->GetComponent<Image>()) own->SetSprite(std::string(kFolder) + "2@2x");
+        if (Image* own = GetView()->GetComponent<Image>())
+            own->SetSprite(std::string(kFolder) + "2@2x");
     if (app.config) {
         for (const auto& [kind, amount] : app.config->tournament_rewards.GetPrize(place)) {
             if (amount == 0) continue;
             if (kind == "coins") {
                 if (prizeCoins) {
                     prizeCoins->SetActive(true);
-                    if (Image* icon = prizeCoins->GetComponent<Image>()) icon->SetSprite(CoinsSprite(place));
+                    if (Image* icon = prizeCoins->GetComponent<Image>())
+                        icon->SetSprite(CoinsSprite(place));
                 }
                 if (prizeCoinsValue) prizeCoinsValue->SetText(std::to_string(amount));
             } else if (!BoosterSprite(kind).empty()) {
                 // One booster slot: of several boosters the last one shows.
                 if (prizeBooster) {
                     prizeBooster->SetActive(true);
-                    if (Image* icon = prizeBooster->GetComponent<Image>()) icon->SetSprite(BoosterSprite(kind));
+                    if (Image* icon = prizeBooster->GetComponent<Image>())
+                        icon->SetSprite(BoosterSprite(kind));
                 }
                 if (prizeBoosterValue) prizeBoosterValue->SetText("x" + std::to_string(amount));
             }

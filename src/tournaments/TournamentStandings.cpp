@@ -24,10 +24,9 @@ std::optional<TournamentStandings> TournamentStandings::FromSnapshot(const DataS
             standings.users.emplace_back(member.Value());
         }
     }
-    std::stable_sort(standings.users.begin(), standings.users.end(),
-                     [](const TournamentUser& a, const TournamentUser& b) {
-                         return a.points > b.points;
-                     });
+    std::stable_sort(
+        standings.users.begin(), standings.users.end(),
+        [](const TournamentUser& a, const TournamentUser& b) { return a.points > b.points; });
     return standings;
 }
 

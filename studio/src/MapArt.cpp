@@ -337,7 +337,9 @@ void PaintCandy(cairo_t* cr) {
     // Frosting drips over the edge.
     for (int i = 0; i < 9; ++i) {
         const double x = 70 + i * 62, len = 18 + (i * 13) % 26;
-        const double y = kTopY + kLip + kTopRy * std::sqrt(std::max(0.0, 1 - std::pow((x - kTopX) / kTopRx, 2))) - 6;
+        const double y = kTopY + kLip +
+                         kTopRy * std::sqrt(std::max(0.0, 1 - std::pow((x - kTopX) / kTopRx, 2))) -
+                         6;
         Shapes::RoundRect(cr, x - 9, y - 10, x + 9, y + len, 9);
         Flat(cr, Colour::Hex("#F47FB8"));
     }
@@ -418,7 +420,9 @@ void PaintSnow(cairo_t* cr) {
     // Icicles under the lip.
     for (int i = 0; i < 10; ++i) {
         const double x = 80 + i * 53;
-        const double y = kTopY + kLip + kTopRy * std::sqrt(std::max(0.0, 1 - std::pow((x - kTopX) / kTopRx, 2))) - 4;
+        const double y = kTopY + kLip +
+                         kTopRy * std::sqrt(std::max(0.0, 1 - std::pow((x - kTopX) / kTopRx, 2))) -
+                         4;
         const double len = 20 + (i * 17) % 30;
         cairo_move_to(cr, x - 8, y);
         cairo_line_to(cr, x, y + len);
@@ -465,8 +469,8 @@ void PaintVolcano(cairo_t* cr) {
     const Colour ash = Colour::Hex("#8A7A86");
     Underside(cr, basalt, 230);
     // Glowing cracks in the rock.
-    for (auto [x0, y0, x1, y1] : {std::tuple{200.0, 300.0, 250.0, 380.0},
-                                  std::tuple{420.0, 290.0, 380.0, 400.0}}) {
+    for (auto [x0, y0, x1, y1] :
+         {std::tuple{200.0, 300.0, 250.0, 380.0}, std::tuple{420.0, 290.0, 380.0, 400.0}}) {
         cairo_move_to(cr, x0, y0);
         cairo_line_to(cr, (x0 + x1) / 2 + 12, (y0 + y1) / 2);
         cairo_line_to(cr, x1, y1);
@@ -538,7 +542,8 @@ void PaintJungle(cairo_t* cr) {
         Flat(cr, kWhite, 0.85);
     }
     // Hanging vines.
-    for (auto [x, len] : {std::pair{150.0, 90.0}, std::pair{240.0, 120.0}, std::pair{520.0, 80.0}}) {
+    for (auto [x, len] :
+         {std::pair{150.0, 90.0}, std::pair{240.0, 120.0}, std::pair{520.0, 80.0}}) {
         cairo_move_to(cr, x, 300);
         cairo_curve_to(cr, x - 10, 300 + len * 0.4, x + 10, 300 + len * 0.7, x, 300 + len);
         Stroke(cr, Colour::Hex("#2E8B3E"), 4);
@@ -575,8 +580,9 @@ void PaintJungle(cairo_t* cr) {
     cairo_line_to(cr, tx, tb - 112);
     Stroke(cr, Colour::Hex("#9A9270"), 8);
     // Big leaves and palms.
-    for (auto [x, y, a, s] : {std::tuple{90.0, 270.0, -0.6, 1.0}, std::tuple{120.0, 280.0, 0.3, 0.9},
-                              std::tuple{540.0, 262.0, 0.5, 1.1}, std::tuple{505.0, 280.0, -0.4, 0.8}}) {
+    for (auto [x, y, a, s] :
+         {std::tuple{90.0, 270.0, -0.6, 1.0}, std::tuple{120.0, 280.0, 0.3, 0.9},
+          std::tuple{540.0, 262.0, 0.5, 1.1}, std::tuple{505.0, 280.0, -0.4, 0.8}}) {
         cairo_save(cr);
         cairo_translate(cr, x, y);
         cairo_rotate(cr, a);
@@ -629,8 +635,8 @@ MapArt::Paint Island(void (*paint)(cairo_t*)) {
 
 // --- Small pieces of the map ----------------------------------------------------
 void PaintCloud(cairo_t* cr, int w, int h) {
-    for (auto [x, y, r] : {std::tuple{0.28, 0.62, 0.22}, std::tuple{0.5, 0.46, 0.3},
-                           std::tuple{0.72, 0.6, 0.22}}) {
+    for (auto [x, y, r] :
+         {std::tuple{0.28, 0.62, 0.22}, std::tuple{0.5, 0.46, 0.3}, std::tuple{0.72, 0.6, 0.22}}) {
         Circle(cr, w * x, h * y, h * r * 1.2);
     }
     Shapes::RoundRect(cr, w * 0.12, h * 0.56, w * 0.88, h * 0.86, h * 0.15);
@@ -757,8 +763,8 @@ void PaintAvatar(cairo_t* cr, int w, int h) {
 std::vector<MapArt::Entry> MapArt::Entries() {
     std::vector<Entry> e;
     constexpr int kW = 640, kH = 512;
-    void (*islands[])(cairo_t*) = {PaintBeach,  PaintValley,  PaintCandy,
-                                   PaintSnow,   PaintVolcano, PaintJungle};
+    void (*islands[])(cairo_t*) = {PaintBeach, PaintValley,  PaintCandy,
+                                   PaintSnow,  PaintVolcano, PaintJungle};
     for (int i = 0; i < 6; ++i)
         e.push_back({{"Images/Islands/island_" + std::to_string(i), kW, kH}, Island(islands[i])});
     e.push_back({{"Images/Islands/islandLast", kW, kH}, Island(PaintLast)});

@@ -89,8 +89,9 @@ class MapFixture : public ::testing::Test {
     void LoadProfileAndCatalogues() {
         App& app = App::Instance();
         // The loading flow takes the server's clock.
-        app.SetServerTime(static_cast<std::int64_t>(
-            cloud->ServerClock() ? cloud->ServerClock()->UnixSeconds() : Clock::Current().UnixSeconds()));
+        app.SetServerTime(static_cast<std::int64_t>(cloud->ServerClock()
+                                                        ? cloud->ServerClock()->UnixSeconds()
+                                                        : Clock::Current().UnixSeconds()));
         int done = 0;
         bool ok = true;
         auto count = [&](bool status) {

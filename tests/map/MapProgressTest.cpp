@@ -3,6 +3,7 @@
 // island chest and the second island, and each chest pays exactly once.
 #include <gtest/gtest.h>
 
+#include "MapFixture.h"
 #include "content/IslandManager.h"
 #include "core/App.h"
 #include "map/Island.h"
@@ -12,7 +13,6 @@
 #include "map/PlayButton.h"
 #include "map/PopupIslandUnlock.h"
 #include "map/StarChestPanel.h"
-#include "MapFixture.h"
 
 using namespace twinsight;
 using twinsight::testing::MapFixture;
@@ -114,7 +114,8 @@ TEST_F(MapProgressTest, FreshProfileThroughTheTutorialTheStarChestAndTheFirstIsl
             Frames(2);
             View* prize = Popup(Type::PopupIslandChestPrize);
             OpenAndClaim(prize);
-            ASSERT_TRUE(FramesUntil([&] { return u.island_chest_prize.GetPrizeToCollect().empty(); }));
+            ASSERT_TRUE(
+                FramesUntil([&] { return u.island_chest_prize.GetPrizeToCollect().empty(); }));
             EXPECT_EQ(u.coins, coins + 40);
             EXPECT_EQ(Stored("island_chest_prize"), nlohmann::json({{"0-4", true}}));
             ++islandChestsPaid;

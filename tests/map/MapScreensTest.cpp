@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "MapFixture.h"
 #include "map/MainScene.h"
 #include "map/PopupIslands.h"
 #include "platform/engine/PagingScrollView.h"
 #include "platform/render/GameWindow.h"
 #include "profile/GameProgress.h"
 #include "tournaments/TournamentManager.h"
-#include "MapFixture.h"
 
 using namespace twinsight;
 using twinsight::testing::MapFixture;
