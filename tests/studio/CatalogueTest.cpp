@@ -69,7 +69,9 @@ TEST(Catalogue, IslandsCoverEveryGameWithTheirColours) {
     EXPECT_EQ(covered, static_cast<int>(CatalogueBuilder::Games().size()));
     auto tree = CatalogueBuilder::IslandsTree(islands);
     EXPECT_EQ(tree.size(), islands.size());
-    EXPECT_EQ(tree["island_00"]["gradient"]["bottom"], "#55A9FF");
+    // The first island has the sky of the coming-soon view: sky blue on top.
+    EXPECT_EQ(tree["island_00"]["gradient"]["top"], "#55A9FF");
+    EXPECT_EQ(tree["island_00"]["gradient"]["bottom"], "#C3FF74");
 }
 
 TEST(Catalogue, TreeKeysKeepMapOrderAndRecordsCarryTheGameKeys) {
