@@ -10,6 +10,7 @@
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/GameTime.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/Scenes.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
@@ -67,6 +68,17 @@ void PlayButton::Update() {
     timeFromLastDifference += static_cast<float>(GameTime::Main().DeltaTime());
     if (timeFromLastDifference < kAutoplaySeconds) return;
     autoplay = false;
+    // A match may have been started meanwhile another way (its start popup
+    // is up, the scene is changing) or the profile moved on: a second start
+    // would set up a second match and spend a second life.
+    const App& app = App::Instance();
+    if (!app.user || app.user->GetLastNotPassedDefaultGame() != 0 ||
+        Prefs::Instance().GetInt("first_tutorial", 0) != 0 ||
+        PopupsManager::PopupShowed(PopupsManager::Type::PopupBeginLevel) ||
+        Scenes::Main().HasPendingLoad()) {
+        Log::Info("map: the tutorial was started another way; no automatic start");
+        return;
+    }
     Prefs::Instance().SetInt("first_tutorial", 1);
     AnalyticsSink::Social().LogEvent("tutorial_begin");
     AnalyticsSink::Cloud().LogEvent("tutorial_begin");

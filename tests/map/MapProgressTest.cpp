@@ -82,7 +82,11 @@ TEST_F(MapProgressTest, FreshProfileThroughTheTutorialTheStarChestAndTheFirstIsl
     EXPECT_EQ(prefs().GetInt("first_tutorial", 0), 1);
     EXPECT_FALSE(play->autoplay);
     EXPECT_FALSE(App::Instance().gameOpponents.empty()) << "the tutorial match was set up";
-    EXPECT_EQ(PopupsManager::Layer()->ChildCount(), 0u) << "no map popup for a new player";
+    // One second later the match start popup opens over the map (and only
+    // it: no map popup for a new player).
+    ASSERT_TRUE(FramesUntil([&] { return Popup(Type::PopupBeginLevel) != nullptr; }));
+    EXPECT_EQ(Popup(Type::PopupStarChestPrize), nullptr);
+    EXPECT_EQ(LinesWith("map: popup "), 0);
 
     // The tutorial and the games of the first island, won.
     int starChestOpened = 0;
@@ -91,7 +95,11 @@ TEST_F(MapProgressTest, FreshProfileThroughTheTutorialTheStarChestAndTheFirstIsl
         WinGame(game, 3.0);
         RunCheck();
         // At most one popup per check.
-        ASSERT_LE(PopupsManager::Layer()->ChildCount(), 1u) << "after game " << game;
+        std::string open;
+        for (size_t i = 0; i < PopupsManager::Layer()->ChildCount(); ++i)
+            open += PopupsManager::Layer()->Child(i)->Name() + " ";
+        ASSERT_LE(PopupsManager::Layer()->ChildCount(), 1u)
+            << "after game " << game << ": " << open;
         if (View* chest = Popup(Type::PopupStarChestPrize)) {
             const int coins = u.coins;
             const int stars = u.star_chest;
