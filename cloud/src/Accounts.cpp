@@ -340,7 +340,7 @@ void Accounts::PurgeExpired() {
         request.writes.push_back(
             {TreeWrite::Kind::Set, kInstance, P({"tokens", it.key()}), nullptr});
         std::string uid = it.value().is_object() ? Text(it.value(), "uid") : std::string();
-        if (TreeKeys::IsValid(uid, nullptr))
+        if (TreeKeys::IsValid(uid))
             request.writes.push_back({TreeWrite::Kind::Set, kInstance,
                                       P({"accounts", uid, "tokens", it.key()}), nullptr});
     }

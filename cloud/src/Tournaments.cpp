@@ -135,9 +135,9 @@ std::optional<std::string> Tournaments::Check(const nlohmann::json& user, const 
     MaintainBucket(bucketKey, *bucketNode);
 
     // Still in a running tournament (of any bucket): stay there.
-    if (!current.empty() && TreeKeys::IsValid(current, nullptr)) {
+    if (!current.empty() && TreeKeys::IsValid(current)) {
         std::string currentBucket = "range_" + current.substr(0, current.find('*'));
-        if (TreeKeys::IsValid(currentBucket, nullptr)) {
+        if (TreeKeys::IsValid(currentBucket)) {
             if (currentBucket != bucketKey) {
                 auto other = Read("users", P({kRoot, currentBucket}));
                 if (other) MaintainBucket(currentBucket, *other);

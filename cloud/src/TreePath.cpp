@@ -47,8 +47,12 @@ void DumpInto(const nlohmann::json& value, std::string& out, size_t depth) {
 
 std::optional<TreePath> TreePath::Parse(std::string_view text, std::string* error) {
     std::vector<std::string> keys = CloudPath::Split(std::string(text));
-    for (const auto& key : keys)
-        if (!TreeKeys::IsValid(key, error)) return std::nullopt;
+    for (const auto& key : keys) {
+        if (const Status checked = TreeKeys::Check(key); !checked) {
+            if (error) *error = checked.Message();
+            return std::nullopt;
+        }
+    }
     if (keys.size() > 32) {
         if (error) *error = "path deeper than 32 levels";
         return std::nullopt;
@@ -64,7 +68,10 @@ bool TreePath::ValidateValueKeys(const nlohmann::json& value, std::string* error
         pending.pop_back();
         if (node->is_object()) {
             for (auto it = node->begin(); it != node->end(); ++it) {
-                if (!TreeKeys::IsValid(it.key(), error)) return false;
+                if (const Status checked = TreeKeys::Check(it.key()); !checked) {
+                    if (error) *error = checked.Message();
+                    return false;
+                }
                 pending.push_back(&it.value());
             }
         } else if (node->is_array()) {
@@ -129,7 +136,9 @@ nlohmann::json TreeJson::At(const nlohmann::json& value, const TreePath& path) {
 }
 
 std::optional<nlohmann::json> TreeJson::Parse(const std::string& text, std::string* error) {
-    return TreeValues::Parse(text, TreeValues::kMaxValueDepth, error);
+    StatusOr<nlohmann::json> parsed = TreeValues::Parse(text, TreeValues::kMaxValueDepth);
+    if (!parsed && error) *error = parsed.Message();
+    return std::move(parsed).Take();
 }
 
 }  // namespace twinsight::cloud

@@ -40,7 +40,7 @@ CloudHttpAnswer AnswerFrom(HttpResponse response) {
     // Answers are read as bounded as requests: a node of the tree at most, wrapped once.
     auto parsed = answer.body.empty()
                       ? std::nullopt
-                      : TreeValues::Parse(answer.body, TreeValues::kMaxTreeDepth + 1, nullptr);
+                      : TreeValues::Parse(answer.body, TreeValues::kMaxTreeDepth + 1).Take();
     answer.json = parsed ? std::move(*parsed) : nlohmann::json(nlohmann::json::value_t::discarded);
     if (response.error != HttpError::None) {
         answer.result = TransportFailure(response);

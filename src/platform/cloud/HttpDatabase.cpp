@@ -144,7 +144,7 @@ void HttpDatabase::OnStreamBytes(ListenerId id, const std::string& bytes) {
         }
         if (event.name != "put" && event.name != "patch") continue;
         // {"path": ..., "data": <a node of the tree>}: one level above the deepest node.
-        auto data = TreeValues::Parse(event.data, TreeValues::kMaxTreeDepth + 1, nullptr);
+        auto data = TreeValues::Parse(event.data, TreeValues::kMaxTreeDepth + 1);
         bool applied = data && (event.name == "put" ? listener->value.ApplyPut(*data)
                                                     : listener->value.ApplyPatch(*data));
         if (!applied) {

@@ -4,11 +4,12 @@
 
 namespace twinsight {
 
-bool TreeKeys::IsValid(std::string_view key, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
+bool TreeKeys::IsValid(std::string_view key) {
+    return Check(key).Succeeded();
+}
+
+Status TreeKeys::Check(std::string_view key) {
+    auto fail = [](std::string why) { return Status::Failure(std::move(why)); };
     if (key.empty()) return fail("empty key");
     if (key == "..") return fail("path may not contain \"..\"");
     if (key.size() > 768) return fail("key longer than 768 bytes");
@@ -20,7 +21,7 @@ bool TreeKeys::IsValid(std::string_view key, std::string* error) {
         if (c == '.' || c == '$' || c == '#' || c == '[' || c == ']' || c == '/')
             return fail("key \"" + std::string(key) + "\" contains one of . $ # [ ] /");
     }
-    return true;
+    return Status::Ok();
 }
 
 std::optional<long long> TreeKeys::Number(std::string_view key) {

@@ -57,11 +57,9 @@ nlohmann::json ArraysAt(nlohmann::json value, size_t depth) {
 
 }  // namespace
 
-std::optional<nlohmann::json> TreeValues::Parse(std::string_view text, size_t maxDepth,
-                                                std::string* error) {
-    auto fail = [&](std::string why) -> std::optional<nlohmann::json> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
+StatusOr<nlohmann::json> TreeValues::Parse(std::string_view text, size_t maxDepth) {
+    auto fail = [](std::string why) -> StatusOr<nlohmann::json> {
+        return Status::Failure(std::move(why));
     };
     // One pass over the bytes before parsing: the JSON reader builds nested
     // values of any depth, and it takes a NUL byte for the end of the text.

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Status.h"
+
 namespace twinsight {
 
 // How JSON values live in a database tree, the same on the cloud server and
@@ -29,10 +31,9 @@ class TreeValues {
 
     // Parses untrusted JSON text: the whole text by its length (a NUL byte or
     // anything after the value is an error), at most maxDepth levels of
-    // nesting (checked before any value is built). nullopt with *error when
-    // the text is not one such value.
-    static std::optional<nlohmann::json> Parse(std::string_view text, size_t maxDepth,
-                                               std::string* error);
+    // nesting (checked before any value is built). A failure says why the
+    // text is not one such value.
+    static StatusOr<nlohmann::json> Parse(std::string_view text, size_t maxDepth);
     // The value as the tree keeps it: arrays as objects keyed "0", "1", ...
     // (a gap stays a gap), nulls, empty objects, empty arrays and non-finite
     // numbers removed; null when nothing is left. Levels below kMaxWalkDepth

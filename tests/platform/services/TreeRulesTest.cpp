@@ -45,11 +45,11 @@ TEST(TreeKeys, TellsLegalKeysFromIllegalOnes) {
         {"\xf4\x90\x80\x80", false},  // beyond U+10FFFF
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_EQ(TreeKeys::IsValid(c.key, &error), c.valid) << '"' << c.key << '"';
-        EXPECT_EQ(error.empty(), c.valid) << "a refusal says why: \"" << c.key << '"';
+        const Status checked = TreeKeys::Check(c.key);
+        EXPECT_EQ(checked.Succeeded(), c.valid) << '"' << c.key << '"';
+        EXPECT_EQ(TreeKeys::IsValid(c.key), c.valid) << '"' << c.key << '"';
+        EXPECT_EQ(checked.Message().empty(), c.valid) << "a refusal says why: \"" << c.key << '"';
     }
-    EXPECT_FALSE(TreeKeys::IsValid("a.b")) << "the reason is optional";
 }
 
 TEST(TreeValues, ParsesOnlyOneBoundedValueOfTheWholeText) {
@@ -71,10 +71,9 @@ TEST(TreeValues, ParsesOnlyOneBoundedValueOfTheWholeText) {
         {"\"\xff\"", false},
     };
     for (const auto& c : cases) {
-        std::string error;
-        auto value = TreeValues::Parse(c.text, TreeValues::kMaxValueDepth, &error);
-        EXPECT_EQ(value.has_value(), c.accepted) << c.text.substr(0, 40);
-        EXPECT_EQ(error.empty(), c.accepted) << c.text.substr(0, 40);
+        auto value = TreeValues::Parse(c.text, TreeValues::kMaxValueDepth);
+        EXPECT_EQ(value.Succeeded(), c.accepted) << c.text.substr(0, 40);
+        EXPECT_EQ(value.Message().empty(), c.accepted) << c.text.substr(0, 40);
     }
 }
 
@@ -98,7 +97,8 @@ TEST(TreeValues, WalksStopAtABoundedDepth) {
     for (const json* node = &lists; node->is_array(); node = &(*node)[0]) ++depth;
     EXPECT_EQ(depth, TreeValues::kMaxWalkDepth);
     // Within the bound nothing is lost.
-    json shallow = TreeValues::Parse(std::string(64, '[') + "7" + std::string(64, ']'), 64, nullptr)
+    json shallow = TreeValues::Parse(std::string(64, '[') + "7" + std::string(64, ']'), 64)
+                       .Take()
                        .value_or(json());
     EXPECT_EQ(TreeValues::ArraysFromObjects(TreeValues::Normalize(shallow)), shallow);
 }
