@@ -12,6 +12,7 @@
 #include "Colour.h"
 #include "EmojiPainter.h"
 #include "MapArt.h"
+#include "MatchArt.h"
 #include "Shapes.h"
 
 namespace twinsight::studio {
@@ -671,6 +672,8 @@ std::vector<Entry> Entries() {
         [](cairo_t* cr, int w, int h) { Ball(cr, w / 2.0, h / 2.0, w * 0.3, kGreen); });
     // The map screen's islands and pieces.
     for (auto& m : MapArt::Entries()) e.push_back({m.sprite, m.paint});
+    // The play screen's and match popups' own pieces.
+    for (auto& m : MatchArt::Entries()) e.push_back({m.sprite, m.paint});
     return e;
 }
 

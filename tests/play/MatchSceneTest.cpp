@@ -2,9 +2,19 @@
 // level archive and counts down, the play screen runs the match with its
 // bots, the round popups eliminate, and the win or fail popup ends it; the
 // profile and the statistics records are then read back from the cloud.
+#include <fstream>
+
 #include "MatchHarness.h"
 #include "match/Game.h"
 #include "match/GameOpponent.h"
+#include "match/LevelDataFile.h"
+#include "platform/engine/ScriptedInput.h"
+#include "platform/engine/View.h"
+#include "platform/services/PurchaseService.h"
+#include "play/ActiveTags.h"
+#include "play/BoosterView.h"
+#include "play/GameSide.h"
+#include "store/PurchaseManager.h"
 
 namespace twinsight::testing {
 namespace {
@@ -14,6 +24,25 @@ class MatchSceneTest : public MatchHarness {
     nlohmann::json Profile() {
         auto value = cloud->Read(cloud->Users().Child("users/" + cloud->UserId()));
         return value ? *value : nlohmann::json();
+    }
+    GameSide* Right() {
+        View* view = ActiveTags::Find(GameSide::kRightTag);
+        return view ? view->GetComponent<GameSide>() : nullptr;
+    }
+    bool WaitForPictures() {
+        for (int i = 0; i < 300 && !(Right() && Right()->Ready()); ++i) Frame();
+        return Right() && Right()->Ready();
+    }
+    BoosterView* HintButton() {
+        for (View* view : ActiveTags::FindAll(BoosterView::kTag)) {
+            auto* booster = view->GetComponent<BoosterView>();
+            if (booster && booster->type == Boosters::Type::hint) return booster;
+        }
+        return nullptr;
+    }
+    int FoundInLevel() {
+        const Level* level = App::Instance().GetMyGame()->GetCurrentLevel();
+        return level ? level->GetPassedDifferencesCount() : -1;
     }
     // Waits for the profile writes of the match end to land.
     void Settle() {
@@ -62,6 +91,95 @@ TEST_F(MatchSceneTest, IdlePlayerIsEliminatedAndLosesTheLife) {
     EXPECT_EQ(Profile()["lives"], livesBefore - 1);
     EXPECT_EQ(App::Instance().user->GetLastNotPassedDefaultGame(), 1);
     EXPECT_GE(StoredRecords("def_levels_result"), 1);
+}
+
+// Two hint presses in one moment aim at two different differences and pay
+// twice; with nothing left to aim at, a press is free and does nothing.
+TEST_F(MatchSceneTest, QuickHintPressesNeverPayTwiceForOneDifference) {
+    PassGamesBefore(1);
+    ASSERT_TRUE(StartMatch());
+    ASSERT_TRUE(WaitForPictures());
+    User& user = *App::Instance().user;
+    user.boosters.hint = 5;
+    const int coins = user.coins;
+    const int differences = App::Instance().GetMyGame()->GetCurrentLevel()->dif;
+    ASSERT_GE(differences, 3);
+    BoosterView* hint = HintButton();
+    ASSERT_NE(hint, nullptr);
+    // Leave one difference for the second pair of presses.
+    for (int n = 0; n < differences - 3; ++n) {
+        hint->OnPress();
+        for (int i = 0; i < 30; ++i) Frame();
+    }
+    const int stockBefore = user.boosters.hint;
+    hint->OnPress();
+    hint->OnPress();
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(FoundInLevel(), differences - 1) << "two hints, two differences";
+    EXPECT_EQ(user.boosters.hint, stockBefore - 2);
+    hint->OnPress();
+    hint->OnPress();
+    EXPECT_EQ(user.boosters.hint, stockBefore - 3) << "the second press had nothing to aim at";
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(user.coins, coins);
+    EXPECT_EQ(App::Instance().GetMyGame()->statistics.booster_usage.hint, differences);
+}
+
+// A level whose picture is damaged ends the match before it costs a life:
+// back on the map with the error popup.
+TEST_F(MatchSceneTest, DamagedPictureShowsTheErrorOnTheMapAndKeepsTheLife) {
+    PassGamesBefore(1);
+    const int livesBefore = App::Instance().user->lives;
+    MatchStart::StartGame();
+    // Until the archive is on the device and the countdown runs.
+    View* timer = nullptr;
+    for (int i = 0; i < 3000 && !(timer && timer->ActiveSelf()); ++i) {
+        Frame();
+        CloudFixture::RunFor(0.005);
+        View* layer = PopupsManager::Layer();
+        timer = layer ? layer->FindDeep("Timer") : nullptr;
+    }
+    ASSERT_TRUE(timer && timer->ActiveSelf());
+    const Game& game = *App::Instance().GetMyGame();
+    const auto picture = LevelDataFile::FullPath(game, 0, 0).parent_path() / "2.jpg";
+    ASSERT_TRUE(std::filesystem::exists(picture));
+    std::ofstream(picture, std::ios::trunc) << "not a picture";
+    bool sawGame = false;
+    for (int i = 0; i < 30 * 20; ++i) {
+        Frame();
+        sawGame = sawGame || Scenes::Main().CurrentName() == "Game";
+        if (sawGame && Scenes::Main().CurrentName() == "Main" &&
+            PopupsManager::PopupShowed(PopupsManager::Type::PopupError))
+            break;
+    }
+    EXPECT_TRUE(sawGame);
+    EXPECT_EQ(Scenes::Main().CurrentName(), "Main");
+    EXPECT_TRUE(PopupsManager::PopupShowed(PopupsManager::Type::PopupError));
+    Settle();
+    EXPECT_EQ(App::Instance().user->lives, livesBefore);
+    EXPECT_EQ(Profile()["lives"], livesBefore);
+}
+
+// The store's purchase record names the game only while the match scene
+// runs; back on the map the last match's participants are still there, but
+// a purchase there belongs to no game.
+TEST_F(MatchSceneTest, PurchaseRecordNamesTheGameOnlyDuringTheMatch) {
+    PassGamesBefore(1);
+    PurchaseService::Product product;
+    product.definitionId = "coins_200";
+    PurchaseManager& store = *App::Instance().purchaseManager;
+    EXPECT_EQ(store.BuildPurchaseRecord(product).game, -1) << "before any match";
+    ASSERT_TRUE(StartMatch());
+    EXPECT_EQ(store.BuildPurchaseRecord(product).game, 1);
+    PlayerSimulation player(PlayerSimulation::Policy::fast, 5);
+    ASSERT_EQ(Play(player, 900), PlayerSimulation::Outcome::won);
+    EXPECT_EQ(store.BuildPurchaseRecord(product).game, 1) << "the win popup is still the match";
+    View* layer = PopupsManager::Layer();
+    ASSERT_TRUE(ScriptedInput::PressButton(layer->FindDeep("Continue")->Path()));
+    for (int i = 0; i < 5; ++i) Frame();
+    ASSERT_EQ(Scenes::Main().CurrentName(), "Main");
+    ASSERT_NE(App::Instance().GetMyGame(), nullptr) << "the participants outlive the match";
+    EXPECT_EQ(store.BuildPurchaseRecord(product).game, -1);
 }
 
 }  // namespace

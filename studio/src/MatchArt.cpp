@@ -1,0 +1,329 @@
+#include "MatchArt.h"
+
+#include <cmath>
+
+#include "Colour.h"
+#include "Shapes.h"
+
+namespace twinsight::studio {
+
+namespace {
+
+constexpr double kPi = Shapes::kPi;
+const Colour kSky = Colour::Hex("#55A9FF");
+const Colour kDeep = Colour::Hex("#1C5FC8");
+const Colour kGold = Colour::Hex("#FFC83D");
+const Colour kGreen = Colour::Hex("#3FB950");
+const Colour kIce = Colour::Hex("#8FDCFF");
+const Colour kInk = Colour::Hex("#2C3350");
+const Colour kCherry = Colour::Hex("#E5304A");
+
+void Set(cairo_t* cr, const Colour& c, double a = 1) {
+    Shapes::SetColour(cr, c, a);
+}
+
+// An outline ring of a zone: the ellipse or rounded box inset by half the
+// line, so the stroke stays inside the sprite.
+void Ring(cairo_t* cr, int w, int h, bool ellipse, double line, const Colour& c, double a = 1) {
+    const double inset = line / 2 + 1;
+    cairo_new_path(cr);
+    if (ellipse)
+        Shapes::Ellipse(cr, w / 2.0, h / 2.0, w / 2.0 - inset, h / 2.0 - inset);
+    else
+        Shapes::RoundRect(cr, inset, inset, w - inset, h - inset, std::min(w, h) * 0.12);
+    cairo_set_line_width(cr, line);
+    Set(cr, c, a);
+    cairo_stroke(cr);
+}
+
+void WhiteRing(cairo_t* cr, int w, int h, bool ellipse) {
+    Ring(cr, w, h, ellipse, 22, kInk, 0.35);
+    Ring(cr, w, h, ellipse, 16, Colour::Hex("#FFFFFF"));
+}
+
+void BlueRing(cairo_t* cr, int w, int h, bool ellipse) {
+    Ring(cr, w, h, ellipse, 10, kDeep);
+    // Dashes of white on the blue ring: a pattern, not only a colour.
+    const double inset = 6;
+    cairo_new_path(cr);
+    if (ellipse)
+        Shapes::Ellipse(cr, w / 2.0, h / 2.0, w / 2.0 - inset, h / 2.0 - inset);
+    else
+        Shapes::RoundRect(cr, inset, inset, w - inset, h - inset, std::min(w, h) * 0.12);
+    const double dash[] = {14, 10};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_line_width(cr, 4);
+    Set(cr, kSky.Lighter(0.4));
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+void Disc(cairo_t* cr, double cx, double cy, double r, const Colour& c, double edge = 0.08) {
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    Shapes::VerticalGradient(cr, cy - r, cy + r, c.Lighter(0.25), c.Darker(0.15));
+    cairo_fill_preserve(cr);
+    Set(cr, c.Darker(0.45));
+    cairo_set_line_width(cr, std::max(2.0, r * edge));
+    cairo_stroke(cr);
+}
+
+void Tick(cairo_t* cr, double cx, double cy, double s, double line) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - s * 0.45, cy + s * 0.02);
+    cairo_line_to(cr, cx - s * 0.12, cy + s * 0.32);
+    cairo_line_to(cr, cx + s * 0.45, cy - s * 0.3);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, line);
+    Set(cr, Colour::Hex("#FFFFFF"));
+    cairo_stroke(cr);
+}
+
+void Puff(cairo_t* cr, double cx, double cy, double r, double shade) {
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    Shapes::VerticalGradient(cr, cy - r, cy + r, Colour::Hex("#FFFFFF"),
+                             Colour::Hex("#DCEBFF").Darker(shade));
+    cairo_fill(cr);
+}
+
+// A bank of cloud puffs filling the sprite, its soft edge on `edgeRight`.
+void CloudBank(cairo_t* cr, int w, int h, bool edgeRight) {
+    const double edge = edgeRight ? w * 0.86 : w * 0.14;
+    // Solid cloud up to the puffy edge; beyond it only the puffs.
+    if (edgeRight)
+        cairo_rectangle(cr, 0, 0, edge, h);
+    else
+        cairo_rectangle(cr, edge, 0, w - edge, h);
+    Set(cr, Colour::Hex("#EEF6FF"));
+    cairo_fill(cr);
+    for (int i = 0; i < 9; ++i) {
+        const double y = h * (i + 0.5) / 9.0;
+        const double wobble = std::sin(i * 1.7) * w * 0.04;
+        Puff(cr, edge + wobble, y, h * 0.11, 0.05 * (i % 3));
+    }
+    for (int i = 0; i < 14; ++i) {
+        const double x = w * ((i * 37) % 100) / 100.0, y = h * ((i * 53) % 100) / 100.0;
+        const double fromEdge = edgeRight ? edge - x : x - edge;
+        if (fromEdge < h * 0.1) continue;
+        Puff(cr, x, y, h * 0.09, 0.08);
+    }
+}
+
+void Gear(cairo_t* cr, double cx, double cy, double r) {
+    cairo_new_path(cr);
+    const int teeth = 8;
+    for (int i = 0; i < teeth * 2; ++i) {
+        const double a0 = i * kPi / teeth, a1 = (i + 1) * kPi / teeth;
+        const double rr = i % 2 == 0 ? r : r * 0.78;
+        cairo_arc(cr, cx, cy, rr, a0, a1);
+    }
+    cairo_close_path(cr);
+    Set(cr, Colour::Hex("#FFFFFF"));
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r * 0.32, 0, 2 * kPi);
+    Set(cr, kDeep);
+    cairo_fill(cr);
+}
+
+void Speaker(cairo_t* cr, int w, int h, bool on) {
+    const double s = w;
+    cairo_new_path(cr);
+    cairo_move_to(cr, s * 0.18, s * 0.4);
+    cairo_line_to(cr, s * 0.34, s * 0.4);
+    cairo_line_to(cr, s * 0.52, s * 0.22);
+    cairo_line_to(cr, s * 0.52, s * 0.78);
+    cairo_line_to(cr, s * 0.34, s * 0.6);
+    cairo_line_to(cr, s * 0.18, s * 0.6);
+    cairo_close_path(cr);
+    Set(cr, kDeep);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, s * 0.06);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    if (on) {
+        for (double r : {0.14, 0.26}) {
+            cairo_new_path(cr);
+            cairo_arc(cr, s * 0.54, s * 0.5, s * r, -0.8, 0.8);
+            cairo_stroke(cr);
+        }
+    } else {
+        Set(cr, kCherry);
+        cairo_move_to(cr, s * 0.62, s * 0.36);
+        cairo_line_to(cr, s * 0.86, s * 0.64);
+        cairo_move_to(cr, s * 0.86, s * 0.36);
+        cairo_line_to(cr, s * 0.62, s * 0.64);
+        cairo_stroke(cr);
+    }
+    (void)h;
+}
+
+}  // namespace
+
+std::vector<MatchArt::Entry> MatchArt::Entries() {
+    std::vector<Entry> e;
+    auto add = [&](const std::string& path, int w, int h, std::function<void(cairo_t*, int, int)> fn) {
+        e.push_back({{path, w, h}, std::move(fn)});
+    };
+    add("Images/Game/Common/zoneCircleWhite@2x", 256, 256,
+        [](cairo_t* cr, int w, int h) { WhiteRing(cr, w, h, true); });
+    add("Images/Game/Common/zoneCircleBlue@2x", 256, 256,
+        [](cairo_t* cr, int w, int h) { BlueRing(cr, w, h, true); });
+    add("Images/Game/Common/zoneRectWhite@2x", 256, 256,
+        [](cairo_t* cr, int w, int h) { WhiteRing(cr, w, h, false); });
+    add("Images/Game/Common/zoneRectBlue@2x", 256, 256,
+        [](cairo_t* cr, int w, int h) { BlueRing(cr, w, h, false); });
+    add("Images/Game/Common/foundTick@2x", 64, 64, [](cairo_t* cr, int w, int) {
+        Disc(cr, w / 2.0, w / 2.0, w * 0.44, kGreen, 0.12);
+        Tick(cr, w / 2.0, w / 2.0, w * 0.6, w * 0.12);
+    });
+    add("Images/Game/Common/levelComplete@2x", 256, 256, [](cairo_t* cr, int w, int) {
+        Disc(cr, w / 2.0, w / 2.0, w * 0.46, kGreen, 0.05);
+        cairo_new_path(cr);
+        Shapes::Star(cr, w / 2.0, w / 2.0, w * 0.38, w * 0.17);
+        Set(cr, kGold);
+        cairo_fill_preserve(cr);
+        Set(cr, kGold.Darker(0.4));
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        Tick(cr, w / 2.0, w / 2.0 + 4, w * 0.3, w * 0.06);
+    });
+    add("Images/Game/Common/hand@2x", 128, 128, [](cairo_t* cr, int w, int) {
+        // A white glove pointing up-left at the zone.
+        cairo_save(cr);
+        cairo_translate(cr, w * 0.55, w * 0.6);
+        cairo_rotate(cr, -kPi / 4);
+        cairo_new_path(cr);
+        Shapes::RoundRect(cr, -w * 0.09, -w * 0.5, w * 0.09, 0, w * 0.09);
+        Shapes::RoundRect(cr, -w * 0.24, -w * 0.12, w * 0.24, w * 0.26, w * 0.12);
+        Set(cr, Colour::Hex("#FFFFFF"));
+        cairo_fill_preserve(cr);
+        Set(cr, kInk);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    });
+    add("Images/Game/Common/cloudsLeft@2x", 570, 415,
+        [](cairo_t* cr, int w, int h) { CloudBank(cr, w, h, true); });
+    add("Images/Game/Common/cloudsRight@2x", 570, 415,
+        [](cairo_t* cr, int w, int h) { CloudBank(cr, w, h, false); });
+    add("Images/Game/boosters/arrow@2x", 96, 96, [](cairo_t* cr, int w, int h) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, w * 0.5, h * 0.92);
+        cairo_line_to(cr, w * 0.12, h * 0.5);
+        cairo_line_to(cr, w * 0.34, h * 0.5);
+        cairo_line_to(cr, w * 0.34, h * 0.08);
+        cairo_line_to(cr, w * 0.66, h * 0.08);
+        cairo_line_to(cr, w * 0.66, h * 0.5);
+        cairo_line_to(cr, w * 0.88, h * 0.5);
+        cairo_close_path(cr);
+        Shapes::VerticalGradient(cr, 0, h, kGold.Lighter(0.3), kGold.Darker(0.1));
+        cairo_fill_preserve(cr);
+        Set(cr, kGold.Darker(0.5));
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+    });
+    add("Images/Game/Settings/settings@2x", 96, 96,
+        [](cairo_t* cr, int w, int) { Gear(cr, w / 2.0, w / 2.0, w * 0.42); });
+    add("Images/Game/Settings/sound@2x", 96, 96,
+        [](cairo_t* cr, int w, int h) { Speaker(cr, w, h, true); });
+    add("Images/Game/Settings/soundOff@2x", 96, 96,
+        [](cairo_t* cr, int w, int h) { Speaker(cr, w, h, false); });
+    add("Images/Game/Settings/exit@2x", 96, 96, [](cairo_t* cr, int w, int) {
+        cairo_set_line_width(cr, w * 0.08);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        Set(cr, kCherry);
+        cairo_new_path(cr);
+        Shapes::RoundRect(cr, w * 0.16, w * 0.16, w * 0.6, w * 0.84, w * 0.06);
+        cairo_stroke(cr);
+        cairo_move_to(cr, w * 0.42, w * 0.5);
+        cairo_line_to(cr, w * 0.88, w * 0.5);
+        cairo_move_to(cr, w * 0.74, w * 0.36);
+        cairo_line_to(cr, w * 0.88, w * 0.5);
+        cairo_line_to(cr, w * 0.74, w * 0.64);
+        cairo_stroke(cr);
+    });
+    add("Images/Popups/PopupBeginLevel/meRing@2x", 128, 128, [](cairo_t* cr, int w, int h) {
+        Ring(cr, w, h, true, 8, kGold);
+    });
+    add("Images/Popups/PopupBeginLevel/loading@2x", 96, 96, [](cairo_t* cr, int w, int) {
+        cairo_set_line_width(cr, w * 0.12);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        Set(cr, Colour::Hex("#FFFFFF"), 0.9);
+        cairo_new_path(cr);
+        cairo_arc(cr, w / 2.0, w / 2.0, w * 0.36, 0, kPi * 1.5);
+        cairo_stroke(cr);
+    });
+    add("Images/Popups/PopupBeginLevel/picture@2x", 64, 64, [](cairo_t* cr, int w, int) {
+        cairo_new_path(cr);
+        Shapes::RoundRect(cr, 4, 10, w - 4, w - 10, 8);
+        Set(cr, kSky);
+        cairo_fill_preserve(cr);
+        Set(cr, kDeep);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 8, w - 14);
+        cairo_line_to(cr, w * 0.4, w * 0.45);
+        cairo_line_to(cr, w * 0.62, w * 0.66);
+        cairo_line_to(cr, w * 0.75, w * 0.55);
+        cairo_line_to(cr, w - 8, w - 14);
+        cairo_close_path(cr);
+        Set(cr, kGreen);
+        cairo_fill(cr);
+        Disc(cr, w * 0.72, w * 0.32, w * 0.08, kGold);
+    });
+    add("Images/Popups/PopupEndLevel/clock@2x", 96, 96, [](cairo_t* cr, int w, int) {
+        Disc(cr, w / 2.0, w / 2.0, w * 0.42, kSky, 0.08);
+        cairo_set_line_width(cr, w * 0.07);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        Set(cr, Colour::Hex("#FFFFFF"));
+        cairo_move_to(cr, w / 2.0, w / 2.0);
+        cairo_line_to(cr, w / 2.0, w * 0.24);
+        cairo_move_to(cr, w / 2.0, w / 2.0);
+        cairo_line_to(cr, w * 0.7, w * 0.58);
+        cairo_stroke(cr);
+    });
+    add("Images/Popups/PopupFrozenMe/frost@2x", 600, 250, [](cairo_t* cr, int w, int h) {
+        // Ice creeping in from the edges; the middle stays clear.
+        for (int i = 0; i < 60; ++i) {
+            const double t = i / 60.0;
+            const double x = (i % 2 == 0) ? w * t : (i % 4 == 1 ? 0.0 : w);
+            const double y = (i % 2 == 0) ? (i % 4 == 0 ? 0.0 : h) : h * t;
+            cairo_new_path(cr);
+            cairo_arc(cr, x, y, h * (0.12 + 0.05 * std::sin(i * 2.3)), 0, 2 * kPi);
+            Set(cr, kIce.Lighter(0.5), 0.75);
+            cairo_fill(cr);
+        }
+        Ring(cr, w, h, false, 10, kIce.Lighter(0.2), 0.9);
+    });
+    add("Images/Popups/PopupTutorialRadar/circle@2x", 256, 256, [](cairo_t* cr, int w, int h) {
+        cairo_new_path(cr);
+        cairo_arc(cr, w / 2.0, h / 2.0, w * 0.48, 0, 2 * kPi);
+        Set(cr, kGreen, 0.18);
+        cairo_fill(cr);
+        for (double r : {0.48, 0.32, 0.16}) {
+            cairo_new_path(cr);
+            cairo_arc(cr, w / 2.0, h / 2.0, w * r, 0, 2 * kPi);
+            cairo_set_line_width(cr, 4);
+            Set(cr, kGreen.Lighter(0.3), 0.9);
+            cairo_stroke(cr);
+        }
+    });
+    add("Images/Popups/PopupTutorialRadar/line@2x", 256, 256, [](cairo_t* cr, int w, int h) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, w / 2.0, h / 2.0);
+        cairo_arc(cr, w / 2.0, h / 2.0, w * 0.47, -kPi / 2, -kPi / 2 + 0.5);
+        cairo_close_path(cr);
+        Set(cr, kGreen.Lighter(0.5), 0.55);
+        cairo_fill(cr);
+    });
+    add("Images/Popups/PopupTutorialRadar/holeFrame@2x", 400, 160, [](cairo_t* cr, int w, int h) {
+        Ring(cr, w, h, false, 8, kGreen.Lighter(0.4), 0.95);
+    });
+    return e;
+}
+
+}  // namespace twinsight::studio
