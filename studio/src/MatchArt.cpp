@@ -163,7 +163,8 @@ void Speaker(cairo_t* cr, int w, int h, bool on) {
 
 std::vector<MatchArt::Entry> MatchArt::Entries() {
     std::vector<Entry> e;
-    auto add = [&](const std::string& path, int w, int h, std::function<void(cairo_t*, int, int)> fn) {
+    auto add = [&](const std::string& path, int w, int h,
+                   std::function<void(cairo_t*, int, int)> fn) {
         e.push_back({{path, w, h}, std::move(fn)});
     };
     add("Images/Game/Common/zoneCircleWhite@2x", 256, 256,
@@ -245,9 +246,8 @@ std::vector<MatchArt::Entry> MatchArt::Entries() {
         cairo_line_to(cr, w * 0.74, w * 0.64);
         cairo_stroke(cr);
     });
-    add("Images/Popups/PopupBeginLevel/meRing@2x", 128, 128, [](cairo_t* cr, int w, int h) {
-        Ring(cr, w, h, true, 8, kGold);
-    });
+    add("Images/Popups/PopupBeginLevel/meRing@2x", 128, 128,
+        [](cairo_t* cr, int w, int h) { Ring(cr, w, h, true, 8, kGold); });
     add("Images/Popups/PopupBeginLevel/loading@2x", 96, 96, [](cairo_t* cr, int w, int) {
         cairo_set_line_width(cr, w * 0.12);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -320,9 +320,8 @@ std::vector<MatchArt::Entry> MatchArt::Entries() {
         Set(cr, kGreen.Lighter(0.5), 0.55);
         cairo_fill(cr);
     });
-    add("Images/Popups/PopupTutorialRadar/holeFrame@2x", 400, 160, [](cairo_t* cr, int w, int h) {
-        Ring(cr, w, h, false, 8, kGreen.Lighter(0.4), 0.95);
-    });
+    add("Images/Popups/PopupTutorialRadar/holeFrame@2x", 400, 160,
+        [](cairo_t* cr, int w, int h) { Ring(cr, w, h, false, 8, kGreen.Lighter(0.4), 0.95); });
     return e;
 }
 

@@ -62,7 +62,8 @@ TEST_F(MatchScreenshotsTest, PlayScreenAndMatchPopups) {
     if (std::getenv("TS_NO_SCREENSHOTS")) GTEST_SKIP();
     PassGamesBefore(32);
     MatchStart::StartGame();
-    for (int i = 0; i < 30 * 60 && !PopupsManager::PopupShowed(PopupsManager::Type::PopupBeginLevel); ++i)
+    for (int i = 0;
+         i < 30 * 60 && !PopupsManager::PopupShowed(PopupsManager::Type::PopupBeginLevel); ++i)
         Frame();
     // The begin popup with its avatars in, counting down.
     for (int i = 0; i < 3000; ++i) {
@@ -102,15 +103,17 @@ TEST_F(MatchScreenshotsTest, PlayScreenAndMatchPopups) {
     App::Instance().GetMyGame()->statistics.miss_difference_count = 0;
     GameOpponent* me = App::Instance().FindOpponent(App::Instance().user->uuid);
     me->frozen = App::Instance().serverTime();
-    View* frozen = Show(PopupsManager::Type::PopupFrozenMe,
-                        {{"owner", App::Instance().gameOpponents.front()->uuid}, {"target", me->uuid}});
+    View* frozen =
+        Show(PopupsManager::Type::PopupFrozenMe,
+             {{"owner", App::Instance().gameOpponents.front()->uuid}, {"target", me->uuid}});
     Shoot("PopupFrozenMe", 10);
     Close(frozen);
     me->frozen = 0;
 
     // Play on to the first round's end and the match's end.
     PlayerSimulation player(PlayerSimulation::Policy::fast, 11);
-    for (int i = 0; i < 30 * 600 && !PopupsManager::PopupShowed(PopupsManager::Type::PopupEndLevel); ++i) {
+    for (int i = 0; i < 30 * 600 && !PopupsManager::PopupShowed(PopupsManager::Type::PopupEndLevel);
+         ++i) {
         player.Step(kFrame);
         Frame();
     }
