@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   fonts-comfortaa fonts-quicksand fonts-lobster fonts-noto-color-emoji fonts-dejavu-core
   # The cloud's shared store and the tests that run it behind a balancer.
-  postgresql libpq-dev haproxy
+  postgresql libpq-dev haproxy libboost-dev
   # The operator console's browser test: Debian's browser, driven from Node.
   chromium
 )

@@ -37,9 +37,12 @@ struct CloudServerOptions {
     // A PostgreSQL store shared with other processes ("postgresql://USER@HOST:PORT/DB")
     // instead of the SQLite file in storeDir; storeDir then keeps only storage files.
     std::string storeUrl;
-    int statementTimeoutMs = 5000;    // PostgreSQL: bounds every statement and lock wait
-    int storeConnections = 16;        // PostgreSQL: pooled reader connections
-    int workerThreads = 96;           // HTTP workers; each open event stream holds one
+    int statementTimeoutMs = 5000;  // PostgreSQL: bounds every statement and lock wait
+    int storeConnections = 16;      // PostgreSQL: pooled reader connections
+    // Threads that run requests (0: four per core). Connections and open event
+    // streams live on event loops, one thread per core, and hold none of them.
+    int workerThreads = 0;
+    size_t maxEventStreams = 100000;  // open event streams at once
     size_t maxBodyBytes = 1 << 20;    // database and function bodies
     size_t maxUploadBytes = 2 << 20;  // storage uploads
     int64_t tokenLifetimeSeconds = 3600;

@@ -15,6 +15,7 @@ nlohmann::json Visible(const nlohmann::json& value) {
 }  // namespace
 
 void EventListener::Push(std::string text) {
+    std::function<void()> wake;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (closed_) return;
@@ -25,14 +26,28 @@ void EventListener::Push(std::string text) {
         } else {
             queue_.push_back(std::move(text));
         }
+        wake = waker_;
     }
     ready_.notify_one();
+    if (wake) wake();
+}
+
+void EventListener::SetWaker(std::function<void()> waker) {
+    bool pending;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        waker_ = waker;
+        pending = closed_ || !queue_.empty();
+    }
+    // What came before the waker was set is not left waiting.
+    if (pending && waker) waker();
 }
 
 std::optional<std::string> EventListener::Take(double seconds) {
     std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait_for(lock, std::chrono::duration<double>(seconds),
-                    [&] { return closed_ || !queue_.empty(); });
+    if (seconds > 0)
+        ready_.wait_for(lock, std::chrono::duration<double>(seconds),
+                        [&] { return closed_ || !queue_.empty(); });
     if (queue_.empty()) {
         if (closed_) return std::nullopt;
         return std::string();
@@ -46,11 +61,14 @@ std::optional<std::string> EventListener::Take(double seconds) {
 }
 
 void EventListener::Close() {
+    std::function<void()> wake;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         closed_ = true;
+        wake = waker_;
     }
     ready_.notify_all();
+    if (wake) wake();
 }
 
 bool EventListener::Closed() const {

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,9 +14,9 @@
 namespace twinsight::cloud {
 
 // One open value listener: the node it watches and the event texts waiting
-// to be sent. Writers only append to its bounded queue; the HTTP worker that
-// serves the stream takes them. A listener whose queue overflows is closed
-// (the client reconnects and gets the whole value again), so a slow reader
+// to be sent. Writers only append to its bounded queue; the connection that
+// serves the stream is woken and takes them, holding no thread meanwhile. A listener whose queue
+// overflows is closed (the client reconnects and gets the whole value again), so a slow reader
 // never holds up a writer.
 class EventListener {
   public:
@@ -34,6 +35,11 @@ class EventListener {
     // Waits up to `seconds` for queued text. Returns all of it joined, "" on a
     // time-out, nullopt once the listener is closed and drained.
     std::optional<std::string> Take(double seconds);
+    // Take without waiting.
+    std::optional<std::string> TakeNow() { return Take(0); }
+    // Called (on the pushing thread, outside the listener's lock) whenever
+    // text is queued or the listener closes; it must only schedule work.
+    void SetWaker(std::function<void()> waker);
     void Close();
     bool Closed() const;
     bool Overflowed() const;
@@ -48,6 +54,7 @@ class EventListener {
     std::deque<std::string> queue_;
     bool closed_ = false;
     bool overflowed_ = false;
+    std::function<void()> waker_;
 };
 
 // Every open listener, and the translation of committed writes into the

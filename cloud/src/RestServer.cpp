@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "AccessRules.h"
+#include "AsyncHttpServer.h"
 #include "PushTopics.h"
 #include "platform/Clock.h"
 #include "platform/services/CloudPath.h"
@@ -16,13 +17,6 @@ namespace twinsight::cloud {
 namespace {
 
 thread_local std::chrono::steady_clock::time_point tRequestStart{};
-
-// The HTTP library listens with a backlog of 5, which drops connections when
-// many clients arrive at once; listening again on the bound socket widens it.
-class WideServer : public httplib::Server {
-  public:
-    void WidenBacklog() { ::listen(svr_sock_, 1024); }
-};
 
 void Error(httplib::Response& res, int status, const std::string& message) {
     res.status = status;
@@ -90,11 +84,7 @@ std::string RestServer::UserOf(const httplib::Request& req) const {
 }
 
 bool RestServer::Start(const std::string& host, int port, std::string* error) {
-    server_ = std::make_unique<WideServer>();
-    int threads = std::max(8, s_.options->workerThreads);
-    server_->new_task_queue = [threads] {
-        return new httplib::ThreadPool(static_cast<size_t>(threads));
-    };
+    server_ = std::make_unique<AsyncHttpServer>();
     server_->set_payload_max_length(std::max(s_.options->maxBodyBytes, s_.options->maxUploadBytes) +
                                     1);
     server_->set_keep_alive_max_count(100000);
@@ -149,30 +139,26 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
         s_.log->Write(req.method + " " + req.path + " " + std::to_string(res.status) + " " + took);
     });
     Route();
-    port_ = port == 0 ? server_->bind_to_any_port(host)
-                      : (server_->bind_to_port(host, port) ? port : -1);
+    AsyncHttpServer::Settings settings;
+    settings.handlerThreads = s_.options->workerThreads;
+    settings.keepAliveSeconds = 2;
+    settings.readTimeoutSeconds = 10;
+    // Whole requests are held before they are handled; bodies past the
+    // library's limit are refused from their head alone.
+    settings.maxRequestBytes = std::max(s_.options->maxBodyBytes, s_.options->maxUploadBytes) + 1;
+    port_ = server_->Serve(host, port, settings, error);
     if (port_ <= 0) {
         port_ = 0;
-        if (error) *error = "cannot listen on " + host + ":" + std::to_string(port);
         server_.reset();
         return false;
     }
-    static_cast<WideServer*>(server_.get())->WidenBacklog();
-    stopping_ = false;
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // stop() only interrupts a server whose accept loop has begun; a Stop that
-    // came earlier would leave the listening thread blocked for good.
-    for (int i = 0; i < 5000 && !server_->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
 void RestServer::Stop() {
     if (!server_) return;
-    stopping_ = true;
     s_.streams->CloseAll();
-    server_->stop();
-    if (thread_.joinable()) thread_.join();
+    server_->Shutdown();
     server_.reset();
     port_ = 0;
 }
@@ -450,34 +436,19 @@ void RestServer::CommitDbWrite(httplib::Response& res, const std::string& uid, T
 
 void RestServer::Stream(const std::string& instance, const TreePath& path, httplib::Response& res,
                         std::function<std::string(const std::string&)> transform) {
-    // Each stream holds an HTTP worker; keep some for ordinary requests.
-    size_t limit = static_cast<size_t>(std::max(4, s_.options->workerThreads - 8));
-    if (s_.streams->Count() >= limit) return Error(res, 500, "too many open event streams");
+    if (s_.streams->Count() >= s_.options->maxEventStreams)
+        return Error(res, 500, "too many open event streams");
     std::string why;
     auto listener = s_.writes->Listen(instance, path, s_.options->listenerQueueLimit, &why);
     if (!listener) return Error(res, 500, why);
+    res.status = 200;
     res.set_header("Cache-Control", "no-cache");
-    double keepAlive = s_.options->keepAliveSeconds;
+    res.set_header("Content-Type", "text/event-stream");
+    // The event loop carries the stream from here; no thread waits on it.
     EventStreams* streams = s_.streams;
-    std::atomic<bool>* stopping = &stopping_;
-    res.set_chunked_content_provider(
-        "text/event-stream",
-        [listener, keepAlive, stopping, transform](size_t, httplib::DataSink& sink) {
-            auto text = listener->Take(keepAlive);
-            if (!text || stopping->load()) {
-                if (listener->Overflowed()) {
-                    std::string cancel = "event: cancel\ndata: \"listener fell behind\"\n\n";
-                    sink.write(cancel.data(), cancel.size());
-                }
-                sink.done();
-                return true;
-            }
-            std::string out = transform && !text->empty() ? transform(*text) : *text;
-            if (out.empty()) out = EventStreams::KeepAliveText();
-            // A failed write means the listener has gone; the stream ends.
-            return sink.write(out.data(), out.size());
-        },
-        [streams, listener](bool) { streams->Remove(listener); });
+    AsyncHttpServer::HandOffStream(
+        listener, s_.options->keepAliveSeconds, [streams, listener] { streams->Remove(listener); },
+        std::move(transform));
 }
 
 void RestServer::HandleAuth(const httplib::Request& req, httplib::Response& res,

@@ -26,6 +26,8 @@ struct Response;
 
 namespace twinsight::cloud {
 
+class AsyncHttpServer;
+
 // Everything the HTTP routes reach.
 struct RestServices {
     const CloudServerOptions* options = nullptr;
@@ -94,10 +96,8 @@ class RestServer {
     void HandleIdentity(const httplib::Request& req, httplib::Response& res);
 
     RestServices s_;
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
+    std::unique_ptr<AsyncHttpServer> server_;
     int port_ = 0;
-    std::atomic<bool> stopping_{false};
 };
 
 }  // namespace twinsight::cloud

@@ -62,9 +62,12 @@ class StreamReader {
         });
     }
     ~StreamReader() {
-        stop_ = true;
+        Stop();
         thread_.join();
     }
+    // Asks the reader to end at its next event (a keep-alive at the latest),
+    // so that many readers end together rather than one after another.
+    void Stop() { stop_ = true; }
     // Waits (bounded) until the stream holds `needle`; true when it does.
     bool WaitFor(const std::string& needle) {
         return PollUntil([&] {

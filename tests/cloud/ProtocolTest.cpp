@@ -140,6 +140,32 @@ TEST_P(ProtocolTest, EventStreamSendsWholeValueThenRelativeChanges) {
     EXPECT_EQ(reader.Text().find("\"data\":2"), std::string::npos);
 }
 
+// Open streams live on the event loops: far more of them than request
+// threads, and every one hears the write while ordinary requests still pass.
+class FewThreadsTest : public ProtocolTest {
+  protected:
+    void Configure(CloudServerOptions& options) override { options.workerThreads = 2; }
+};
+
+TEST_P(FewThreadsTest, ListenersHoldNoRequestThread) {
+    Db("PUT", "/n", "0");
+    constexpr int kListeners = 150;
+    std::vector<std::unique_ptr<StreamReader>> readers;
+    for (int i = 0; i < kListeners; ++i)
+        readers.push_back(
+            std::make_unique<StreamReader>(server_->Port(), base_ + "/n.json", me_.token));
+    for (auto& r : readers) ASSERT_TRUE(r->WaitFor("\"data\":0}"));
+    EXPECT_EQ(Db("GET", "/n").json, 0);
+    ASSERT_EQ(Db("PUT", "/n", "1").status, 200);
+    int heard = 0;
+    for (auto& r : readers) heard += r->WaitFor("\"data\":1}") ? 1 : 0;
+    EXPECT_EQ(heard, kListeners);
+    for (auto& r : readers) r->Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, FewThreadsTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);
+
 TEST_P(ProtocolTest, VanishedAndSlowListenersNeverBlockWriters) {
     // Clients that open a stream and go away without reading.
     for (int i = 0; i < 5; ++i) {

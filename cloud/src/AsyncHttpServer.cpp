@@ -1,0 +1,529 @@
+#include "AsyncHttpServer.h"
+
+#include <boost/asio.hpp>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
+namespace twinsight::cloud {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// A request held whole in memory as the library's input, and its answer
+// gathered for the event loop to send.
+class BufferStream : public httplib::Stream {
+  public:
+    BufferStream(const std::string& in, std::string remoteIp, int remotePort, std::string localIp,
+                 int localPort, int fd)
+        : in_(in),
+          remoteIp_(std::move(remoteIp)),
+          localIp_(std::move(localIp)),
+          remotePort_(remotePort),
+          localPort_(localPort),
+          fd_(fd) {}
+    bool is_readable() const override { return pos_ < in_.size(); }
+    bool is_writable() const override { return true; }
+    ssize_t read(char* ptr, size_t size) override {
+        size_t n = std::min(size, in_.size() - pos_);
+        std::memcpy(ptr, in_.data() + pos_, n);
+        pos_ += n;
+        return static_cast<ssize_t>(n);
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+        out.append(ptr, size);
+        return static_cast<ssize_t>(size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        ip = remoteIp_;
+        port = remotePort_;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        ip = localIp_;
+        port = localPort_;
+    }
+    socket_t socket() const override { return fd_; }
+
+    std::string out;
+
+  private:
+    const std::string& in_;
+    size_t pos_ = 0;
+    std::string remoteIp_, localIp_;
+    int remotePort_, localPort_;
+    int fd_;
+};
+
+// The stream a route handed off while this handler thread ran it.
+struct StreamHandOff {
+    std::shared_ptr<EventListener> listener;
+    double keepAliveSeconds = 15;
+    std::function<void()> onEnd;
+    std::function<std::string(const std::string&)> transform;
+};
+thread_local StreamHandOff* tHandOff = nullptr;
+
+bool SameName(std::string_view a, const char* b) {
+    size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    return true;
+}
+
+std::string_view Trim(std::string_view v) {
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+    return v;
+}
+
+// Where one request ends in buf. Complete: *length bytes make the request;
+// *closeAfter when what follows cannot be trusted to start a next request
+// (its length was ambiguous or too large: the library answers the head alone
+// and the connection ends). Incomplete: more bytes are needed. Bad: the
+// connection is dropped.
+enum class Framing { Complete, Incomplete, Bad };
+
+Framing Frame(const std::string& buf, size_t maxBytes, size_t* length, bool* closeAfter,
+              bool* expectsContinue) {
+    size_t headEnd = buf.find("\r\n\r\n");
+    if (headEnd == std::string::npos)
+        return buf.size() > 64 * 1024 ? Framing::Bad : Framing::Incomplete;
+    size_t bodyStart = headEnd + 4;
+    std::string_view head(buf.data(), headEnd);
+    std::vector<std::string_view> lengths;
+    bool chunked = false;
+    *expectsContinue = false;
+    size_t pos = head.find("\r\n");
+    while (pos != std::string_view::npos && pos < head.size()) {
+        size_t next = head.find("\r\n", pos + 2);
+        std::string_view line =
+            head.substr(pos + 2, (next == std::string_view::npos ? head.size() : next) - pos - 2);
+        pos = next;
+        size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        std::string_view name = Trim(line.substr(0, colon));
+        std::string_view value = Trim(line.substr(colon + 1));
+        if (SameName(name, "content-length")) lengths.push_back(value);
+        if (SameName(name, "transfer-encoding") && value.find("chunked") != std::string_view::npos)
+            chunked = true;
+        if (SameName(name, "expect")) *expectsContinue = true;
+    }
+    *closeAfter = false;
+    if (chunked) {
+        // Walks the chunks to the last one (no trailers).
+        size_t at = bodyStart;
+        while (true) {
+            size_t lineEnd = buf.find("\r\n", at);
+            if (lineEnd == std::string::npos) return Framing::Incomplete;
+            unsigned long long size = std::strtoull(buf.c_str() + at, nullptr, 16);
+            if (size > maxBytes) {
+                *length = bodyStart;
+                *closeAfter = true;
+                return Framing::Complete;
+            }
+            at = lineEnd + 2;
+            if (size == 0) {
+                if (buf.size() < at + 2) return Framing::Incomplete;
+                *length = at + 2;
+                return Framing::Complete;
+            }
+            if (buf.size() < at + size + 2) return Framing::Incomplete;
+            at += size + 2;
+        }
+    }
+    if (lengths.empty()) {
+        *length = bodyStart;
+        return Framing::Complete;
+    }
+    for (const auto& l : lengths)
+        if (l != lengths.front()) {
+            *length = bodyStart;
+            *closeAfter = true;
+            return Framing::Complete;
+        }
+    char* end = nullptr;
+    std::string text(lengths.front());
+    unsigned long long size = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || size > maxBytes) {
+        *length = bodyStart;
+        *closeAfter = true;
+        return Framing::Complete;
+    }
+    if (buf.size() < bodyStart + size) return Framing::Incomplete;
+    *length = bodyStart + size;
+    return Framing::Complete;
+}
+
+std::string Chunk(const std::string& data) {
+    char size[20];
+    std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+    return size + data + "\r\n";
+}
+
+}  // namespace
+
+struct AsyncHttpServer::Loops {
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+    tcp::acceptor acceptor{io};
+    std::unique_ptr<asio::thread_pool> handlers;
+};
+
+// One client connection on the event loop: reads requests until each is
+// whole, sends the answers in order, and, once a route handed it an event
+// stream, writes that stream's events.
+class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connection> {
+  public:
+    Connection(AsyncHttpServer& server, tcp::socket socket)
+        : server_(server),
+          socket_(std::move(socket)),
+          strand_(asio::make_strand(server.loops_->io)),
+          timer_(strand_) {
+        boost::system::error_code ec;
+        socket_.set_option(tcp::no_delay(true), ec);
+        auto remote = socket_.remote_endpoint(ec);
+        remoteIp_ = remote.address().to_string(ec);
+        remotePort_ = remote.port();
+        auto local = socket_.local_endpoint(ec);
+        localIp_ = local.address().to_string(ec);
+        localPort_ = local.port();
+    }
+
+    void Start() {
+        asio::dispatch(strand_, [self = shared_from_this()] {
+            self->ArmTimer(self->server_.settings_.keepAliveSeconds);
+            self->Read();
+        });
+    }
+
+    // From any thread.
+    void Close() {
+        asio::post(strand_, [self = shared_from_this()] { self->End(); });
+    }
+
+    // The answer of a handler thread, back on the loop.
+    void Answered(std::string out, bool close, std::unique_ptr<StreamHandOff> stream) {
+        asio::post(strand_, [self = shared_from_this(), out = std::move(out), close,
+                             stream = std::move(stream)]() mutable {
+            self->busy_ = false;
+            if (self->ended_) {
+                if (stream && stream->onEnd) stream->onEnd();
+                return;
+            }
+            if (stream) return self->BeginStream(std::move(out), std::move(stream));
+            if (close) {
+                self->closeAfterSend_ = true;
+                self->Send(std::move(out));
+                return;
+            }
+            self->Send(std::move(out));
+            self->ArmTimer(self->server_.settings_.keepAliveSeconds);
+            self->TryRequest();
+        });
+    }
+
+  private:
+    void Read() {
+        if (ended_ || reading_) return;
+        reading_ = true;
+        // A stream only listens for the client going away: a few bytes will do.
+        size_t room = listener_ ? 16 : 16 * 1024;
+        readBuffer_.resize(room);
+        socket_.async_read_some(
+            asio::buffer(readBuffer_),
+            asio::bind_executor(
+                strand_, [self = shared_from_this()](boost::system::error_code ec, size_t n) {
+                    self->reading_ = false;
+                    if (ec) return self->End();
+                    if (self->listener_) return self->Read();  // bytes after a stream: ignored
+                    self->in_.append(self->readBuffer_.data(), n);
+                    self->TryRequest();
+                    self->Read();
+                }));
+    }
+
+    void TryRequest() {
+        if (busy_ || ended_ || listener_ || closeAfterSend_ || in_.empty()) return;
+        size_t length = 0;
+        bool closeAfter = false, expectsContinue = false;
+        Framing framing =
+            Frame(in_, server_.settings_.maxRequestBytes, &length, &closeAfter, &expectsContinue);
+        if (framing == Framing::Bad) return End();
+        if (framing == Framing::Incomplete) {
+            ArmTimer(server_.settings_.readTimeoutSeconds);
+            // The client waits for this before it sends a large body.
+            if (expectsContinue && !continued_) {
+                continued_ = true;
+                Send("HTTP/1.1 100 Continue\r\n\r\n");
+            }
+            return;
+        }
+        std::string request = in_.substr(0, length);
+        in_.erase(0, length);
+        if (continued_) {
+            // Already said; the library would say it again.
+            size_t at = request.find("\r\nExpect:");
+            if (at == std::string::npos) at = request.find("\r\nexpect:");
+            if (at != std::string::npos) request.replace(at + 2, 6, "X-Expc");
+            continued_ = false;
+        }
+        busy_ = true;
+        timer_.cancel();
+        if (closeAfter) in_.clear();
+        server_.Handle(shared_from_this(), std::move(request), closeAfter);
+    }
+
+    void Send(std::string bytes) {
+        outbox_.push_back(std::move(bytes));
+        if (!writing_) WriteNext();
+    }
+
+    void WriteNext() {
+        if (outbox_.empty() || ended_) {
+            writing_ = false;
+            if (closeAfterSend_ && outbox_.empty()) End();
+            if (listener_ && !ended_) Flush();
+            return;
+        }
+        writing_ = true;
+        asio::async_write(socket_, asio::buffer(outbox_.front()),
+                          asio::bind_executor(strand_, [self = shared_from_this()](
+                                                           boost::system::error_code ec, size_t) {
+                              self->outbox_.pop_front();
+                              if (ec) return self->End();
+                              self->WriteNext();
+                          }));
+    }
+
+    void ArmTimer(double seconds) {
+        timer_.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(seconds)));
+        timer_.async_wait(
+            asio::bind_executor(strand_, [self = shared_from_this()](boost::system::error_code ec) {
+                if (ec || self->ended_) return;
+                if (self->listener_) {
+                    // Idle: a keep-alive shows the client the stream is still there.
+                    if (!self->writing_) self->Send(Chunk(EventStreams::KeepAliveText()));
+                    self->ArmTimer(self->keepAlive_);
+                    return;
+                }
+                if (!self->busy_) self->End();
+            }));
+    }
+
+    void BeginStream(std::string head, std::unique_ptr<StreamHandOff> stream) {
+        // The library wrote the answer's head with an empty body; the events
+        // follow as chunks instead.
+        const std::string empty = "Content-Length: 0\r\n";
+        const std::string chunked = "Transfer-Encoding: chunked\r\n";
+        size_t at = head.find(empty);
+        if (at != std::string::npos)
+            head.replace(at, empty.size(), chunked);
+        else if (head.size() >= 2)
+            head.insert(head.size() - 2, chunked);
+        listener_ = std::move(stream->listener);
+        keepAlive_ = stream->keepAliveSeconds > 0 ? stream->keepAliveSeconds : 15;
+        onEnd_ = std::move(stream->onEnd);
+        transform_ = std::move(stream->transform);
+        in_.clear();
+        in_.shrink_to_fit();
+        Send(std::move(head));
+        std::weak_ptr<Connection> weak = weak_from_this();
+        listener_->SetWaker([weak] {
+            if (auto self = weak.lock())
+                asio::post(self->strand_, [self] {
+                    if (!self->writing_) self->Flush();
+                });
+        });
+        ArmTimer(keepAlive_);
+        Read();
+    }
+
+    // Sends what the listener has queued, or ends the stream when it closed.
+    void Flush() {
+        if (ended_ || writing_ || streamDone_) return;
+        auto text = listener_->TakeNow();
+        if (!text) {
+            streamDone_ = true;
+            std::string last;
+            if (listener_->Overflowed())
+                last = Chunk("event: cancel\ndata: \"listener fell behind\"\n\n");
+            last += "0\r\n\r\n";
+            closeAfterSend_ = true;
+            Send(std::move(last));
+            return;
+        }
+        if (text->empty()) return;
+        std::string out = transform_ ? transform_(*text) : std::move(*text);
+        if (out.empty()) out = EventStreams::KeepAliveText();
+        ArmTimer(keepAlive_);
+        Send(Chunk(out));
+    }
+
+    void End() {
+        if (ended_) return;
+        ended_ = true;
+        boost::system::error_code ec;
+        timer_.cancel();
+        socket_.shutdown(tcp::socket::shutdown_both, ec);
+        socket_.close(ec);
+        if (listener_) listener_->SetWaker({});
+        if (onEnd_) {
+            auto onEnd = std::move(onEnd_);
+            onEnd();
+        }
+        server_.Forget(shared_from_this());
+    }
+
+    friend class AsyncHttpServer;
+
+    AsyncHttpServer& server_;
+    tcp::socket socket_;
+    asio::strand<asio::io_context::executor_type> strand_;
+    asio::steady_timer timer_;
+    std::string remoteIp_, localIp_;
+    int remotePort_ = 0, localPort_ = 0;
+    std::string in_;
+    std::vector<char> readBuffer_;
+    std::deque<std::string> outbox_;
+    bool reading_ = false, writing_ = false, busy_ = false, ended_ = false;
+    bool closeAfterSend_ = false, continued_ = false, streamDone_ = false;
+    std::shared_ptr<EventListener> listener_;
+    double keepAlive_ = 15;
+    std::function<void()> onEnd_;
+    std::function<std::string(const std::string&)> transform_;
+};
+
+AsyncHttpServer::AsyncHttpServer() = default;
+
+AsyncHttpServer::~AsyncHttpServer() {
+    Shutdown();
+}
+
+void AsyncHttpServer::HandOffStream(std::shared_ptr<EventListener> listener,
+                                    double keepAliveSeconds, std::function<void()> onEnd,
+                                    std::function<std::string(const std::string&)> transform) {
+    if (!tHandOff) {
+        // Not under this transport: nothing will serve the stream.
+        listener->Close();
+        if (onEnd) onEnd();
+        return;
+    }
+    tHandOff->listener = std::move(listener);
+    tHandOff->keepAliveSeconds = keepAliveSeconds;
+    tHandOff->onEnd = std::move(onEnd);
+    tHandOff->transform = std::move(transform);
+}
+
+int AsyncHttpServer::Serve(const std::string& host, int port, const Settings& settings,
+                           std::string* error) {
+    Shutdown();
+    settings_ = settings;
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    int events = settings.eventThreads > 0 ? settings.eventThreads : static_cast<int>(cores);
+    int handlers =
+        settings.handlerThreads > 0 ? settings.handlerThreads : static_cast<int>(4 * cores);
+    loops_ = std::make_unique<Loops>();
+    boost::system::error_code ec;
+    auto address = asio::ip::make_address(host, ec);
+    if (!ec) {
+        tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+        loops_->acceptor.open(endpoint.protocol(), ec);
+        if (!ec) loops_->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+        if (!ec) loops_->acceptor.bind(endpoint, ec);
+        if (!ec) loops_->acceptor.listen(1024, ec);
+    }
+    if (ec) {
+        if (error)
+            *error = "cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message();
+        loops_.reset();
+        return 0;
+    }
+    int bound = loops_->acceptor.local_endpoint(ec).port();
+    // The library writes answers that come from a content provider only while
+    // it believes itself listening, which it tells by this socket.
+    svr_sock_ = loops_->acceptor.native_handle();
+    loops_->handlers = std::make_unique<asio::thread_pool>(static_cast<size_t>(handlers));
+    stopping_ = false;
+    Accept();
+    for (int i = 0; i < events; ++i) eventThreads_.emplace_back([this] { loops_->io.run(); });
+    return bound;
+}
+
+void AsyncHttpServer::Accept() {
+    loops_->acceptor.async_accept(
+        asio::make_strand(loops_->io), [this](boost::system::error_code ec, tcp::socket socket) {
+            if (stopping_) return;
+            if (!ec) {
+                auto connection = std::make_shared<Connection>(*this, std::move(socket));
+                {
+                    std::lock_guard<std::mutex> lock(connectionsMutex_);
+                    connections_.insert(connection);
+                }
+                connection->Start();
+            }
+            Accept();
+        });
+}
+
+void AsyncHttpServer::Handle(std::shared_ptr<Connection> connection, std::string request,
+                             bool closeAfter) {
+    asio::post(*loops_->handlers, [this, connection, request = std::move(request), closeAfter] {
+        BufferStream stream(request, connection->remoteIp_, connection->remotePort_,
+                            connection->localIp_, connection->localPort_,
+                            static_cast<int>(connection->socket_.native_handle()));
+        auto handOff = std::make_unique<StreamHandOff>();
+        tHandOff = handOff.get();
+        bool closed = false;
+        bool keep = process_request(stream, closeAfter, closed, nullptr);
+        tHandOff = nullptr;
+        if (!handOff->listener) handOff.reset();
+        connection->Answered(std::move(stream.out), closeAfter || closed || !keep,
+                             std::move(handOff));
+    });
+}
+
+void AsyncHttpServer::Forget(const std::shared_ptr<Connection>& connection) {
+    std::lock_guard<std::mutex> lock(connectionsMutex_);
+    connections_.erase(connection);
+}
+
+size_t AsyncHttpServer::Connections() const {
+    std::lock_guard<std::mutex> lock(connectionsMutex_);
+    return connections_.size();
+}
+
+void AsyncHttpServer::Shutdown() {
+    if (!loops_) return;
+    stopping_ = true;
+    svr_sock_ = INVALID_SOCKET;
+    asio::post(loops_->io, [this] {
+        boost::system::error_code ignored;
+        loops_->acceptor.close(ignored);
+    });
+    std::set<std::shared_ptr<Connection>> open;
+    {
+        std::lock_guard<std::mutex> lock(connectionsMutex_);
+        open = connections_;
+    }
+    for (const auto& c : open) c->Close();
+    // Requests under way finish (their answers go nowhere), then the loops end.
+    loops_->handlers->join();
+    loops_->work.reset();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Connections() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    loops_->io.stop();
+    for (auto& t : eventThreads_) t.join();
+    eventThreads_.clear();
+    {
+        std::lock_guard<std::mutex> lock(connectionsMutex_);
+        connections_.clear();
+    }
+    loops_.reset();
+}
+
+}  // namespace twinsight::cloud

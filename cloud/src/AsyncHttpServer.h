@@ -1,0 +1,75 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "EventStreams.h"
+
+namespace twinsight::cloud {
+
+// The cloud's HTTP transport: sockets live on Boost.Asio event loops (one
+// thread per core), so an open connection costs memory, not a thread. A
+// request is read there until it is whole, then handed to a small pool of
+// handler threads that run the routes and answer through the HTTP library's
+// own request parser and response writer (so framing, headers and error
+// answers stay exactly as the library makes them). An event stream is handed
+// back to the event loop after its first answer: the loop writes each event
+// as a chunk when its listener wakes it, and keep-alives while idle.
+class AsyncHttpServer : public httplib::Server {
+  public:
+    struct Settings {
+        int eventThreads = 0;    // 0: one per core
+        int handlerThreads = 0;  // 0: four per core (handlers wait on commits)
+        double keepAliveSeconds = 2;
+        double readTimeoutSeconds = 10;
+        size_t maxRequestBytes = 4 << 20;
+    };
+
+    AsyncHttpServer();
+    ~AsyncHttpServer() override;
+
+    // Binds host:port (0: a random port) and starts the loops; the bound
+    // port, or 0 with *error.
+    int Serve(const std::string& host, int port, const Settings& settings, std::string* error);
+    // Closes every connection and joins the threads. Idempotent.
+    void Shutdown();
+
+    // Called from a route while it answers a GET: after the answer's head,
+    // the connection carries this listener's events (keep-alives every
+    // keepAliveSeconds while idle) until it closes or the client goes;
+    // onEnd runs once then. transform, when given, rewrites each batch of
+    // event text before it is sent (an empty result sends a keep-alive).
+    static void HandOffStream(std::shared_ptr<EventListener> listener, double keepAliveSeconds,
+                              std::function<void()> onEnd,
+                              std::function<std::string(const std::string&)> transform = {});
+
+    // Connections now open (event streams among them).
+    size_t Connections() const;
+
+  private:
+    class Connection;
+    struct Loops;
+    friend class Connection;
+
+    void Accept();
+    // Runs one whole request through the library on a handler thread.
+    void Handle(std::shared_ptr<Connection> connection, std::string request, bool closeAfter);
+    void Forget(const std::shared_ptr<Connection>& connection);
+
+    std::unique_ptr<Loops> loops_;
+    Settings settings_;
+    std::vector<std::thread> eventThreads_;
+    mutable std::mutex connectionsMutex_;
+    std::set<std::shared_ptr<Connection>> connections_;
+    std::atomic<bool> stopping_{false};
+};
+
+}  // namespace twinsight::cloud
