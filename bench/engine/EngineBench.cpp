@@ -6,14 +6,13 @@
 // then the same with one popup open over it (its dimmed backdrop and a
 // shadowed rounded panel with a gradient title, texts and two buttons).
 // Each frame-timing benchmark reports the median frame time (median_ms) and
-// the heap allocations per frame once the scene has settled (operator new
-// is replaced below to count them).
+// the heap allocations per frame once the scene has settled (counted by a
+// replaced operator new, support/CountingNew.h).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,26 +33,7 @@
 #include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
 #include "platform/render/GameWindow.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// GCC cannot see that these replace the global pair together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "support/CountingNew.h"
 
 namespace twinsight {
 namespace {
@@ -233,7 +213,7 @@ void Measure(benchmark::State& state, bool popup, Frame frame) {
     Scene scene(popup);
     std::vector<double> times;
     times.reserve(1 << 16);
-    const long before = g_allocations.load();
+    const long before = testing::AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -243,7 +223,7 @@ void Measure(benchmark::State& state, bool popup, Frame frame) {
         if (times.size() < times.capacity()) times.push_back(took.count());
         ++frames;
     }
-    const long allocations = g_allocations.load() - before;
+    const long allocations = testing::AllocationCount() - before;
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;

@@ -1,6 +1,6 @@
 #include "platform/engine/RichText.h"
 
-#include <cstdlib>
+#include <charconv>
 
 namespace twinsight {
 
@@ -16,86 +16,77 @@ std::optional<Color> NamedColor(std::string_view name) {
     return Color::FromHex(name.size() > 0 && name[0] == '#' ? name : std::string_view{});
 }
 
-enum class Kind { Color, Bold, Size };
-struct Open {
-    Kind kind;
-    std::optional<Color> color;
-    int size;
-};
 }  // namespace
+
+bool RichText::Reader::Apply(size_t i, size_t& end, bool commit) {
+    const size_t close = s_.find('>', i);
+    if (close == std::string_view::npos) return false;
+    const std::string_view tag = s_.substr(i + 1, close - i - 1);
+    end = close + 1;
+    if (tag == "/b" || tag == "/color" || tag == "/size") {
+        const Kind k = tag == "/b" ? Kind::Bold : (tag == "/color" ? Kind::Color : Kind::Size);
+        if (depth_ == 0 || stack_[depth_ - 1].kind != k) return false;
+        if (commit) --depth_;
+        return true;
+    }
+    if (depth_ == kMaxDepth) return false;
+    Open open{Kind::Bold, std::nullopt, 0};
+    if (tag == "b") {
+        // bold as it is
+    } else if (tag.rfind("color=", 0) == 0) {
+        std::string_view value = tag.substr(6);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        open = {Kind::Color, NamedColor(value), 0};
+        if (!open.color) return false;
+    } else if (tag.rfind("size=", 0) == 0) {
+        const std::string_view value = tag.substr(5);
+        int n = 0;
+        const auto [at, status] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (value.empty() || status != std::errc() || at != value.data() + value.size() || n <= 0 ||
+            n >= 1000)
+            return false;
+        open = {Kind::Size, std::nullopt, n};
+    } else {
+        return false;
+    }
+    if (commit) stack_[depth_++] = open;
+    return true;
+}
+
+bool RichText::Reader::Next(std::string_view& text, Run& style) {
+    size_t end = 0;
+    // Tags that take effect before the next stretch.
+    while (pos_ < s_.size() && s_[pos_] == '<' && Apply(pos_, end, true)) pos_ = end;
+    if (pos_ >= s_.size()) return false;
+    style = Run{};
+    for (int d = 0; d < depth_; ++d) {
+        if (stack_[d].kind == Kind::Color) style.color = stack_[d].color;
+        if (stack_[d].kind == Kind::Bold) style.bold = true;
+        if (stack_[d].kind == Kind::Size) style.size = stack_[d].size;
+    }
+    // The stretch runs to the next tag that takes effect; others are text.
+    size_t i = pos_ + 1;
+    while (i < s_.size() && !(s_[i] == '<' && Apply(i, end, false))) ++i;
+    text = s_.substr(pos_, i - pos_);
+    pos_ = i;
+    return true;
+}
 
 std::vector<RichText::Run> RichText::Parse(std::string_view s) {
     std::vector<Run> runs;
-    std::vector<Open> stack;
-    std::string current;
-    auto style = [&stack]() {
-        Run r;
-        for (const auto& o : stack) {
-            if (o.kind == Kind::Color) r.color = o.color;
-            if (o.kind == Kind::Bold) r.bold = true;
-            if (o.kind == Kind::Size) r.size = o.size;
+    Reader reader(s);
+    std::string_view text;
+    Run style;
+    while (reader.Next(text, style)) {
+        if (!runs.empty() && runs.back().color == style.color && runs.back().bold == style.bold &&
+            runs.back().size == style.size) {
+            runs.back().text += text;
+        } else {
+            style.text = std::string(text);
+            runs.push_back(std::move(style));
         }
-        return r;
-    };
-    auto flush = [&]() {
-        if (current.empty()) return;
-        Run r = style();
-        r.text = std::move(current);
-        current.clear();
-        if (!runs.empty() && runs.back().color == r.color && runs.back().bold == r.bold &&
-            runs.back().size == r.size)
-            runs.back().text += r.text;
-        else
-            runs.push_back(std::move(r));
-    };
-    size_t i = 0;
-    while (i < s.size()) {
-        if (s[i] == '<') {
-            const size_t close = s.find('>', i);
-            if (close != std::string_view::npos) {
-                const std::string_view tag = s.substr(i + 1, close - i - 1);
-                bool handled = false;
-                if (tag == "b") {
-                    flush();
-                    stack.push_back({Kind::Bold, std::nullopt, 0});
-                    handled = true;
-                } else if (tag.rfind("color=", 0) == 0) {
-                    std::string_view value = tag.substr(6);
-                    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-                        value = value.substr(1, value.size() - 2);
-                    if (auto c = NamedColor(value)) {
-                        flush();
-                        stack.push_back({Kind::Color, c, 0});
-                        handled = true;
-                    }
-                } else if (tag.rfind("size=", 0) == 0) {
-                    const std::string value(tag.substr(5));
-                    char* end = nullptr;
-                    const long n = std::strtol(value.c_str(), &end, 10);
-                    if (!value.empty() && end && *end == '\0' && n > 0 && n < 1000) {
-                        flush();
-                        stack.push_back({Kind::Size, std::nullopt, static_cast<int>(n)});
-                        handled = true;
-                    }
-                } else if (tag == "/b" || tag == "/color" || tag == "/size") {
-                    const Kind k =
-                        tag == "/b" ? Kind::Bold : (tag == "/color" ? Kind::Color : Kind::Size);
-                    if (!stack.empty() && stack.back().kind == k) {
-                        flush();
-                        stack.pop_back();
-                        handled = true;
-                    }
-                }
-                if (handled) {
-                    i = close + 1;
-                    continue;
-                }
-            }
-        }
-        current += s[i];
-        ++i;
     }
-    flush();
     return runs;
 }
 

@@ -25,6 +25,33 @@ struct RichText {
     static std::vector<Run> Parse(std::string_view markup);
     // The text without tags.
     static std::string Strip(std::string_view markup);
+
+    // Walks the markup without allocating: each call to Next gives the next
+    // stretch of text between two tags that take effect, with its style
+    // (Parse joins neighbouring stretches of one style). Tags nested deeper
+    // than kMaxDepth stay in the text.
+    class Reader {
+      public:
+        static constexpr int kMaxDepth = 32;
+        explicit Reader(std::string_view markup) : s_(markup) {}
+        // False at the end. `text` points into the markup.
+        bool Next(std::string_view& text, Run& style);
+
+      private:
+        enum class Kind { Color, Bold, Size };
+        struct Open {
+            Kind kind;
+            std::optional<Color> color;
+            int size;
+        };
+        // Whether the tag at `i` (a '<') takes effect, with `end` past its
+        // '>'; with `commit` it is applied.
+        bool Apply(size_t i, size_t& end, bool commit);
+        std::string_view s_;
+        size_t pos_ = 0;
+        Open stack_[kMaxDepth];
+        int depth_ = 0;
+    };
 };
 
 }  // namespace twinsight

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
@@ -20,9 +21,11 @@ class Text : public Component {
     std::string TypeName() const override { return "Text"; }
 
     const std::string& GetText() const { return text_; }
-    void SetText(std::string text) {
+    // Copied into the text's own room, so a text that changes every frame
+    // allocates nothing once that room is large enough.
+    void SetText(std::string_view text) {
         if (text != text_) {
-            text_ = std::move(text);
+            text_.assign(text);
             ++revision_;
         }
     }

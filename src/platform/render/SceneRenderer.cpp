@@ -332,9 +332,28 @@ void SceneRenderer::RoundedRect(const Affine& m, Vec2 lo, Vec2 hi, float radius,
 }
 
 void SceneRenderer::Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, const Color& c,
-                         float u0, float v0, float u1, float v1) {
+                         const SDL_Rect* src) {
     const SDL_Color col = ToSdl(c);
-    if (tex && Upright(m) && u0 == 0 && v0 == 0 && u1 == 1 && v1 == 1) {
+    if (tex && Upright(m) && src) {
+        // Part of a texture (a text block): copied as it is.
+        const SDL_FPoint a = ToPixel(m, {lo.x, hi.y}), b = ToPixel(m, {hi.x, lo.y});
+        const SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                            std::fabs(b.y - a.y)};
+        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex, col.a);
+        SDL_RenderCopyF(renderer_, tex, src, &dst);
+        return;
+    }
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (tex && src) {
+        int tw = 1, th = 1;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        u0 = static_cast<float>(src->x) / tw;
+        v0 = static_cast<float>(src->y) / th;
+        u1 = static_cast<float>(src->x + src->w) / tw;
+        v1 = static_cast<float>(src->y + src->h) / th;
+    }
+    if (tex && Upright(m)) {
         // Unrotated: the renderer's copy path is much faster than triangles,
         // above all in software.
         const SDL_FPoint a = ToPixel(m, {lo.x, hi.y}), b = ToPixel(m, {hi.x, lo.y});
@@ -482,7 +501,8 @@ void SceneRenderer::DrawText(const View& view, const Text& text, const Affine& m
     float y1 = hi.y;
     if (text.valign == Text::VAlign::Middle) y1 = (lo.y + hi.y + h) / 2;
     if (text.valign == Text::VAlign::Bottom) y1 = lo.y + h;
-    Quad(b.texture, m, {x0, y1 - h}, {x0 + w, y1}, Color{1, 1, 1, alpha_});
+    const SDL_Rect used{0, 0, b.width, b.height};
+    Quad(b.texture, m, {x0, y1 - h}, {x0 + w, y1}, Color{1, 1, 1, alpha_}, &used);
 }
 
 void SceneRenderer::DrawParticles(const ParticleEmitter& e) {

@@ -78,8 +78,9 @@ class SceneRenderer {
     template <class Shade>
     void RoundedFan(const Affine& m, Vec2 lo, Vec2 hi, float radius, Shade shade);
     void EllipseFan(const Affine& m, Vec2 lo, Vec2 hi, SDL_Color color);
-    void Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, const Color& c, float u0 = 0,
-              float v0 = 0, float u1 = 1, float v1 = 1);
+    // A texture (or the part `src` of it) over a local rectangle.
+    void Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, const Color& c,
+              const SDL_Rect* src = nullptr);
     // An upright rounded panel, seamless (see PanelCache).
     void RoundedRect(const Affine& m, Vec2 lo, Vec2 hi, float radius, const Color& color);
     // An upright local rectangle on screen, on whole pixels.

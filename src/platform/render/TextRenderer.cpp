@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "platform/engine/RichText.h"
 #include "platform/engine/Text.h"
@@ -13,43 +12,66 @@
 namespace twinsight {
 
 namespace {
-struct Piece {
-    std::string text;
-    TTF_Font* font;
-    TTF_Font* outlineFont;
-    SDL_Color color;
-    int width;
-};
-struct Line {
-    std::vector<Piece> pieces;
-    int width = 0;
-    int height = 0;
-};
-SDL_Color ToSdl(const Color& c) {
-    return {c.R8(), c.G8(), c.B8(), c.A8()};
+// The next code point of UTF-8 text at `i` (moved past it); a broken byte
+// reads as U+FFFD.
+std::uint32_t NextCodePoint(std::string_view s, size_t& i) {
+    const auto byte = [&s](size_t at) { return static_cast<unsigned char>(s[at]); };
+    const unsigned char c = byte(i);
+    int extra = c < 0x80           ? 0
+                : (c >> 5) == 0x6  ? 1
+                : (c >> 4) == 0xE  ? 2
+                : (c >> 3) == 0x1E ? 3
+                                   : -1;
+    if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
+        ++i;
+        return extra == 0 ? c : 0xFFFD;
+    }
+    std::uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            i += k;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    i += extra + 1;
+    return cp;
 }
 
-// Splits a run into words, spaces and newlines, keeping each.
-std::vector<std::string> Tokens(const std::string& s) {
-    std::vector<std::string> out;
-    std::string cur;
-    for (char c : s) {
-        if (c == '\n' || c == ' ') {
-            if (!cur.empty()) out.push_back(cur);
-            cur.clear();
-            out.emplace_back(1, c);
-        } else {
-            cur += c;
+// Lays white glyph coverage, tinted `c`, over the ARGB surface at (x, y).
+void BlendGlyph(const SDL_Surface* glyph, SDL_Surface* dst, int x, int y, const Color& c) {
+    const int r = c.R8(), g = c.G8(), b = c.B8(), alpha = c.A8();
+    for (int gy = 0; gy < glyph->h; ++gy) {
+        const int dy = y + gy;
+        if (dy < 0 || dy >= dst->h) continue;
+        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyph->pixels) +
+                                                          gy * glyph->pitch);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
+        for (int gx = 0; gx < glyph->w; ++gx) {
+            const int dx = x + gx;
+            const int cover = static_cast<int>(src[gx] >> 24);
+            if (cover == 0 || dx < 0 || dx >= dst->w) continue;
+            const int a = cover * alpha / 255;
+            const Uint32 d = row[dx];
+            const int da = static_cast<int>(d >> 24);
+            // "Over" for straight (not premultiplied) colours.
+            const int keep = da * (255 - a) / 255;
+            const int out = a + keep;
+            if (out == 0) continue;
+            const auto mix = [&](int s, int shift) {
+                return (s * a + static_cast<int>((d >> shift) & 0xFF) * keep) / out;
+            };
+            row[dx] = (static_cast<Uint32>(out) << 24) | (static_cast<Uint32>(mix(r, 16)) << 16) |
+                      (static_cast<Uint32>(mix(g, 8)) << 8) | static_cast<Uint32>(mix(b, 0));
         }
     }
-    if (!cur.empty()) out.push_back(cur);
-    return out;
 }
 }  // namespace
 
 TextRenderer::~TextRenderer() {
     for (auto& [t, e] : cache_)
         if (e.block.texture) SDL_DestroyTexture(e.block.texture);
+    if (scratch_) SDL_FreeSurface(scratch_);
 }
 
 TextRenderer::Block TextRenderer::Render(const Text& text, float pixelsPerUnit, int boxWidth) {
@@ -66,8 +88,7 @@ TextRenderer::Block TextRenderer::Render(const Text& text, float pixelsPerUnit, 
                       e.align == static_cast<int>(text.align) && e.wrap == text.wrap &&
                       e.rich == text.richText && e.outline == outline;
     if (same) return e.block;
-    if (e.block.texture) SDL_DestroyTexture(e.block.texture);
-    e.block = Build(text, pixelSize, boxWidth, outline);
+    // Assigned into the strings' own room: no allocation once they are long enough.
     e.revision = text.Revision();
     e.text = text.GetText();
     e.font = text.font;
@@ -78,104 +99,152 @@ TextRenderer::Block TextRenderer::Render(const Text& text, float pixelsPerUnit, 
     e.wrap = text.wrap;
     e.rich = text.richText;
     e.outline = outline;
-    return e.block;
+    if (!Build(text, e)) e.block.width = e.block.height = 0;
+    return e.block.width > 0 ? e.block : Block{};
 }
 
-TextRenderer::Block TextRenderer::Build(const Text& text, int pixelSize, int boxWidth,
-                                        int outline) {
-    if (text.GetText().empty()) return {};
-    std::vector<RichText::Run> runs;
-    if (text.richText)
-        runs = RichText::Parse(text.GetText());
-    else
-        runs.push_back({text.GetText(), std::nullopt, false, 0});
-
-    std::vector<Line> lines(1);
-    const float unit = static_cast<float>(pixelSize) / std::max(1.0f, text.fontSize);
-    for (const auto& run : runs) {
-        const int size =
-            run.size > 0 ? std::max(1, static_cast<int>(std::lround(run.size * unit))) : pixelSize;
-        TTF_Font* font = fonts_.Get(text.font, size, run.bold, 0);
-        if (!font) continue;
-        TTF_Font* outlineFont =
-            outline > 0 ? fonts_.Get(text.font, size, run.bold, outline) : nullptr;
-        const SDL_Color color = ToSdl(
-            run.color ? Color{run.color->r, run.color->g, run.color->b, text.color.a} : text.color);
-        for (const auto& token : Tokens(run.text)) {
-            if (token == "\n") {
-                lines.back().height = std::max(lines.back().height, TTF_FontLineSkip(font));
-                lines.emplace_back();
-                continue;
-            }
-            int w = 0, h = 0;
-            TTF_SizeUTF8(font, token.c_str(), &w, &h);
-            Line& line = lines.back();
-            if (text.wrap && boxWidth > 0 && line.width > 0 && line.width + w > boxWidth &&
-                token != " ") {
-                // Spaces at the end of a wrapped line take no room.
-                while (!line.pieces.empty() && line.pieces.back().text == " ") {
-                    line.width -= line.pieces.back().width;
-                    line.pieces.pop_back();
-                }
-                lines.emplace_back();
-            }
-            Line& target = lines.back();
-            if (token == " " && target.pieces.empty() && lines.size() > 1) continue;
-            target.pieces.push_back({token, font, outlineFont, color, w});
-            target.width += w;
-            target.height = std::max(target.height, TTF_FontLineSkip(font));
-        }
+int TextRenderer::Measure(TTF_Font* font, std::string_view word) {
+    int width = 0;
+    std::uint32_t previous = 0;
+    for (size_t i = 0; i < word.size();) {
+        const std::uint32_t cp = NextCodePoint(word, i);
+        width += GlyphCache::Kerning(font, previous, cp) + glyphs_.Get(font, cp).advance;
+        previous = cp;
     }
+    return width;
+}
+
+void TextRenderer::Paint(TTF_Font* font, std::string_view word, int x, int y, const Color& color) {
+    std::uint32_t previous = 0;
+    for (size_t i = 0; i < word.size();) {
+        const std::uint32_t cp = NextCodePoint(word, i);
+        x += GlyphCache::Kerning(font, previous, cp);
+        const GlyphCache::Glyph& g = glyphs_.Get(font, cp);
+        if (g.picture) BlendGlyph(g.picture, scratch_, x + g.offsetX, y, color);
+        x += g.advance;
+        previous = cp;
+    }
+}
+
+void TextRenderer::AddRun(const Text& text, std::string_view run, TTF_Font* font,
+                          TTF_Font* outlineFont, const Color& color, int boxWidth) {
+    const int skip = TTF_FontLineSkip(font);
+    size_t i = 0;
+    while (i < run.size()) {
+        // The next word, or one space or newline on its own.
+        size_t end = i + 1;
+        if (run[i] != ' ' && run[i] != '\n')
+            while (end < run.size() && run[end] != ' ' && run[end] != '\n') ++end;
+        const std::string_view token = run.substr(i, end - i);
+        i = end;
+        if (token == "\n") {
+            lines_.back().height = std::max(lines_.back().height, skip);
+            lines_.push_back({pieces_.size(), 0, 0, 0});
+            continue;
+        }
+        const int w = Measure(font, token);
+        if (text.wrap && boxWidth > 0 && lines_.back().width > 0 &&
+            lines_.back().width + w > boxWidth && token != " ") {
+            // Spaces at the end of a wrapped line take no room.
+            Line& line = lines_.back();
+            while (line.count > 0 && pieces_.back().text == " ") {
+                line.width -= pieces_.back().width;
+                pieces_.pop_back();
+                --line.count;
+            }
+            lines_.push_back({pieces_.size(), 0, 0, 0});
+        }
+        Line& target = lines_.back();
+        if (token == " " && target.count == 0 && lines_.size() > 1) continue;
+        pieces_.push_back({token, font, outlineFont, color, w});
+        ++target.count;
+        target.width += w;
+        target.height = std::max(target.height, skip);
+    }
+}
+
+void TextRenderer::Layout(const Text& text, const std::string& source, int pixelSize, int boxWidth,
+                          int outline) {
+    pieces_.clear();
+    lines_.clear();
+    lines_.push_back({});
+    const float unit = static_cast<float>(pixelSize) / std::max(1.0f, text.fontSize);
+    RichText::Reader reader(source);
+    std::string_view run = source;
+    RichText::Run style;
+    // Plain texts are one run of the text's own style.
+    bool more = text.richText ? reader.Next(run, style) : !source.empty();
+    while (more) {
+        const int size = style.size > 0
+                             ? std::max(1, static_cast<int>(std::lround(style.size * unit)))
+                             : pixelSize;
+        if (TTF_Font* font = fonts_.Get(text.font, size, style.bold, 0)) {
+            TTF_Font* outlineFont =
+                outline > 0 ? fonts_.Get(text.font, size, style.bold, outline) : nullptr;
+            const Color color =
+                style.color ? Color{style.color->r, style.color->g, style.color->b, text.color.a}
+                            : text.color;
+            AddRun(text, run, font, outlineFont, color, boxWidth);
+        }
+        more = text.richText && reader.Next(run, style);
+    }
+}
+
+bool TextRenderer::Build(const Text& text, Entry& e) {
+    if (e.text.empty()) return false;
+    Layout(text, e.text, e.pixelSize, e.boxWidth, e.outline);
+    const int outline = e.outline;
     int width = 0, height = 0;
-    for (const auto& l : lines) {
+    for (const Line& l : lines_) {
         width = std::max(width, l.width);
         height += l.height;
     }
-    width += 2 * outline;
-    height += 2 * outline;
-    if (width <= 0 || height <= 0) return {};
-    width = std::min(width, 8192);
-    height = std::min(height, 8192);
-    SDL_Surface* canvas =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!canvas) return {};
-    SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 0, 0, 0, 0));
+    width = std::min(width + 2 * outline, 8192);
+    height = std::min(height + 2 * outline, 8192);
+    if (width <= 0 || height <= 0) return false;
+    // One scratch surface for every text, grown when a text needs more.
+    if (!scratch_ || scratch_->w < width || scratch_->h < height) {
+        const int w = std::max(width, scratch_ ? scratch_->w : 0);
+        const int h = std::max(height, scratch_ ? scratch_->h : 0);
+        if (scratch_) SDL_FreeSurface(scratch_);
+        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!scratch_) return false;
+    }
+    const SDL_Rect area{0, 0, width, height};
+    SDL_FillRect(scratch_, &area, 0);
     int y = outline;
-    for (const auto& l : lines) {
+    for (const Line& l : lines_) {
         int x = outline;
         if (text.align == Text::Align::Center) x = (width - l.width) / 2;
         if (text.align == Text::Align::Right) x = width - outline - l.width;
-        for (const auto& p : l.pieces) {
+        for (size_t i = l.first; i < l.first + l.count; ++i) {
+            const Piece& p = pieces_[i];
             if (p.text != " ") {
                 const int baseline = l.height - TTF_FontLineSkip(p.font);
-                if (p.outlineFont) {
-                    const Color oc = text.outlineColor;
-                    SDL_Surface* o =
-                        TTF_RenderUTF8_Blended(p.outlineFont, p.text.c_str(), ToSdl(oc));
-                    if (o) {
-                        SDL_Rect dst{x - outline, y + baseline - outline, o->w, o->h};
-                        SDL_BlitSurface(o, nullptr, canvas, &dst);
-                        SDL_FreeSurface(o);
-                    }
-                }
-                SDL_Surface* s = TTF_RenderUTF8_Blended(p.font, p.text.c_str(), p.color);
-                if (s) {
-                    SDL_Rect dst{x, y + baseline, s->w, s->h};
-                    SDL_BlitSurface(s, nullptr, canvas, &dst);
-                    SDL_FreeSurface(s);
-                }
+                if (p.outlineFont)
+                    Paint(p.outlineFont, p.text, x - outline, y + baseline - outline,
+                          text.outlineColor);
+                Paint(p.font, p.text, x, y + baseline, p.color);
             }
             x += p.width;
         }
         y += l.height;
     }
-    Block block;
-    block.texture = SDL_CreateTextureFromSurface(renderer_, canvas);
-    if (block.texture) SDL_SetTextureBlendMode(block.texture, SDL_BLENDMODE_BLEND);
-    block.width = width;
-    block.height = height;
-    SDL_FreeSurface(canvas);
-    return block;
+    // Painted again into the text's own texture while it fits.
+    if (!e.block.texture || e.textureW < width || e.textureH < height) {
+        if (e.block.texture) SDL_DestroyTexture(e.block.texture);
+        // Some room to grow, so a counter that gains a digit keeps its texture.
+        e.textureW = width + width / 4 + 8;
+        e.textureH = height + 4;
+        e.block.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, e.textureW, e.textureH);
+        if (!e.block.texture) return false;
+        SDL_SetTextureBlendMode(e.block.texture, SDL_BLENDMODE_BLEND);
+    }
+    SDL_UpdateTexture(e.block.texture, &area, scratch_->pixels, scratch_->pitch);
+    e.block.width = width;
+    e.block.height = height;
+    return true;
 }
 
 void TextRenderer::EndFrame() {

@@ -2,26 +2,34 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/Color.h"
 #include "platform/render/FontCache.h"
+#include "platform/render/GlyphCache.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Color;
 
 namespace twinsight {
 
 class Text;
 
 // Lays out a Text component (rich-text runs, word wrap inside its width,
-// alignment) and renders it with SDL2_ttf into a texture that is kept until
-// the text, its look or its size on screen changes.
+// alignment, outline) and paints it from cached glyphs into a texture of
+// its own that is kept until the text, its look or its size on screen
+// changes. A changed text is painted again into the same texture when it
+// fits, so texts that change every frame (timers, counters) allocate
+// nothing once their characters have been seen.
 class TextRenderer {
   public:
     struct Block {
-        SDL_Texture* texture = nullptr;
-        int width = 0;  // pixels
+        SDL_Texture* texture = nullptr;  // may be larger than the block
+        int width = 0;                   // pixels used, from the top left
         int height = 0;
     };
 
@@ -50,13 +58,37 @@ class TextRenderer {
         bool rich = true;
         int outline = 0;
         Block block;
+        int textureW = 0, textureH = 0;
         long lastUsed = 0;
     };
-    Block Build(const Text& text, int pixelSize, int boxWidth, int outline);
+    // A word, a space or a newline of one style.
+    struct Piece {
+        std::string_view text;
+        TTF_Font* font;
+        TTF_Font* outlineFont;
+        Color color;
+        int width;
+    };
+    struct Line {
+        size_t first = 0, count = 0;
+        int width = 0, height = 0;
+    };
+    void Layout(const Text& text, const std::string& source, int pixelSize, int boxWidth,
+                int outline);
+    void AddRun(const Text& text, std::string_view run, TTF_Font* font, TTF_Font* outlineFont,
+                const Color& color, int boxWidth);
+    int Measure(TTF_Font* font, std::string_view word);
+    // Paints `word` with its top left at (x, y) of the scratch surface.
+    void Paint(TTF_Font* font, std::string_view word, int x, int y, const Color& color);
+    bool Build(const Text& text, Entry& e);
 
     SDL_Renderer* renderer_;
     FontCache fonts_;
+    GlyphCache glyphs_;
     std::unordered_map<const Text*, Entry> cache_;
+    std::vector<Piece> pieces_;
+    std::vector<Line> lines_;
+    SDL_Surface* scratch_ = nullptr;
     long frame_ = 0;
 };
 

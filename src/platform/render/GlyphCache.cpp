@@ -1,0 +1,43 @@
+#include "platform/render/GlyphCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+namespace twinsight {
+
+GlyphCache::~GlyphCache() {
+    Clear();
+}
+
+void GlyphCache::Clear() {
+    for (auto& [key, g] : glyphs_)
+        if (g.picture) SDL_FreeSurface(g.picture);
+    glyphs_.clear();
+}
+
+const GlyphCache::Glyph& GlyphCache::Get(TTF_Font* font, std::uint32_t codepoint) {
+    const Key key{font, codepoint};
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    if (glyphs_.size() >= kLimit) Clear();
+    Glyph g;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0;
+    if (TTF_GlyphMetrics32(font, codepoint, &minx, &maxx, &miny, &maxy, &g.advance) != 0)
+        g.advance = 0;
+    // A one-glyph text starts at the glyph's left edge when that lies left
+    // of the pen.
+    g.offsetX = std::min(0, minx);
+    if (SDL_Surface* s =
+            TTF_RenderGlyph32_Blended(font, codepoint, SDL_Color{255, 255, 255, 255})) {
+        g.picture = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(s);
+    }
+    return glyphs_.emplace(key, g).first->second;
+}
+
+int GlyphCache::Kerning(TTF_Font* font, std::uint32_t previous, std::uint32_t codepoint) {
+    return previous ? TTF_GetFontKerningSizeGlyphs32(font, previous, codepoint) : 0;
+}
+
+}  // namespace twinsight
