@@ -97,11 +97,8 @@ EmbeddedCloud::Options EmbeddedCloud::FromLaunch(const LaunchOptions& launch) {
     return o;
 }
 
-bool EmbeddedCloud::Start(const Options& options, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
+Status EmbeddedCloud::Start(const Options& options) {
+    auto fail = [](std::string why) { return Status::Failure(std::move(why)); };
     if (!options.cloudUrl.empty()) {
         std::string url = options.cloudUrl;
         if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
@@ -110,7 +107,7 @@ bool EmbeddedCloud::Start(const Options& options, std::string* error) {
         baseUrl_ = url;
         InstallClients(baseUrl_, options.root / SessionName(baseUrl_), false);
         Log::Info("cloud: using " + baseUrl_);
-        return true;
+        return Status::Ok();
     }
 #ifdef TS_HAS_EMBEDDED_CLOUD
     cloud::CloudServerOptions so;
@@ -147,7 +144,7 @@ bool EmbeddedCloud::Start(const Options& options, std::string* error) {
     baseUrl_ = server_->BaseUrl();
     InstallClients(baseUrl_, options.root / "session-embedded.json", true);
     Log::Info("cloud: embedded at " + baseUrl_);
-    return true;
+    return Status::Ok();
 #else
     return fail("this build has no embedded cloud; start the game with --cloud URL");
 #endif

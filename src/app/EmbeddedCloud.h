@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Status.h"
+
 namespace twinsight {
 
 struct LaunchOptions;
@@ -41,10 +43,10 @@ class EmbeddedCloud {
     static Options FromLaunch(const LaunchOptions& launch);
 
     // Starts (or joins) the cloud and installs the default connection and
-    // account client. False with *error when the embedded cloud cannot start
-    // or the URL is not an http(s) address; a failed seed is only logged (the
-    // game then runs on whatever the store holds).
-    bool Start(const Options& options, std::string* error);
+    // account client. A failure when the embedded cloud cannot start or the
+    // URL is not an http(s) address; a failed seed is only logged (the game
+    // then runs on whatever the store holds).
+    Status Start(const Options& options);
     // Stops the embedded server (nothing for a remote cloud). Idempotent.
     void Stop();
 

@@ -48,9 +48,8 @@ int main(int argc, char** argv) {
     // The embedded cloud starts here, before the first scene asks for it.
     EmbeddedCloud cloud;
     const EmbeddedCloud::Options cloudOptions = EmbeddedCloud::FromLaunch(launch);
-    std::string cloudError;
-    if (!cloud.Start(cloudOptions, &cloudError)) {
-        std::fprintf(stderr, "twinsight: %s\n", cloudError.c_str());
+    if (const Status started = cloud.Start(cloudOptions); !started) {
+        std::fprintf(stderr, "twinsight: %s\n", started.Message().c_str());
         // A bad --cloud address is a usage error; an embedded cloud that
         // cannot start leaves the game to its no-connection popup.
         if (!cloudOptions.cloudUrl.empty()) return 2;

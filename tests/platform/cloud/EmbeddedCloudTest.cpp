@@ -57,8 +57,8 @@ TEST(EmbeddedCloud, SeedsOnFirstStartAndKeepsDataAcrossRuns) {
     options.contentDir = dir / "content";
     {
         EmbeddedCloud cloud;
-        std::string error;
-        ASSERT_TRUE(cloud.Start(options, &error)) << error;
+        const Status started = cloud.Start(options);
+        ASSERT_TRUE(started) << started.Message();
         EXPECT_TRUE(cloud.IsEmbedded());
         EXPECT_EQ(CloudConnection::Default()->BaseUrl(), cloud.BaseUrl());
         EXPECT_EQ(cloud.BaseUrl().rfind("http://127.0.0.1:", 0), 0u);
@@ -70,8 +70,8 @@ TEST(EmbeddedCloud, SeedsOnFirstStartAndKeepsDataAcrossRuns) {
     std::ofstream(dir / "content" / "db" / "config.json") << config.dump();
     {
         EmbeddedCloud cloud;
-        std::string error;
-        ASSERT_TRUE(cloud.Start(options, &error)) << error;
+        const Status started = cloud.Start(options);
+        ASSERT_TRUE(started) << started.Message();
         // The account of the first run is signed in again before any scene asks.
         ASSERT_TRUE(Auth::DefaultInstance()->IsSignedIn());
         EXPECT_EQ(Auth::DefaultInstance()->CurrentUser()->email, "one@example.com");
@@ -98,13 +98,13 @@ TEST(EmbeddedCloud, ARemoteCloudIsJoinedNotStarted) {
         EmbeddedCloud::Options options;
         options.cloudUrl = c.url;
         options.root = dir.path();
-        std::string error;
-        EXPECT_EQ(cloud.Start(options, &error), c.ok) << c.url;
+        const Status started = cloud.Start(options);
+        EXPECT_EQ(started.Succeeded(), c.ok) << c.url;
         EXPECT_FALSE(cloud.IsEmbedded());
         if (c.ok) {
             EXPECT_EQ(CloudConnection::Default()->BaseUrl(), c.base);
         } else {
-            EXPECT_NE(error.find(c.url), std::string::npos) << error;
+            EXPECT_NE(started.Message().find(c.url), std::string::npos) << started.Message();
         }
     }
 }
