@@ -9,6 +9,7 @@
 #include "core/App.h"
 #include "core/Utils.h"
 #include "platform/services/Log.h"
+#include "platform/services/Prefs.h"
 #include "platform/services/ResourcePaths.h"
 
 namespace twinsight {
@@ -39,7 +40,9 @@ constexpr const char* kFallbackLanguage = "English";
 
 }  // namespace
 
-Localization::Localization() : language(SystemLanguage()) {
+Localization::Localization()
+    : language(Prefs::Instance().GetString(kLanguagePreference, SystemLanguage())) {
+    if (language.empty()) language = SystemLanguage();
     Load([](const std::string& resource) { return ResourcePaths::Find(resource); });
 }
 

@@ -31,9 +31,13 @@ class Localization {
     using Resolver =
         std::function<std::optional<std::filesystem::path>(const std::string& resource)>;
 
-    // The device language from the environment (LC_ALL, then LC_MESSAGES,
-    // then LANG), texts found through the game's resource paths.
+    // The language the player chose (the preference kLanguagePreference),
+    // else the device language from the environment (LC_ALL, then
+    // LC_MESSAGES, then LANG); texts found through the game's resource paths.
     Localization();
+    // The preferences key of the player's language choice (an English
+    // language name such as "German"); absent: the device language.
+    static constexpr const char* kLanguagePreference = "language";
     // A given language, texts from the Localization folder under
     // resourcesDir (tests).
     Localization(std::string language, const std::filesystem::path& resourcesDir);

@@ -50,8 +50,9 @@ class PreloaderScene : public Component {
     // "not Logged" and does nothing when nobody is signed in.
     void InitFetchFlow();
     // Signs the account out (its kept session goes too) and shows the
-    // sign-in screen again.
-    void LogOut();
+    // sign-in screen again (the settings popup's control; needs no loading
+    // scene to be open).
+    static void LogOut();
     // Adds a completed step and shows the new percentage.
     void SetProgress(const std::string& step);
 
