@@ -41,21 +41,32 @@ std::string PopupSettingsButton::SupportMail(const std::string& address, const s
 }
 
 void PopupSettingsButton::Awake() {
-    if (auto* button = GetView()->GetComponent<Button>()) button->AddListener([this] { OnPress(); });
+    if (auto* button = GetView()->GetComponent<Button>())
+        button->AddListener([this] { OnPress(); });
 }
 
 void PopupSettingsButton::Start() {
     const Localization& words = *App::Instance().localization;
     std::string name;
     switch (type) {
-        case Type::Music: name = words.GetValueForKey("popup_settings:button_music"); break;
+        case Type::Music:
+            name = words.GetValueForKey("popup_settings:button_music");
+            break;
         case Type::Notification:
             name = words.GetValueForKey("popup_settings:button_notification");
             break;
-        case Type::Sound: name = words.GetValueForKey("popup_settings:button_sound"); break;
-        case Type::Support: name = words.GetValueForKey("popup_settings:button_support"); break;
-        case Type::Privacy: name = words.GetValueForKey("popup_settings:button_privacy"); break;
-        case Type::Terms: name = words.GetValueForKey("popup_settings:button_terms"); break;
+        case Type::Sound:
+            name = words.GetValueForKey("popup_settings:button_sound");
+            break;
+        case Type::Support:
+            name = words.GetValueForKey("popup_settings:button_support");
+            break;
+        case Type::Privacy:
+            name = words.GetValueForKey("popup_settings:button_privacy");
+            break;
+        case Type::Terms:
+            name = words.GetValueForKey("popup_settings:button_terms");
+            break;
     }
     if (nameLabel) nameLabel->SetText(name);
     UpdateIcons();
@@ -80,10 +91,17 @@ void PopupSettingsButton::OnPress() {
             user.SetSound(!user.sound);
             UpdateIcons();
             break;
-        case Type::Support: UrlOpener::Open(SupportMail(Config::supportEmail(), user.uuid)); break;
-        case Type::Privacy: UrlOpener::Open(Config::privacy()); break;
-        case Type::Terms: UrlOpener::Open(Config::toc()); break;
-        case Type::Notification: break;
+        case Type::Support:
+            UrlOpener::Open(SupportMail(Config::supportEmail(), user.uuid));
+            break;
+        case Type::Privacy:
+            UrlOpener::Open(Config::privacy());
+            break;
+        case Type::Terms:
+            UrlOpener::Open(Config::toc());
+            break;
+        case Type::Notification:
+            break;
     }
 }
 

@@ -40,9 +40,9 @@ class PopupSettingsButton : public Component {
 
 inline std::span<const EnumName<PopupSettingsButton::Type>> EnumNamesOf(PopupSettingsButton::Type) {
     using T = PopupSettingsButton::Type;
-    static constexpr EnumName<T> names[] = {{"Music", T::Music},     {"Notification", T::Notification},
-                                            {"Sound", T::Sound},     {"Support", T::Support},
-                                            {"Privacy", T::Privacy}, {"Terms", T::Terms}};
+    static constexpr EnumName<T> names[] = {
+        {"Music", T::Music},     {"Notification", T::Notification}, {"Sound", T::Sound},
+        {"Support", T::Support}, {"Privacy", T::Privacy},           {"Terms", T::Terms}};
     return names;
 }
 

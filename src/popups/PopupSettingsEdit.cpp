@@ -138,8 +138,7 @@ void PopupSettingsEdit::OnPressSave() {
     user.SetName(text, nullptr);
     const auto& avatars = App::Instance().config->defaultJson.avatars;
     if (auto* pages = Pages(); pages && !avatars.empty()) {
-        const int index =
-            AvatarIndexOfPage(pages->CurrentPage(), static_cast<int>(avatars.size()));
+        const int index = AvatarIndexOfPage(pages->CurrentPage(), static_cast<int>(avatars.size()));
         user.SetImg(avatars[static_cast<size_t>(index)], nullptr);
     }
     RemoveCells();

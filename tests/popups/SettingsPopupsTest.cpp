@@ -139,10 +139,10 @@ TEST_F(SettingsPopupsTest, SettingsShowTheRecordAndTheButtonsAct) {
     ButtonAt(view, "Panel/SettingsView/PrivacyButton")->Click();
     ButtonAt(view, "Panel/SettingsView/TermsButton")->Click();
     ButtonAt(view, "Panel/SettingsView/NotificationButton")->Click();
-    EXPECT_EQ(opened, (std::vector<std::string>{
-                          "mailto:support@twinsight.example?subject=User:" + cloud->UserId() +
-                              "&body=",
-                          "https://twinsight.example/privacy", "https://twinsight.example/terms"}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{
+                  "mailto:support@twinsight.example?subject=User:" + cloud->UserId() + "&body=",
+                  "https://twinsight.example/privacy", "https://twinsight.example/terms"}));
 
     // The language: German, kept as the preference, English again.
     ButtonAt(view, "Panel/SettingsView/LanguageButton")->Click();
@@ -164,7 +164,8 @@ TEST_F(SettingsPopupsTest, SettingsShowTheRecordAndTheButtonsAct) {
     popup = Show<PopupSettings>(Type::PopupSettings);
     int checks = 0;
     App::Instance().eventsManager->StartListening(
-        EventsManager::CHECK_FOR_POPUPS, EventListener(this, "count", [&](const Payload*) { ++checks; }));
+        EventsManager::CHECK_FOR_POPUPS,
+        EventListener(this, "count", [&](const Payload*) { ++checks; }));
     popup->closeButton->Click();
     Frames(2);
     EXPECT_EQ(checks, 1);
