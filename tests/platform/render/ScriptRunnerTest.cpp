@@ -71,6 +71,7 @@ class ScriptRunnerTest : public ::testing::Test {
             MakeButton(root, "Off", {300, 200}, &offs_)->GetComponent<Button>()->interactable =
                 false;
             MakeButton(root, "Corner", {-400, -300}, &corners_);
+            MakeButton(root, "Waiting", {400, -300}, &offs_)->SetHidden(true);
         });
         ASSERT_TRUE(Scenes::Main().LoadNow("Start"));
     }
@@ -121,6 +122,8 @@ TEST_F(ScriptRunnerTest, AFailingStepIsNamedWithItsReason) {
          R"(step 2 {"press":"Covered"}: no visible, enabled view within 10 s ("Covered": it is covered by Panel))"},
         {R"([{"press": "Off"}])"_json,
          R"(step 1 {"press":"Off"}: no visible, enabled view within 10 s ("Off": its button is not interactable))"},
+        {R"([{"press": "Waiting"}])"_json,
+         R"(step 1 {"press":"Waiting"}: no visible, enabled view within 10 s ("Waiting": it is hidden (a popup waiting under another)))"},
         {R"([{"press": "Nowhere"}])"_json,
          R"(step 1 {"press":"Nowhere"}: no visible, enabled view within 10 s (there is no view named "Nowhere"))"},
         {R"([{"until": "Elsewhere"}])"_json,
