@@ -94,7 +94,10 @@ void PopupIslands::Build() {
         }
         std::unique_ptr<View> built = Templates::Main().Instantiate(path, nullptr, false);
         if (!built) return nullptr;
-        View* view = contayner->AddChild(std::move(built));
+        // The pager stretches its pages: the island keeps its own size
+        // inside a page of its own.
+        View* page = contayner->CreateChild("Page_" + std::to_string(contayner->ChildCount()));
+        View* view = page->AddChild(std::move(built));
         view->Wake();
         Island* island = view->GetComponent<Island>();
         if (island) island->SetScale(kScalePhone, kScalePad);

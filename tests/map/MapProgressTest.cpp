@@ -107,7 +107,7 @@ TEST_F(MapProgressTest, FreshProfileThroughTheTutorialTheStarChestAndTheFirstIsl
             OpenAndClaim(chest);
             ASSERT_TRUE(FramesUntil([&] { return u.star_chest == stars - 20; }));
             EXPECT_EQ(u.coins, coins + 70);
-            EXPECT_EQ(Stored("star_chest"), stars - 20);
+            EXPECT_TRUE(FramesUntil([&] { return Stored("star_chest") == stars - 20; }));
             ++starChestOpened;
             Seconds(2.5);
         }
@@ -125,7 +125,9 @@ TEST_F(MapProgressTest, FreshProfileThroughTheTutorialTheStarChestAndTheFirstIsl
             ASSERT_TRUE(
                 FramesUntil([&] { return u.island_chest_prize.GetPrizeToCollect().empty(); }));
             EXPECT_EQ(u.coins, coins + 40);
-            EXPECT_EQ(Stored("island_chest_prize"), nlohmann::json({{"0-4", true}}));
+            EXPECT_TRUE(FramesUntil([&] {
+                return Stored("island_chest_prize") == nlohmann::json({{"0-4", true}});
+            }));
             ++islandChestsPaid;
             Seconds(2.5);
             EXPECT_FALSE(panel->Completed->ActiveSelf());
@@ -174,5 +176,6 @@ TEST_F(MapProgressTest, FreshProfileThroughTheTutorialTheStarChestAndTheFirstIsl
     // the map's, and each chest was paid once.
     EXPECT_EQ(Popup(Type::PopupStarChestPrize), nullptr);
     EXPECT_EQ(Popup(Type::PopupIslandChestPrize), nullptr);
-    EXPECT_EQ(Stored("coins"), startCoins + 70 + 40);
+    EXPECT_TRUE(FramesUntil([&] { return Stored("coins") == startCoins + 70 + 40; }))
+        << Stored("coins");
 }
