@@ -23,6 +23,7 @@
 #include "play/BoosterPayment.h"
 #include "play/DifferenceShape.h"
 #include "play/GameSide.h"
+#include "popups/PopupTutorialBoosters.h"
 #include "popups/PopupsManager.h"
 #include "profile/User.h"
 
@@ -138,7 +139,7 @@ void BoosterView::OnPress() {
         close();
         return;
     }
-    const std::string preference = Utils::EnumToString(type) + "_tutorial_view";
+    const std::string preference = PopupTutorialBoosters::PreferenceKey(type);
     if (type == Boosters::Type::frozen) {
         if (Prefs::Instance().GetInt(preference, 0) == 0)
             PopupsManager::ShowPopup(PopupsManager::Type::PopupTutorialBoosters,

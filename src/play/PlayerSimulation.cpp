@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "match/Game.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/ScriptedInput.h"
@@ -10,6 +11,7 @@
 #include "play/BoosterView.h"
 #include "play/DifferenceShape.h"
 #include "play/GameSide.h"
+#include "popups/PopupMissDifferenceFinal.h"
 #include "popups/PopupsManager.h"
 #include "profile/User.h"
 
@@ -69,7 +71,10 @@ PlayerSimulation::Outcome PlayerSimulation::Result() const {
 
 void PlayerSimulation::Step(double dt) {
     if (Scenes::Main().CurrentName() != "Game" || policy_ == Policy::idle) return;
-    if (PopupsManager::AnyPopupShowed()) return;  // penalties and freezes wait out
+    if (PopupsManager::AnyPopupShowed()) {
+        AnswerPopup(dt);  // penalties and freezes wait out; dialogs get answered
+        return;
+    }
     View* right = ActiveTags::Find(GameSide::kRightTag);
     GameSide* side = right ? right->GetComponent<GameSide>() : nullptr;
     if (!side || !side->Ready()) return;
@@ -77,6 +82,35 @@ void PlayerSimulation::Step(double dt) {
     if (wait_ > 0) return;
     wait_ = NextDelay();
     TapSomething(*side);
+}
+
+void PlayerSimulation::AnswerPopup(double dt) {
+    View* layer = PopupsManager::Layer();
+    if (!layer || layer->ChildCount() == 0) return;
+    View* top = layer->Child(layer->ChildCount() - 1);
+    popupWait_ += dt;
+    // A person reads a dialog for a moment before pressing.
+    if (popupWait_ < 1.0) return;
+    popupWait_ = 0;
+    std::vector<Button*> buttons;
+    if (top->Name() == "PopupTutorialFirst" || top->Name() == "PopupTutorialBoosters") {
+        top->GetComponentsInChildren(buttons);
+        // The step's own close button (the lit booster copy is not it).
+        for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+            Button* button = *it;
+            if (!button->GetView()->ActiveInHierarchy() ||
+                button->GetView()->GetComponent<BoosterView>())
+                continue;
+            const std::string& name = button->GetView()->Name();
+            if (name == "Close" || name == "ClosePad") {
+                button->Click();
+                return;
+            }
+        }
+    } else if (auto* final = top->GetComponent<PopupMissDifferenceFinal>()) {
+        final->OnPressPayAndContinue();
+        if (PopupsManager::PopupShowed(PopupsManager::Type::PopupShop)) final->OnPressExitGame();
+    }
 }
 
 void PlayerSimulation::TapSomething(GameSide& side) {

@@ -38,11 +38,13 @@ class PlayerSimulation {
 
   private:
     void TapSomething(GameSide& side);
+    void AnswerPopup(double dt);
     double NextDelay();
 
     Policy policy_;
     std::mt19937 rng_;
     double wait_ = 0.0;
+    double popupWait_ = 0.0;
     int hintedLevel_ = -1;
     Counters counters_;
 };

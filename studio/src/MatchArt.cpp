@@ -1,6 +1,7 @@
 #include "MatchArt.h"
 
 #include <cmath>
+#include <string>
 
 #include "Colour.h"
 #include "Shapes.h"
@@ -157,6 +158,91 @@ void Speaker(cairo_t* cr, int w, int h, bool on) {
         cairo_stroke(cr);
     }
     (void)h;
+}
+
+// A small explanation card of the booster tutorials: a rounded sky card
+// with a scene drawn by `inside`.
+void TutorialCard(cairo_t* cr, int w, int h, const std::function<void()>& inside) {
+    cairo_new_path(cr);
+    Shapes::RoundRect(cr, 4, 4, w - 4, h - 4, 22);
+    Shapes::VerticalGradient(cr, 0, h, Colour::Hex("#EAF4FF"), Colour::Hex("#C9E3FF"));
+    cairo_fill_preserve(cr);
+    Set(cr, kDeep, 0.6);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    inside();
+}
+
+// A miniature of the two pictures: hills, sun and the sea line.
+void MiniPicture(cairo_t* cr, double x, double y, double w, double h) {
+    cairo_new_path(cr);
+    Shapes::RoundRect(cr, x, y, x + w, y + h, 8);
+    Shapes::VerticalGradient(cr, y, y + h, Colour::Hex("#9ED8FF"), Colour::Hex("#E8F7FF"));
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    Shapes::Ellipse(cr, x + w * 0.3, y + h * 0.95, w * 0.45, h * 0.35);
+    Set(cr, kGreen);
+    cairo_fill(cr);
+    Disc(cr, x + w * 0.78, y + h * 0.28, h * 0.12, kGold);
+}
+
+void PointingHand(cairo_t* cr, double x, double y, double s) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, -kPi / 6);
+    cairo_new_path(cr);
+    Shapes::RoundRect(cr, -s * 0.09, -s * 0.5, s * 0.09, 0, s * 0.09);
+    Shapes::RoundRect(cr, -s * 0.24, -s * 0.12, s * 0.24, s * 0.26, s * 0.12);
+    Set(cr, Colour::Hex("#FFFFFF"));
+    cairo_fill_preserve(cr);
+    Set(cr, kInk);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void BoosterBall(cairo_t* cr, double cx, double cy, double r, const Colour& c, bool radar) {
+    Disc(cr, cx, cy, r, c, 0.06);
+    if (radar) {
+        for (double k : {0.7, 0.4}) {
+            cairo_new_path(cr);
+            cairo_arc(cr, cx, cy, r * k, 0, 2 * kPi);
+            Set(cr, Colour::Hex("#FFFFFF"), 0.9);
+            cairo_set_line_width(cr, 4);
+            cairo_stroke(cr);
+        }
+    } else {
+        cairo_set_line_width(cr, 5);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        Set(cr, Colour::Hex("#FFFFFF"));
+        for (int i = 0; i < 3; ++i) {
+            const double a = i * kPi / 3;
+            cairo_move_to(cr, cx - std::cos(a) * r * 0.6, cy - std::sin(a) * r * 0.6);
+            cairo_line_to(cr, cx + std::cos(a) * r * 0.6, cy + std::sin(a) * r * 0.6);
+        }
+        cairo_stroke(cr);
+    }
+}
+
+void PlayerCard(cairo_t* cr, double x, double y, double w, double h, bool frozen) {
+    cairo_new_path(cr);
+    Shapes::RoundRect(cr, x, y, x + w, y + h, 12);
+    Set(cr, Colour::Hex("#FFFFFF"));
+    cairo_fill_preserve(cr);
+    Set(cr, kDeep, 0.5);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    Disc(cr, x + h * 0.5, y + h * 0.5, h * 0.32, kCherry.Lighter(0.3));
+    cairo_new_path(cr);
+    Shapes::RoundRect(cr, x + h, y + h * 0.3, x + w - 10, y + h * 0.45, 4);
+    Set(cr, kInk, 0.5);
+    cairo_fill(cr);
+    if (frozen) {
+        cairo_new_path(cr);
+        Shapes::RoundRect(cr, x, y, x + w, y + h, 12);
+        Set(cr, kIce, 0.55);
+        cairo_fill(cr);
+    }
 }
 
 }  // namespace
@@ -322,6 +408,53 @@ std::vector<MatchArt::Entry> MatchArt::Entries() {
     });
     add("Images/Popups/PopupTutorialRadar/holeFrame@2x", 400, 160,
         [](cairo_t* cr, int w, int h) { Ring(cr, w, h, false, 8, kGreen.Lighter(0.4), 0.95); });
+    const std::string radarFolder = "Images/Popups/PopupTutorialBoosters/Radar/";
+    const std::string freezeFolder = "Images/Popups/PopupTutorialBoosters/Frozen/";
+    add(radarFolder + "radarTut1@2x", 440, 340, [](cairo_t* cr, int w, int h) {
+        TutorialCard(cr, w, h, [&] {
+            BoosterBall(cr, w * 0.45, h * 0.45, h * 0.25, kGreen, true);
+            PointingHand(cr, w * 0.62, h * 0.78, h * 0.45);
+        });
+    });
+    add(radarFolder + "radarTut2@2x", 440, 340, [](cairo_t* cr, int w, int h) {
+        TutorialCard(cr, w, h, [&] {
+            MiniPicture(cr, w * 0.1, h * 0.12, w * 0.8, h * 0.62);
+            PointingHand(cr, w * 0.5, h * 0.8, h * 0.4);
+        });
+    });
+    add(radarFolder + "radarTut3@2x", 440, 340, [](cairo_t* cr, int w, int h) {
+        TutorialCard(cr, w, h, [&] {
+            MiniPicture(cr, w * 0.1, h * 0.12, w * 0.8, h * 0.62);
+            cairo_new_path(cr);
+            cairo_arc(cr, w * 0.45, h * 0.45, h * 0.26, 0, 2 * kPi);
+            Set(cr, kGreen, 0.3);
+            cairo_fill_preserve(cr);
+            Set(cr, kGreen.Darker(0.2));
+            cairo_set_line_width(cr, 4);
+            cairo_stroke(cr);
+            Disc(cr, w * 0.4, h * 0.38, h * 0.045, kGreen.Lighter(0.4));
+            Disc(cr, w * 0.52, h * 0.52, h * 0.045, kGreen.Lighter(0.4));
+        });
+    });
+    add(freezeFolder + "freezeTut1@2x", 440, 340, [](cairo_t* cr, int w, int h) {
+        TutorialCard(cr, w, h, [&] {
+            BoosterBall(cr, w * 0.45, h * 0.45, h * 0.25, kIce.Darker(0.1), false);
+            PointingHand(cr, w * 0.62, h * 0.78, h * 0.45);
+        });
+    });
+    add(freezeFolder + "freezeTut2@2x", 440, 340, [](cairo_t* cr, int w, int h) {
+        TutorialCard(cr, w, h, [&] {
+            for (int i = 0; i < 3; ++i)
+                PlayerCard(cr, w * 0.15, h * (0.12 + 0.26 * i), w * 0.7, h * 0.2, false);
+            PointingHand(cr, w * 0.7, h * 0.62, h * 0.36);
+        });
+    });
+    add(freezeFolder + "freezeTut3@2x", 440, 340, [](cairo_t* cr, int w, int h) {
+        TutorialCard(cr, w, h, [&] {
+            PlayerCard(cr, w * 0.15, h * 0.3, w * 0.7, h * 0.34, true);
+            BoosterBall(cr, w * 0.78, h * 0.3, h * 0.11, kIce.Darker(0.1), false);
+        });
+    });
     return e;
 }
 

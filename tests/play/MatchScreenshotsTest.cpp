@@ -110,6 +110,34 @@ TEST_F(MatchScreenshotsTest, PlayScreenAndMatchPopups) {
     Close(frozen);
     me->frozen = 0;
 
+    for (const char* step : {"TutWellcome", "TutOpponent", "TutBooster"}) {
+        View* tutorial = Show(PopupsManager::Type::PopupTutorialFirst, {{"type", step}});
+        Shoot(std::string("PopupTutorialFirst-") + step, 0);
+        Close(tutorial);
+    }
+    View* explain = Show(PopupsManager::Type::PopupTutorialBoosters, {{"type", "radar"}});
+    Shoot("PopupTutorialBoosters-radar", 0);
+    Close(explain);
+    explain = Show(PopupsManager::Type::PopupTutorialBoosters, {{"type", "frozen"}});
+    Shoot("PopupTutorialBoosters-frozen", 0);
+    Close(explain);
+    View* picker = Show(PopupsManager::Type::PopupTutorialFrozen);
+    Shoot("PopupTutorialFrozen", 0);
+    Close(picker);
+    View* radar = Show(PopupsManager::Type::PopupTutorialRadar);
+    {
+        const Vec3 at = Right()->GetView()->WorldPosition();
+        ScriptedInput::TapWorld({at.x, at.y});
+        for (int i = 0; i < 10; ++i) Frame();
+    }
+    Shoot("PopupTutorialRadar", 0);
+    Close(radar);
+    App::Instance().user->lives = 0;
+    View* lives = Show(PopupsManager::Type::PopupTimePenality);
+    Shoot("PopupTimePenality", 0);
+    Close(lives);
+    App::Instance().user->lives = 4;
+
     // Play on to the first round's end and the match's end.
     PlayerSimulation player(PlayerSimulation::Policy::fast, 11);
     for (int i = 0; i < 30 * 600 && !PopupsManager::PopupShowed(PopupsManager::Type::PopupEndLevel);

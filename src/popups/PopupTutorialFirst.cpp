@@ -1,0 +1,144 @@
+#include "popups/PopupTutorialFirst.h"
+
+#include "core/App.h"
+#include "core/EventsManager.h"
+#include "core/Utils.h"
+#include "match/GameOpponent.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/FieldBinder.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/Tweens.h"
+#include "platform/engine/View.h"
+#include "platform/services/AnalyticsSink.h"
+#include "play/ActiveTags.h"
+#include "play/BoosterCopy.h"
+#include "play/BoosterView.h"
+#include "play/GameLeaderboardCell.h"
+#include "popups/MatchPopupText.h"
+#include "popups/PopupsManager.h"
+#include "profile/User.h"
+
+namespace twinsight {
+
+namespace {
+
+// A live leaderboard row of a participant, not one of this popup's copies.
+View* LiveRow(const std::string& uuid, const View& popup) {
+    for (View* row : ActiveTags::FindAll(GameLeaderboardCell::kTag)) {
+        bool inPopup = false;
+        for (const View* v = row; v; v = v->Parent()) inPopup = inPopup || v == &popup;
+        if (inPopup) continue;
+        auto* cell = row->GetComponent<GameLeaderboardCell>();
+        if (cell && cell->user && cell->user->uuid == uuid) return row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void PopupTutorialFirst::Bind(FieldBinder& binder) {
+    binder.Bind("title", title);
+    binder.Bind("message", message);
+    binder.Bind("button", button);
+    binder.Bind("buttonPad", buttonPad);
+    binder.Bind("cell", cell);
+    binder.Bind("arrow", arrow);
+    binder.Bind("hand", hand);
+}
+
+void PopupTutorialFirst::Awake() {
+    if (cell) {
+        cell->sortSiblings = false;
+        cell->GetView()->SetActive(false);
+    }
+    if (hand) hand->SetActive(false);
+    if (arrow) arrow->SetActive(false);
+}
+
+void PopupTutorialFirst::Init(const nlohmann::json& data) {
+    type = Utils::ParseEnum(Utils::GetValueString(data, "type", "None"), Type::None);
+    const char* keys[][2] = {{"popup_tutorial_first:wellcome_title", "popup_tutorial_first:wellcome_message"},
+                             {"popup_tutorial_first:opponent_title", "popup_tutorial_first:opponent_message"},
+                             {"popup_tutorial_first:booster_title", "popup_tutorial_first:booster_message"}};
+    const int index = static_cast<int>(type);
+    if (index < 3) {
+        MatchPopupText::Set(title, keys[index][0]);
+        MatchPopupText::Set(message, keys[index][1]);
+    } else {
+        if (title) title->SetText("");
+        if (message) message->SetText("");
+    }
+    if (type == Type::TutBooster) ShowBoosterHint();
+    if (type == Type::TutOpponent) StartRoutine(ShowOpponentHint());
+}
+
+void PopupTutorialFirst::Start() {
+    PopupBase::Start();
+    if (button) {
+        if (auto* caption = button->GetView()->GetComponentInChildren<Text>())
+            caption->SetText(MatchPopupText::Get("buttons:close"));
+    }
+    const Screen& screen = Screen::Main();
+    const bool pad = Utils::GameScreenType(static_cast<float>(screen.Width()),
+                                           static_cast<float>(screen.Height()))
+                         .type == Utils::ScreenType::Pad;
+    for (Button* each : {button, buttonPad}) {
+        if (!each) continue;
+        each->AddListener([this] { CloseStep(); });
+        each->GetView()->SetActive(each == (pad ? buttonPad : button));
+    }
+}
+
+void PopupTutorialFirst::CloseStep() {
+    if (type == Type::TutBooster)
+        AnalyticsSink::Standard().LogEvent("tutorial_complete", {{"name", "welcome"}});
+    if (type == Type::TutWellcome) {
+        if (auto& events = App::Instance().eventsManager)
+            events->TriggerEvent(EventsManager::SHOW_DIFFERENCE_HINT);
+    }
+    PopupsManager::RemovePopup(GetView());
+}
+
+Routine PopupTutorialFirst::ShowOpponentHint() {
+    // The live rows are rebuilt at the end of the frame a level opens.
+    co_await WaitEndOfFrame();
+    if (!cell || !arrow) co_return;
+    cell->GetView()->SetActive(true);
+    arrow->SetActive(true);
+    const auto& user = App::Instance().user;
+    for (const auto& participant : App::Instance().gameOpponents)
+        if (participant && (!user || participant->uuid != user->uuid)) cell->Init(participant);
+    if (!cell->user) co_return;
+    View* row = LiveRow(cell->user->uuid, *GetView());
+    if (!row) co_return;
+    View* copy = cell->GetView();
+    copy->Rect().anchorMin = copy->Rect().anchorMax = {0.5f, 0.5f};
+    copy->Rect().SetSize(row->Size());
+    copy->SetWorldPosition(row->WorldPosition());
+    const Vec3 at = row->WorldPosition();
+    const Vec2 size = row->Size();
+    arrow->SetWorldPosition({at.x + size.x * 0.5f / Screen::kCanvasPerWorld,
+                             at.y - size.y * 1.2f / Screen::kCanvasPerWorld, 0});
+    Tweens::Main()
+        .MoveBy(arrow, Vec3{-0.3f, 0.3f, 0} * Screen::kCanvasPerWorld, 0.5)
+        .SetLoops(-1, Tween::Loop::PingPong);
+}
+
+void PopupTutorialFirst::ShowBoosterHint() {
+    if (!hand) return;
+    BoosterView* copy = BoosterCopy::Make(*GetView(), Boosters::Type::hint, [] {});
+    if (!copy) return;
+    hand->SetActive(true);
+    hand->SetWorldPosition(copy->GetView()->WorldPosition());
+    // The lit copy draws above the hand.
+    copy->GetView()->SetAsLastSibling();
+    Tweens::Main()
+        .MoveBy(hand, Vec3{0.4f, 0.4f, 0} * Screen::kCanvasPerWorld, 0.5)
+        .SetLoops(-1, Tween::Loop::PingPong);
+}
+
+TS_REGISTER_COMPONENT(PopupTutorialFirst)
+
+}  // namespace twinsight

@@ -1,0 +1,117 @@
+#include "popups/PopupTutorialFrozen.h"
+
+#include "content/DailyEventsType.h"
+#include "core/App.h"
+#include "core/AudioManager.h"
+#include "core/EventsManager.h"
+#include "match/Game.h"
+#include "match/GameOpponent.h"
+#include "platform/engine/FieldBinder.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/View.h"
+#include "play/ActiveTags.h"
+#include "play/BoosterCopy.h"
+#include "play/BoosterPayment.h"
+#include "play/BoosterView.h"
+#include "play/GameLeaderboardCell.h"
+#include "popups/PopupsManager.h"
+#include "profile/User.h"
+
+namespace twinsight {
+
+void PopupTutorialFrozen::Bind(FieldBinder& binder) {
+    binder.BindList("users", users);
+}
+
+void PopupTutorialFrozen::Awake() {
+    for (GameLeaderboardCell* row : users) {
+        row->sortSiblings = false;
+        row->GetView()->SetActive(false);
+    }
+    StartRoutine(Prepare());
+}
+
+void PopupTutorialFrozen::OnEnable() {
+    if (auto& events = App::Instance().eventsManager)
+        events->StartListening(EventsManager::FIND_DIFFERENCE,
+                               EventListener::Of(this, &PopupTutorialFrozen::AlignRows));
+}
+
+void PopupTutorialFrozen::OnDisable() {
+    if (auto& events = App::Instance().eventsManager)
+        events->StopListening(EventsManager::FIND_DIFFERENCE,
+                              EventListener::Of(this, &PopupTutorialFrozen::AlignRows));
+}
+
+Routine PopupTutorialFrozen::Prepare() {
+    co_await WaitEndOfFrame();
+    boosterView = BoosterCopy::Make(*GetView(), Boosters::Type::frozen,
+                                    [this] { PopupsManager::RemovePopup(GetView()); });
+    const auto& user = App::Instance().user;
+    std::size_t next = 0;
+    for (const auto& participant : App::Instance().gameOpponents) {
+        if (!participant || (user && participant->uuid == user->uuid)) continue;
+        if (next >= users.size()) break;
+        GameLeaderboardCell* row = users[next++];
+        row->GetView()->SetActive(true);
+        row->Init(participant);
+        row->onPress = [this](Vec3 position, const std::string& uuid) { Freeze(position, uuid); };
+    }
+    AlignRows();
+}
+
+void PopupTutorialFrozen::AlignRows() {
+    for (GameLeaderboardCell* copy : users) {
+        if (!copy->GetView()->ActiveSelf() || !copy->user) continue;
+        for (View* row : ActiveTags::FindAll(GameLeaderboardCell::kTag)) {
+            auto* live = row->GetComponent<GameLeaderboardCell>();
+            if (!live || live == copy || !live->user || live->user->uuid != copy->user->uuid) continue;
+            bool ours = false;
+            for (const View* v = row; v; v = v->Parent()) ours = ours || v == GetView();
+            if (ours) continue;
+            View* view = copy->GetView();
+            view->Rect().anchorMin = view->Rect().anchorMax = {0.5f, 0.5f};
+            view->Rect().SetSize(row->Size());
+            view->SetWorldPosition(row->WorldPosition());
+            break;
+        }
+    }
+}
+
+void PopupTutorialFrozen::Freeze(Vec3 target, const std::string& uuid) {
+    GameOpponent* participant = App::Instance().FindOpponent(uuid);
+    if (!participant || participant->frozen != 0 || freezing_) return;
+    BoosterPayment::Pay(
+        Boosters::Type::frozen,
+        [this, target, uuid](std::int32_t price) {
+            // One freeze per picker; the payment answers at once.
+            freezing_ = true;
+            const Vec3 from = boosterView ? boosterView->GetView()->WorldPosition() : Vec3{};
+            Payload payload{{"boosterPosition", from},
+                            {"boosterPrice", price},
+                            {"targetPosition", std::optional<Vec3>(target)},
+                            {"booster", std::string("frozen")}};
+            if (auto& events = App::Instance().eventsManager)
+                events->TriggerEvent(EventsManager::USER_USE_BOOSTER, &payload);
+            StartRoutine(Apply(uuid));
+        },
+        [this] { PopupsManager::RemovePopup(GetView()); });
+}
+
+Routine PopupTutorialFrozen::Apply(std::string uuid) {
+    co_await WaitSeconds(0.5);
+    App& app = App::Instance();
+    if (app.audioManager) app.audioManager->PlaySound(AudioManager::Sounds::freeze_card, 1.0f);
+    if (Game* game = app.GetMyGame()) {
+        game->statistics.booster_usage.frozen += 1;
+        if (Round* round = game->GetCurrentRound()) round->statistics.booster_usage.frozen += 1;
+    }
+    if (app.user) app.user->SaveDailyEvent(CONFIG::DailyEventsType::freeze_x_players, 1);
+    if (GameOpponent* participant = app.FindOpponent(uuid)) participant->frozen = app.serverTime();
+    if (app.eventsManager) app.eventsManager->TriggerEvent(EventsManager::ON_FROZEN);
+    PopupsManager::RemovePopup(GetView(), 1.0f);
+}
+
+TS_REGISTER_COMPONENT(PopupTutorialFrozen)
+
+}  // namespace twinsight
