@@ -52,8 +52,7 @@ void PopupTimePenality::Awake() {
     MatchPopupText::Set(button_prefix, "popup_time_penality:refill");
     if (button_sufix) button_sufix->SetText(std::to_string(kRefillPrice));
     if (buttonPay) buttonPay->AddListener([this] { Pay(); });
-    if (buttonClose)
-        buttonClose->AddListener([this] { PopupsManager::RemovePopup(GetView()); });
+    if (buttonClose) buttonClose->AddListener([this] { PopupsManager::RemovePopup(GetView()); });
 }
 
 void PopupTimePenality::OnEnable() {

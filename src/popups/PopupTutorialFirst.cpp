@@ -59,9 +59,10 @@ void PopupTutorialFirst::Awake() {
 
 void PopupTutorialFirst::Init(const nlohmann::json& data) {
     type = Utils::ParseEnum(Utils::GetValueString(data, "type", "None"), Type::None);
-    const char* keys[][2] = {{"popup_tutorial_first:wellcome_title", "popup_tutorial_first:wellcome_message"},
-                             {"popup_tutorial_first:opponent_title", "popup_tutorial_first:opponent_message"},
-                             {"popup_tutorial_first:booster_title", "popup_tutorial_first:booster_message"}};
+    const char* keys[][2] = {
+        {"popup_tutorial_first:wellcome_title", "popup_tutorial_first:wellcome_message"},
+        {"popup_tutorial_first:opponent_title", "popup_tutorial_first:opponent_message"},
+        {"popup_tutorial_first:booster_title", "popup_tutorial_first:booster_message"}};
     const int index = static_cast<int>(type);
     if (index < 3) {
         MatchPopupText::Set(title, keys[index][0]);

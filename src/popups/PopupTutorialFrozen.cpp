@@ -65,7 +65,8 @@ void PopupTutorialFrozen::AlignRows() {
         if (!copy->GetView()->ActiveSelf() || !copy->user) continue;
         for (View* row : ActiveTags::FindAll(GameLeaderboardCell::kTag)) {
             auto* live = row->GetComponent<GameLeaderboardCell>();
-            if (!live || live == copy || !live->user || live->user->uuid != copy->user->uuid) continue;
+            if (!live || live == copy || !live->user || live->user->uuid != copy->user->uuid)
+                continue;
             bool ours = false;
             for (const View* v = row; v; v = v->Parent()) ours = ours || v == GetView();
             if (ours) continue;
