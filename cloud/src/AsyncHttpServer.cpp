@@ -1,5 +1,7 @@
 #include "AsyncHttpServer.h"
 
+#include <sched.h>
+
 #include <boost/asio.hpp>
 #include <cstdio>
 #include <cstring>
@@ -222,6 +224,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
             self->Send(std::move(out));
             self->ArmTimer(self->server_.settings_.keepAliveSeconds);
             self->TryRequest();
+            if (!self->busy_) self->Read();
         });
     }
 
@@ -229,9 +232,10 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
     void Read() {
         if (ended_ || reading_) return;
         reading_ = true;
-        // A stream only listens for the client going away: a few bytes will do.
+        // A stream only listens for the client going away: a few bytes will do,
+        // and the request buffer goes back (thousands of streams add up).
         size_t room = listener_ ? 16 : 16 * 1024;
-        readBuffer_.resize(room);
+        if (readBuffer_.size() != room) std::vector<char>(room).swap(readBuffer_);
         socket_.async_read_some(
             asio::buffer(readBuffer_),
             asio::bind_executor(
@@ -241,7 +245,10 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
                     if (self->listener_) return self->Read();  // bytes after a stream: ignored
                     self->in_.append(self->readBuffer_.data(), n);
                     self->TryRequest();
-                    self->Read();
+                    // While a request is handled nothing more is read: what a
+                    // client sends meanwhile waits in the socket, and a stream
+                    // handed off then reads with a buffer of its own size.
+                    if (!self->busy_) self->Read();
                 }));
     }
 
@@ -422,7 +429,11 @@ int AsyncHttpServer::Serve(const std::string& host, int port, const Settings& se
                            std::string* error) {
     Shutdown();
     settings_ = settings;
+    // The cores this process may run on (fewer than the machine's under taskset or a quota).
+    cpu_set_t allowed;
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        cores = std::max(1, CPU_COUNT(&allowed));
     int events = settings.eventThreads > 0 ? settings.eventThreads : static_cast<int>(cores);
     int handlers =
         settings.handlerThreads > 0 ? settings.handlerThreads : static_cast<int>(4 * cores);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_map>
 
 #include "platform/services/TreeValues.h"
 
@@ -108,50 +109,67 @@ void EventStreams::Remove(const std::shared_ptr<EventListener>& listener) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
+namespace {
+// The events one write makes for a listener on the node at `at` (none when
+// the write does not touch it).
+std::vector<std::string> EventsFor(const TreeWrite& write, const nlohmann::json& visible,
+                                   const TreePath& at) {
+    std::vector<std::string> events;
+    if (write.path.StartsWith(at)) {
+        // The change lies inside the watched node.
+        TreePath rel = write.path.After(at);
+        if (write.kind == TreeWrite::Kind::Set) {
+            events.push_back(EventStreams::EventText("put", rel, visible));
+        } else {
+            nlohmann::json patch = nlohmann::json::object();
+            for (auto it = write.value.begin(); it != write.value.end(); ++it)
+                patch[it.key()] = Visible(it.value());
+            events.push_back(EventStreams::EventText("patch", rel, patch));
+        }
+    } else if (at.StartsWith(write.path)) {
+        // The change covers the watched node.
+        TreePath below = at.After(write.path);
+        if (write.kind == TreeWrite::Kind::Set) {
+            events.push_back(
+                EventStreams::EventText("put", TreePath(), TreeJson::At(visible, below)));
+            return events;
+        }
+        nlohmann::json patch = nlohmann::json::object();
+        for (auto it = write.value.begin(); it != write.value.end(); ++it) {
+            auto member = TreePath::Parse(it.key(), nullptr);
+            if (!member) continue;
+            TreePath full = write.path.Concat(*member);
+            if (full == at) {
+                events.push_back(EventStreams::EventText("put", TreePath(), Visible(it.value())));
+            } else if (full.StartsWith(at)) {
+                patch[full.After(at).StoreKey().substr(1)] = Visible(it.value());
+            } else if (at.StartsWith(full)) {
+                events.push_back(EventStreams::EventText(
+                    "put", TreePath(), TreeJson::At(Visible(it.value()), at.After(full))));
+            }
+        }
+        if (!patch.empty()) events.push_back(EventStreams::EventText("patch", TreePath(), patch));
+    }
+    return events;
+}
+}  // namespace
+
 void EventStreams::Publish(const std::vector<TreeWrite>& writes, uint64_t position) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (listeners_.empty()) return;
     for (const TreeWrite& write : writes) {
         nlohmann::json visible =
             write.kind == TreeWrite::Kind::Set ? Visible(write.value) : nlohmann::json();
+        // Listeners on one node get the same text: made once per node.
+        std::unordered_map<std::string, std::vector<std::string>> byNode;
         for (const auto& listener : listeners_) {
             if (listener->Instance() != write.instance || listener->Closed()) continue;
             if (position != 0 && position <= listener->Position()) continue;
             const TreePath& at = listener->Path();
-            if (write.path.StartsWith(at)) {
-                // The change lies inside the watched node.
-                TreePath rel = write.path.After(at);
-                if (write.kind == TreeWrite::Kind::Set) {
-                    listener->Push(EventText("put", rel, visible));
-                } else {
-                    nlohmann::json patch = nlohmann::json::object();
-                    for (auto it = write.value.begin(); it != write.value.end(); ++it)
-                        patch[it.key()] = Visible(it.value());
-                    listener->Push(EventText("patch", rel, patch));
-                }
-            } else if (at.StartsWith(write.path)) {
-                // The change covers the watched node.
-                TreePath below = at.After(write.path);
-                if (write.kind == TreeWrite::Kind::Set) {
-                    listener->Push(EventText("put", TreePath(), TreeJson::At(visible, below)));
-                    continue;
-                }
-                nlohmann::json patch = nlohmann::json::object();
-                for (auto it = write.value.begin(); it != write.value.end(); ++it) {
-                    auto member = TreePath::Parse(it.key(), nullptr);
-                    if (!member) continue;
-                    TreePath full = write.path.Concat(*member);
-                    if (full == at) {
-                        listener->Push(EventText("put", TreePath(), Visible(it.value())));
-                    } else if (full.StartsWith(at)) {
-                        patch[full.After(at).StoreKey().substr(1)] = Visible(it.value());
-                    } else if (at.StartsWith(full)) {
-                        listener->Push(EventText(
-                            "put", TreePath(), TreeJson::At(Visible(it.value()), at.After(full))));
-                    }
-                }
-                if (!patch.empty()) listener->Push(EventText("patch", TreePath(), patch));
-            }
+            std::string key = at.StoreKey();
+            auto it = byNode.find(key);
+            if (it == byNode.end()) it = byNode.emplace(key, EventsFor(write, visible, at)).first;
+            for (const std::string& text : it->second) listener->Push(text);
         }
     }
 }

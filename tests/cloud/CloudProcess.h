@@ -16,13 +16,15 @@ namespace twinsight::cloud::testing {
 // killed with SIGKILL when the object goes away.
 class CloudProcess {
   public:
-    // Starts `twinsight-cloud serve --listen 127.0.0.1:0 ARGS...` and waits for
-    // the line that names its address; false when it did not come.
-    bool Start(const std::vector<std::string>& args) {
+    // Starts `twinsight-cloud serve --listen 127.0.0.1:0 ARGS...` (through
+    // `wrapper`, a command such as taskset, when given) and waits for the line
+    // that names its address; false when it did not come.
+    bool Start(const std::vector<std::string>& args, const std::vector<std::string>& wrapper = {}) {
         const char* bin = std::getenv("TS_BINARY_DIR");
         if (!bin) return false;
         std::string program = std::string(bin) + "/twinsight-cloud";
-        std::vector<std::string> all = {program, "serve", "--listen", "127.0.0.1:0"};
+        std::vector<std::string> all = wrapper;
+        all.insert(all.end(), {program, "serve", "--listen", "127.0.0.1:0"});
         all.insert(all.end(), args.begin(), args.end());
         int out[2];
         if (pipe(out) != 0) return false;
@@ -35,7 +37,7 @@ class CloudProcess {
             std::vector<char*> argv;
             for (auto& a : all) argv.push_back(a.data());
             argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         close(out[1]);
@@ -58,6 +60,7 @@ class CloudProcess {
     }
     ~CloudProcess() { Kill(); }
     int Port() const { return port_; }
+    pid_t Pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;
