@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/services/Log.h"
@@ -48,8 +49,10 @@ std::string FontCache::FindFile(const std::string& name) {
 TTF_Font* FontCache::Get(const std::string& name, int pixelSize, bool bold, int outline) {
     if (pixelSize < 1) pixelSize = 1;
     if (pixelSize > 512) pixelSize = 512;
+    if (auto it = fonts_.find(std::make_tuple(std::string_view(name), pixelSize, bold, outline));
+        it != fonts_.end())
+        return it->second;
     const auto key = std::make_tuple(name, pixelSize, bold, outline);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
 
     // Bold asked of a regular face: its bold sibling when installed.
     std::string face = name;

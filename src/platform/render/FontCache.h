@@ -25,7 +25,9 @@ class FontCache {
     void Clear();
 
   private:
-    std::map<std::tuple<std::string, int, bool, int>, TTF_Font*> fonts_;
+    // Looked up by a view of the name, so asking for an open font never
+    // allocates (texts ask every time they change).
+    std::map<std::tuple<std::string, int, bool, int>, TTF_Font*, std::less<>> fonts_;
     std::map<std::string, std::string> files_;
 };
 

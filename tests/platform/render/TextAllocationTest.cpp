@@ -26,6 +26,7 @@ TEST(TextAllocations, ATimerThatChangesEveryFrameAllocatesNothing) {
     Text* score = Scenes::Main().Root()->CreateChild("Score")->AddComponent<Text>();
     score->GetView()->Rect().SetSize({400, 80});
     score->GetView()->Rect().localPosition = {0, -200, 0};
+    score->font = "Quicksand-SemiBold";  // a name too long to be kept inside a string
     long frame = 0;
     auto step = [&] {
         ++frame;
