@@ -4,9 +4,9 @@
 #include "core/App.h"
 #include "map/PrizeClaims.h"
 #include "platform/engine/Templates.h"
-#include "platform/services/AnalyticsSink.h"
 #include "platform/services/Log.h"
 #include "profile/User.h"
+#include "stats/StandardEvents.h"
 
 namespace twinsight {
 
@@ -41,9 +41,7 @@ void PopupIslandChestPrize::Claim() {
             if (!written) Log::Warn("island chest " + range + ": the collection was not stored");
         });
     });
-    AnalyticsSink::Standard().LogEvent(
-        "item_acquired",
-        {{"currency", "soft"}, {"source", "island_chest"}, {"amount", prize}, {"item", "coins"}});
+    StandardEvents::ItemAcquired(false, "island_chest", prize, "coins");
 }
 
 }  // namespace twinsight

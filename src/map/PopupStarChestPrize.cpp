@@ -7,9 +7,9 @@
 #include "map/StarChestAdvert.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Tweens.h"
-#include "platform/services/AnalyticsSink.h"
 #include "platform/services/Log.h"
 #include "profile/User.h"
+#include "stats/StandardEvents.h"
 
 namespace twinsight {
 
@@ -40,9 +40,7 @@ void PopupStarChestPrize::Claim() {
         });
         now.user->IncrementStarChestOpenedProgress();
     });
-    AnalyticsSink::Standard().LogEvent(
-        "item_acquired",
-        {{"currency", "soft"}, {"source", "star_chest"}, {"amount", prize}, {"item", "coins"}});
+    StandardEvents::ItemAcquired(false, "star_chest", prize, "coins");
     if (app.eventsManager) app.eventsManager->TriggerEvent(EventsManager::CHECK_FOR_POPUPS);
     if (!app.user->isAdsRemoved)
         Tweens::Main().DelayedCall(GetView(), kAdvertDelay, [] { StarChestAdvert::Show(); });

@@ -15,10 +15,10 @@
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
-#include "platform/services/AnalyticsSink.h"
 #include "platform/services/Log.h"
 #include "popups/PopupsManager.h"
 #include "profile/User.h"
+#include "stats/StandardEvents.h"
 #include "tournaments/TournamentStandings.h"
 
 namespace twinsight {
@@ -166,9 +166,7 @@ void PopupTournament::Collect() {
         if (app.audioManager) app.audioManager->PlaySound(AudioManager::Sounds::coins_sound, 0.3f);
         app.user->AddCoins(amount, settle);
     } else if (amount != 0 && isBooster && kind == Utils::EnumToString(booster)) {
-        AnalyticsSink::Standard().LogEvent(
-            "item_acquired",
-            {{"currency", "soft"}, {"source", "tournament"}, {"amount", amount}, {"item", kind}});
+        StandardEvents::ItemAcquired(false, "tournament", amount, kind);
         app.user->AddBoosters({{booster, amount}}, settle);
     } else {
         // A prize of nothing, or of a kind the game does not know.

@@ -110,6 +110,10 @@ TEST_F(MapProgressTest, FreshProfileThroughTheTutorialTheStarChestAndTheFirstIsl
             EXPECT_TRUE(FramesUntil([&] { return Stored("star_chest") == stars - 20; }));
             ++starChestOpened;
             Seconds(2.5);
+            // The interstitial that follows the chest does not stay in the
+            // way: its preloader closes whether an advert came or not.
+            EXPECT_TRUE(
+                FramesUntil([] { return !PopupsManager::PopupShowed(Type::PopupPreloader); }));
         }
         // The island chest of games 0-4 is earned when game 4 is the next.
         auto* panel = Scenes::Main().Root()->GetComponentInChildren<IslandChestPanel>();
