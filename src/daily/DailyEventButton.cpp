@@ -50,14 +50,12 @@ void DailyEventButton::HideWhenCollected() {
 
 void DailyEventButton::OnEnable() {
     auto& events = *App::Instance().eventsManager;
-    events.StartListening(EventsManager::ON_COLLECT_DAILY_EVENT_PRIZE,
-                          EventListener(this, "collected", [this](const Payload*) {
-                              HideWhenCollected();
-                          }));
-    events.StartListening(EventsManager::ON_UPDATE_DAILY_EVENT_PROGRESS,
-                          EventListener(this, "progress", [this](const Payload*) {
-                              UpdateProgress();
-                          }));
+    events.StartListening(
+        EventsManager::ON_COLLECT_DAILY_EVENT_PRIZE,
+        EventListener(this, "collected", [this](const Payload*) { HideWhenCollected(); }));
+    events.StartListening(
+        EventsManager::ON_UPDATE_DAILY_EVENT_PROGRESS,
+        EventListener(this, "progress", [this](const Payload*) { UpdateProgress(); }));
 }
 
 void DailyEventButton::OnDisable() {
@@ -79,8 +77,8 @@ void DailyEventButton::UpdateProgress() {
     const std::int32_t v = day->value;
     const std::string sprite = DailyTask::BigIcon(day->id);
     if (icon && !sprite.empty()) icon->SetSprite(sprite);
-    const float angle = v != 0 ? (1.0f - static_cast<float>(a) / static_cast<float>(v)) * 259.0f
-                               : 259.0f;
+    const float angle =
+        v != 0 ? (1.0f - static_cast<float>(a) / static_cast<float>(v)) * 259.0f : 259.0f;
     if (auto* ring = progress ? progress->GetComponent<ProgressRing>() : nullptr)
         ring->SetEndAngle(angle);
     Log::Info("percent: " + std::to_string(angle));

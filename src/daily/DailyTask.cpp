@@ -17,10 +17,11 @@ struct DayLook {
     const char* name;
     const char* icon;
 };
-constexpr DayLook kLooks[] = {{"win_x_games", "crown@2x"},       {"use_x_hints", "hint@2x"},
-                              {"play_x_minutes", "stopwatch@2x"}, {"find_x_differences", "strawberry"},
-                              {"use_x_radars", "radar@2x"},       {"freeze_x_players", "freeze@2x"},
-                              {"beat_x_players", "hand_medal@2x"}};
+constexpr DayLook kLooks[] = {
+    {"win_x_games", "crown@2x"},        {"use_x_hints", "hint@2x"},
+    {"play_x_minutes", "stopwatch@2x"}, {"find_x_differences", "strawberry"},
+    {"use_x_radars", "radar@2x"},       {"freeze_x_players", "freeze@2x"},
+    {"beat_x_players", "hand_medal@2x"}};
 
 const DayLook* Look(std::int32_t id) {
     if (id < 0 || id >= static_cast<std::int32_t>(std::size(kLooks))) return nullptr;

@@ -81,8 +81,8 @@ void PopupDailyBonus::Start() {
         ScreenText::SetLabel(collect, ScreenText::Localized("buttons:claim"));
         collect->AddListener([this] { rewardedAd->Start(); });
     }
-    if (coinsPanel && (Config::main_coins_pannel_position_x != 0 ||
-                       Config::main_coins_pannel_position_y != 0)) {
+    if (coinsPanel &&
+        (Config::main_coins_pannel_position_x != 0 || Config::main_coins_pannel_position_y != 0)) {
         Utils::SetPosition(*coinsPanel, Config::main_coins_pannel_position_x,
                            Config::main_coins_pannel_position_y,
                            Config::main_coins_pannel_position_z, -100);

@@ -52,7 +52,8 @@ void PopupDailyEvent::Start() {
     PopupBase::Start();
     ScreenText::Play(AudioManager::Sounds::popup, 1.0f);
     auto wireClose = [this] {
-        if (buttonClose) buttonClose->AddListener([this] { PopupsManager::RemovePopup(GetView()); });
+        if (buttonClose)
+            buttonClose->AddListener([this] { PopupsManager::RemovePopup(GetView()); });
     };
     const CONFIG::DailyEventsDay* day = DailyTask::Today();
     if (!day) {

@@ -19,7 +19,8 @@ class PopupDailyEvent : public PopupBase {
   public:
     std::string TypeName() const override { return "PopupDailyEvent"; }
 
-    static constexpr const char* kPrizeTemplate = "Prefabs/Popups/PopupDailyEvent/PopupDailyEventPrize";
+    static constexpr const char* kPrizeTemplate =
+        "Prefabs/Popups/PopupDailyEvent/PopupDailyEventPrize";
 
     Text* title = nullptr;
     Text* message = nullptr;
