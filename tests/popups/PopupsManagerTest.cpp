@@ -10,6 +10,7 @@
 #include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
+#include "platform/services/ResourcePaths.h"
 #include "popups/PopupBase.h"
 #include "popups/PopupPreloader.h"
 #include "popups/PopupsManager.h"
@@ -197,6 +198,9 @@ TEST_F(PopupsTest, PopupShowedFromShowUntilDestroyedAndOtherChildrenAreParkedToo
 }
 
 TEST_F(PopupsTest, MissingTemplateOrLayerOpensNothing) {
+    // Only the test's own templates: the game's may hold any popup.
+    ResourcePaths::SetRoots({dir_.path()});
+    Templates::Main().ClearCache();
     Log::Capture capture;
     EXPECT_EQ(PopupsManager::ShowPopup(Type::PopupSpin), nullptr);
     EXPECT_TRUE(capture.Contains("Prefabs/Popups/PopupSpin/PopupSpin"));
