@@ -14,6 +14,7 @@
 #include "MapArt.h"
 #include "MatchArt.h"
 #include "Shapes.h"
+#include "ShopArt.h"
 
 namespace twinsight::studio {
 
@@ -674,6 +675,8 @@ std::vector<Entry> Entries() {
     for (auto& m : MapArt::Entries()) e.push_back({m.sprite, m.paint});
     // The play screen's and match popups' own pieces.
     for (auto& m : MatchArt::Entries()) e.push_back({m.sprite, m.paint});
+    // The shop's, the daily rewards' and the offers' sprites.
+    for (auto& s : ShopArt::Entries()) e.push_back({s.sprite, s.paint});
     return e;
 }
 

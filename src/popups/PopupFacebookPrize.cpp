@@ -1,0 +1,57 @@
+#include "popups/PopupFacebookPrize.h"
+
+#include "content/Config.h"
+#include "core/App.h"
+#include "core/EventsManager.h"
+#include "core/Utils.h"
+#include "daily/ScreenText.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/FieldBinder.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/View.h"
+#include "popups/PopupsManager.h"
+#include "profile/User.h"
+#include "stats/StandardEvents.h"
+
+namespace twinsight {
+
+TS_REGISTER_COMPONENT(PopupFacebookPrize)
+
+void PopupFacebookPrize::Bind(FieldBinder& binder) {
+    binder.Bind("titleLabel", titleLabel);
+    binder.Bind("prizeLabel", prizeLabel);
+    binder.Bind("button", button);
+    binder.Bind("coinsPanel", coinsPanel);
+}
+
+void PopupFacebookPrize::Start() {
+    PopupBase::Start();
+    const std::int32_t prize = App::Instance().config->facebook_prize_value;
+    ScreenText::Set(titleLabel, ScreenText::Localized("popup_facebook_prize:title"));
+    ScreenText::Set(prizeLabel, "+" + std::to_string(prize));
+    ScreenText::SetLabel(button, ScreenText::Localized("buttons:thanks"));
+    if (coinsPanel &&
+        (Config::main_coins_pannel_position_x != 0 || Config::main_coins_pannel_position_y != 0)) {
+        Utils::SetPosition(*coinsPanel, Config::main_coins_pannel_position_x,
+                           Config::main_coins_pannel_position_y,
+                           Config::main_coins_pannel_position_z, -100);
+    }
+    if (!button) return;
+    button->AddListener([this, prize] {
+        ScreenText::Play(AudioManager::Sounds::gift_explosion, 1.0f);
+        button->interactable = false;
+        StartRoutine([](PopupFacebookPrize* self, std::int32_t coins) -> Routine {
+            co_await WaitSeconds(2.0);
+            App& app = App::Instance();
+            app.user->AddCoins(coins);
+            StandardEvents::ItemAcquired(false, "facebook_reward", coins, "coins");
+            app.user->SetFacebookPrize();
+            app.eventsManager->TriggerEvent(EventsManager::CHECK_FOR_POPUPS);
+            PopupsManager::RemovePopup(self->GetView());
+        }(this, prize));
+    });
+}
+
+}  // namespace twinsight

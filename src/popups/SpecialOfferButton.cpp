@@ -1,0 +1,50 @@
+#include "popups/SpecialOfferButton.h"
+
+#include "content/Config.h"
+#include "core/App.h"
+#include "daily/CountdownText.h"
+#include "daily/ScreenText.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/FieldBinder.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/View.h"
+#include "popups/PopupsManager.h"
+#include "profile/User.h"
+
+namespace twinsight {
+
+TS_REGISTER_COMPONENT(SpecialOfferButton)
+
+void SpecialOfferButton::Bind(FieldBinder& binder) {
+    binder.Bind("button", button);
+    binder.Bind("timer", timer);
+    binder.Bind("disctount", disctount);
+}
+
+void SpecialOfferButton::Start() {
+    // The check may start a new offer period.
+    if (!App::Instance().user->IsPromo1Active()) {
+        GetView()->SetActive(false);
+        return;
+    }
+    ScreenText::Set(disctount, ScreenText::Localized("popup_unique_offer:discount_icon"));
+    // The tap sound comes from the buttons' press hook.
+    if (button)
+        button->AddListener(
+            [] { PopupsManager::ShowPopup(PopupsManager::Type::PopupUniqueOffer); });
+}
+
+void SpecialOfferButton::Update() {
+    App& app = App::Instance();
+    const std::int64_t remaining =
+        app.user->promo1_timer + app.config->promo1.duration - app.serverTime();
+    if (remaining > 0) {
+        ScreenText::Set(timer, CountdownText::WithinDay(remaining));
+    } else {
+        // The period ended while the map was up: the offer is gone.
+        GetView()->SetActive(false);
+    }
+}
+
+}  // namespace twinsight
