@@ -521,13 +521,9 @@ std::vector<ShopArt::Entry> ShopArt::Entries() {
         add(dir + "live", px, px, Bare(HeartIcon));
     }
 
-    // Booster offer and its prize, the Facebook prize.
+    // Booster offer (its prize icons are the kit's), the Facebook prize.
     add("Images/Popups/PopupBoosterAdv/lights@2x", 320, 320,
         [](cairo_t* cr, int w, int h) { Rays(cr, w, h, kSky.Lighter(0.3)); });
-    const std::string prize = "Images/Popups/PopupBoosterAdvPrize/Boosters/";
-    add(prize + "magnifier@2x", 192, 192, Tiled(kGold, MagnifierShape));
-    add(prize + "radarIcon@2x", 192, 192, Tiled(kLime, RadarShape));
-    add(prize + "snow@2x", 192, 192, Tiled(kIce, SnowflakeShape));
     add("Images/Popups/PopupFacebookPrize/gift@2x", 192, 192, fn(Gift));
 
     // Special offers.
