@@ -46,20 +46,20 @@ while IFS=: read -r file line included header; do
     fail "$file:$line: $own/ includes $included/$header, a higher layer (order: scripts/check-layers.sh)"
   fi
 done < <(git ls-files -co --exclude-standard 'src/*.h' 'src/*.cpp' |
-  xargs -r grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[a-z_]+/' |
+  xargs -r grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[a-z_]+/' |
   sed -E 's|^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]+"([a-z_]+)/([^"]+)".*|\1:\2:\3:\4|')
 
 while IFS= read -r hit; do
   fail "$hit: only src/platform/ talks to the platform libraries"
 done < <(git ls-files -co --exclude-standard 'src/*.h' 'src/*.cpp' | grep -v '^src/platform/' |
-  xargs -r grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]+<($PLATFORM_ONLY)" || true)
+  xargs -r grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+<($PLATFORM_ONLY)" || true)
 
 # The other two programs may share platform/ helpers, never game code.
 game_dirs=$(printf '%s\n' "${LAYERS[@]}" | tr ' ' '\n' | grep -vx -e platform -e app | paste -sd'|')
 while IFS= read -r hit; do
   fail "$hit: the cloud and the studio include no game code"
 done < <(git ls-files -co --exclude-standard 'cloud/*.h' 'cloud/*.cpp' 'studio/*.h' 'studio/*.cpp' |
-  xargs -r grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"($game_dirs)/" || true)
+  xargs -r grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"($game_dirs)/" || true)
 
 if [ "$problems" -gt 0 ]; then
   echo "check-layers: $problems problem(s)" >&2

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "core/App.h"
+#include "core/PopupRequest.h"
+#include "core/Utils.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Scenes.h"
+#include "platform/engine/Screen.h"
+#include "platform/services/Log.h"
+#include "popups/PopupsManager.h"
+
+namespace twinsight {
+namespace {
+
+// The rules below the popup layer ask for dialogs by name; the popup layer
+// installs the opener from its own file, so the request reaches the real
+// PopupsManager in every program and test that links the game.
+class PopupRequestTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Screen::Main().Resize(1334, 750);
+        FrameLoop::Main().Reset();
+        App::ResetForTests();
+        App::Instance();
+        ASSERT_TRUE(Scenes::Main().LoadNow("Main"));
+    }
+    void TearDown() override {
+        FrameLoop::Main().Reset();
+        App::ResetForTests();
+    }
+};
+
+TEST_F(PopupRequestTest, OpensThePopupByNameAndRefusesUnknownNames) {
+    EXPECT_TRUE(PopupRequest::Show("PopupError", {{"type", "NoInternet"}}));
+    EXPECT_TRUE(PopupsManager::PopupShowed(PopupsManager::Type::PopupError));
+
+    Log::Capture log;
+    EXPECT_FALSE(PopupRequest::Show("PopupThatDoesNotExist"));
+    EXPECT_TRUE(log.Contains("unknown type: PopupThatDoesNotExist"));
+}
+
+TEST_F(PopupRequestTest, TheNoInternetCheckOfTheUtilitiesOpensTheErrorPopup) {
+    Utils::SetNoInternetPopupHandler(nullptr);
+    Utils::SetInternetChecker([] { return false; });
+    EXPECT_FALSE(Utils::IsHasInternet(true));
+    Utils::SetInternetChecker(nullptr);
+    EXPECT_TRUE(PopupsManager::PopupShowed(PopupsManager::Type::PopupError));
+}
+
+}  // namespace
+}  // namespace twinsight

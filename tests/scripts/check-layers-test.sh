@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The layer check itself: run on small trees, it passes a clean one and fails
+# (naming the file) on an upward include, a folder in no layer and a platform
+# library included outside platform/.
+set -euo pipefail
+script="$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-layers.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+tree() {  # a fresh git tree with the script and the given files
+  rm -rf "$work/t" && mkdir -p "$work/t/scripts" && cp "$script" "$work/t/scripts/"
+  (cd "$work/t" && git init -q)
+  while [ $# -gt 0 ]; do
+    mkdir -p "$work/t/$(dirname "$1")" && printf '%s\n' "$2" > "$work/t/$1"
+    shift 2
+  done
+}
+expect() {  # expect pass|fail [text]
+  local rc=0 out
+  out=$("$work/t/scripts/check-layers.sh" 2>&1) || rc=$?
+  if [ "$1" = pass ] && [ $rc -ne 0 ]; then echo "expected a pass, got: $out"; exit 1; fi
+  if [ "$1" = fail ] && [ $rc -eq 0 ]; then echo "expected a failure ($2)"; exit 1; fi
+  if [ -n "${2:-}" ] && ! grep -qF -- "$2" <<<"$out"; then echo "expected \"$2\" in: $out"; exit 1; fi
+}
+
+tree src/core/A.cpp '#include "platform/X.h"' src/content/B.cpp '#include "core/A.h"' \
+  src/app/main.cpp '#include "popups/P.h"'
+expect pass
+tree src/core/A.cpp '#include "content/B.h"' src/content/B.h ''
+expect fail 'src/core/A.cpp:1: core/ includes content/B.h, a higher layer'
+tree src/profile/U.h '  #  include "map/M.h"'
+expect fail 'src/profile/U.h:1: profile/ includes map/M.h'
+tree src/newthing/N.cpp ''
+expect fail 'src/newthing is in no layer'
+tree src/match/M.cpp '#include <SDL2/SDL.h>'
+expect fail 'only src/platform/ talks to the platform libraries'
+tree cloud/src/S.cpp '#include "profile/User.h"'
+expect fail 'the cloud and the studio include no game code'
+echo "check-layers: all cases behave"
