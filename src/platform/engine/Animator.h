@@ -16,6 +16,10 @@ namespace twinsight {
 // "mid" event at `mid` (a fraction of the duration) and an "end" event when
 // it finishes. Skins swap a prefix of the frame paths. The game's former
 // skeletal animations are made of these, with the same names and events.
+// Template properties: {"type": "Animator", "animations": {"<name>":
+// {"frames": ["Images/...", ...], "fps": 12, "duration": 0, "mid": 0.5,
+// "loop": false, "pingPong": false, "scale": [x, y], "rotateBy": degrees,
+// "moveBy": [x, y]}, ...}}.
 class Animator : public Component {
   public:
     struct Animation {

@@ -8,6 +8,8 @@ namespace twinsight {
 
 // The music source of a scene (on the object tagged "MainCamera"): one
 // clip, a volume and a loop flag, played on the backend's music channel.
+// Template properties: {"type": "AudioSource", "clip": "Sounds/...",
+// "volume": 1, "loop": true}.
 class AudioSource : public Component {
   public:
     std::string TypeName() const override { return "AudioSource"; }

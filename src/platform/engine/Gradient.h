@@ -7,6 +7,8 @@ namespace twinsight {
 
 // Fills the view's rectangle with a two-colour gradient running from
 // `from` to `to` along `angle` degrees (0: left to right, 90: bottom to top).
+// Template properties: {"type": "Gradient", "from": colour, "to": colour,
+// "angle": 0 (degrees), "cornerRadius": 0}.
 class Gradient : public Component {
   public:
     std::string TypeName() const override { return "Gradient"; }

@@ -12,6 +12,10 @@ namespace twinsight {
 // Panels may have rounded corners and a soft drop shadow. By default an
 // image blocks the pointer, so taps do not fall through a panel or a dimmed
 // backdrop to what lies below.
+// Template properties: {"type": "Image", "sprite": "Images/..." (none: a
+// panel), "color": "#RRGGBB[AA]" or [r, g, b, a] (white), "alpha": 0..1,
+// "cornerRadius": 0, "shadow": 0 (canvas units), "preserveAspect": false,
+// "raycastTarget": true, "spritePivot": [0.5, 0.5]}.
 class Image : public Component {
   public:
     std::string TypeName() const override { return "Image"; }

@@ -13,6 +13,8 @@ class Text;
 // through the platform layer, or from tests) is appended up to
 // `characterLimit` characters (UTF-8 aware; 0 = no limit). It shows its text
 // in the Text at `textPath`, or the placeholder while empty.
+// Template properties: {"type": "InputField", "text": "", "placeholder":
+// "", "characterLimit": 0, "textView": "Text"}.
 class InputField : public Component {
   public:
     std::string TypeName() const override { return "InputField"; }

@@ -15,6 +15,8 @@ class View;
 // its listener which page it is moving to when a move begins. An endless
 // strip wraps around `pageCount` pages (the content then holds that many
 // pages and the neighbours of the last page are the first ones again).
+// Template properties: {"type": "PagingScrollView", "content": "Content",
+// "startPage": 0, "endless": false, "pageCount": 0, "snapSpeed": 10}.
 class PagingScrollView : public Component {
   public:
     std::string TypeName() const override { return "PagingScrollView"; }

@@ -18,6 +18,11 @@ namespace twinsight {
 // of up to four stops. The emitter itself can travel along a path of local
 // points (looping). Particles live in canvas space in a pool sized once, so
 // a running emitter does not allocate.
+// Template properties: {"type": "ParticleEmitter", "rate": 20, "lifetime":
+// 1, "speed": 120, "direction": 90, "spread": 360, "gravity": 0,
+// "startSize": 16, "endSize": 4, "maxParticles": 128 (at most 10000),
+// "emitting": true, "sprite": "" (a soft dot), "colors": [{"t": 0..1,
+// "color": colour}, ...], "path": [[x, y], ...], "pathDuration": seconds}.
 class ParticleEmitter : public Component {
   public:
     struct Particle {

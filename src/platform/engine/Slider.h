@@ -12,6 +12,8 @@ class View;
 // A horizontal slider: a value between minValue and maxValue shown by a
 // fill (its right edge follows the value) and an optional handle; dragging
 // sets the value when interactable. Listeners hear every change.
+// Template properties: {"type": "Slider", "minValue": 0, "maxValue": 1,
+// "value": 0, "interactable": false, "fill": "Fill", "handle": ""}.
 class Slider : public Component {
   public:
     std::string TypeName() const override { return "Slider"; }

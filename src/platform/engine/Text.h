@@ -13,6 +13,11 @@ namespace twinsight {
 // "Comfortaa-Bold", "Quicksand-Bold", "Lobster"), a size in canvas units, a
 // colour, an alignment and word wrapping; with richText on it reads the tags
 // of RichText. An optional outline keeps light texts readable on bright art.
+// Template properties: {"type": "Text", "text": "", "font":
+// "Comfortaa-Bold", "fontSize": 32, "color": "#FFFFFF", "align": "left" |
+// "center" | "right" (center), "valign": "top" | "middle" | "bottom"
+// (middle), "wrap": true, "richText": true, "outline": 0, "outlineColor":
+// "#00000059"}.
 class Text : public Component {
   public:
     enum class Align { Left, Center, Right };
