@@ -20,7 +20,9 @@
 // botMinPoints, botMaxPoints, tokenLifetimeSeconds, refreshLifetimeSeconds,
 // listenerQueueLimit, maxUploadBytes, statementTimeoutMs, storeConnections,
 // maxBodyBytes, workerThreads, keepAliveSeconds, maintenanceSeconds,
-// probeMarker, operatorKey (the bearer key of push senders), fullSync, logRequests,
+// probeMarker, operatorKey (the bearer key of push senders), devIdentityProvider (serve
+// the development sign-in provider), oidcProviders (a list of {"providerId",
+// "issuer", "clientId", "jwksUri"} whose id tokens are accepted), fullSync, logRequests,
 // consoleEditsUsers and "identities" or "testIdentities" (a list of
 // {"provider","token","subject","name","email","picture"}). The game's
 // resources/settings.json can be passed as it is.
@@ -110,6 +112,13 @@ bool ApplySettings(const std::filesystem::path& file, CloudServerOptions& o, std
         o.logRequests = c["logRequests"];
     if (c.contains("consoleEditsUsers") && c["consoleEditsUsers"].is_boolean())
         o.consoleEditsUsers = c["consoleEditsUsers"];
+    if (c.contains("devIdentityProvider") && c["devIdentityProvider"].is_boolean())
+        o.devIdentityProvider = c["devIdentityProvider"];
+    if (c.contains("oidcProviders") && c["oidcProviders"].is_array())
+        for (const auto& p : c["oidcProviders"])
+            if (p.is_object())
+                o.oidcProviders.push_back({p.value("providerId", ""), p.value("issuer", ""),
+                                           p.value("clientId", ""), p.value("jwksUri", "")});
     // "testIdentities" is the name the game's settings use for the same list.
     const char* listKey = c.contains("identities") ? "identities" : "testIdentities";
     if (c.contains(listKey) && c[listKey].is_array())

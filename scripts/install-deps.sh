@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcurl4-openssl-dev libzip-dev nlohmann-json3-dev libsqlite3-dev
   libsodium-dev libcairo2-dev libcpp-httplib-dev libjpeg62-turbo-dev libpng-dev
-  libssl-dev zlib1g-dev locales libfreetype-dev
+  libssl-dev zlib1g-dev locales libfreetype-dev libjwt-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   fonts-comfortaa fonts-quicksand fonts-lobster fonts-noto-color-emoji fonts-dejavu-core
   # The cloud's shared store and the tests that run it behind a balancer.

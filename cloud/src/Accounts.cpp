@@ -177,6 +177,21 @@ AuthAnswer Accounts::SignInWithPassword(const nlohmann::json& body) {
 std::optional<TestIdentity> Accounts::ResolveCredential(const nlohmann::json& body,
                                                         AuthAnswer* failure) const {
     std::string provider = Text(body, "providerId");
+    // An OpenID Connect id token (three dot-separated parts) is verified
+    // against its provider before anything else is believed.
+    const std::string idToken = Text(body, "idToken");
+    if (std::count(idToken.begin(), idToken.end(), '.') == 2 && options_.identityProviders) {
+        std::string why;
+        auto verified =
+            options_.identityProviders->Verify(provider, idToken, Text(body, "rawNonce"), &why);
+        if (!verified) {
+            if (options_.logSink) options_.logSink("auth: id token refused: " + why);
+            *failure = Failure(1, "invalid credential: " + why);
+            return std::nullopt;
+        }
+        return TestIdentity{
+            provider, "", verified->subject, verified->name, verified->email, verified->picture};
+    }
     std::string token = provider == "apple.com" ? Text(body, "idToken") : Text(body, "accessToken");
     if (provider != "facebook.com" && provider != "apple.com") {
         *failure = Failure(1, "unknown provider");

@@ -43,6 +43,8 @@ class CloudServerImpl {
                             &functions, &pushKeys, &log, &metrics, &console}) {
         metrics.SetGauges([this] { return streams.Count(); },
                           [this] { return writes.QueueDepth(); });
+        // Sign-in providers read the options they live in.
+        options.identityProviders = std::make_shared<IdentityProviders>(options);
         // Tokens revoked by any process leave this one's cache too.
         writes.SetCommitObserver(
             [this](const std::vector<TreeWrite>& changed) { accounts.Forget(changed); });
@@ -198,6 +200,7 @@ bool CloudServer::Start(std::string* error) {
         return false;
     }
     impl_->started = true;
+    impl_->options.identityProviders->SetBaseUrl(BaseUrl());
     impl_->StartMaintenance();
     impl_->log.Write("listening on " + BaseUrl() + ", store " + impl_->StoreName());
     return true;

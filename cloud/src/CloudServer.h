@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "IdentityProviders.h"
+
 namespace twinsight {
 class Clock;
 }
@@ -61,6 +63,13 @@ struct CloudServerOptions {
     std::vector<TestIdentity> identities;
     // The bearer key of operators' push messages (PushTopics); empty: none accepted.
     std::string operatorKey;
+    // Sign-in providers (IdentityProviders.h): the development identity
+    // provider for Facebook and Apple with the test identities above, and
+    // providers whose id tokens are accepted. The server makes
+    // identityProviders itself.
+    bool devIdentityProvider = false;
+    std::vector<OidcProvider> oidcProviders;
+    std::shared_ptr<IdentityProviders> identityProviders;
     // The server's clock (wall seconds); null uses the system clock.
     std::shared_ptr<Clock> clock;
     // Where log lines go (one per request); null writes to stderr. Set logRequests

@@ -258,6 +258,28 @@ void RestServer::Route() {
         res.set_content(s_.metrics ? s_.metrics->Render() : std::string(),
                         "text/plain; version=0.0.4");
     });
+    // The development identity provider's endpoints (IdentityProviders.h).
+    auto oidc = [this](const httplib::Request& req, httplib::Response& res,
+                       const std::map<std::string, std::string>& params) {
+        std::string bearer = req.get_header_value("Authorization");
+        bearer = bearer.rfind("Bearer ", 0) == 0 ? bearer.substr(7) : "";
+        auto page =
+            s_.options->identityProviders->Handle(req.method, req.matches[1], params, bearer);
+        res.status = page.status;
+        if (!page.location.empty()) res.set_header("Location", page.location);
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(page.body, page.contentType);
+    };
+    svr.Get(R"(/oidc/(.+))", [oidc](const httplib::Request& req, httplib::Response& res) {
+        std::map<std::string, std::string> params;
+        for (const auto& [k, v] : req.params) params.emplace(k, v);
+        oidc(req, res, params);
+    });
+    svr.Post(R"(/oidc/(.+))",
+             withBody(bodyLimit, [oidc](const httplib::Request& req, httplib::Response& res,
+                                        const std::string& body) {
+                 oidc(req, res, IdentityProviders::ParseForm(body));
+             }));
     // Push topics (PushTopics.h): operators send, devices listen.
     svr.Post(R"(/push/([A-Za-z0-9._~-]+))",
              withBody(bodyLimit, [this](const httplib::Request& req, httplib::Response& res,

@@ -117,6 +117,9 @@ Status EmbeddedCloud::Start(const Options& options) {
     so.workerThreads = 16;
     so.logRequests = false;
     so.logSink = [](const std::string& line) { Log::Info("cloud: " + line); };
+    // Facebook and Apple sign in through the cloud's own development
+    // identity provider, which lists the test identities below.
+    so.devIdentityProvider = true;
     // The local Facebook and Apple layers sign in with test identities that
     // the cloud must know; both read them from the settings.
     nlohmann::json identities = Settings::Instance().Get("testIdentities");

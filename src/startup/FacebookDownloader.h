@@ -24,6 +24,11 @@ class FacebookDownloader : public Component {
 
   protected:
     void Awake() override;
+
+  private:
+    // Fetches the picture and, unless this start's copy is there, keeps it
+    // as the custom avatar and uploads it.
+    static void DownloadPicture(const std::string& url);
 };
 
 }  // namespace twinsight

@@ -66,13 +66,7 @@ void GuestButton::onPressGuest() {
 }
 
 void GuestButton::Success() {
-    PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader, 0.0f);
-    View* holder = Scenes::Main().FindWithTag("preloader");
-    if (auto* preloader = holder ? holder->GetComponent<PreloaderScene>() : nullptr) {
-        preloader->InitFetchFlow();
-    } else {
-        Log::Error("GuestButton: no loading scene to continue in");
-    }
+    PreloaderScene::ContinueAfterSignIn();
 }
 
 void GuestButton::Failure(const char* line) {

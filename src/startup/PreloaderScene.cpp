@@ -28,6 +28,7 @@
 #include "popups/PopupsManager.h"
 #include "profile/User.h"
 #include "startup/FacebookDownloader.h"
+#include "startup/SocialLogin.h"
 #include "stats/StatisticsManager.h"
 #include "tournaments/TournamentManager.h"
 
@@ -139,7 +140,18 @@ void PreloaderScene::InitFetchFlow() {
     StartChain();
 }
 
+void PreloaderScene::ContinueAfterSignIn() {
+    PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader, 0.0f);
+    View* holder = Scenes::Main().FindWithTag("preloader");
+    if (auto* preloader = holder ? holder->GetComponent<PreloaderScene>() : nullptr) {
+        preloader->InitFetchFlow();
+    } else {
+        Log::Error("sign-in: no loading scene to continue in");
+    }
+}
+
 void PreloaderScene::LogOut() {
+    SocialLogin::Forget();
     if (auto auth = Auth::DefaultInstance()) auth->SignOut();
     Log::Info("PreloaderScene: signed out");
     Scenes::Main().Load("Preloader");

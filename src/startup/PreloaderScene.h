@@ -53,6 +53,9 @@ class PreloaderScene : public Component {
     // sign-in screen again (the settings popup's control; needs no loading
     // scene to be open).
     static void LogOut();
+    // The sign-in buttons' success step: closes every waiting spinner and
+    // starts the chain of the loading scene (the object tagged "preloader").
+    static void ContinueAfterSignIn();
     // Adds a completed step and shows the new percentage.
     void SetProgress(const std::string& step);
 

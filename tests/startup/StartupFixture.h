@@ -19,6 +19,7 @@
 #include "platform/services/UrlOpener.h"
 #include "popups/PopupsManager.h"
 #include "support/CloudFixture.h"
+#include "support/Screenshots.h"
 #include "support/TempDir.h"
 
 namespace twinsight::testing {

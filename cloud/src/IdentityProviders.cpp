@@ -1,0 +1,574 @@
+#include "IdentityProviders.h"
+
+#include <httplib.h>
+#include <jwt.h>
+#include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/param_build.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "CloudServer.h"
+#include "Secrets.h"
+#include "platform/Clock.h"
+#include "platform/services/CloudPath.h"
+#include "platform/services/Digest.h"
+
+namespace twinsight::cloud {
+
+namespace {
+
+std::string BioText(BIO* bio) {
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    return std::string(data, static_cast<size_t>(size));
+}
+
+std::string BigNumber(EVP_PKEY* key, const char* name) {
+    BIGNUM* number = nullptr;
+    if (!EVP_PKEY_get_bn_param(key, name, &number)) return "";
+    std::string bytes(static_cast<size_t>(BN_num_bytes(number)), '\0');
+    BN_bn2bin(number, reinterpret_cast<unsigned char*>(bytes.data()));
+    BN_free(number);
+    return Digest::Base64Url(bytes);
+}
+
+// The PEM public key of a JWK (RSA n and e); empty when it is not one.
+std::string PemOfJwk(const nlohmann::json& jwk) {
+    if (!jwk.is_object() || jwk.value("kty", "") != "RSA") return "";
+    auto n = Digest::FromBase64Url(jwk.value("n", "")),
+         e = Digest::FromBase64Url(jwk.value("e", ""));
+    if (!n || !e || n->empty() || e->empty()) return "";
+    BIGNUM* bn = BN_bin2bn(reinterpret_cast<const unsigned char*>(n->data()),
+                           static_cast<int>(n->size()), nullptr);
+    BIGNUM* be = BN_bin2bn(reinterpret_cast<const unsigned char*>(e->data()),
+                           static_cast<int>(e->size()), nullptr);
+    OSSL_PARAM_BLD* build = OSSL_PARAM_BLD_new();
+    OSSL_PARAM_BLD_push_BN(build, OSSL_PKEY_PARAM_RSA_N, bn);
+    OSSL_PARAM_BLD_push_BN(build, OSSL_PKEY_PARAM_RSA_E, be);
+    OSSL_PARAM* params = OSSL_PARAM_BLD_to_param(build);
+    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
+    EVP_PKEY* key = nullptr;
+    std::string pem;
+    if (context && EVP_PKEY_fromdata_init(context) > 0 &&
+        EVP_PKEY_fromdata(context, &key, EVP_PKEY_PUBLIC_KEY, params) > 0) {
+        BIO* bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_PUBKEY(bio, key);
+        pem = BioText(bio);
+        BIO_free(bio);
+    }
+    EVP_PKEY_free(key);
+    EVP_PKEY_CTX_free(context);
+    OSSL_PARAM_free(params);
+    OSSL_PARAM_BLD_free(build);
+    BN_free(bn);
+    BN_free(be);
+    return pem;
+}
+
+std::string HtmlEscape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string Get(const std::map<std::string, std::string>& q, const char* key) {
+    auto it = q.find(key);
+    return it == q.end() ? "" : it->second;
+}
+
+// A native app's redirect: plain HTTP to the loopback address, with a port.
+bool IsLoopbackRedirect(const std::string& uri) {
+    const std::string prefix = "http://127.0.0.1:";
+    if (uri.rfind(prefix, 0) != 0 || uri.size() > 512) return false;
+    size_t at = prefix.size();
+    size_t digits = 0;
+    while (at < uri.size() && std::isdigit(static_cast<unsigned char>(uri[at]))) ++at, ++digits;
+    if (digits == 0 || digits > 5) return false;
+    if (at < uri.size() && uri[at] != '/') return false;
+    for (size_t i = at; i < uri.size(); ++i)
+        if (uri[i] == '?' || uri[i] == '#' || static_cast<unsigned char>(uri[i]) <= 0x20)
+            return false;
+    return true;
+}
+
+IdentityProviders::Page Problem(int status, const std::string& message) {
+    IdentityProviders::Page page;
+    page.status = status;
+    page.body = nlohmann::json({{"error", message}}).dump();
+    return page;
+}
+
+IdentityProviders::Page HtmlProblem(int status, const std::string& message) {
+    IdentityProviders::Page page;
+    page.status = status;
+    page.contentType = "text/html; charset=utf-8";
+    page.body = "<!doctype html><html><body><h1>Sign-in refused</h1><p>" + HtmlEscape(message) +
+                "</p></body></html>";
+    return page;
+}
+
+bool IsJsonText(const nlohmann::json& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_string();
+}
+
+}  // namespace
+
+IdentityProviders::IdentityProviders(const CloudServerOptions& options) : options_(options) {
+    if (!options_.devIdentityProvider) return;
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    if (!key) return;
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+    privatePem_ = BioText(bio);
+    BIO_free(bio);
+    bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PUBKEY(bio, key);
+    publicPem_ = BioText(bio);
+    BIO_free(bio);
+    modulus_ = BigNumber(key, OSSL_PKEY_PARAM_RSA_N);
+    exponent_ = BigNumber(key, OSSL_PKEY_PARAM_RSA_E);
+    EVP_PKEY_free(key);
+    kid_ = Secrets::RandomToken().substr(0, 16);
+}
+
+IdentityProviders::~IdentityProviders() = default;
+
+void IdentityProviders::SetBaseUrl(const std::string& baseUrl) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    baseUrl_ = baseUrl;
+}
+
+bool IdentityProviders::DevProviderOn() const {
+    return options_.devIdentityProvider && !privatePem_.empty();
+}
+
+int64_t IdentityProviders::Now() const {
+    return static_cast<int64_t>(std::floor(options_.clock->UnixSeconds()));
+}
+
+std::string IdentityProviders::S256(const std::string& text) {
+    return Digest::S256(text);
+}
+
+std::string IdentityProviders::Sha256Hex(const std::string& text) {
+    return Digest::Sha256Hex(text);
+}
+
+std::map<std::string, std::string> IdentityProviders::ParseForm(const std::string& body) {
+    std::map<std::string, std::string> out;
+    httplib::Params params;
+    httplib::detail::parse_query_text(body, params);
+    for (const auto& [k, v] : params) out.emplace(k, v);
+    return out;
+}
+
+std::string IdentityProviders::DevIssuer(const std::string& providerId) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return baseUrl_ + "/oidc/" + providerId;
+}
+
+std::optional<OidcProvider> IdentityProviders::ProviderFor(const std::string& providerId) const {
+    for (const auto& p : options_.oidcProviders)
+        if (p.providerId == providerId) return p;
+    if (DevProviderOn() && (providerId == "facebook.com" || providerId == "apple.com")) {
+        OidcProvider dev;
+        dev.providerId = providerId;
+        dev.issuer = DevIssuer(providerId);
+        dev.clientId = kDevClientId;
+        dev.jwksUri = dev.issuer + "/jwks";
+        return dev;
+    }
+    return std::nullopt;
+}
+
+const TestIdentity* IdentityProviders::FindIdentity(const std::string& provider,
+                                                    const std::string& subject) const {
+    for (const auto& identity : options_.identities)
+        if (identity.provider == provider && identity.subject == subject) return &identity;
+    return nullptr;
+}
+
+std::string IdentityProviders::PublicKeyFor(const OidcProvider& provider, const std::string& kid,
+                                            std::string* error) {
+    if (DevProviderOn() && provider.jwksUri == DevIssuer(provider.providerId) + "/jwks") {
+        if (kid != kid_) {
+            *error = "the token names a key the provider does not have";
+            return "";
+        }
+        return publicPem_;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto known = remoteKeys_.find(provider.jwksUri);
+        if (known != remoteKeys_.end()) {
+            auto it = known->second.find(kid);
+            if (it != known->second.end()) return it->second;
+        }
+    }
+    // Fetch the provider's key page (again: keys rotate).
+    const std::string& uri = provider.jwksUri;
+    const size_t scheme = uri.find("://");
+    const size_t path = scheme == std::string::npos ? std::string::npos : uri.find('/', scheme + 3);
+    if (uri.rfind("http://", 0) != 0 && uri.rfind("https://", 0) != 0) {
+        *error = "the provider's key page is no web address";
+        return "";
+    }
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+    if (uri.rfind("https://", 0) == 0) {
+        *error = "this cloud cannot fetch https key pages";
+        return "";
+    }
+#endif
+    httplib::Client client(uri.substr(0, path));
+    client.set_connection_timeout(5);
+    client.set_read_timeout(10);
+    auto answer = client.Get(path == std::string::npos ? "/" : uri.substr(path));
+    if (!answer || answer->status != 200) {
+        *error = "the provider's keys could not be fetched";
+        return "";
+    }
+    nlohmann::json jwks = nlohmann::json::parse(answer->body, nullptr, false);
+    std::map<std::string, std::string> keys;
+    if (jwks.is_object() && jwks["keys"].is_array())
+        for (const auto& jwk : jwks["keys"])
+            if (jwk.is_object() && IsJsonText(jwk, "kid"))
+                if (std::string pem = PemOfJwk(jwk); !pem.empty()) keys[jwk["kid"]] = pem;
+    std::lock_guard<std::mutex> lock(mutex_);
+    remoteKeys_[uri] = keys;
+    auto it = keys.find(kid);
+    if (it == keys.end()) {
+        *error = "the token names a key the provider does not have";
+        return "";
+    }
+    return it->second;
+}
+
+std::optional<IdentityProviders::Verified> IdentityProviders::Verify(const std::string& providerId,
+                                                                     const std::string& idToken,
+                                                                     const std::string& rawNonce,
+                                                                     std::string* error) {
+    auto provider = ProviderFor(providerId);
+    if (!provider) {
+        *error = "no identity provider for " + providerId;
+        return std::nullopt;
+    }
+    if (idToken.size() > 16384) {
+        *error = "id token too long";
+        return std::nullopt;
+    }
+    // The header decides nothing but which key: only RS256 is accepted.
+    const size_t dot = idToken.find('.');
+    auto headerText =
+        dot == std::string::npos ? std::nullopt : Digest::FromBase64Url(idToken.substr(0, dot));
+    nlohmann::json header =
+        headerText ? nlohmann::json::parse(*headerText, nullptr, false) : nlohmann::json();
+    if (!header.is_object() || header.value("alg", "") != "RS256" || !IsJsonText(header, "kid")) {
+        *error = "id token is not an RS256 token naming its key";
+        return std::nullopt;
+    }
+    const std::string pem = PublicKeyFor(*provider, header["kid"], error);
+    if (pem.empty()) return std::nullopt;
+    jwt_t* jwt = nullptr;
+    if (jwt_decode(&jwt, idToken.c_str(), reinterpret_cast<const unsigned char*>(pem.data()),
+                   static_cast<int>(pem.size())) != 0 ||
+        !jwt) {
+        *error = "id token signature does not verify";
+        return std::nullopt;
+    }
+    std::unique_ptr<jwt_t, void (*)(jwt_t*)> owner(jwt, jwt_free);
+    if (jwt_get_alg(jwt) != JWT_ALG_RS256) {
+        *error = "id token is not RS256";
+        return std::nullopt;
+    }
+    char* grants = jwt_get_grants_json(jwt, nullptr);
+    nlohmann::json claims = grants ? nlohmann::json::parse(grants, nullptr, false) : nullptr;
+    std::free(grants);
+    if (!claims.is_object()) {
+        *error = "id token without claims";
+        return std::nullopt;
+    }
+    if (claims.value("iss", "") != provider->issuer) {
+        *error = "id token from another issuer";
+        return std::nullopt;
+    }
+    const auto& aud = claims["aud"];
+    const bool audience =
+        (aud.is_string() && aud == provider->clientId) ||
+        (aud.is_array() && std::find(aud.begin(), aud.end(), provider->clientId) != aud.end());
+    if (!audience) {
+        *error = "id token meant for another client";
+        return std::nullopt;
+    }
+    const int64_t now = Now();
+    // A little leeway for clocks that differ by seconds.
+    constexpr int64_t kLeeway = 30;
+    if (!claims["exp"].is_number() || claims["exp"].get<double>() + kLeeway < now) {
+        *error = "id token expired";
+        return std::nullopt;
+    }
+    if (claims["iat"].is_number() && claims["iat"].get<double>() > now + kLeeway) {
+        *error = "id token issued in the future";
+        return std::nullopt;
+    }
+    if (rawNonce.empty() || claims.value("nonce", "") != Sha256Hex(rawNonce)) {
+        *error = "id token nonce does not match";
+        return std::nullopt;
+    }
+    if (!IsJsonText(claims, "sub") || claims["sub"].get<std::string>().empty()) {
+        *error = "id token without subject";
+        return std::nullopt;
+    }
+    Verified v;
+    v.subject = claims["sub"];
+    v.email = claims.value("email", "");
+    v.name = claims.value("given_name", claims.value("name", ""));
+    v.picture = claims.value("picture", "");
+    return v;
+}
+
+std::string IdentityProviders::NewSigningKeyPem() {
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    if (!key) return "";
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+    std::string pem = BioText(bio);
+    BIO_free(bio);
+    EVP_PKEY_free(key);
+    return pem;
+}
+
+std::string IdentityProviders::IssueIdToken(const std::string& providerId,
+                                            const std::string& subject, const nlohmann::json& extra,
+                                            const std::string& signingKeyPem) {
+    if (!DevProviderOn()) return "";
+    const TestIdentity* identity = FindIdentity(providerId, subject);
+    const int64_t now = Now();
+    nlohmann::json claims = {{"iss", DevIssuer(providerId)},
+                             {"aud", kDevClientId},
+                             {"sub", subject},
+                             {"iat", now},
+                             {"exp", now + kIdTokenSeconds}};
+    if (identity) {
+        claims["email"] = identity->email;
+        claims["given_name"] = identity->name;
+    }
+    if (extra.is_object())
+        for (auto it = extra.begin(); it != extra.end(); ++it) claims[it.key()] = it.value();
+    jwt_t* jwt = nullptr;
+    if (jwt_new(&jwt) != 0) return "";
+    std::unique_ptr<jwt_t, void (*)(jwt_t*)> owner(jwt, jwt_free);
+    jwt_add_header(jwt, "kid", kid_.c_str());
+    jwt_add_grants_json(jwt, claims.dump().c_str());
+    const std::string& key = signingKeyPem.empty() ? privatePem_ : signingKeyPem;
+    if (jwt_set_alg(jwt, JWT_ALG_RS256, reinterpret_cast<const unsigned char*>(key.data()),
+                    static_cast<int>(key.size())) != 0)
+        return "";
+    char* text = jwt_encode_str(jwt);
+    std::string token = text ? text : "";
+    std::free(text);
+    return token;
+}
+
+nlohmann::json IdentityProviders::Jwks() const {
+    return {{"keys",
+             {{{"kty", "RSA"},
+               {"use", "sig"},
+               {"alg", "RS256"},
+               {"kid", kid_},
+               {"n", modulus_},
+               {"e", exponent_}}}}};
+}
+
+IdentityProviders::Page IdentityProviders::Handle(const std::string& method,
+                                                  const std::string& rest,
+                                                  const std::map<std::string, std::string>& query,
+                                                  const std::string& bearer) {
+    if (!DevProviderOn()) return Problem(404, "no development identity provider here");
+    const size_t slash = rest.find('/');
+    const std::string provider = rest.substr(0, slash);
+    const std::string endpoint = slash == std::string::npos ? "" : rest.substr(slash + 1);
+    if (provider != "facebook.com" && provider != "apple.com")
+        return Problem(404, "no such identity provider");
+    if (method == "GET" && endpoint == ".well-known/openid-configuration") {
+        const std::string issuer = DevIssuer(provider);
+        Page page;
+        page.body = nlohmann::json({{"issuer", issuer},
+                                    {"authorization_endpoint", issuer + "/authorize"},
+                                    {"token_endpoint", issuer + "/token"},
+                                    {"userinfo_endpoint", issuer + "/userinfo"},
+                                    {"jwks_uri", issuer + "/jwks"},
+                                    {"response_types_supported", {"code"}},
+                                    {"subject_types_supported", {"public"}},
+                                    {"id_token_signing_alg_values_supported", {"RS256"}},
+                                    {"code_challenge_methods_supported", {"S256"}}})
+                        .dump();
+        return page;
+    }
+    if (method == "GET" && endpoint == "jwks") {
+        Page page;
+        page.body = Jwks().dump();
+        return page;
+    }
+    if (method == "GET" && endpoint == "authorize") return Authorize(provider, query, false);
+    if (method == "GET" && endpoint == "choose") return Authorize(provider, query, true);
+    if (method == "POST" && endpoint == "token") return Token(provider, query);
+    if (method == "GET" && endpoint == "userinfo") return UserInfo(provider, bearer);
+    return Problem(404, "no such endpoint");
+}
+
+IdentityProviders::Page IdentityProviders::Authorize(const std::string& provider,
+                                                     const std::map<std::string, std::string>& q,
+                                                     bool chosen) {
+    const std::string clientId = Get(q, "client_id"), redirect = Get(q, "redirect_uri"),
+                      state = Get(q, "state"), nonce = Get(q, "nonce"),
+                      challenge = Get(q, "code_challenge");
+    if (clientId != kDevClientId) return HtmlProblem(400, "unknown client");
+    if (!IsLoopbackRedirect(redirect))
+        return HtmlProblem(400, "the redirect must go to the loopback address");
+    if (Get(q, "response_type") != "code") return HtmlProblem(400, "only the code flow is served");
+    if (Get(q, "code_challenge_method") != "S256" || challenge.size() != 43)
+        return HtmlProblem(400, "PKCE with S256 is required");
+    if (state.empty() || state.size() > 256 || nonce.empty() || nonce.size() > 256)
+        return HtmlProblem(400, "state and nonce are required");
+    if (!chosen) {
+        std::string list;
+        int n = 0;
+        for (const auto& identity : options_.identities) {
+            if (identity.provider != provider) continue;
+            std::string href = "/oidc/" + provider + "/choose?";
+            for (const char* key : {"client_id", "redirect_uri", "response_type", "state", "nonce",
+                                    "code_challenge", "code_challenge_method", "scope"})
+                href += std::string(key) + "=" + CloudPath::Encode(Get(q, key), false) + "&";
+            href += "subject=" + CloudPath::Encode(identity.subject, false);
+            list += "<li><a id=\"identity-" + std::to_string(n++) + "\" href=\"" +
+                    HtmlEscape(href) + "\">" + HtmlEscape(identity.name) + " &lt;" +
+                    HtmlEscape(identity.email) + "&gt;</a></li>";
+        }
+        Page page;
+        page.contentType = "text/html; charset=utf-8";
+        page.body = "<!doctype html><html><head><meta charset=\"utf-8\"><title>Twinsight " +
+                    HtmlEscape(provider) +
+                    " sign-in (development)</title></head><body><h1>Sign in with " +
+                    HtmlEscape(provider) + "</h1><p>Development identities:</p><ul>" +
+                    (list.empty() ? std::string("<li>none in the settings</li>") : list) +
+                    "</ul></body></html>";
+        return page;
+    }
+    const std::string subject = Get(q, "subject");
+    if (!FindIdentity(provider, subject)) return HtmlProblem(400, "no such identity");
+    const std::string code = Secrets::RandomToken();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int64_t now = Now();
+        for (auto it = codes_.begin(); it != codes_.end();)
+            it = it->second.expire < now ? codes_.erase(it) : std::next(it);
+        codes_[code] = {provider,  subject, clientId,          redirect,
+                        challenge, nonce,   now + kCodeSeconds};
+    }
+    Page page;
+    page.status = 302;
+    page.contentType = "text/plain";
+    page.location = redirect + "?code=" + CloudPath::Encode(code, false) +
+                    "&state=" + CloudPath::Encode(state, false);
+    return page;
+}
+
+IdentityProviders::Page IdentityProviders::Token(const std::string& provider,
+                                                 const std::map<std::string, std::string>& form) {
+    if (Get(form, "grant_type") != "authorization_code")
+        return Problem(400, "unsupported_grant_type");
+    Code code;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = codes_.find(Get(form, "code"));
+        if (it == codes_.end()) return Problem(400, "invalid_grant");
+        code = it->second;
+        codes_.erase(it);  // single use, whatever comes next
+    }
+    if (code.provider != provider || code.expire < Now()) return Problem(400, "invalid_grant");
+    if (Get(form, "client_id") != code.clientId || Get(form, "redirect_uri") != code.redirectUri)
+        return Problem(400, "invalid_grant");
+    const std::string verifier = Get(form, "code_verifier");
+    if (verifier.size() < 43 || verifier.size() > 128 || S256(verifier) != code.challenge)
+        return Problem(400, "invalid_grant: the code verifier does not match");
+    const TestIdentity* identity = FindIdentity(provider, code.subject);
+    nlohmann::json extra = {{"nonce", code.nonce}};
+    if (identity && !identity->picture.empty()) {
+        std::string url = identity->picture;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (url.find("://") == std::string::npos)
+            url = baseUrl_ + "/storage/o/" + CloudPath::Encode(url, true);
+        extra["picture"] = url;
+    }
+    const std::string idToken = IssueIdToken(provider, code.subject, extra);
+    if (idToken.empty()) return Problem(500, "the id token could not be signed");
+    const std::string access = Secrets::RandomToken();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        access_[Secrets::HashToken(access)] = {provider, code.subject, Now() + 3600};
+    }
+    Page page;
+    page.body = nlohmann::json({{"id_token", idToken},
+                                {"access_token", access},
+                                {"token_type", "Bearer"},
+                                {"expires_in", 3600}})
+                    .dump();
+    return page;
+}
+
+IdentityProviders::Page IdentityProviders::UserInfo(const std::string& provider,
+                                                    const std::string& bearer) {
+    Access access;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = access_.find(Secrets::HashToken(bearer));
+        if (bearer.empty() || it == access_.end() || it->second.expire < Now())
+            return Problem(401, "unknown access token");
+        access = it->second;
+    }
+    const TestIdentity* identity = FindIdentity(provider, access.subject);
+    if (access.provider != provider || !identity) return Problem(401, "unknown access token");
+    std::string url = identity->picture;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!url.empty() && url.find("://") == std::string::npos)
+            url = baseUrl_ + "/storage/o/" + CloudPath::Encode(url, true);
+    }
+    Page page;
+    page.body =
+        nlohmann::json({{"id", identity->subject},
+                        {"first_name", identity->name},
+                        {"email", identity->email},
+                        {"picture", {{"data", {{"is_silhouette", url.empty()}, {"url", url}}}}}})
+            .dump();
+    return page;
+}
+
+}  // namespace twinsight::cloud

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace twinsight::cloud {
+
+struct CloudServerOptions;
+struct TestIdentity;
+
+// One OpenID Connect provider whose id tokens the cloud accepts for an
+// account-service provider id ("facebook.com", "apple.com").
+struct OidcProvider {
+    std::string providerId;
+    std::string issuer;    // the "iss" its tokens carry
+    std::string clientId;  // the "aud" its tokens carry: the game's client id
+    std::string jwksUri;   // where its signing keys are published
+};
+
+// The sign-in providers of the cloud, both sides of OpenID Connect.
+//
+// Verifying: an id token is accepted for a provider only when it is an RS256
+// JWT signed by one of the provider's published keys (checked with libjwt),
+// issued by the provider, meant for the game's client id, not expired, and
+// carrying as "nonce" the SHA-256 (hex) of the raw nonce the game sends
+// beside it. The algorithm is read from the token's header before libjwt
+// sees the key, so a token cannot pick an algorithm that would use the
+// public key as a shared secret.
+//
+// Serving (the development identity provider, on when the settings ask for
+// it; the embedded cloud's default): for each provider id, OpenID Connect
+// endpoints under /oidc/<provider id>/ — discovery, a sign-in page listing
+// the test identities of the settings, the authorization code flow with
+// PKCE (S256) to a loopback redirect, the token endpoint, the signing keys
+// (an RSA key made at start) and a user-info endpoint shaped like the social
+// profile query. Codes are single-use and short-lived; tokens it issues are
+// as real as any provider's.
+class IdentityProviders {
+  public:
+    struct Verified {
+        std::string subject;
+        std::string email;
+        std::string name;
+        std::string picture;
+    };
+    struct Page {
+        int status = 200;
+        std::string contentType = "application/json";
+        std::string body;
+        std::string location;  // a redirect when not empty
+    };
+
+    // The client id of the game at the development provider.
+    static constexpr const char* kDevClientId = "twinsight-desktop";
+    // Seconds a code and an issued id token stay good.
+    static constexpr int64_t kCodeSeconds = 120;
+    static constexpr int64_t kIdTokenSeconds = 600;
+
+    explicit IdentityProviders(const CloudServerOptions& options);
+    ~IdentityProviders();
+
+    // The server's base URL, known once it listens: the development
+    // provider's issuer and endpoints hang below it.
+    void SetBaseUrl(const std::string& baseUrl);
+    bool DevProviderOn() const;
+
+    // The identity behind an id token for `providerId`, or none with *error.
+    std::optional<Verified> Verify(const std::string& providerId, const std::string& idToken,
+                                   const std::string& rawNonce, std::string* error);
+
+    // The development provider's endpoints: `rest` is the path after
+    // "/oidc/" ("facebook.com/authorize"), `query` the decoded query (GET)
+    // or form (POST) parameters, `bearer` the Authorization header's token.
+    Page Handle(const std::string& method, const std::string& rest,
+                const std::map<std::string, std::string>& query, const std::string& bearer);
+
+    // Parses "a=1&b=x%20y" (form bodies).
+    static std::map<std::string, std::string> ParseForm(const std::string& body);
+    // Base64url of SHA-256 (PKCE S256) and hex SHA-256 (nonces).
+    static std::string S256(const std::string& text);
+    static std::string Sha256Hex(const std::string& text);
+    // A signed id token of the development provider (`claims` overrides or
+    // adds claims; another private key in PEM signs instead of the
+    // provider's when given: tests of the verifier's refusals).
+    std::string IssueIdToken(const std::string& providerId, const std::string& subject,
+                             const nlohmann::json& claims, const std::string& signingKeyPem = "");
+    // A fresh RSA private key in PEM (tests).
+    static std::string NewSigningKeyPem();
+
+  private:
+    struct Code {
+        std::string provider, subject, clientId, redirectUri, challenge, nonce;
+        int64_t expire = 0;
+    };
+    struct Access {
+        std::string provider, subject;
+        int64_t expire = 0;
+    };
+    int64_t Now() const;
+    std::optional<OidcProvider> ProviderFor(const std::string& providerId) const;
+    std::string DevIssuer(const std::string& providerId) const;
+    const TestIdentity* FindIdentity(const std::string& provider, const std::string& subject) const;
+    // The PEM public key for `kid` of the provider; empty with *error.
+    std::string PublicKeyFor(const OidcProvider& provider, const std::string& kid,
+                             std::string* error);
+    Page Authorize(const std::string& provider, const std::map<std::string, std::string>& q,
+                   bool chosen);
+    Page Token(const std::string& provider, const std::map<std::string, std::string>& form);
+    Page UserInfo(const std::string& provider, const std::string& bearer);
+    nlohmann::json Jwks() const;
+
+    const CloudServerOptions& options_;
+    mutable std::mutex mutex_;
+    std::string baseUrl_;
+    std::string privatePem_, publicPem_, kid_, modulus_, exponent_;
+    std::map<std::string, Code> codes_;
+    std::map<std::string, Access> access_;
+    // Keys fetched from other providers' key pages: jwksUri -> kid -> PEM.
+    std::map<std::string, std::map<std::string, std::string>> remoteKeys_;
+};
+
+}  // namespace twinsight::cloud

@@ -1,0 +1,227 @@
+#include <filesystem>
+
+#include "DevBrowser.h"
+#include "IdentityProviders.h"
+#include "StartupFixture.h"
+#include "core/Utils.h"
+#include "platform/cloud/Auth.h"
+#include "platform/cloud/AuthCredential.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/View.h"
+#include "popups/PopupError.h"
+#include "popups/PopupSettings.h"
+#include "popups/SettingsLinkButton.h"
+#include "profile/User.h"
+#include "startup/PreloaderScene.h"
+#include "startup/SocialLogin.h"
+
+namespace twinsight {
+namespace {
+
+class SocialSignInTest : public testing::StartupFixture {
+  protected:
+    void SetUp() override {
+        tune = [](cloud::CloudServerOptions& o) {
+            o.devIdentityProvider = true;
+            for (auto& identity : o.identities)
+                if (identity.subject == "fb-tester")
+                    identity.picture = "users_images/default/fox.jpg";
+        };
+        UrlOpener::SetHandler(nullptr);
+        StartupFixture::SetUp();
+        // The browser: remember what the game opens.
+        UrlOpener::SetHandler([this](const std::string& url) { opened.push_back(url); });
+    }
+    // Plays the browser on the last page the game opened.
+    void Browse(int identity) {
+        ASSERT_FALSE(opened.empty());
+        std::string why;
+        EXPECT_EQ(testing::BrowseSignIn(opened.back(), identity, &why), 200) << why;
+    }
+    static Button* SceneButton(const std::string& name) {
+        View* view = Scenes::Main().Root()->FindDeep(name);
+        return view ? view->GetComponent<Button>() : nullptr;
+    }
+    static bool SignInScreen() {
+        View* view = Scenes::Main().FindWithTag("preloader");
+        auto* p = view ? view->GetComponent<PreloaderScene>() : nullptr;
+        return p && p->logoContayner->ActiveSelf();
+    }
+    static PopupError* ErrorPopup() {
+        View* layer = PopupsManager::Layer();
+        for (size_t i = layer ? layer->ChildCount() : 0; i-- > 0;)
+            if (auto* popup = layer->Child(i)->GetComponent<PopupError>()) return popup;
+        return nullptr;
+    }
+    std::string Account() const {
+        auto user = Auth::DefaultInstance()->CurrentUser();
+        return user ? user->userId : "";
+    }
+};
+
+// The Facebook button signs in through the development provider in the
+// "browser": the chain reaches "Main", the account carries the provider,
+// and the social first name and picture become the profile's (the picture
+// as the custom avatar, uploaded). A redirect with another state is refused
+// and the sign-in waits on for the right one.
+TEST_F(SocialSignInTest, DevProviderSignInReachesMainWithTheSocialNameAndPicture) {
+    ASSERT_TRUE(Scenes::Main().LoadNow("Init"));
+    ASSERT_TRUE(Run(SignInScreen));
+    ASSERT_TRUE(SceneButton("FacebookButton")->Click());
+    ASSERT_TRUE(Run([&] { return !opened.empty(); }));
+    EXPECT_NE(opened.back().find("code_challenge_method=S256"), std::string::npos);
+
+    // Someone else's redirect to the game's loopback.
+    auto sign = SocialLogin::Current();
+    ASSERT_NE(sign, nullptr);
+    HttpRequest forged;
+    forged.url = sign->RedirectUri() + "?code=stolen&state=not-the-game-s";
+    forged.postToMain = false;
+    EXPECT_EQ(HttpClient::Shared().SendSync(forged).status, 400);
+    RunFrames(5);
+    EXPECT_TRUE(log.Contains("a redirect with a wrong state was refused"));
+    EXPECT_EQ(Scenes::Main().CurrentName(), "Preloader");
+
+    Browse(0);  // Tess
+    ASSERT_TRUE(RunUntilScene("Main"));
+    ASSERT_TRUE(Auth::DefaultInstance()->CurrentUser()->HasProvider("facebook.com"));
+    User& user = *App::Instance().user;
+    ASSERT_TRUE(Run([&] { return user.name == "Tess"; }));
+    const std::string custom = "users_images/custom*" + Account() + ".jpg";
+    ASSERT_TRUE(Run([&] { return user.img == custom; }));
+    EXPECT_TRUE(std::filesystem::exists(AppPaths::DataFolder() / "users_images" / "custom" /
+                                        (Account() + ".jpg")));
+    // The same picture went up to the cloud's storage.
+    HttpRequest uploaded;
+    uploaded.url = cloud->BaseUrl() + "/storage/o/users_images/custom/" + Account() + ".jpg";
+    uploaded.postToMain = false;
+    const HttpResponse stored = HttpClient::Shared().SendSync(uploaded);
+    EXPECT_EQ(stored.status, 200);
+    EXPECT_EQ(stored.body.substr(0, 2), "\xFF\xD8");
+}
+
+// A guest links Facebook from the settings; the button turns to its linked
+// look. Another guest linking the same identity gets the account-in-use
+// error and keeps the not-linked look.
+TEST_F(SocialSignInTest, AGuestLinksTheProviderAndASecondAccountIsRefused) {
+    ASSERT_TRUE(Scenes::Main().LoadNow("Init"));
+    ASSERT_TRUE(Run(SignInScreen));
+    SceneButton("GuestButton")->Click();
+    ASSERT_TRUE(RunUntilScene("Main"));
+    const std::string guest = Account();
+
+    View* popup = PopupsManager::ShowPopup(PopupsManager::Type::PopupSettings);
+    ASSERT_NE(popup, nullptr);
+    RunFrames(3);
+    auto* facebook = popup->FindDeep("FacebookLink")->GetComponent<PopupSetingsFacebookButton>();
+    ASSERT_NE(facebook, nullptr);
+    EXPECT_TRUE(facebook->notLinkedView->ActiveSelf());
+    EXPECT_TRUE(facebook->facebookBonusView->ActiveSelf());
+    EXPECT_EQ(testing::Screenshots::Take("PopupSettings-Links").size(), 3u);
+    facebook->OnPressButton();
+    ASSERT_TRUE(Run([&] { return !opened.empty(); }));
+    Browse(1);  // Otto
+    ASSERT_TRUE(Run([&] { return facebook->linkedView->ActiveSelf(); }));
+    EXPECT_EQ(Account(), guest);
+    EXPECT_TRUE(Utils::IsLinkedFacebook());
+    EXPECT_FALSE(facebook->facebookBonusView->ActiveSelf());
+    PopupsManager::RemovePopup(popup);
+    RunFrames(2);
+
+    // Another installation's guest tries the same identity.
+    PreloaderScene::LogOut();
+    App::ResetForTests();
+    AppPaths::SetRoot(root.path() / "second-device");
+    ASSERT_TRUE(Scenes::Main().LoadNow("Init"));
+    ASSERT_TRUE(Run(SignInScreen));
+    SceneButton("GuestButton")->Click();
+    ASSERT_TRUE(RunUntilScene("Main"));
+    ASSERT_NE(Account(), guest);
+    popup = PopupsManager::ShowPopup(PopupsManager::Type::PopupSettings);
+    RunFrames(3);
+    facebook = popup->FindDeep("FacebookLink")->GetComponent<PopupSetingsFacebookButton>();
+    opened.clear();
+    facebook->OnPressButton();
+    ASSERT_TRUE(Run([&] { return !opened.empty(); }));
+    Browse(1);
+    ASSERT_TRUE(Run([] { return ErrorPopup() != nullptr; }));
+    EXPECT_EQ(ErrorPopup()->type, PopupError::Type::CredentialAlreadyInUse);
+    EXPECT_TRUE(log.Contains("OnLinkFail"));
+    EXPECT_TRUE(facebook->notLinkedView->ActiveSelf());
+    EXPECT_FALSE(Utils::IsLinkedFacebook());
+    AppPaths::SetRoot(root.path());
+}
+
+// The cloud refuses id tokens that do not hold up, each with its reason;
+// the one token that does signs in.
+TEST_F(SocialSignInTest, TheCloudRefusesIdTokensThatDoNotHoldUp) {
+    auto& providers = *cloud->Server().Options().identityProviders;
+    const std::string raw = "raw-nonce-of-the-game-0123456789";
+    const nlohmann::json nonce = {{"nonce", cloud::IdentityProviders::Sha256Hex(raw)}};
+    auto with = [&](nlohmann::json claims) {
+        for (auto& [k, v] : nonce.items())
+            if (!claims.contains(k)) claims[k] = v;
+        return claims;
+    };
+    const std::string good = providers.IssueIdToken("facebook.com", "fb-tester", nonce);
+    const std::string otherKey = cloud::IdentityProviders::NewSigningKeyPem();
+    // A token whose header asks for HMAC (the public key as a shared secret).
+    auto hmacHeader = [&] {
+        std::string t = good;
+        const std::string header =
+            "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9";  // {"alg":"HS256","typ":"JWT"}
+        return header + t.substr(t.find('.'));
+    };
+    struct Case {
+        const char* what;
+        std::string token;
+        std::string rawNonce;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"another key", providers.IssueIdToken("facebook.com", "fb-tester", nonce, otherKey), raw,
+         "signature"},
+        {"another audience",
+         providers.IssueIdToken("facebook.com", "fb-tester", with({{"aud", "someone-else"}})), raw,
+         "another client"},
+        {"another nonce", good, "a-different-raw-nonce-0123456789", "nonce"},
+        {"no nonce", good, "", "nonce"},
+        {"expired",
+         providers.IssueIdToken("facebook.com", "fb-tester", with({{"exp", 1000}, {"iat", 900}})),
+         raw, "expired"},
+        {"another issuer",
+         providers.IssueIdToken("facebook.com", "fb-tester",
+                                with({{"iss", "https://evil.example"}})),
+         raw, "issuer"},
+        {"apple's token for facebook", providers.IssueIdToken("apple.com", "apple-tester", nonce),
+         raw, "issuer"},
+        {"HMAC header", hmacHeader(), raw, "RS256"},
+        {"garbage", "a.b.c", raw, "RS256"},
+    };
+    auto& auth = *cloud->Auth();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<CloudResult> result;
+        auth.SignInWithCredential(
+            AuthCredential::OAuth("facebook.com", c.token, c.rawNonce),
+            [&](const CloudResult& r, const std::optional<AuthUser>&) { result = r; });
+        ASSERT_TRUE(testing::CloudFixture::RunUntil([&] { return result.has_value(); }));
+        EXPECT_TRUE(result->IsFaulted());
+        EXPECT_EQ(result->code, CloudResult::kAuthGeneral);
+        EXPECT_NE(result->message.find(c.reason), std::string::npos) << result->message;
+    }
+    std::optional<CloudResult> result;
+    std::optional<AuthUser> user;
+    auth.SignInWithCredential(AuthCredential::OAuth("facebook.com", good, raw),
+                              [&](const CloudResult& r, const std::optional<AuthUser>& u) {
+                                  result = r;
+                                  user = u;
+                              });
+    ASSERT_TRUE(testing::CloudFixture::RunUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->Succeeded()) << result->Describe();
+    ASSERT_TRUE(user.has_value());
+    EXPECT_TRUE(user->HasProvider("facebook.com"));
+}
+
+}  // namespace
+}  // namespace twinsight
