@@ -1,6 +1,7 @@
 #pragma once
 
 #include <httplib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,11 +22,24 @@ struct Account {
 };
 
 // Points TS_BINARY_DIR (where twinsight-cloud is) at the build folder this
-// benchmark was built into, unless it is set already.
-inline void FindPrograms() {
+// benchmark was built into, unless it is set already, and lets this process
+// and the servers it starts open as many sockets as the system allows.
+inline void PrepareBench() {
     std::error_code ec;
     auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) setenv("TS_BINARY_DIR", self.parent_path().parent_path().c_str(), 0);
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+}
+
+// A fresh temp folder for one run's stores and settings.
+inline std::filesystem::path BenchFolder(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("twinsight-bench-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
 }
 
 inline double Percentile(std::vector<double> v, double p) {

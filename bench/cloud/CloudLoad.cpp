@@ -164,10 +164,13 @@ int main(int argc, char** argv) {
                                        "{\"i\":" + std::to_string(i) + "}", "application/json");
             return r && r->status == 200;
         });
+        // synchronous=NORMAL leaves the last commits to the system after a
+        // power loss: acknowledged, but not durable.
         std::printf(
-            "WRITE:  %9.0f /s   p50 %6.2f ms   p99 %6.2f ms   (acknowledged, durable; "
+            "WRITE:  %9.0f /s   p50 %6.2f ms   p99 %6.2f ms   (acknowledged, %s; "
             "PUT/PATCH/POST)\n",
-            writes, Percentile(writeLat, 0.5), Percentile(writeLat, 0.99));
+            writes, Percentile(writeLat, 0.5), Percentile(writeLat, 0.99),
+            fullSync ? "durable" : "not durable: synchronous=NORMAL");
     }
     if (!runs("event")) {
         server.Stop();

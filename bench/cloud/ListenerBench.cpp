@@ -6,7 +6,6 @@
 // Usage: bench_listeners [listeners, default 19900] [cores, default 2] [writes, default 5]
 // (twenty thousand sockets is as many as this process and the server may
 // each open where the hard limit on open files is 20000)
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <thread>
@@ -21,15 +20,9 @@ int main(int argc, char** argv) {
     int listeners = argc > 1 ? std::atoi(argv[1]) : 19900;
     int cores = argc > 2 ? std::atoi(argv[2]) : 2;
     int writes = argc > 3 ? std::atoi(argv[3]) : 5;
-    twinsight::bench::FindPrograms();
-    rlimit files{};
-    getrlimit(RLIMIT_NOFILE, &files);
-    files.rlim_cur = files.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &files);
+    twinsight::bench::PrepareBench();
 
-    auto dir = std::filesystem::temp_directory_path() /
-               ("twinsight-bench-listeners-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    auto dir = twinsight::bench::BenchFolder("listeners");
     std::ofstream(dir / "settings.json")
         << R"({"cloud":{"keepAliveSeconds":60,"logRequests":false,"maintenanceSeconds":0,"listenerQueueLimit":64}})";
     twinsight::cloud::testing::CloudProcess server;

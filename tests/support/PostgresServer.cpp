@@ -37,11 +37,11 @@ std::filesystem::path FindServerBin() {
 }  // namespace
 
 PostgresServer& PostgresServer::Shared() {
-    static PostgresServer server;
+    static PostgresServer server(false);
     return server;
 }
 
-PostgresServer::PostgresServer() {
+PostgresServer::PostgresServer(bool durable) : durable_(durable) {
     if (!Boot() && error_.empty()) error_ = "unknown failure";
 }
 
@@ -147,9 +147,10 @@ bool PostgresServer::Boot() {
 }
 
 bool PostgresServer::Start() {
-    std::string options = "-p " + std::to_string(port_) + " -k " + dir_.string() +
-                          " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=400"
-                          " -c shared_buffers=32MB";
+    std::string options =
+        "-p " + std::to_string(port_) + " -k " + dir_.string() +
+        " -c listen_addresses=127.0.0.1 -c max_connections=400" +
+        (durable_ ? " -c shared_buffers=256MB" : " -c fsync=off -c shared_buffers=32MB");
     return RunAsOwner({(bin_ / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-l",
                        (dir_ / "log").string(), "-o", options, "-w", "-t", "60", "start"}) == 0;
 }

@@ -18,7 +18,14 @@ namespace twinsight::testing {
 class PostgresServer {
   public:
     static PostgresServer& Shared();
+    // A server of its own; durable keeps fsync on (benchmarks compare it with
+    // other durable stores), the shared one of the tests runs without.
+    explicit PostgresServer(bool durable);
     ~PostgresServer();
+    PostgresServer(const PostgresServer&) = delete;
+    PostgresServer& operator=(const PostgresServer&) = delete;
+    // The server programs' folder (pgbench and friends live there too).
+    const std::filesystem::path& Programs() const { return bin_; }
 
     bool Ok() const { return error_.empty(); }
     const std::string& Error() const { return error_; }
@@ -49,7 +56,6 @@ class PostgresServer {
     };
 
   private:
-    PostgresServer();
     bool Boot();
     int RunAsOwner(const std::vector<std::string>& args);
 
@@ -61,6 +67,7 @@ class PostgresServer {
     int ownerGid_ = -1;
     int databases_ = 0;
     int watchdogPipe_ = -1;
+    bool durable_ = false;
 };
 
 }  // namespace twinsight::testing

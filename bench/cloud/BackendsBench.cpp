@@ -1,0 +1,363 @@
+// The cloud's stores side by side with the reference each should stand
+// against, all durable, all on this machine, printing ratios:
+//  - SQLite (one twinsight-cloud process, synchronous=FULL): acknowledged
+//    writes/s with many clients and GET latency, against Redis with
+//    appendfsync always (a SET and a GET per request, one connection each);
+//  - PostgreSQL (two twinsight-cloud processes on one database, fsync on):
+//    acknowledged writes/s with the clients split over both, against
+//    pgbench's simple-update on the same server with as many clients;
+//  - listener fan-out: 1 000 listeners, on the SQLite process and spread
+//    over the two PostgreSQL processes, time from a write to each event.
+//
+// Usage: bench_backends [seconds per phase, default 5] [clients, default 64]
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "BenchSupport.h"
+#include "StreamSwarm.h"
+#include "cloud/CloudProcess.h"
+#include "support/LoopbackPort.h"
+#include "support/PostgresServer.h"
+
+using twinsight::bench::Account;
+using twinsight::bench::Percentile;
+using twinsight::bench::StreamSwarm;
+using twinsight::cloud::testing::CloudProcess;
+
+namespace {
+
+struct Figures {
+    double perSecond = 0;
+    std::vector<double> latencies;  // ms
+    long failures = 0;
+};
+
+// `clients` threads, each calling op(client, i) in a loop for `seconds`;
+// op answers whether the call succeeded.
+Figures Load(int clients, double seconds,
+             const std::function<std::function<bool(int)>(int)>& make) {
+    std::vector<std::vector<double>> latencies(static_cast<size_t>(clients));
+    std::atomic<bool> stop{false};
+    std::atomic<long> failures{0};
+    std::vector<std::thread> threads;
+    auto start = std::chrono::steady_clock::now();
+    for (int c = 0; c < clients; ++c)
+        threads.emplace_back([&, c] {
+            auto op = make(c);
+            for (int i = 0; !stop; ++i) {
+                auto t0 = std::chrono::steady_clock::now();
+                bool ok = op(i);
+                double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                        .count();
+                if (ok)
+                    latencies[static_cast<size_t>(c)].push_back(ms);
+                else
+                    ++failures;
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    stop = true;
+    for (auto& t : threads) t.join();
+    Figures f;
+    double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (auto& l : latencies) f.latencies.insert(f.latencies.end(), l.begin(), l.end());
+    f.perSecond = static_cast<double>(f.latencies.size()) / elapsed;
+    f.failures = failures;
+    return f;
+}
+
+// Writes to a profile of its own per client, spread over the processes.
+Figures CloudWrites(const std::vector<int>& ports, const std::vector<Account>& accounts,
+                    double seconds) {
+    return Load(static_cast<int>(accounts.size()), seconds, [&](int c) {
+        auto client = std::make_shared<httplib::Client>(
+            "127.0.0.1", ports[static_cast<size_t>(c) % ports.size()]);
+        client->set_keep_alive(true);
+        client->set_tcp_nodelay(true);
+        client->set_read_timeout(30);
+        const Account& a = accounts[static_cast<size_t>(c)];
+        httplib::Headers auth = {{"Authorization", "Bearer " + a.token}};
+        std::string base = "/db/users/users/" + a.uid;
+        return std::function<bool(int)>([client, auth, base](int i) {
+            httplib::Result r =
+                i % 3 == 0
+                    ? client->Put(base + "/coins.json", auth, std::to_string(i), "application/json")
+                : i % 3 == 1
+                    ? client->Patch(base + "/boosters.json", auth,
+                                    "{\"hint\":" + std::to_string(i) + "}", "application/json")
+                    : client->Post(base + "/log.json", auth, "{\"i\":" + std::to_string(i) + "}",
+                                   "application/json");
+            return r && r->status == 200;
+        });
+    });
+}
+
+Figures CloudGets(int port, const std::vector<Account>& accounts, double seconds) {
+    return Load(static_cast<int>(accounts.size()), seconds, [&](int c) {
+        auto client = std::make_shared<httplib::Client>("127.0.0.1", port);
+        client->set_keep_alive(true);
+        client->set_tcp_nodelay(true);
+        const Account& a = accounts[static_cast<size_t>(c)];
+        httplib::Headers auth = {{"Authorization", "Bearer " + a.token}};
+        std::string path = "/db/users/users/" + a.uid + ".json";
+        return std::function<bool(int)>([client, auth, path](int) {
+            auto r = client->Get(path, auth);
+            return r && r->status == 200;
+        });
+    });
+}
+
+std::vector<Account> Accounts(int port, int n, const std::string& tag) {
+    std::vector<Account> accounts(static_cast<size_t>(n));
+    std::vector<std::thread> t;
+    for (int c = 0; c < n; ++c)
+        t.emplace_back([&, c] {
+            accounts[static_cast<size_t>(c)] =
+                twinsight::bench::SignUp(port, tag + std::to_string(c) + "@example.com");
+        });
+    for (auto& th : t) th.join();
+    // A profile-sized record, as the game keeps.
+    for (const auto& a : accounts) {
+        httplib::Client client("127.0.0.1", port);
+        client.Put(
+            "/db/users/users/" + a.uid + ".json", {{"Authorization", "Bearer " + a.token}},
+            R"({"coins":500,"lives":5,"name":"Bench","boosters":{"hint":3,"radar":2,"frozen":1},"progress":{"default":{"game_0":{"id":0,"points":900,"stars":3}}}})",
+            "application/json");
+    }
+    return accounts;
+}
+
+// One write's way to 1 000 listeners spread over the ports, several times.
+std::vector<double> FanOut(const std::vector<int>& ports, const Account& a, int listeners,
+                           int writes) {
+    std::string node = "/db/users/users/" + a.uid + "/live";
+    httplib::Client writer("127.0.0.1", ports.front());
+    httplib::Headers auth = {{"Authorization", "Bearer " + a.token}};
+    writer.Put(node + ".json", auth, "0", "application/json");
+    StreamSwarm swarm;
+    swarm.Open(ports, listeners, node + ".json", a.token);
+    std::vector<double> delays;
+    for (int w = 1; w <= writes; ++w) {
+        int64_t sent = StreamSwarm::NowNs();
+        writer.Put(node + ".json", auth, "{\"w\":" + std::to_string(w) + "}", "application/json");
+        for (int64_t at : swarm.WaitFor("\"data\":{\"w\":" + std::to_string(w) + "}", 10.0))
+            if (at >= 0) delays.push_back(static_cast<double>(at - sent) / 1e6);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return delays;
+}
+
+// A tiny Redis client: one connection, one command at a time.
+class Redis {
+  public:
+    explicit Redis(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int one = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~Redis() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Ok() const { return fd_ >= 0; }
+    // Sends a command and reads one whole reply; false on an error reply.
+    bool Call(const std::vector<std::string>& args) {
+        std::string out = "*" + std::to_string(args.size()) + "\r\n";
+        for (const auto& a : args) out += "$" + std::to_string(a.size()) + "\r\n" + a + "\r\n";
+        if (::send(fd_, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size()))
+            return false;
+        std::string in;
+        char buf[4096];
+        while (true) {
+            size_t line = in.find("\r\n");
+            if (line != std::string::npos) {
+                if (in[0] == '-') return false;
+                if (in[0] != '$') return true;
+                long size = std::atol(in.c_str() + 1);
+                if (size < 0 || in.size() >= line + 2 + static_cast<size_t>(size) + 2) return true;
+            }
+            ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+            if (n <= 0) return false;
+            in.append(buf, static_cast<size_t>(n));
+        }
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+void PrintLine(const char* name, const Figures& f) {
+    std::printf("  %-34s %9.0f /s   p50 %6.2f ms   p99 %6.2f ms%s\n", name, f.perSecond,
+                Percentile(f.latencies, 0.5), Percentile(f.latencies, 0.99),
+                f.failures ? ("   (" + std::to_string(f.failures) + " failed)").c_str() : "");
+}
+
+void PrintDelays(const char* name, const std::vector<double>& d, int expected) {
+    std::printf("  %-34s %zu of %d events   p50 %6.2f ms   p99 %6.2f ms\n", name, d.size(),
+                expected, Percentile(d, 0.5), Percentile(d, 0.99));
+}
+
+std::string Settings(const std::filesystem::path& dir) {
+    std::string file = (dir / "settings.json").string();
+    std::ofstream(file)
+        << R"({"cloud":{"keepAliveSeconds":30,"logRequests":false,"maintenanceSeconds":0,"fullSync":true}})";
+    return file;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    int clients = argc > 2 ? std::atoi(argv[2]) : 64;
+    constexpr int kListeners = 1000;
+    constexpr int kFanWrites = 20;
+    twinsight::bench::PrepareBench();
+    auto dir = twinsight::bench::BenchFolder("backends");
+    std::string settings = Settings(dir);
+    std::printf("twinsight-cloud backends, %d clients on loopback, %.1f s per phase, all durable\n",
+                clients, seconds);
+
+    // SQLite, one process.
+    Figures sqliteWrites, sqliteGets;
+    std::vector<double> sqliteFan;
+    {
+        CloudProcess cloud;
+        if (!cloud.Start({"--store", (dir / "sqlite").string(), "--settings", settings})) {
+            std::fprintf(stderr, "bench_backends: twinsight-cloud did not start\n");
+            return 1;
+        }
+        auto accounts = Accounts(cloud.Port(), clients, "sqlite");
+        // Reads first, while the profiles are as the game keeps them (the
+        // write phase grows each one's log).
+        sqliteGets = CloudGets(cloud.Port(), accounts, seconds);
+        sqliteWrites = CloudWrites({cloud.Port()}, accounts, seconds);
+        sqliteFan = FanOut({cloud.Port()}, accounts.front(), kListeners, kFanWrites);
+    }
+
+    // Redis with every write fsynced before its answer.
+    Figures redisSets, redisGets;
+    {
+        int port = twinsight::testing::FreeLoopbackPort();
+        std::filesystem::create_directories(dir / "redis");
+        pid_t pid = fork();
+        if (pid == 0) {
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            execlp("redis-server", "redis-server", "--port", std::to_string(port).c_str(), "--bind",
+                   "127.0.0.1", "--dir", (dir / "redis").c_str(), "--appendonly", "yes",
+                   "--appendfsync", "always", "--save", "", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        bool up = false;
+        for (int i = 0; i < 200 && !up; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            up = Redis(port).Ok();
+        }
+        if (up) {
+            std::string value =
+                R"({"coins":500,"lives":5,"name":"Bench","boosters":{"hint":3,"radar":2,"frozen":1},"progress":{"default":{"game_0":{"id":0,"points":900,"stars":3}}}})";
+            auto op = [&](bool set) {
+                return [&, set](int c) {
+                    auto redis = std::make_shared<Redis>(port);
+                    std::string key = "user:" + std::to_string(c);
+                    redis->Call({"SET", key, value});
+                    return std::function<bool(int)>([redis, key, value, set](int) {
+                        return set ? redis->Call({"SET", key, value}) : redis->Call({"GET", key});
+                    });
+                };
+            };
+            redisSets = Load(clients, seconds, op(true));
+            redisGets = Load(clients, seconds, op(false));
+        } else {
+            std::printf("  (redis-server did not start: no Redis figures)\n");
+        }
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+
+    // PostgreSQL, two processes on one durable server, and pgbench beside them.
+    Figures pgWrites;
+    std::vector<double> pgFan;
+    double pgbenchTps = 0;
+    {
+        twinsight::testing::PostgresServer postgres(true);
+        if (!postgres.Ok()) {
+            std::printf("  (PostgreSQL cannot start here: %s)\n", postgres.Error().c_str());
+        } else {
+            std::string url = postgres.NewDatabase();
+            std::vector<std::string> args = {
+                "--store", url, "--files", (dir / "files").string(), "--settings", settings};
+            CloudProcess a, b;
+            if (a.Start(args) && b.Start(args)) {
+                auto accounts = Accounts(a.Port(), clients, "pg");
+                pgWrites = CloudWrites({a.Port(), b.Port()}, accounts, seconds);
+                pgFan = FanOut({a.Port(), b.Port()}, accounts.front(), kListeners, kFanWrites);
+            }
+            a.Kill();
+            b.Kill();
+            std::string bench = postgres.NewDatabase();
+            std::string db = bench.substr(bench.rfind('/') + 1);
+            std::string pgbench = (postgres.Programs() / "pgbench").string();
+            std::string common =
+                " -h 127.0.0.1 -p " + std::to_string(postgres.Port()) + " -U twinsight " + db;
+            std::string init = pgbench + " -q -i -s 10" + common + " >/dev/null 2>&1";
+            std::string run = pgbench + " -b simple-update -c " + std::to_string(clients) +
+                              " -j 8 -T " + std::to_string(static_cast<int>(seconds + 0.5)) +
+                              common + " 2>/dev/null";
+            if (std::system(init.c_str()) == 0) {
+                FILE* out = popen(run.c_str(), "r");
+                char line[512];
+                while (out && fgets(line, sizeof line, out))
+                    if (std::strncmp(line, "tps = ", 6) == 0) pgbenchTps = std::atof(line + 6);
+                if (out) pclose(out);
+            }
+        }
+    }
+
+    std::printf("SQLite store (one process, synchronous=FULL):\n");
+    PrintLine("acknowledged writes", sqliteWrites);
+    PrintLine("GET", sqliteGets);
+    PrintDelays("fan-out to 1000 listeners", sqliteFan, kListeners * kFanWrites);
+    std::printf("Redis (appendfsync always):\n");
+    PrintLine("SET", redisSets);
+    PrintLine("GET", redisGets);
+    std::printf("PostgreSQL store (two processes, fsync on):\n");
+    PrintLine("acknowledged writes", pgWrites);
+    PrintDelays("fan-out to 1000 listeners", pgFan, kListeners * kFanWrites);
+    std::printf("  %-34s %9.0f tps\n", "pgbench simple-update", pgbenchTps);
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("Ratios:\n");
+    std::printf("  SQLite writes / Redis SETs            %.2f  (goal >= 1)\n",
+                ratio(sqliteWrites.perSecond, redisSets.perSecond));
+    std::printf(
+        "  SQLite GET p99 / Redis GET p99        %.2f  (goal <= 1.5)\n",
+        ratio(Percentile(sqliteGets.latencies, 0.99), Percentile(redisGets.latencies, 0.99)));
+    std::printf("  PostgreSQL writes / pgbench tps       %.2f\n",
+                ratio(pgWrites.perSecond, pgbenchTps));
+    std::printf("  PostgreSQL writes / SQLite writes     %.2f\n",
+                ratio(pgWrites.perSecond, sqliteWrites.perSecond));
+    std::printf("  fan-out p99 PostgreSQL / SQLite       %.2f\n",
+                ratio(Percentile(pgFan, 0.99), Percentile(sqliteFan, 0.99)));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return 0;
+}
