@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/EmbeddedCloud.h"
+#include "app/MatchSimulationRun.h"
 #include "platform/engine/AudioBackend.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"
@@ -75,7 +76,9 @@ int main(int argc, char** argv) {
     FrameLoop& loop = FrameLoop::Main();
     Scenes::Main().LoadNow("Init");
     int status = 0;
-    if (scripted) {
+    if (launch.simulate > 0) {
+        status = MatchSimulationRun::Run({launch.simulate, launch.policy, launch.seed}, stdout);
+    } else if (scripted) {
         std::string failure;
         if (!HeadlessScript::Play(script, *window, failure)) {
             std::fprintf(stderr, "twinsight: script %s failed at %s\n",

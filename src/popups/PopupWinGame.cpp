@@ -1,5 +1,6 @@
 #include "popups/PopupWinGame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/App.h"
@@ -48,7 +49,10 @@ void PopupWinGame::Bind(FieldBinder& binder) {
 }
 
 int PopupWinGame::StarsShown(double stars) {
-    return static_cast<int>(std::nearbyint(stars));
+    // Games whose later rounds outweigh the first score above 1000 points,
+    // which would round to four or more stars and show none at all; the
+    // best games show all three.
+    return std::clamp(static_cast<int>(std::nearbyint(stars)), 0, 3);
 }
 
 void PopupWinGame::SendWinAnalytics(int id, int points) {

@@ -103,6 +103,30 @@ TEST(HeadlessRun, ScriptsPlayAtEveryScreenClassAndAFailingStepIsNamed) {
     EXPECT_NE(out.find("is not valid JSON"), std::string::npos) << out;
 }
 
+// A simulated player signs in as a guest on a fresh root and plays its next
+// matches through the real scenes: one line per match and a summary.
+TEST(HeadlessRun, SimulatedPlayerPlaysMatchesAndSummarises) {
+    testing::TempDir root;
+    std::string output;
+    ASSERT_EQ(
+        RunGame("--headless --simulate 3 --policy fast --seed 2 --root " + root.path().string(),
+                &output),
+        0)
+        << output;
+    // The first match is the tutorial; a lost match is played again, so
+    // the later game numbers depend on the outcomes.
+    EXPECT_NE(output.find("match 1: game 0, "), std::string::npos) << output;
+    for (int n = 2; n <= 3; ++n)
+        EXPECT_NE(output.find("match " + std::to_string(n) + ": game "), std::string::npos)
+            << output;
+    EXPECT_NE(output.find("summary: 3 matches (fast), win rate"), std::string::npos) << output;
+    EXPECT_NE(output.find("mean points"), std::string::npos);
+    std::string usage;
+    EXPECT_EQ(RunGame("--headless --simulate 0 2>&1", &usage), 2);
+    EXPECT_EQ(RunGame("--simulate 2 2>&1", &usage), 2) << "needs --headless";
+    EXPECT_EQ(RunGame("--headless --simulate 2 --policy reckless 2>&1", &usage), 2);
+}
+
 TEST(DemoScene, OpensAStackOfTwoPopupsAndItsButtonsWork) {
     Screen::Main().Resize(1334, 750);
     FrameLoop::Main().Reset();

@@ -84,6 +84,33 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& arguments) {
             }
         } else if (name == "--script") {
             if (auto text = value("a file")) options.script = *text;
+        } else if (name == "--simulate") {
+            if (auto text = value("a number of matches")) {
+                int matches = 0;
+                const auto [end, status] =
+                    std::from_chars(text->data(), text->data() + text->size(), matches);
+                if (status != std::errc() || end != text->data() + text->size() || matches < 1)
+                    fail("--simulate needs a whole number of at least 1, not '" + *text + "'");
+                else
+                    options.simulate = matches;
+            }
+        } else if (name == "--policy") {
+            if (auto text = value("fast, average or slow")) {
+                if (*text != "fast" && *text != "average" && *text != "slow")
+                    fail("--policy is fast, average or slow, not '" + *text + "'");
+                else
+                    options.policy = *text;
+            }
+        } else if (name == "--seed") {
+            if (auto text = value("a number")) {
+                unsigned long long seed = 0;
+                const auto [end, status] =
+                    std::from_chars(text->data(), text->data() + text->size(), seed);
+                if (status != std::errc() || end != text->data() + text->size())
+                    fail("--seed needs a whole number, not '" + *text + "'");
+                else
+                    options.seed = static_cast<std::uint32_t>(seed);
+            }
         } else if (name == "--root") {
             if (auto text = value("a folder")) options.root = *text;
         } else if (name == "--settings") {
@@ -103,6 +130,10 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& arguments) {
     }
     if (options.error.empty() && !options.script.empty() && !options.headless)
         fail("--script needs --headless");
+    if (options.error.empty() && options.simulate && !options.headless)
+        fail("--simulate needs --headless");
+    if (options.error.empty() && options.simulate && !options.script.empty())
+        fail("--simulate plays by itself; leave out --script");
     if (options.error.empty() && !options.script.empty() && options.frames)
         fail("--script ends the run itself; leave out --frames");
     return options;
@@ -117,6 +148,9 @@ std::string LaunchOptions::Usage() {
            "  --screenshot FILE  save the last frame as a PNG image\n"
            "  --size WxH         screen size in pixels (default 1334x750)\n"
            "  --script FILE      play the JSON steps of FILE headless, then exit\n"
+           "  --simulate N       headless: a simulated player plays N matches, then a summary\n"
+           "  --policy P         the simulated player's pace: fast, average (default) or slow\n"
+           "  --seed S           the simulated player's random seed (default 1)\n"
            "  --root DIR         keep data, preferences and logs in DIR\n"
            "  --settings FILE    lay the values of FILE over the built-in settings\n"
            "  --cloud URL        join the shared cloud at URL instead of the built-in one\n";

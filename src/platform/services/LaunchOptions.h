@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ struct LaunchOptions {
     int width = 1334;                  // screen size in pixels (--size)
     int height = 750;
     std::filesystem::path script;    // steps to play headless (ScriptRunner)
+    int simulate = 0;                // matches a simulated player plays (0: none)
+    std::string policy = "average";  // the simulated player's pace
+    std::uint32_t seed = 1;          // the simulated player's random seed
     std::filesystem::path root;      // application root override
     std::filesystem::path settings;  // settings laid over resources/settings.json
     std::string cloud;               // base URL of a shared cloud

@@ -1,0 +1,204 @@
+#include "app/MatchSimulationRun.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "core/App.h"
+#include "match/Game.h"
+#include "match/GameOpponent.h"
+#include "platform/Clock.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Scenes.h"
+#include "platform/engine/ScriptedInput.h"
+#include "platform/engine/View.h"
+#include "play/PlayerSimulation.h"
+#include "popups/PopupWinGame.h"
+#include "popups/PopupsManager.h"
+#include "profile/User.h"
+
+namespace twinsight {
+
+namespace {
+
+constexpr double kFrame = 1.0 / 30.0;
+// A match that has not ended after this much game time is given up.
+constexpr double kMatchLimitSeconds = 45.0 * 60.0;
+// Giving up waiting for the map or the next match after this much real time.
+constexpr double kWaitLimitSeconds = 120.0;
+
+struct Match {
+    int game = -1;
+    bool won = false;
+    int points = 0;
+    int stars = 0;
+    double seconds = 0;
+    int misses = 0;
+    int boosters = 0;
+};
+
+class Runner {
+  public:
+    Runner(const MatchSimulationRun::Options& options, std::FILE* out)
+        : options_(options), out_(out) {
+        PlayerSimulation::ParsePolicy(options.policy, policy_);
+        clock_ = std::make_shared<ManualClock>(Clock::Current().UnixSeconds());
+        Clock::Set(clock_);
+    }
+    ~Runner() { Clock::Set(nullptr); }
+
+    int Run() {
+        for (int n = 1; n <= options_.matches; ++n) {
+            if (!ReachMap()) return Fail("the map did not come up");
+            if (!StartFromMap()) return Fail("the match did not start");
+            Match match;
+            if (!PlayOne(n, match)) return Fail("match " + std::to_string(n) + " did not end");
+            matches_.push_back(match);
+            std::fprintf(
+                out_,
+                "match %d: game %d, %s, points %d, stars %d, %.0f s, misses %d, boosters %d\n", n,
+                match.game, match.won ? "won" : "lost", match.points, match.stars, match.seconds,
+                match.misses, match.boosters);
+            std::fflush(out_);
+            PressNamed("Continue");
+            for (int i = 0; i < 10; ++i) Frame(true);
+        }
+        Summary();
+        return 0;
+    }
+
+  private:
+    int Fail(const std::string& why) {
+        std::fprintf(out_, "simulation stopped: %s\n", why.c_str());
+        Summary();
+        return 1;
+    }
+
+    void Summary() {
+        const double count = matches_.empty() ? 1.0 : static_cast<double>(matches_.size());
+        int wins = 0;
+        double points = 0, stars = 0, seconds = 0, misses = 0, boosters = 0;
+        for (const Match& m : matches_) {
+            wins += m.won ? 1 : 0;
+            points += m.points;
+            stars += m.stars;
+            seconds += m.seconds;
+            misses += m.misses;
+            boosters += m.boosters;
+        }
+        std::fprintf(
+            out_,
+            "summary: %zu matches (%s), win rate %.0f%%, mean points %.0f, mean stars %.2f, "
+            "mean length %.0f s, misses %.2f and boosters %.2f per match\n",
+            matches_.size(), options_.policy.c_str(), 100.0 * wins / count, points / count,
+            stars / count, seconds / count, misses / count, boosters / count);
+        std::fflush(out_);
+    }
+
+    // One frame on the simulation clock. Away from the pictures the cloud
+    // answers in real time, so those frames leave it a moment.
+    void Frame(bool waitForNetwork) {
+        clock_->Advance(kFrame);
+        FrameLoop::Main().Tick(kFrame);
+        if (waitForNetwork) std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+
+    bool PressNamed(const std::string& name) {
+        View* layer = PopupsManager::Layer();
+        View* root = layer && layer->ChildCount() > 0 ? layer : Scenes::Main().Root();
+        if (!root) return false;
+        std::vector<Button*> buttons;
+        root->GetComponentsInChildren(buttons);
+        for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+            View* view = (*it)->GetView();
+            if (view->Name() == name && view->ActiveInHierarchy() && (*it)->interactable)
+                return (*it)->Click();
+        }
+        return false;
+    }
+
+    // Signs in as a guest when the sign-in screen asks, and waits for the map
+    // with no dialog over it (the map's own dialogs get their close button).
+    bool ReachMap() {
+        const auto start = std::chrono::steady_clock::now();
+        double popupSeconds = 0;
+        while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+               kWaitLimitSeconds) {
+            Frame(true);
+            const std::string scene = Scenes::Main().CurrentName();
+            if (scene == "Preloader") PressNamed("GuestButton");
+            if (scene != "Main") continue;
+            if (!PopupsManager::AnyPopupShowed()) return true;
+            popupSeconds += kFrame;
+            if (popupSeconds < 1.5) continue;
+            popupSeconds = 0;
+            for (const char* name : {"Close", "CloseButton", "ButtonClose", "Collect", "Ok", "OK",
+                                     "Continue", "Later", "No", "Claim"})
+                if (PressNamed(name)) break;
+        }
+        return false;
+    }
+
+    bool StartFromMap() {
+        const auto& user = App::Instance().user;
+        // Out of lives: the lives come back with time, as they do for a person.
+        for (int wait = 0; user && user->lives <= 0 && wait < 12; ++wait) {
+            clock_->Advance(1800.0);
+            for (int i = 0; i < 30; ++i) Frame(true);
+        }
+        if (!ScriptedInput::PressButton("Main/Content/PlayButton")) return false;
+        const auto start = std::chrono::steady_clock::now();
+        while (Scenes::Main().CurrentName() != "Game") {
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
+                kWaitLimitSeconds)
+                return false;
+            Frame(true);
+        }
+        return true;
+    }
+
+    bool PlayOne(int n, Match& match) {
+        PlayerSimulation player(policy_, options_.seed + static_cast<std::uint32_t>(n) * 7919u);
+        player.useHints = policy_ == PlayerSimulation::Policy::slow;
+        App& app = App::Instance();
+        std::shared_ptr<Game> mine;
+        if (GameOpponent* me = app.user ? app.FindOpponent(app.user->uuid) : nullptr)
+            mine = me->game;
+        if (!mine) return false;
+        match.game = mine->id;
+        double seconds = 0;
+        while (player.Result() == PlayerSimulation::Outcome::playing) {
+            if (seconds > kMatchLimitSeconds) return false;
+            player.Step(kFrame);
+            Frame(false);
+            seconds += kFrame;
+        }
+        for (int i = 0; i < 30; ++i) Frame(false);
+        match.won = player.Result() == PlayerSimulation::Outcome::won;
+        match.seconds = seconds;
+        match.misses = player.Count().misses;
+        const BoosterUsage& used = mine->statistics.booster_usage;
+        match.boosters = used.hint + used.radar + used.frozen;
+        if (match.won) {
+            match.points = static_cast<int>(mine->CalculatePoints() * 1000.0f);
+            match.stars = PopupWinGame::StarsShown(mine->CalculateStars());
+        }
+        return true;
+    }
+
+    MatchSimulationRun::Options options_;
+    std::FILE* out_;
+    PlayerSimulation::Policy policy_ = PlayerSimulation::Policy::average;
+    std::shared_ptr<ManualClock> clock_;
+    std::vector<Match> matches_;
+};
+
+}  // namespace
+
+int MatchSimulationRun::Run(const Options& options, std::FILE* out) {
+    return Runner(options, out).Run();
+}
+
+}  // namespace twinsight
