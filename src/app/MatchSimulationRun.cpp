@@ -119,42 +119,62 @@ class Runner {
         return false;
     }
 
-    // Signs in as a guest when the sign-in screen asks, and waits for the map
-    // with no dialog over it (the map's own dialogs get their close button).
+    // Closes the dialog on top of the map with the first button a person
+    // would press to get rid of it.
+    void DismissMapPopup() {
+        for (const char* name : {"Close", "CloseButton", "ButtonClose", "Collect", "Ok", "OK",
+                                 "Continue", "Later", "No", "Claim"})
+            if (PressNamed(name)) return;
+        // A dialog without any such button is taken away, as a back press would.
+        View* layer = PopupsManager::Layer();
+        if (layer && layer->ChildCount() > 0)
+            PopupsManager::RemovePopup(layer->Child(layer->ChildCount() - 1));
+    }
+
+    // Signs in as a guest when the sign-in screen asks, and waits for the map.
     bool ReachMap() {
         const auto start = std::chrono::steady_clock::now();
-        double popupSeconds = 0;
         while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
                kWaitLimitSeconds) {
             Frame(true);
             const std::string scene = Scenes::Main().CurrentName();
             if (scene == "Preloader") PressNamed("GuestButton");
-            if (scene != "Main") continue;
-            if (!PopupsManager::AnyPopupShowed()) return true;
-            popupSeconds += kFrame;
-            if (popupSeconds < 1.5) continue;
-            popupSeconds = 0;
-            for (const char* name : {"Close", "CloseButton", "ButtonClose", "Collect", "Ok", "OK",
-                                     "Continue", "Later", "No", "Claim"})
-                if (PressNamed(name)) break;
+            if (scene == "Main") return true;
         }
         return false;
     }
 
+    // Presses the map's play button until the match scene comes, answering
+    // the map's own dialogs (daily rewards, offers) on the way.
     bool StartFromMap() {
         const auto& user = App::Instance().user;
-        // Out of lives: the lives come back with time, as they do for a person.
-        for (int wait = 0; user && user->lives <= 0 && wait < 12; ++wait) {
-            clock_->Advance(1800.0);
-            for (int i = 0; i < 30; ++i) Frame(true);
-        }
-        if (!ScriptedInput::PressButton("Main/Content/PlayButton")) return false;
         const auto start = std::chrono::steady_clock::now();
+        double sincePress = 1e9, popupSeconds = 0;
         while (Scenes::Main().CurrentName() != "Game") {
             if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
                 kWaitLimitSeconds)
                 return false;
             Frame(true);
+            if (Scenes::Main().CurrentName() != "Main") continue;
+            if (PopupsManager::PopupShowed(PopupsManager::Type::PopupBeginLevel)) continue;
+            if (PopupsManager::AnyPopupShowed()) {
+                popupSeconds += kFrame;
+                if (popupSeconds > 1.5) {
+                    popupSeconds = 0;
+                    DismissMapPopup();
+                }
+                continue;
+            }
+            sincePress += kFrame;
+            if (sincePress < 3.0) continue;
+            // Out of lives: the lives come back with time, as they do for a
+            // person.
+            if (user && user->lives <= 0) {
+                clock_->Advance(1800.0);
+                continue;
+            }
+            sincePress = 0;
+            ScriptedInput::PressButton("Main/Content/PlayButton");
         }
         return true;
     }
