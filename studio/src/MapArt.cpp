@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "CairoDeleter.h"
 #include "Colour.h"
 #include "Shapes.h"
 
@@ -218,12 +219,11 @@ void PaintBeach(cairo_t* cr) {
     cairo_line_to(cr, lx + 150, lb - 226);
     cairo_line_to(cr, lx + 150, lb - 150);
     cairo_close_path(cr);
-    cairo_pattern_t* beam = cairo_pattern_create_linear(lx + 14, 0, lx + 150, 0);
-    cairo_pattern_add_color_stop_rgba(beam, 0, 1, 0.95, 0.69, 0.7);
-    cairo_pattern_add_color_stop_rgba(beam, 1, 1, 0.95, 0.69, 0);
-    cairo_set_source(cr, beam);
+    CairoPattern beam(cairo_pattern_create_linear(lx + 14, 0, lx + 150, 0));
+    cairo_pattern_add_color_stop_rgba(beam.get(), 0, 1, 0.95, 0.69, 0.7);
+    cairo_pattern_add_color_stop_rgba(beam.get(), 1, 1, 0.95, 0.69, 0);
+    cairo_set_source(cr, beam.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(beam);
     Palm(cr, 470, 250, 150, 26);
     Palm(cr, 530, 272, 110, -20);
     // A striped sunshade and a starfish.
@@ -696,9 +696,9 @@ void PaintTrophy(cairo_t* cr, int w, int h) {
 
 void PaintRays(cairo_t* cr, int w, int h) {
     const double cx = w / 2.0, cy = h / 2.0, r = w * 0.5;
-    cairo_pattern_t* fade = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-    cairo_pattern_add_color_stop_rgba(fade, 0, 1, 0.95, 0.7, 0.95);
-    cairo_pattern_add_color_stop_rgba(fade, 1, 1, 0.95, 0.7, 0);
+    CairoPattern fade(cairo_pattern_create_radial(cx, cy, 0, cx, cy, r));
+    cairo_pattern_add_color_stop_rgba(fade.get(), 0, 1, 0.95, 0.7, 0.95);
+    cairo_pattern_add_color_stop_rgba(fade.get(), 1, 1, 0.95, 0.7, 0);
     for (int i = 0; i < 16; ++i) {
         const double a = i * kPi / 8, da = kPi / 22;
         cairo_move_to(cr, cx, cy);
@@ -706,12 +706,11 @@ void PaintRays(cairo_t* cr, int w, int h) {
         cairo_line_to(cr, cx + std::cos(a + da) * r, cy + std::sin(a + da) * r);
         cairo_close_path(cr);
     }
-    cairo_set_source(cr, fade);
+    cairo_set_source(cr, fade.get());
     cairo_fill(cr);
     Circle(cr, cx, cy, r * 0.36);
-    cairo_set_source(cr, fade);
+    cairo_set_source(cr, fade.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(fade);
 }
 
 void PaintStarChestOpen(cairo_t* cr, int w, int h) {
