@@ -10,7 +10,8 @@ namespace twinsight {
 
 View* HoleMask::Hole() const {
     View* hole = GetView() ? GetView()->Find(holePath) : nullptr;
-    return hole == GetView() ? nullptr : hole;
+    // Only a child of the mask's own view: it is drawn after the rest.
+    return hole && hole->Parent() == GetView() ? hole : nullptr;
 }
 
 bool HoleMask::InHole(Vec2 canvas) const {

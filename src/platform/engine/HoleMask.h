@@ -7,12 +7,13 @@
 namespace twinsight {
 
 // Shows the view and everything below it except inside one shape, the hole:
-// the rectangle of the child at `holePath`, which code moves, sizes and
+// the rectangle of the child named `holePath` (a child of this view, not a
+// grandchild), which code moves, sizes and
 // rotates freely (the tutorials darken the screen around one button or
 // zone). The hole is a rectangle with `cornerRadius` or an ellipse. The hole
 // child itself draws normally (a highlight ring), and a tap inside the hole
 // goes through to whatever lies below.
-// Template properties: {"type": "HoleMask", "hole": "Hole" (a child path),
+// Template properties: {"type": "HoleMask", "hole": "Hole" (a child's name),
 // "shape": "rect" | "ellipse", "cornerRadius": 0 (canvas units)}.
 class HoleMask : public Component {
   public:

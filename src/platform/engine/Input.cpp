@@ -44,8 +44,7 @@ View* HitIn(View* v, Vec2 canvas) {
     // tap through to what lies below.
     if (const HoleMask* mask = v->GetComponent<HoleMask>();
         mask && mask->Enabled() && mask->InHole(canvas)) {
-        View* hole = mask->Hole();
-        return hole->Parent() == v ? HitIn(hole, canvas) : nullptr;
+        return HitIn(mask->Hole(), canvas);
     }
     for (size_t i = v->ChildCount(); i-- > 0;)
         if (View* hit = HitIn(v->Child(i), canvas)) return hit;

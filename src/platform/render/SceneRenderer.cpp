@@ -108,8 +108,7 @@ void SceneRenderer::DrawView(View& view, const Affine& parent, const SDL_Rect* c
     if (alpha_ > 0.002f) {
         ++drawn_;
         View* holeView = hole ? hole->Hole() : nullptr;
-        if (holeView && (holeView->Parent() != &view || !holeView->ActiveSelf()))
-            holeView = nullptr;
+        if (holeView && !holeView->ActiveSelf()) holeView = nullptr;
         if (holeView)
             DrawAroundHole(view, m, clip, clips, *hole, *holeView);
         else
