@@ -16,6 +16,8 @@ namespace twinsight {
 TS_REGISTER_COMPONENT(RemoteAvatar)
 
 void RemoteAvatar::Load(const std::string& img) {
+    // Shown already (a row filled again with the same participant).
+    if (img == requested_ && !shown_.empty()) return;
     requested_ = img;
     std::weak_ptr<bool> alive = alive_;
     DownloadManager().downloadImage(

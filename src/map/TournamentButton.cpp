@@ -8,6 +8,7 @@
 #include "map/RemoteAvatar.h"
 #include "map/TournamentButtonCell.h"
 #include "platform/cloud/DataSnapshot.h"
+#include "platform/engine/Affine.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Image.h"
@@ -109,10 +110,36 @@ void TournamentButton::OnDestroy() {
 }
 
 void TournamentButton::ClearRows() {
+    rows_.clear();
     if (!contayner) return;
     for (size_t i = 0; i < contayner->ChildCount(); ++i) {
         contayner->Child(i)->SetActive(false);
         View::Destroy(contayner->Child(i));
+    }
+}
+
+TournamentButtonCell* TournamentButton::RowAt(int p, size_t slot) {
+    if (slot < rows_.size()) return rows_[slot];
+    std::unique_ptr<View> row = Templates::Main().Instantiate(TournamentButtonCell::kTemplate);
+    TournamentButtonCell* cell = row ? row->GetComponent<TournamentButtonCell>() : nullptr;
+    if (!cell) return nullptr;
+    row->SetName(kRowName + std::to_string(p));
+    contayner->AddChild(std::move(row));
+    rows_.push_back(cell);
+    return cell;
+}
+
+void TournamentButton::CullRows() {
+    if (!scrollView || rows_.empty()) return;
+    View* window = scrollView->GetView();
+    const Affine toWindow = window->LocalToCanvas().Inverse();
+    const float top = window->RectMax().y, bottom = window->RectMin().y;
+    for (TournamentButtonCell* cell : rows_) {
+        View* row = cell->GetView();
+        const Affine m = toWindow * row->LocalToCanvas();
+        const float high = m.Apply(Vec2{0, row->RectMax().y}).y;
+        const float low = m.Apply(Vec2{0, row->RectMin().y}).y;
+        row->SetHidden(low > top || high < bottom);
     }
 }
 
@@ -126,11 +153,13 @@ void TournamentButton::FillPodium(int position, Text* name, Text* stars, Image* 
 }
 
 void TournamentButton::ParseTournament(const DataSnapshot& snapshot) {
-    ClearRows();
     users.clear();
     if (bg) bg->SetActive(false);
     auto standings = TournamentStandings::FromSnapshot(snapshot);
-    if (!standings) return;
+    if (!standings) {
+        ClearRows();
+        return;
+    }
     if (standings->skipped > 0)
         Log::Warn("tournament standings: skipped " + std::to_string(standings->skipped) +
                   " participant entries that are not objects");
@@ -145,15 +174,22 @@ void TournamentButton::ParseTournament(const DataSnapshot& snapshot) {
     const std::string own = app.user ? app.user->uuid : std::string();
     int position = 0;
     const int count = static_cast<int>(users.size());
+    size_t slot = 0;
     for (int p = kPodium; p < count && contayner; ++p) {
         const TournamentUser& user = users[static_cast<size_t>(p)];
         if (user.uuid == own) position = p;
-        std::unique_ptr<View> row = Templates::Main().Instantiate(TournamentButtonCell::kTemplate);
-        TournamentButtonCell* cell = row ? row->GetComponent<TournamentButtonCell>() : nullptr;
+        TournamentButtonCell* cell = RowAt(p, slot);
         if (!cell) continue;
-        row->SetName(kRowName + std::to_string(p));
-        contayner->AddChild(std::move(row));
+        cell->GetView()->SetName(kRowName + std::to_string(p));
         cell->SetUser(user, p);
+        ++slot;
+    }
+    // Rows the shorter list no longer needs.
+    while (rows_.size() > slot) {
+        View* extra = rows_.back()->GetView();
+        extra->SetActive(false);
+        View::Destroy(extra);
+        rows_.pop_back();
     }
     // The list's rows are the places after the podium; the fraction is how
     // far down the list the player's row lies.
@@ -172,6 +208,7 @@ void TournamentButton::ParseTournament(const DataSnapshot& snapshot) {
 }
 
 void TournamentButton::Update() {
+    CullRows();
     if (!timer) return;
     const std::int64_t remaining = endTournamentUnix - App::Instance().serverTime();
     timer->SetText(remaining <= 0 ? "00:00:00" : Countdown::HoursMinutesSeconds(remaining));

@@ -15,6 +15,7 @@ class DataSnapshot;
 class Image;
 class ScrollView;
 class Text;
+class TournamentButtonCell;
 class View;
 
 // The tournament standings on the map: the tournament's title and time
@@ -65,8 +66,16 @@ class TournamentButton : public Component {
   private:
     void Listen();
     void ClearRows();
+    // The row for list position `p`: a kept one, or a new one from the
+    // template (null when it cannot be made).
+    TournamentButtonCell* RowAt(int p, size_t slot);
+    // Leaves out of the drawing the rows that lie outside the list's window.
+    void CullRows();
     void FillPodium(int position, Text* name, Text* stars, Image* avatar);
 
+    // The rows made so far, in list order; a new snapshot fills them again
+    // instead of building the list anew.
+    std::vector<TournamentButtonCell*> rows_;
     DatabaseReference node_;
     DatabaseReference::ListenerId listener_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
