@@ -20,6 +20,7 @@
 // botMinPoints, botMaxPoints, tokenLifetimeSeconds, refreshLifetimeSeconds,
 // listenerQueueLimit, maxUploadBytes, statementTimeoutMs, storeConnections,
 // maxBodyBytes, workerThreads, keepAliveSeconds, maintenanceSeconds,
+// hashMemoryBudgetBytes, authAttemptsPerAddress, authFailuresPerAccount, authWindowSeconds,
 // probeMarker, operatorKey (the bearer key of push senders), devIdentityProvider (serve
 // the development sign-in provider), oidcProviders (a list of {"providerId",
 // "issuer", "clientId", "jwksUri"} whose id tokens are accepted), fullSync, logRequests,
@@ -105,6 +106,10 @@ bool ApplySettings(const std::filesystem::path& file, CloudServerOptions& o, std
     num("maintenanceSeconds", o.maintenanceSeconds);
     num("statementTimeoutMs", o.statementTimeoutMs);
     num("storeConnections", o.storeConnections);
+    num("hashMemoryBudgetBytes", o.hashMemoryBudgetBytes);
+    num("authAttemptsPerAddress", o.authAttemptsPerAddress);
+    num("authFailuresPerAccount", o.authFailuresPerAccount);
+    num("authWindowSeconds", o.authWindowSeconds);
     if (c.contains("probeMarker") && c["probeMarker"].is_string()) o.probeMarker = c["probeMarker"];
     if (c.contains("operatorKey") && c["operatorKey"].is_string()) o.operatorKey = c["operatorKey"];
     if (c.contains("fullSync") && c["fullSync"].is_boolean()) o.fullSync = c["fullSync"];

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     options.logRequests = false;
     options.maintenanceSeconds = 0;
     options.fullSync = fullSync;
+    options.authAttemptsPerAddress = 0;  // every client signs up from loopback
     CloudServer server(options);
     std::string error;
     if (!server.Start(&error)) {

@@ -43,7 +43,27 @@ TreePath P(std::initializer_list<std::string> keys) {
 }  // namespace
 
 Accounts::Accounts(TreeStore& store, WriteQueue& writes, const CloudServerOptions& options)
-    : store_(store), writes_(writes), options_(options) {}
+    : store_(store),
+      writes_(writes),
+      options_(options),
+      hashBudget_(options.hashMemoryBudgetBytes, crypto_pwhash_MEMLIMIT_INTERACTIVE),
+      perAddress_(options.authAttemptsPerAddress, options.authWindowSeconds),
+      perAccount_(options.authFailuresPerAccount, options.authWindowSeconds) {}
+
+std::optional<AuthAnswer> Accounts::Throttled(const std::string& address,
+                                              const std::string& account) {
+    int64_t now = Now();
+    int64_t wait = perAddress_.RetryAfter(address, now);
+    if (!account.empty()) wait = std::max(wait, perAccount_.RetryAfter(account, now));
+    if (wait > 0) {
+        AuthAnswer answer = Failure(
+            1, "too many sign-in attempts; try again in " + std::to_string(wait) + " s", 429);
+        answer.body["retryAfter"] = wait;
+        return answer;
+    }
+    perAddress_.Count(address, now);
+    return std::nullopt;
+}
 
 int64_t Accounts::Now() const {
     return static_cast<int64_t>(std::floor(options_.clock->UnixSeconds()));
@@ -114,9 +134,10 @@ AuthAnswer Accounts::SignedIn(const std::string& uid) {
     return Commit(std::move(request), std::move(answer), issued);
 }
 
-AuthAnswer Accounts::SignUp(const nlohmann::json& body) {
+AuthAnswer Accounts::SignUp(const nlohmann::json& body, const std::string& address) {
     std::string email = Lower(Text(body, "email"));
     std::string password = Text(body, "password");
+    if (auto refused = Throttled(address, email)) return *refused;
     if (email.empty() || email.find('@') == std::string::npos || email.size() > 254)
         return Failure(1, "invalid e-mail address");
     if (password.size() < 6 || password.size() > 4096)
@@ -127,19 +148,13 @@ AuthAnswer Accounts::SignUp(const nlohmann::json& body) {
     if (!existing->is_null()) return Failure(1, "e-mail address already in use");
 
     char hash[crypto_pwhash_STRBYTES];
+    int rc;
     {
-        std::unique_lock<std::mutex> lock(hashMutex_);
-        hashFree_.wait(lock, [&] { return hashing_ < 4; });
-        ++hashing_;
+        HashBudget::Share share(hashBudget_);
+        rc = crypto_pwhash_str(hash, password.c_str(), password.size(),
+                               crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                               crypto_pwhash_MEMLIMIT_INTERACTIVE);
     }
-    int rc =
-        crypto_pwhash_str(hash, password.c_str(), password.size(),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
-    {
-        std::lock_guard<std::mutex> lock(hashMutex_);
-        --hashing_;
-    }
-    hashFree_.notify_one();
     if (rc != 0) return Failure(1, "out of memory while hashing", 500);
 
     std::string uid = RandomUid();
@@ -158,10 +173,11 @@ AuthAnswer Accounts::SignUp(const nlohmann::json& body) {
     return result;
 }
 
-AuthAnswer Accounts::SignInWithPassword(const nlohmann::json& body) {
+AuthAnswer Accounts::SignInWithPassword(const nlohmann::json& body, const std::string& address) {
     std::string email = Lower(Text(body, "email"));
     std::string password = Text(body, "password");
     if (email.empty() || password.empty()) return Failure(1, "e-mail and password are required");
+    if (auto refused = Throttled(address, email)) return *refused;
     auto uid = ReadAuth(P({"emails", Secrets::Hex(email)}));
     if (!uid) return Failure(1, "account store failed", 500);
     if (!uid->is_string()) return Failure(14, "user not found");
@@ -169,8 +185,17 @@ AuthAnswer Accounts::SignInWithPassword(const nlohmann::json& body) {
     if (!account) return Failure(1, "account store failed", 500);
     std::string hash = account->is_object() ? Text(*account, "passwordHash") : std::string();
     if (hash.empty()) return Failure(14, "user not found");
-    if (crypto_pwhash_str_verify(hash.c_str(), password.c_str(), password.size()) != 0)
+    int rc;
+    {
+        // A check costs the memory of a hash.
+        HashBudget::Share share(hashBudget_);
+        rc = crypto_pwhash_str_verify(hash.c_str(), password.c_str(), password.size());
+    }
+    if (rc != 0) {
+        perAccount_.Count(email, Now());
         return Failure(1, "wrong password");
+    }
+    perAccount_.Clear(email);
     return SignedIn(uid->get<std::string>());
 }
 

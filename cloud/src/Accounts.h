@@ -1,6 +1,5 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -9,7 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "AttemptLimiter.h"
 #include "CloudServer.h"
+#include "HashBudget.h"
 #include "TreeStore.h"
 #include "WriteQueue.h"
 
@@ -35,13 +36,19 @@ class Accounts {
 
     Accounts(TreeStore& store, WriteQueue& writes, const CloudServerOptions& options);
 
-    AuthAnswer SignUp(const nlohmann::json& body);
-    AuthAnswer SignInWithPassword(const nlohmann::json& body);
+    // `address` is the caller's: sign-up and sign-in are limited per address,
+    // and failed sign-ins per account (answered 429 with "retryAfter" seconds).
+    AuthAnswer SignUp(const nlohmann::json& body, const std::string& address);
+    AuthAnswer SignInWithPassword(const nlohmann::json& body, const std::string& address);
     AuthAnswer SignInWithCredential(const nlohmann::json& body);
     AuthAnswer Link(const std::string& uid, const nlohmann::json& body);
     AuthAnswer Delete(const std::string& uid);
     AuthAnswer Refresh(const nlohmann::json& body);
     AuthAnswer Describe(const std::string& uid);
+
+    // The 429 answer when address (or account, an e-mail address, when not
+    // empty) has used its attempts; otherwise counts one attempt of address.
+    std::optional<AuthAnswer> Throttled(const std::string& address, const std::string& account);
 
     // The test identity whose social access or identity token this is.
     std::optional<TestIdentity> IdentityForToken(const std::string& token) const;
@@ -83,10 +90,9 @@ class Accounts {
     const CloudServerOptions& options_;
     std::mutex cacheMutex_;
     std::unordered_map<std::string, TokenInfo> cache_;  // token hash -> info
-    // Password hashing takes real memory; a few at a time is plenty.
-    std::mutex hashMutex_;
-    std::condition_variable hashFree_;
-    int hashing_ = 0;
+    HashBudget hashBudget_;
+    AttemptLimiter perAddress_;  // every sign-up and sign-in
+    AttemptLimiter perAccount_;  // failed sign-ins
 };
 
 }  // namespace twinsight::cloud

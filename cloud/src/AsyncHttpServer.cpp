@@ -64,6 +64,7 @@ struct StreamHandOff {
     double keepAliveSeconds = 15;
     std::function<void()> onEnd;
     std::function<std::string(const std::string&)> transform;
+    std::function<std::string()> revoked;
 };
 thread_local StreamHandOff* tHandOff = nullptr;
 
@@ -312,6 +313,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
             asio::bind_executor(strand_, [self = shared_from_this()](boost::system::error_code ec) {
                 if (ec || self->ended_) return;
                 if (self->listener_) {
+                    if (self->EndIfRevoked()) return;
                     // Idle: a keep-alive shows the client the stream is still there.
                     if (!self->writing_) self->Send(Chunk(EventStreams::KeepAliveText()));
                     self->ArmTimer(self->keepAlive_);
@@ -335,6 +337,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
         keepAlive_ = stream->keepAliveSeconds > 0 ? stream->keepAliveSeconds : 15;
         onEnd_ = std::move(stream->onEnd);
         transform_ = std::move(stream->transform);
+        revoked_ = std::move(stream->revoked);
         in_.clear();
         in_.shrink_to_fit();
         Send(std::move(head));
@@ -349,9 +352,21 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
         Read();
     }
 
+    // Ends the stream with the route's last event once its sign-in is gone.
+    bool EndIfRevoked() {
+        if (!revoked_ || streamDone_) return false;
+        std::string last = revoked_();
+        if (last.empty()) return false;
+        streamDone_ = true;
+        closeAfterSend_ = true;
+        Send(Chunk(last) + "0\r\n\r\n");
+        return true;
+    }
+
     // Sends what the listener has queued, or ends the stream when it closed.
     void Flush() {
         if (ended_ || writing_ || streamDone_) return;
+        if (EndIfRevoked()) return;
         auto text = listener_->TakeNow();
         if (!text) {
             streamDone_ = true;
@@ -402,6 +417,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
     double keepAlive_ = 15;
     std::function<void()> onEnd_;
     std::function<std::string(const std::string&)> transform_;
+    std::function<std::string()> revoked_;
 };
 
 AsyncHttpServer::AsyncHttpServer() = default;
@@ -412,7 +428,8 @@ AsyncHttpServer::~AsyncHttpServer() {
 
 void AsyncHttpServer::HandOffStream(std::shared_ptr<EventListener> listener,
                                     double keepAliveSeconds, std::function<void()> onEnd,
-                                    std::function<std::string(const std::string&)> transform) {
+                                    std::function<std::string(const std::string&)> transform,
+                                    std::function<std::string()> revoked) {
     if (!tHandOff) {
         // Not under this transport: nothing will serve the stream.
         listener->Close();
@@ -423,6 +440,7 @@ void AsyncHttpServer::HandOffStream(std::shared_ptr<EventListener> listener,
     tHandOff->keepAliveSeconds = keepAliveSeconds;
     tHandOff->onEnd = std::move(onEnd);
     tHandOff->transform = std::move(transform);
+    tHandOff->revoked = std::move(revoked);
 }
 
 int AsyncHttpServer::Serve(const std::string& host, int port, const Settings& settings,

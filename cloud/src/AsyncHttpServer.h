@@ -47,9 +47,12 @@ class AsyncHttpServer : public httplib::Server {
     // keepAliveSeconds while idle) until it closes or the client goes;
     // onEnd runs once then. transform, when given, rewrites each batch of
     // event text before it is sent (an empty result sends a keep-alive).
+    // revoked, when given, is asked before each batch and keep-alive: a
+    // non-empty answer is sent as the stream's last event (its sign-in ended).
     static void HandOffStream(std::shared_ptr<EventListener> listener, double keepAliveSeconds,
                               std::function<void()> onEnd,
-                              std::function<std::string(const std::string&)> transform = {});
+                              std::function<std::string(const std::string&)> transform = {},
+                              std::function<std::string()> revoked = {});
 
     // Connections now open (event streams among them).
     size_t Connections() const;

@@ -80,6 +80,14 @@ struct CloudServerOptions {
     bool fullSync = true;
     // The operator console may change users' records (config always).
     bool consoleEditsUsers = false;
+    // Sign-in protection: the memory the argon2id password hashes (64 MiB
+    // each) may take together; the sign-up and sign-in attempts one address
+    // may make, and the failed sign-ins one account may take, per window
+    // (0 turns a limit off).
+    size_t hashMemoryBudgetBytes = size_t{128} << 20;
+    int authAttemptsPerAddress = 300;
+    int authFailuresPerAccount = 10;
+    int64_t authWindowSeconds = 300;
 };
 
 class CloudServerImpl;
@@ -93,7 +101,8 @@ class CloudServerImpl;
 // 401, 403, 404, 413 or 500; account errors add "code": 1, 10 or 14):
 //  /db/<config|users|statistics>/<path>.json  GET, PUT, PATCH, POST, DELETE;
 //      GET with "Accept: text/event-stream" streams put/patch/keep-alive events.
-//  POST /auth/signUp, /auth/signInWithPassword  {"email","password"}
+//  POST /auth/signUp, /auth/signInWithPassword  {"email","password"}; too many
+//      attempts answer 429 with "retryAfter" (and the Retry-After header)
 //  POST /auth/signInWithCredential  {"providerId","accessToken"|"idToken"[,"rawNonce"]}
 //  POST /auth/link (Bearer) same body; POST /auth/delete (Bearer);
 //  POST /auth/refresh {"refreshToken"}; GET /auth/account (Bearer)

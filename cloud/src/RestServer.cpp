@@ -75,11 +75,17 @@ RestServer::~RestServer() {
     Stop();
 }
 
-std::string RestServer::UserOf(const httplib::Request& req) const {
+std::string RestServer::TokenOf(const httplib::Request& req) {
     std::string header = req.get_header_value("Authorization");
     const std::string prefix = "Bearer ";
     if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0) return "";
-    auto uid = s_.accounts->UserForToken(header.substr(prefix.size()));
+    return header.substr(prefix.size());
+}
+
+std::string RestServer::UserOf(const httplib::Request& req) const {
+    std::string token = TokenOf(req);
+    if (token.empty()) return "";
+    auto uid = s_.accounts->UserForToken(token);
     return uid ? *uid : "";
 }
 
@@ -289,12 +295,13 @@ void RestServer::Route() {
                          .Send(req.matches[1], req.get_header_value("Authorization"), body);
                  Json(res, answer.body, answer.status);
              }));
-    svr.Get(R"(/push/([A-Za-z0-9._~-]+))", [this](const httplib::Request& req,
-                                                  httplib::Response& res) {
-        const std::string topic = req.matches[1];
-        if (!PushTopics::IsTopic(topic)) return Error(res, 400, "not a topic name");
-        Stream(PushTopics::kInstance, PushTopics::TopicPath(topic), res, PushTopics::Translator());
-    });
+    svr.Get(R"(/push/([A-Za-z0-9._~-]+))",
+            [this](const httplib::Request& req, httplib::Response& res) {
+                const std::string topic = req.matches[1];
+                if (!PushTopics::IsTopic(topic)) return Error(res, 400, "not a topic name");
+                Stream(PushTopics::kInstance, PushTopics::TopicPath(topic), "", res,
+                       PushTopics::Translator());
+            });
     svr.Get("/ip", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(req.remote_addr, "text/plain");
     });
@@ -367,7 +374,7 @@ void RestServer::DbRead(const httplib::Request& req, httplib::Response& res,
     if (!verdict.allowed) return Error(res, verdict.status, verdict.message);
     if (req.method == "GET" &&
         req.get_header_value("Accept").find("text/event-stream") != std::string::npos)
-        return Stream(target.instance, target.path, res);
+        return Stream(target.instance, target.path, TokenOf(req), res);
     std::string why;
     auto value = s_.store->Read(target.instance, target.path, &why);
     if (!value) return Error(res, 500, why);
@@ -456,7 +463,8 @@ void RestServer::CommitDbWrite(httplib::Response& res, const std::string& uid, T
     Json(res, echo);
 }
 
-void RestServer::Stream(const std::string& instance, const TreePath& path, httplib::Response& res,
+void RestServer::Stream(const std::string& instance, const TreePath& path, const std::string& token,
+                        httplib::Response& res,
                         std::function<std::string(const std::string&)> transform) {
     if (s_.streams->Count() >= s_.options->maxEventStreams)
         return Error(res, 500, "too many open event streams");
@@ -468,9 +476,30 @@ void RestServer::Stream(const std::string& instance, const TreePath& path, httpl
     res.set_header("Content-Type", "text/event-stream");
     // The event loop carries the stream from here; no thread waits on it.
     EventStreams* streams = s_.streams;
+    // The stream was allowed for the token it came with; once that token has
+    // expired or its account is gone, the stream ends as its next request
+    // would be refused. Checked at most once a second.
+    std::function<std::string()> revoked;
+    if (!token.empty()) {
+        Accounts* accounts = s_.accounts;
+        auto lastCheck = std::make_shared<std::chrono::steady_clock::time_point>();
+        revoked = [accounts, token, lastCheck]() -> std::string {
+            auto now = std::chrono::steady_clock::now();
+            if (now - *lastCheck < std::chrono::seconds(1)) return "";
+            *lastCheck = now;
+            if (accounts->UserForToken(token)) return "";
+            return "event: auth_revoked\ndata: \"the token has expired or was revoked\"\n\n";
+        };
+    }
     AsyncHttpServer::HandOffStream(
         listener, s_.options->keepAliveSeconds, [streams, listener] { streams->Remove(listener); },
-        std::move(transform));
+        std::move(transform), std::move(revoked));
+}
+
+AuthAnswer RestServer::SignInWithCredential(const std::string& address,
+                                            const nlohmann::json& body) {
+    if (auto refused = s_.accounts->Throttled(address, "")) return *refused;
+    return s_.accounts->SignInWithCredential(body);
 }
 
 void RestServer::HandleAuth(const httplib::Request& req, httplib::Response& res,
@@ -498,11 +527,11 @@ void RestServer::HandleAuth(const httplib::Request& req, httplib::Response& res,
         answer = fn(uid);
     };
     if (call == "signUp")
-        answer = s_.accounts->SignUp(body);
+        answer = s_.accounts->SignUp(body, req.remote_addr);
     else if (call == "signInWithPassword")
-        answer = s_.accounts->SignInWithPassword(body);
+        answer = s_.accounts->SignInWithPassword(body, req.remote_addr);
     else if (call == "signInWithCredential")
-        answer = s_.accounts->SignInWithCredential(body);
+        answer = SignInWithCredential(req.remote_addr, body);
     else if (call == "refresh")
         answer = s_.accounts->Refresh(body);
     else if (call == "link")
@@ -513,6 +542,8 @@ void RestServer::HandleAuth(const httplib::Request& req, httplib::Response& res,
         signedIn([&](const std::string& uid) { return s_.accounts->Describe(uid); });
     else
         answer = AuthAnswer{404, {{"error", "unknown account call " + call}, {"code", 1}}};
+    if (answer.status == 429 && answer.body.contains("retryAfter"))
+        res.set_header("Retry-After", std::to_string(answer.body["retryAfter"].get<int64_t>()));
     Json(res, answer.body, answer.status);
 }
 

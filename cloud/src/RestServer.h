@@ -65,6 +65,8 @@ class RestServer {
     };
 
     void Route();
+    // The bearer token of a request ("" when none), and the user it signs in.
+    static std::string TokenOf(const httplib::Request& req);
     std::string UserOf(const httplib::Request& req) const;
     // Reads the whole body (at most limit bytes) into *body; false once it has answered an error.
     bool ReadBody(const httplib::Request& req, httplib::Response& res,
@@ -82,9 +84,13 @@ class RestServer {
     // Checks the access rules and applies one write; answers echo once it is on disk.
     void CommitDbWrite(httplib::Response& res, const std::string& uid, TreeWrite write, bool isPush,
                        nlohmann::json echo);
-    // `transform` (optional) rewrites each batch of event text before it is sent.
-    void Stream(const std::string& instance, const TreePath& path, httplib::Response& res,
+    // `token` (when not empty) is the one the stream was opened with; the stream
+    // ends once it no longer signs anybody in. `transform` (optional) rewrites
+    // each batch of event text before it is sent.
+    void Stream(const std::string& instance, const TreePath& path, const std::string& token,
+                httplib::Response& res,
                 std::function<std::string(const std::string&)> transform = nullptr);
+    AuthAnswer SignInWithCredential(const std::string& address, const nlohmann::json& body);
     void HandleAuth(const httplib::Request& req, httplib::Response& res, const std::string& call,
                     const std::string& body);
     void HandleStorageUrl(const httplib::Request& req, httplib::Response& res);

@@ -136,9 +136,10 @@ void HttpDatabase::OnStreamBytes(ListenerId id, const std::string& bytes) {
             std::string text =
                 why.is_string() ? why.get<std::string>() : "the cloud ended the listener";
             // The cloud cancels a listener that fell too far behind: the
-            // connection is as good as lost. A revoked token is a refusal.
+            // connection is as good as lost. A revoked token (the cloud ends
+            // a stream when its token expires) is a refusal, renewed as any.
             if (event.name == "auth_revoked")
-                return FailListener(id, CloudResult::Failure(CloudErrorKind::Http, 401, text, 401));
+                return OnStreamEnd(id, CloudResult::Failure(CloudErrorKind::Http, 401, text, 401));
             return FailListener(id, CloudResult::Failure(CloudErrorKind::Transport,
                                                          CloudResult::kCodeNetwork, text));
         }
@@ -152,6 +153,8 @@ void HttpDatabase::OnStreamBytes(ListenerId id, const std::string& bytes) {
                                         CloudErrorKind::BadAnswer, CloudResult::kCodeBadAnswer,
                                         "unreadable " + event.name + " event on a value listener"));
         }
+        // The stream works: a later expiry of the token may be renewed again.
+        listener->retried = false;
         nlohmann::json value = listener->value.Value();
         if (listener->delivered && value == listener->last) continue;
         listener->delivered = true;

@@ -102,6 +102,32 @@ TEST_F(ValueListener, ServerGoingAwayIsAFailureNotAHang) {
     EXPECT_EQ(heard.failures.size(), 1u) << "a listener fails once";
 }
 
+TEST(ValueListenerTokens, AListenerOutlivesItsTokens) {
+    CloudFixture::Options options;
+    options.manualServerClock = true;
+    options.tune = [](cloud::CloudServerOptions& o) {
+        o.tokenLifetimeSeconds = 600;
+        o.keepAliveSeconds = 0.2;
+    };
+    CloudFixture cloud(options);
+    ASSERT_TRUE(cloud.Ok()) << cloud.Error();
+    auto coins = cloud.Users().Child("users").Child(cloud.UserId()).Child("coins");
+    Heard heard;
+    coins.AddValueChangedListener(heard.Callback());
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return heard.Has(1); }));
+    // The cloud ends the stream of each expired token; the listener renews it
+    // and listens on, every time, without a repeated or lost value.
+    for (int round = 1; round <= 2; ++round) {
+        cloud.ServerClock()->Advance(601);
+        CloudFixture::RunFor(1.5);
+        ASSERT_TRUE(cloud.Write(coins, round).Succeeded());
+        ASSERT_TRUE(CloudFixture::RunUntil([&] { return heard.Has(1 + round); }));
+    }
+    CloudFixture::RunFor(0.3);
+    EXPECT_EQ(heard.values, (std::vector<json>{nullptr, 1, 2}));
+    EXPECT_TRUE(heard.failures.empty());
+}
+
 TEST(ValueListenerSilence, AStreamWithoutKeepAlivesTimesOut) {
     SilentServer server(SilentServer::Mode::StreamThenSilent);
     auto connection = std::make_shared<CloudConnection>(server.BaseUrl());
