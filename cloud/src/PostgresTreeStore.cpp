@@ -17,6 +17,62 @@ constexpr int64_t kCommitLock = 0x74735F636C6F7564;  // "ts_cloud"
 // Held only while one process creates the tables.
 constexpr int64_t kSchemaLock = 0x74735F736368656D;  // "ts_schem"
 constexpr const char* kChannel = "twinsight_changes";
+// Applies a commit's requests on the server in one call, so a group costs a
+// few round trips however many requests it holds. $1 is a JSON list of
+// requests, each {"c": conditions, "s": sets, "w": writes for the change log};
+// a condition is {"i","k","lo","hi","m"} (instance, node key, descendant
+// range, must exist), a set {"i","lo","hi","a","l"} (instance, range, the
+// keys of the node and those above it, the [path, value] rows to insert).
+// Each request runs in a block of its own (a subtransaction), so a failed one
+// leaves no trace; time-outs fail the whole call. The paths compare in the
+// columns' byte order ("C"), so every probe is one range of the primary key. Answers one outcome
+// per request and logs and notifies the applied ones.
+constexpr const char* kApplyFunction = R"SQL(
+CREATE OR REPLACE FUNCTION ts_apply(requests json) RETURNS json LANGUAGE plpgsql AS $fn$
+DECLARE
+  r json; c json; s json; held boolean;
+  outcomes json[] := '{}';
+  logged json[] := '{}';
+BEGIN
+  FOR r IN SELECT * FROM json_array_elements(requests) LOOP
+    BEGIN
+      FOR c IN SELECT * FROM json_array_elements(r->'c') LOOP
+        -- Two index probes: the node itself, then its descendants' range.
+        SELECT EXISTS (SELECT 1 FROM nodes WHERE inst = (c->>'i') AND path = (c->>'k')) OR
+               EXISTS (SELECT 1 FROM nodes WHERE inst = (c->>'i') AND
+                       path >= (c->>'lo') AND path < (c->>'hi')) INTO held;
+        IF held <> (c->>'m')::boolean THEN
+          RAISE EXCEPTION USING ERRCODE = 'TS001', MESSAGE =
+            CASE WHEN (c->>'m')::boolean THEN 'node does not exist' ELSE 'node already exists' END;
+        END IF;
+      END LOOP;
+      FOR s IN SELECT * FROM json_array_elements(r->'s') LOOP
+        DELETE FROM nodes WHERE inst = (s->>'i') AND
+          path >= (s->>'lo') AND path < (s->>'hi');
+        DELETE FROM nodes WHERE inst = (s->>'i') AND
+          path = ANY (ARRAY(SELECT json_array_elements_text(s->'a')));
+        INSERT INTO nodes (inst, path, value) SELECT s->>'i', e->>0, e->>1
+          FROM json_array_elements(s->'l') AS e
+          ON CONFLICT (inst, path) DO UPDATE SET value = EXCLUDED.value;
+      END LOOP;
+      outcomes := outcomes || json_build_object('ok', true);
+      logged := logged || (r->'w');
+    EXCEPTION
+      WHEN query_canceled OR lock_not_available OR admin_shutdown THEN RAISE;
+      WHEN SQLSTATE 'TS001' THEN
+        outcomes := outcomes || json_build_object('ok', false, 'condition', true, 'error', SQLERRM);
+      WHEN OTHERS THEN
+        outcomes := outcomes || json_build_object('ok', false, 'error', 'store: ' || SQLERRM);
+    END;
+  END LOOP;
+  IF array_length(logged, 1) > 0 THEN
+    INSERT INTO changes (writes) VALUES (array_to_json(logged)::text);
+    PERFORM pg_notify('twinsight_changes', '');
+  END IF;
+  RETURN array_to_json(outcomes);
+END
+$fn$;
+)SQL";
 // Change-log rows read per query; a longer backlog takes several.
 constexpr int kFeedBatch = 500;
 // How long the change log keeps a commit. A feed further behind than this has
@@ -173,22 +229,7 @@ bool Prepare(PGconn* conn, std::string* error) {
          "SELECT path, value FROM nodes WHERE inst = $1 AND (path = $2 OR (path >= $3 AND "
          "path < $4))",
          4},
-        {"exists",
-         "SELECT 1 FROM nodes WHERE inst = $1 AND (path = $2 OR (path >= $3 AND path < $4)) "
-         "LIMIT 1",
-         4},
-        // $4: a JSON list of the node's key and those above it.
-        {"clear",
-         "DELETE FROM nodes WHERE inst = $1 AND ((path >= $2 AND path < $3) OR path IN "
-         "(SELECT json_array_elements_text($4::json)))",
-         4},
-        // $2: a JSON list of [path, value text] pairs.
-        {"insert",
-         "INSERT INTO nodes (inst, path, value) SELECT $1, e->>0, e->>1 FROM "
-         "json_array_elements($2::json) AS e ON CONFLICT (inst, path) DO UPDATE SET value = "
-         "EXCLUDED.value",
-         2},
-        {"log", "INSERT INTO changes (writes) VALUES ($1)", 1},
+        {"apply", "SELECT ts_apply($1::json)", 1},
         {"changes", "SELECT seq, writes FROM changes WHERE seq > $1 ORDER BY seq LIMIT $2", 2},
     };
     for (const auto& s : kStatements) {
@@ -219,7 +260,12 @@ bool PostgresTreeStore::Open(const PostgresStoreOptions& options, std::string* e
                          "at TIMESTAMPTZ NOT NULL DEFAULT now(), writes TEXT NOT NULL);"
                          "SELECT pg_advisory_unlock(" +
                          std::to_string(kSchemaLock) + ");";
-    if (!c->Exec(schema.c_str(), error) || !Prepare(c->conn, error)) return false;
+    std::string unlock = "SELECT pg_advisory_unlock(" + std::to_string(kSchemaLock) + ")";
+    std::string lock = "SELECT pg_advisory_lock(" + std::to_string(kSchemaLock) + ")";
+    if (!c->Exec(schema.c_str(), error) || !c->Exec(lock.c_str(), error)) return false;
+    bool made = c->Exec(kApplyFunction, error);
+    c->Exec(unlock.c_str(), nullptr);
+    if (!made || !Prepare(c->conn, error)) return false;
     writer_ = std::move(c);
     open_ = true;
     return true;
@@ -342,41 +388,6 @@ std::optional<nlohmann::json> PostgresTreeStore::ReadWithPosition(const std::str
     return value;
 }
 
-int PostgresTreeStore::Exists(Connection& c, const std::string& instance, const TreePath& path,
-                              std::string* error) {
-    std::string key = path.StoreKey();
-    auto [lo, hi] = TreeRows::DescendantRange(key);
-    Result r = c.Run("exists", {instance, key, lo, hi});
-    if (!r.Ok()) {
-        if (error) *error = c.Failure(r.get());
-        return -1;
-    }
-    return r.Rows() > 0 ? 1 : 0;
-}
-
-bool PostgresTreeStore::SetNode(Connection& c, const std::string& instance, const TreePath& path,
-                                const nlohmann::json& value, std::string* error) {
-    std::string key = path.StoreKey();
-    auto [lo, hi] = TreeRows::DescendantRange(key);
-    std::string above = nlohmann::json(TreeRows::SelfAndAncestors(path)).dump();
-    Result cleared = c.Run("clear", {instance, lo, hi, above});
-    if (!cleared.Ok()) {
-        if (error) *error = c.Failure(cleared.get());
-        return false;
-    }
-    auto leaves = TreeRows::Flatten(value, key);
-    if (leaves.empty()) return true;
-    nlohmann::json pairs = nlohmann::json::array();
-    for (auto& [leafPath, text] : leaves) pairs.push_back({std::move(leafPath), std::move(text)});
-    Result inserted = c.Run(
-        "insert", {instance, pairs.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
-    if (!inserted.Ok()) {
-        if (error) *error = c.Failure(inserted.get());
-        return false;
-    }
-    return true;
-}
-
 std::vector<TreeOutcome> PostgresTreeStore::Commit(const std::vector<TreeRequest>& requests) {
     std::vector<TreeOutcome> outcomes(requests.size());
     auto failAll = [&](const std::string& why) {
@@ -404,32 +415,59 @@ std::vector<TreeOutcome> PostgresTreeStore::Commit(const std::vector<TreeRequest
     }
     if (!begun) return failAll(error);
     Connection& c = *writer_;
-    TreeRows::Steps steps{
-        [&](const std::string& instance, const TreePath& path, std::string* why) {
-            return Exists(c, instance, path, why);
-        },
-        [&](const std::string& instance, const TreePath& path, const nlohmann::json& value,
-            std::string* why) { return SetNode(c, instance, path, value, why); }};
-    nlohmann::json log = nlohmann::json::array();
+    // Each request as ts_apply takes it: the tree work (updates split into
+    // their members, values into rows) is done here, the server only runs
+    // it. A request that fails already here (a bad member path) is not sent.
+    nlohmann::json batch = nlohmann::json::array();
+    std::vector<size_t> sent;
     for (size_t i = 0; i < requests.size(); ++i) {
-        TreeOutcome& outcome = outcomes[i];
-        if (!c.Exec("SAVEPOINT request", &error)) return failAll(error);
-        bool ok = TreeRows::Apply(requests[i], steps, &outcome);
-        if (!ok && !c.Exec("ROLLBACK TO SAVEPOINT request", &error)) return failAll(error);
-        if (!c.Exec("RELEASE SAVEPOINT request", &error)) return failAll(error);
-        outcome.applied = ok;
-        if (ok) {
-            nlohmann::json writes = nlohmann::json::array();
-            for (const auto& w : requests[i].writes) writes.push_back(WriteToJson(w));
-            log.push_back(std::move(writes));
+        nlohmann::json conditions = nlohmann::json::array();
+        for (const auto& condition : requests[i].conditions) {
+            std::string key = condition.path.StoreKey();
+            auto [lo, hi] = TreeRows::DescendantRange(key);
+            conditions.push_back({{"i", condition.instance},
+                                  {"k", key},
+                                  {"lo", lo},
+                                  {"hi", hi},
+                                  {"m", condition.mustExist}});
         }
+        nlohmann::json sets = nlohmann::json::array();
+        TreeRows::Steps steps{[](const std::string&, const TreePath&, std::string*) { return 0; },
+                              [&sets](const std::string& instance, const TreePath& path,
+                                      const nlohmann::json& value, std::string*) {
+                                  std::string key = path.StoreKey();
+                                  auto [lo, hi] = TreeRows::DescendantRange(key);
+                                  nlohmann::json rows = nlohmann::json::array();
+                                  for (auto& [leafPath, text] : TreeRows::Flatten(value, key))
+                                      rows.push_back({std::move(leafPath), std::move(text)});
+                                  sets.push_back({{"i", instance},
+                                                  {"lo", lo},
+                                                  {"hi", hi},
+                                                  {"a", TreeRows::SelfAndAncestors(path)},
+                                                  {"l", std::move(rows)}});
+                                  return true;
+                              }};
+        if (!TreeRows::Apply(TreeRequest{{}, requests[i].writes}, steps, &outcomes[i])) continue;
+        nlohmann::json writes = nlohmann::json::array();
+        for (const auto& w : requests[i].writes) writes.push_back(WriteToJson(w));
+        batch.push_back({{"c", std::move(conditions)}, {"s", std::move(sets)}, {"w", writes}});
+        sent.push_back(i);
     }
-    if (!log.empty()) {
-        Result logged =
-            c.Run("log", {log.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
-        if (!logged.Ok()) return failAll(c.Failure(logged.get()));
-        std::string notify = std::string("NOTIFY ") + kChannel;
-        if (!c.Exec(notify.c_str(), &error)) return failAll(error);
+    if (!sent.empty()) {
+        Result applied =
+            c.Run("apply", {batch.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
+        if (!applied.Ok() || applied.Rows() != 1) return failAll(c.Failure(applied.get()));
+        nlohmann::json answers = nlohmann::json::parse(applied.Text(0, 0), nullptr, false);
+        if (!answers.is_array() || answers.size() != sent.size())
+            return failAll("store: ts_apply gave no outcome per request");
+        for (size_t k = 0; k < sent.size(); ++k) {
+            TreeOutcome& outcome = outcomes[sent[k]];
+            const nlohmann::json& answer = answers[k];
+            outcome.applied = answer.is_object() && answer.value("ok", false);
+            if (outcome.applied) continue;
+            outcome.conditionFailed = answer.is_object() && answer.value("condition", false);
+            outcome.error = answer.is_object() ? answer.value("error", "store: failed") : "";
+        }
     }
     Result committed(PQexec(c.conn, "COMMIT"));
     // A transaction that failed underway answers COMMIT with ROLLBACK.

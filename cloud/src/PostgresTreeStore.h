@@ -28,10 +28,11 @@ struct PostgresStoreOptions {
 // Every commit takes one transaction-scoped advisory lock first, so the
 // requests of all processes are applied one commit at a time: a request's
 // conditions and writes see no other process's half-done work, exactly as
-// with the single SQLite writer. Each commit also appends its applied writes
-// to a change log and notifies; a feed thread on a LISTEN connection reads
-// the log in order and reports every commit, its own and the other
-// processes', to the listeners of this process.
+// with the single SQLite writer. A commit's requests go to the server in one
+// call of a function of the store's own (ts_apply), each in a subtransaction
+// of its own; it appends the applied writes to a change log and notifies; a feed thread on a LISTEN
+// connection reads the log in order and reports every commit, its own and the other processes', to
+// the listeners of this process.
 //
 // Connection loss and statement time-outs fail the call with an error that
 // begins with kStoreUnavailable; connections are opened again on later calls,
@@ -66,11 +67,6 @@ class PostgresTreeStore : public TreeStore {
     void ReturnReader(std::unique_ptr<Connection> c);
     bool ReadRows(Connection& c, const std::string& instance, const TreePath& path,
                   nlohmann::json* value, std::string* error);
-    // 1 when the node exists, 0 when absent, -1 on a store error.
-    int Exists(Connection& c, const std::string& instance, const TreePath& path,
-               std::string* error);
-    bool SetNode(Connection& c, const std::string& instance, const TreePath& path,
-                 const nlohmann::json& value, std::string* error);
     void RunFeed();
     // Reads the change log past feedPosition_ and reports it; false when the
     // connection failed.
