@@ -8,6 +8,7 @@
 #include "daily/ScreenText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
+#include "platform/engine/GroupAlpha.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Templates.h"
@@ -93,7 +94,7 @@ void PopupDailyBonus::Start() {
     ScreenText::Show(close, false);
     ScreenText::Show(collect, false);
     ScreenText::Show(messageFinal, false);
-    if (firstBack) firstBack->SetAlpha(1.0f);
+    if (firstBack) firstBack->alpha = 1.0f;
 }
 
 void PopupDailyBonus::PresentLargeCard() {
@@ -104,13 +105,14 @@ void PopupDailyBonus::PresentLargeCard() {
     ScreenText::Show(close, true);
     ScreenText::Show(collect, true);
     ScreenText::Show(messageFinal, true);
-    if (firstBack) firstBack->SetAlpha(0.1f);
+    if (firstBack) firstBack->alpha = 0.1f;
     if (card) card->FlipToMidle();
 }
 
 void PopupDailyBonus::Grant() {
     App::Instance().user->AddCoins(prize);
     StandardEvents::ItemAcquired(false, "daily_bonus", prize, "coins");
+    ScreenText::FlyCoins(*GetView(), coinsPanel, {0, 0, 0});
     ScreenText::Show(close, false);
     ScreenText::Show(collect, false);
     StartRoutine([](PopupDailyBonus* self) -> Routine {

@@ -10,6 +10,7 @@
 namespace twinsight {
 
 class Button;
+class GroupAlpha;
 class Image;
 class NoAds;
 class PopupDailyBonusCard;
@@ -37,7 +38,7 @@ class PopupDailyBonus : public PopupBase {
     Button* close = nullptr;
     Button* collect = nullptr;
     View* coinsPanel = nullptr;
-    Image* firstBack = nullptr;
+    GroupAlpha* firstBack = nullptr;
     NoAds* noAds = nullptr;
     Image* videoIcon = nullptr;
     std::int32_t prize = 0;

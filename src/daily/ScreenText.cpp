@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/Localization.h"
+#include "map/CoinFlight.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
@@ -28,6 +29,17 @@ void ScreenText::Show(View* view, bool shown) {
 
 void ScreenText::Show(Component* component, bool shown) {
     if (component) component->GetView()->SetActive(shown);
+}
+
+Vec3 ScreenText::PositionIn(const View& view, const View& space) {
+    const Vec2 canvas = view.LocalToCanvas().Apply({0, 0});
+    const Vec2 local = space.LocalToCanvas().Inverse().Apply(canvas);
+    return {local.x, local.y, 0};
+}
+
+void ScreenText::FlyCoins(View& parent, const View* from, Vec3 to) {
+    if (!from) return;
+    CoinFlight::FlyGroup(parent, PositionIn(*from, parent), to);
 }
 
 void ScreenText::Play(AudioManager::Sounds sound, float volume) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/AudioManager.h"
+#include "platform/engine/Vector.h"
 
 namespace twinsight {
 
@@ -25,6 +26,11 @@ class ScreenText {
     static void Show(View* view, bool shown);
     static void Show(Component* component, bool shown);
     static void Play(AudioManager::Sounds sound, float volume);
+    // Where `view`'s pivot lies in the local space of `space`.
+    static Vec3 PositionIn(const View& view, const View& space);
+    // Coins fly inside `parent` from `from` (a view, usually the coins
+    // counter) to the local point `to`.
+    static void FlyCoins(View& parent, const View* from, Vec3 to);
 };
 
 }  // namespace twinsight

@@ -76,6 +76,7 @@ void PopupAdsOffer::Start() {
                                                         bool status) {
                 if (alive.expired()) {
                     PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader);
+                    if (status && bought) PurchaseGrants::Grant(*bought, bought->origin);
                     return;
                 }
                 OnPurchase(bought, status);

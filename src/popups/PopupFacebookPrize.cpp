@@ -42,6 +42,7 @@ void PopupFacebookPrize::Start() {
     button->AddListener([this, prize] {
         ScreenText::Play(AudioManager::Sounds::gift_explosion, 1.0f);
         button->interactable = false;
+        ScreenText::FlyCoins(*GetView(), coinsPanel, {0, 0, 0});
         StartRoutine([](PopupFacebookPrize* self, std::int32_t coins) -> Routine {
             co_await WaitSeconds(2.0);
             App& app = App::Instance();

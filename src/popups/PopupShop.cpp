@@ -102,12 +102,13 @@ void PopupShop::Start() {
     if (closeButton) closeButton->AddListener([this] { PopupsManager::RemovePopup(GetView()); });
 
     // The slot of the purchase manager keeps the handler after the shop is
-    // gone; a late answer then grants nothing here and stays pending.
+    // gone; a late answer is still granted, without the shop's effects.
     PurchaseManager::OnPurchase handler = [this, alive = std::weak_ptr<bool>(alive_)](
                                               const PurchaseService::Product* product,
                                               bool status) {
         if (alive.expired()) {
             PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader);
+            if (status && product) PurchaseGrants::Grant(*product, product->origin);
             return;
         }
         OnPurchase(product, status);
@@ -164,7 +165,18 @@ void PopupShop::ShowCounters() {
 void PopupShop::OnPurchase(const PurchaseService::Product* product, bool status) {
     PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader);
     if (!status || !product) return;
-    PurchaseGrants::Grant(*product, product->origin);
+    PurchaseGrants::Grant(*product, product->origin, [this](Products bought, int) {
+        View* target = nullptr;
+        auto* panel = right3 ? right3->GetComponent<PopupShop3Right>() : nullptr;
+        if (bought == Products::coins_200 && panel) target = panel->topView;
+        if (bought == Products::coins_1500 && panel) target = panel->middleView;
+        if (bought == Products::coins_8000 && panel) target = panel->bottomView;
+        if (bought == Products::coins_3000) target = beginerView;
+        if (bought == Products::coins_20000) target = superView;
+        if (target)
+            ScreenText::FlyCoins(*GetView(), coinsPanel,
+                                 ScreenText::PositionIn(*target, *GetView()));
+    });
     const Products which = Utils::ParseEnum(product->definitionId, Products::none);
     if (which == Products::removeAds1 || which == Products::removeAds2) {
         if (right3)

@@ -85,6 +85,7 @@ void PopupUniqueOffer::Start() {
                                                             bool status) {
                     if (alive.expired()) {
                         PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader);
+                        if (status && product) PurchaseGrants::Grant(*product, product->origin);
                         return;
                     }
                     OnPurchase(product, status);

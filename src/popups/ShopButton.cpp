@@ -4,6 +4,7 @@
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Templates.h"
 #include "popups/PopupsManager.h"
+#include "store/PurchaseGrants.h"
 
 namespace twinsight {
 
@@ -14,6 +15,9 @@ void ShopButton::Bind(FieldBinder& binder) {
 }
 
 void ShopButton::Start() {
+    // The map is up, with the profile: what an earlier run was paid for and
+    // never granted is granted now.
+    PurchaseGrants::DeliverPending();
     if (!button || wired_) return;
     wired_ = true;
     // The tap sound comes from the buttons' press hook.

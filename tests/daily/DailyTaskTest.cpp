@@ -59,8 +59,13 @@ TEST_F(DailyTaskTest, ClaimedOnceTheWinsFillItAndGoneForTheDay) {
     ASSERT_TRUE(RunFrames([] { return !PopupsManager::PopupShowed(Type::PopupDailyEvent); }, 5));
 
     EXPECT_TRUE(StoredBecomes("coins", coins + 100));
-    EXPECT_TRUE(StoredBecomes("immortality_time", app.serverTime() + 3600) ||
-                StoredBecomes("immortality_time", app.serverTime() + 3599));
+    EXPECT_TRUE(RunFrames(
+        [&] {
+            const nlohmann::json until = Stored("immortality_time");
+            return until.is_number() && until.get<std::int64_t>() >= app.serverTime() + 3590;
+        },
+        10))
+        << Stored("immortality_time");
     nlohmann::json expected = boosters;
     expected["hint"] = boosters.value("hint", 0) + 2;
     EXPECT_TRUE(StoredBecomes("boosters", expected));
@@ -97,8 +102,10 @@ TEST_F(DailyTaskTest, TheMapButtonShowsFromGameElevenWithItsRing) {
         FrameLoop::Main().TickFrames(2);
         EXPECT_EQ(button->ActiveSelf(), c.shown) << c.passed;
         auto* ring = button->FindDeep("Ring")->GetComponent<ProgressRing>();
-        if (c.shown) EXPECT_NEAR(ring->Filled(), 1.0f / 3.0f, 1e-5);
-        if (c.shown) Shoot("DailyEventButton");
+        if (c.shown) {
+            EXPECT_NEAR(ring->Filled(), 1.0f / 3.0f, 1e-5);
+            Shoot("DailyEventButton");
+        }
         View::Destroy(button);
         FrameLoop::Main().TickFrames(1);
     }

@@ -104,23 +104,32 @@ class ScreenFixture : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(cloud_->Ok()) << cloud_->Error();
-        App::ResetForTests();
-        AppPaths::SetRoot(root_.path());
-        AnalyticsSink::SetFolder(root_.path() / "logs");
         Utils::SetInternetChecker([this] { return online; });
+        AdsService::Main().Configure(
+            {{"fillRate", 1.0}, {"loadSeconds", 0}, {"countdownSeconds", 0.5}});
+        AdsService::Main().Initialize(nullptr);
+        AdsService::Main().SetInterstitialsBlocked(false);
+        // Every test starts from a new profile (100 coins, 5 lives, a booster
+        // of each kind).
+        cloud_->Write(cloud_->Users().Child("users/" + cloud_->UserId()), nullptr);
+        Boot(root_.path(), cloud_->UserId());
+    }
+
+    // Starts the game afresh on the application root `root`: a new
+    // registry (its store layer reads that root's pending purchases), an
+    // empty scene with a popup layer, the configuration and the profile of
+    // account `uid` from the cloud, the store initialised.
+    static void Boot(const std::filesystem::path& root, const std::string& uid) {
+        // A new process starts with no purchase callback waiting.
+        PurchaseManager::onPurchase = nullptr;
+        App::ResetForTests();
+        AppPaths::SetRoot(root);
+        AnalyticsSink::SetFolder(root / "logs");
         Screen::Main().Resize(1334, 750);
         FrameLoop::Main().Reset();
         View* layer = Scenes::Main().Root()->CreateChild("Popups");
         layer->SetTag("popups");
         layer->Rect().Stretch();
-        AdsService::Main().Configure(
-            {{"fillRate", 1.0}, {"loadSeconds", 0}, {"countdownSeconds", 0.5}});
-        AdsService::Main().Initialize(nullptr);
-        AdsService::Main().SetInterstitialsBlocked(false);
-
-        // Every test starts from a new profile (100 coins, 5 lives, a booster
-        // of each kind).
-        cloud_->Write(cloud_->Users().Child("users/" + cloud_->UserId()), nullptr);
         App& app = App::Instance();
         bool configured = false, loaded = false, ok = false;
         app.config->fech([&](bool status) {
@@ -129,7 +138,7 @@ class ScreenFixture : public ::testing::Test {
         });
         ASSERT_TRUE(RunFrames([&] { return configured; })) << "configuration";
         ASSERT_TRUE(ok);
-        app.user->fech(cloud_->UserId(), [&](bool status) {
+        app.user->fech(uid, [&](bool status) {
             loaded = true;
             ok = status;
         });
@@ -165,10 +174,14 @@ class ScreenFixture : public ::testing::Test {
         }
         return true;
     }
+    // Runs `seconds` of game time in frames of 1/60 s, pausing a little each
+    // frame so that answers from outside the process come in.
     static void RunFor(double seconds) {
-        const auto until =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        RunFrames([&] { return std::chrono::steady_clock::now() > until; }, seconds + 5);
+        const long frames = std::lround(seconds / ScriptRunner::kFrameSeconds);
+        for (long f = 0; f < frames; ++f) {
+            FrameLoop::Main().Tick(ScriptRunner::kFrameSeconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     // Presses the view named `name` (a name or a path tail) as a player
