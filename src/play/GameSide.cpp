@@ -9,6 +9,7 @@
 #include "match/LevelDataFile.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/FieldBinder.h"
+#include "platform/engine/GameTime.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Screen.h"
@@ -19,6 +20,7 @@
 #include "platform/render/ImageFile.h"
 #include "platform/services/Log.h"
 #include "play/DifferenceShape.h"
+#include "play/PictureZoom.h"
 #include "popups/PopupTutorialRadar.h"
 #include "popups/PopupsManager.h"
 
@@ -29,6 +31,10 @@ namespace {
 constexpr const char* kZoneTemplate = "Prefabs/Game/DifferenceShape";
 constexpr const char* kFlip = "circle";
 constexpr float kMissSize = 30.0f;
+// A press that moves further than this (canvas units) is a drag, not a tap.
+constexpr float kTapSlop = 12.0f;
+// How long a zoomed tap waits for a second tap that would make it a double tap.
+constexpr double kDoubleTapWait = 0.36;
 
 void WarnUnreadable(const std::string& path, const std::string& error) {
     std::string shown = path;
@@ -208,9 +214,29 @@ void GameSide::Update() {
     Input& input = Input::Main();
     if (input.PressedCount() > 1) {
         touchBegan = false;
+        deferred_.reset();
         return;
     }
+    View* area = GetView()->Parent();
+    const PictureZoom* zoom = area ? area->GetComponent<PictureZoom>() : nullptr;
+    const double now = GameTime::Main().RealTime();
     for (const PointerEvent& e : input.Touches()) {
+        if (zoom && zoom->Zoomed()) {
+            // Zoomed in, a press may start a drag or a double tap: the tap
+            // counts on release, once no second tap followed.
+            if (e.phase == PointerEvent::Phase::Began) {
+                deferred_ = DeferredTap{e.world, e.canvas, now, false, 0.0};
+            } else if (deferred_ && e.phase == PointerEvent::Phase::Moved &&
+                       (e.canvas - deferred_->canvas).Length() > kTapSlop) {
+                deferred_->moved = true;
+            } else if (deferred_ && e.phase == PointerEvent::Phase::Ended) {
+                if (deferred_->moved)
+                    deferred_.reset();
+                else
+                    deferred_->due = now + kDoubleTapWait;
+            }
+            continue;
+        }
         if (e.phase == PointerEvent::Phase::Began && !touchBegan) {
             touchBegan = true;
             CheckTouch(e.world.x, e.world.y);
@@ -218,6 +244,11 @@ void GameSide::Update() {
                    e.phase == PointerEvent::Phase::Canceled) {
             touchBegan = false;
         }
+    }
+    if (deferred_ && deferred_->due > 0 && now >= deferred_->due) {
+        const DeferredTap tap = *deferred_;
+        deferred_.reset();
+        if (!zoom || zoom->LastDoubleTap() < tap.began) CheckTouch(tap.world.x, tap.world.y);
     }
 }
 

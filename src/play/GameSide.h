@@ -78,6 +78,16 @@ class GameSide : public Component {
     void DestroyZones();
     void ShowTexture();
 
+    // A tap on a zoomed picture, counted on release unless it turned into a
+    // drag or a double tap.
+    struct DeferredTap {
+        Vec2 world;
+        Vec2 canvas;
+        double began = 0.0;
+        bool moved = false;
+        double due = 0.0;  // 0 while still pressed
+    };
+    std::optional<DeferredTap> deferred_;
     bool flipping_ = false;
     std::string loadError_;
 };

@@ -291,6 +291,17 @@ std::vector<MatchArt::Entry> MatchArt::Entries() {
         cairo_stroke(cr);
         cairo_restore(cr);
     });
+    add("Images/Game/Common/focusRing@2x", 256, 256, [](cairo_t* cr, int w, int h) {
+        // The keyboard focus: a thick gold ring with a dark rim, seen on any art.
+        cairo_new_path(cr);
+        Shapes::RoundRect(cr, 8, 8, w - 8, h - 8, w * 0.18);
+        cairo_set_line_width(cr, 14);
+        Set(cr, kInk, 0.6);
+        cairo_stroke_preserve(cr);
+        cairo_set_line_width(cr, 8);
+        Set(cr, kGold);
+        cairo_stroke(cr);
+    });
     add("Images/Game/Common/cloudsLeft@2x", 570, 415,
         [](cairo_t* cr, int w, int h) { CloudBank(cr, w, h, true); });
     add("Images/Game/Common/cloudsRight@2x", 570, 415,

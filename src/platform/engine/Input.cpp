@@ -117,7 +117,15 @@ Input::Capture* Input::FindCapture(int id) {
     return nullptr;
 }
 
+void Input::QueueWheel(float steps, Vec2 pixel) {
+    wheelQueue_ += steps;
+    wheelQueuePixel_ = pixel;
+}
+
 void Input::Process() {
+    wheelSteps_ = wheelQueue_;
+    wheelPixel_ = wheelQueuePixel_;
+    wheelQueue_ = 0.0f;
     touches_.clear();
     touches_.swap(queue_);
     for (auto& e : touches_) Dispatch(e);
@@ -199,6 +207,7 @@ void Input::Dispatch(PointerEvent& e) {
 }
 
 void Input::Clear() {
+    wheelQueue_ = wheelSteps_ = 0.0f;
     queue_.clear();
     keyQueue_.clear();
     keys_.clear();

@@ -35,6 +35,12 @@ class Input {
     // Whether a key of that name (any letter case) was pressed this frame.
     bool KeyDown(std::string_view name) const;
     const std::vector<std::string>& Keys() const { return keys_; }
+    // Queues mouse wheel steps (up is positive) at a pixel position.
+    void QueueWheel(float steps, Vec2 pixel);
+    // The wheel steps of this frame (0 when the wheel did not turn) and
+    // where the pointer stood.
+    float WheelSteps() const { return wheelSteps_; }
+    Vec2 WheelPixel() const { return wheelPixel_; }
 
     // The pointer events of this frame, in order.
     const std::vector<PointerEvent>& Touches() const { return touches_; }
@@ -79,6 +85,8 @@ class Input {
     std::vector<Capture> captures_;
     std::vector<std::string> keyQueue_;
     std::vector<std::string> keys_;
+    float wheelQueue_ = 0.0f, wheelSteps_ = 0.0f;
+    Vec2 wheelQueuePixel_{0, 0}, wheelPixel_{0, 0};
 };
 
 }  // namespace twinsight

@@ -138,6 +138,14 @@ bool GameWindow::PumpEvents() {
                     {e.tfinger.x * Screen::Main().Width(), e.tfinger.y * Screen::Main().Height()});
                 break;
             }
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                const float steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY
+                                                                                : e.wheel.preciseY;
+                input.QueueWheel(steps, {x * sx, y * sy});
+                break;
+            }
             case SDL_TEXTINPUT:
                 if (InputField* f = InputField::Focused()) f->Type(e.text.text);
                 break;

@@ -1,0 +1,150 @@
+// The play screen's own controls in a real match: the keyboard (focus ring,
+// Enter, Escape), zooming the pictures together (wheel, drag, double tap)
+// and the emoji chat.
+#include "MatchHarness.h"
+#include "match/Game.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/ScriptedInput.h"
+#include "platform/engine/View.h"
+#include "play/ActiveTags.h"
+#include "play/BoosterView.h"
+#include "play/DifferenceShape.h"
+#include "play/GameLeaderboardEmoji.h"
+#include "play/GameSide.h"
+#include "play/KeyboardPlay.h"
+#include "play/PictureZoom.h"
+
+namespace twinsight::testing {
+namespace {
+
+class PlayScreenControlsTest : public MatchHarness {
+  protected:
+    void SetUp() override {
+        MatchHarness::SetUp();
+        PassGamesBefore(1);
+        ASSERT_TRUE(StartMatch());
+        for (int i = 0;
+             i < 300 && !(Side(GameSide::kRightTag) && Side(GameSide::kRightTag)->Ready()); ++i)
+            Frame();
+        ASSERT_TRUE(Side(GameSide::kRightTag)->Ready());
+    }
+    static GameSide* Side(const char* tag) {
+        View* view = ActiveTags::Find(tag);
+        return view ? view->GetComponent<GameSide>() : nullptr;
+    }
+    static KeyboardPlay* Keyboard() {
+        return Scenes::Main().Root()->GetComponentInChildren<KeyboardPlay>();
+    }
+    void Key(const char* name) {
+        Input::Main().QueueKey(name);
+        Frame();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+};
+
+TEST_F(PlayScreenControlsTest, KeyboardMovesTheRingPressesAndOpensTheExit) {
+    KeyboardPlay* keys = Keyboard();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->Focused(), nullptr);
+    // Tab until the ring stands on the hint button, then Enter uses a hint.
+    BoosterView* hint = nullptr;
+    for (int i = 0; i < 12 && !hint; ++i) {
+        Key("Tab");
+        ASSERT_NE(keys->Focused(), nullptr);
+        auto* booster = keys->Focused()->GetView()->GetComponent<BoosterView>();
+        if (booster && booster->type == Boosters::Type::hint) hint = booster;
+    }
+    ASSERT_NE(hint, nullptr) << "the ring reaches the hint button";
+    View* ring = Scenes::Main().Root()->FindDeep("FocusRing");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->ActiveSelf());
+    EXPECT_NEAR(ring->WorldPosition().x, hint->GetView()->WorldPosition().x, 0.01);
+    // Left goes back, Right comes back to it.
+    Key("Left");
+    EXPECT_NE(keys->Focused(), hint->button);
+    Key("Right");
+    EXPECT_EQ(keys->Focused(), hint->button);
+    const int stock = App::Instance().user->boosters.hint;
+    ASSERT_GT(stock, 0);
+    Key("Return");
+    EXPECT_EQ(App::Instance().user->boosters.hint, stock - 1);
+    Frames(30);
+    EXPECT_EQ(App::Instance().GetMyGame()->GetCurrentLevel()->GetPassedDifferencesCount(), 1);
+
+    Key("Escape");
+    EXPECT_TRUE(PopupsManager::PopupShowed(PopupsManager::Type::PopupExitGame));
+    // Under the dialog the ring only visits the dialog's buttons.
+    Key("Tab");
+    ASSERT_NE(keys->Focused(), nullptr);
+    View* popup = PopupsManager::Layer()->Child(PopupsManager::Layer()->ChildCount() - 1);
+    bool inPopup = false;
+    for (View* v = keys->Focused()->GetView(); v; v = v->Parent()) inPopup = inPopup || v == popup;
+    EXPECT_TRUE(inPopup);
+    Key("Escape");
+    Frames(2);
+    EXPECT_FALSE(PopupsManager::PopupShowed(PopupsManager::Type::PopupExitGame));
+}
+
+TEST_F(PlayScreenControlsTest, WheelZoomsBothPicturesTogetherAndTapsStillFind) {
+    GameSide* right = Side(GameSide::kRightTag);
+    GameSide* left = Side(GameSide::kLeftTag);
+    auto* zoom = right->GetView()->Parent()->GetComponent<PictureZoom>();
+    ASSERT_NE(zoom, nullptr);
+    DifferenceShape* zone = right->GetNotFindedDifference();
+    ASSERT_NE(zone, nullptr);
+    const Vec3 at = zone->GetView()->WorldPosition();
+    Input::Main().QueueWheel(4, Screen::Main().WorldToPixel({at.x, at.y}));
+    Frame();
+    EXPECT_GT(zoom->Zoom(), 1.5f);
+    EXPECT_EQ(right->image->Rect().localScale.x, left->image->Rect().localScale.x);
+    EXPECT_EQ(right->image->Rect().localPosition.x, left->image->Rect().localPosition.x);
+    // The zone under the wheel stayed under it.
+    const Vec3 after = zone->GetView()->WorldPosition();
+    EXPECT_NEAR(after.x, at.x, 0.05);
+    EXPECT_NEAR(after.y, at.y, 0.05);
+    // A tap on the zoomed zone finds it once the double-tap wait is over.
+    ScriptedInput::TapWorld({after.x, after.y});
+    Frames(2);
+    EXPECT_FALSE(zone->finded) << "not yet: it might be a double tap";
+    Frames(20);
+    EXPECT_TRUE(zone->finded);
+    // A drag pans without a miss; a double tap puts the pictures back.
+    const int misses = App::Instance().GetMyGame()->statistics.miss_difference_count;
+    ScriptedInput::SwipeWorld({after.x, after.y}, {after.x + 1.0f, after.y});
+    Frames(20);
+    EXPECT_EQ(App::Instance().GetMyGame()->statistics.miss_difference_count, misses);
+    ScriptedInput::TapWorld({after.x, after.y});
+    Frames(3);
+    ScriptedInput::TapWorld({after.x, after.y});
+    Frames(20);
+    EXPECT_FLOAT_EQ(zoom->Zoom(), 1.0f);
+    EXPECT_EQ(App::Instance().GetMyGame()->statistics.miss_difference_count, misses)
+        << "the double tap is no tap on the picture";
+}
+
+TEST_F(PlayScreenControlsTest, EmojiBurstsOutOfThePlayersAvatar) {
+    auto* chat = Scenes::Main().Root()->GetComponentInChildren<GameLeaderboardEmoji>();
+    std::vector<GameLeaderboardEmoji*> chats;
+    Scenes::Main().Root()->GetComponentsInChildren(chats);
+    for (GameLeaderboardEmoji* each : chats)
+        if (each->IsActiveAndEnabled()) chat = each;
+    ASSERT_NE(chat, nullptr);
+    EXPECT_FALSE(chat->all->ActiveSelf());
+    ASSERT_TRUE(chat->button->Click());
+    Frame();
+    EXPECT_TRUE(chat->all->ActiveSelf());
+    EXPECT_EQ(chat->contayner->ChildCount(), 20u);
+    const size_t before = chat->GetView()->ChildCount();
+    ASSERT_TRUE(chat->contayner->Child(4)->GetComponent<Button>()->Click());
+    Frame();
+    EXPECT_FALSE(chat->all->ActiveSelf()) << "sending closes the panel";
+    EXPECT_EQ(chat->GetView()->ChildCount(), before + GameLeaderboardEmoji::kCopies);
+    Frames(50);
+    EXPECT_EQ(chat->GetView()->ChildCount(), before) << "all gone after 1.5 s";
+}
+
+}  // namespace
+}  // namespace twinsight::testing
