@@ -18,6 +18,7 @@
 #include "popups/PopupError.h"
 #include "profile/User.h"
 #include "startup/GuestButton.h"
+#include "startup/InternetChecker.h"
 #include "startup/PreloaderScene.h"
 #include "support/Screenshots.h"
 #include "support/SilentServer.h"
@@ -73,6 +74,62 @@ TEST(LoadingFlowRules, PercentAndVersionOrder) {
     for (const auto& c : cases)
         EXPECT_EQ(PreloaderScene::IsLower(c.version, c.required), c.lower)
             << c.version << " vs " << c.required;
+}
+
+// What a probe answer means: only a 200 ... 298 page with the marker in its
+// first 80 characters is online.
+TEST(LoadingFlowRules, ProbeAnswers) {
+    const std::string marker = "http://schema.org/WebPage";
+    const std::string page = "<html itemtype=\"" + marker + "\">";
+    struct Case {
+        int status;
+        bool answered;
+        std::string body;
+        bool online;
+    };
+    const Case cases[] = {
+        {200, true, page, true},
+        {298, true, page, true},
+        {299, true, page, false},
+        {199, true, page, false},
+        {500, true, page, false},
+        {200, false, page, false},
+        {200, true, "<html>no marker here</html>", false},
+        {200, true, std::string(80, ' ') + marker, false},  // past the first 80 characters
+        {200, true, "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InternetChecker::IsOnline(
+                      InternetChecker::ProbeText(c.status, c.answered, c.body), marker),
+                  c.online)
+            << c.status << " " << c.body;
+}
+
+// An application older than the required version is sent to the store: the
+// chain stops at the configuration with the forced-update popup, whose
+// button opens the store page and leaves the popup where it is.
+TEST_F(LoadingFlowTest, AnOlderGameGetsTheForcedUpdatePopup) {
+    std::ifstream in(std::filesystem::path(TS_CONTENT_DIR) / "db" / "config.json");
+    nlohmann::json tree = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(tree.is_object());
+    tree["config"]["version"] = {{"android", "1.0.0.1"}, {"ios", "1.0.0.1"}};
+    const auto content = root.path() / "content";
+    std::filesystem::create_directories(content / "db");
+    std::ofstream(content / "db" / "config.json") << tree.dump();
+    std::string why;
+    ASSERT_TRUE(cloud->Server().Seed(content, &why)) << why;
+
+    ASSERT_TRUE(Scenes::Main().LoadNow("Init"));
+    ASSERT_TRUE(Run(SignInScreenShown));
+    SceneButton("GuestButton")->Click();
+    ASSERT_TRUE(Run([] { return ErrorPopup() != nullptr; }));
+    EXPECT_EQ(ErrorPopup()->type, PopupError::Type::ForceUpdate);
+    EXPECT_TRUE(Preloader()->progress.empty());
+    ErrorPopup()->buttonOk->Click();
+    RunFrames(3);
+    EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=net.twinsight.game"}));
+    EXPECT_NE(ErrorPopup(), nullptr);
+    EXPECT_EQ(Scenes::Main().CurrentName(), "Preloader");
 }
 
 // First start: the sign-in screen; the guest button creates the guest
