@@ -42,8 +42,10 @@ TEST_F(OffersTest, TheUniqueOfferIsBoughtInsideItsWindowAndGoneAfterIt) {
     ASSERT_TRUE(RunFrames([] { return Open(Type::PopupUniqueOffer); }, 5));
     FrameLoop::Main().TickFrames(2);
     auto* offer = Popup(Type::PopupUniqueOffer)->GetComponent<PopupUniqueOffer>();
-    EXPECT_NE(offer->timerLabel->GetText().find("02:50:0"), std::string::npos)
-        << offer->timerLabel->GetText();
+    const std::string timer = offer->timerLabel->GetText();
+    EXPECT_TRUE(timer.find("02:50:00") != std::string::npos ||
+                timer.find("02:49:5") != std::string::npos)
+        << timer;
     EXPECT_EQ(offer->priceLabel->GetText(), "$14");
     EXPECT_EQ(offer->oldPriceLabel->GetText(), "$21.54");
     Shoot("PopupUniqueOffer");
@@ -93,7 +95,10 @@ TEST_F(OffersTest, TheAdvertButtonOpensTheDiscountWindowOnceAndTheRemovalStopsIn
     Press("AdsButton/Button");
     ASSERT_TRUE(RunFrames([] { return Open(Type::PopupAdsOffer); }, 5));
     FrameLoop::Main().TickFrames(2);
-    EXPECT_EQ(Prefs::Instance().GetInt("ads_first_open", 0), start + 172800);
+    // 48 hours from the press (the server clock runs on meanwhile).
+    const std::int64_t windowEnd = Prefs::Instance().GetInt("ads_first_open", 0);
+    EXPECT_GE(windowEnd, start + 172800);
+    EXPECT_LE(windowEnd, start + 172800 + 5);
     auto* offer = Popup(Type::PopupAdsOffer)->GetComponent<PopupAdsOffer>();
     EXPECT_EQ(PopupAdsOffer::Product(), Products::removeAds1);
     EXPECT_TRUE(offer->discountView->ActiveInHierarchy());
@@ -107,11 +112,11 @@ TEST_F(OffersTest, TheAdvertButtonOpensTheDiscountWindowOnceAndTheRemovalStopsIn
     FrameLoop::Main().TickFrames(2);
 
     // A second press keeps the window; at its end the full price is sold.
-    app.SetServerTime(start + 172800);
+    app.SetServerTime(windowEnd);
     Press("AdsButton/Button");
     ASSERT_TRUE(RunFrames([] { return Open(Type::PopupAdsOffer); }, 5));
     FrameLoop::Main().TickFrames(2);
-    EXPECT_EQ(Prefs::Instance().GetInt("ads_first_open", 0), start + 172800);
+    EXPECT_EQ(Prefs::Instance().GetInt("ads_first_open", 0), windowEnd);
     EXPECT_EQ(PopupAdsOffer::Product(), Products::removeAds2);
     offer = Popup(Type::PopupAdsOffer)->GetComponent<PopupAdsOffer>();
     EXPECT_FALSE(offer->discountView->ActiveInHierarchy());

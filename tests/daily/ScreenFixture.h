@@ -94,7 +94,14 @@ class ScreenFixture : public ::testing::Test {
         CloudFixture::WriteSmallContent(content);
         const auto file = content / "db" / "config.json";
         nlohmann::json tree = nlohmann::json::parse(std::ifstream(file));
-        tree["config"].update(ScreenConfig());
+        // Every configuration key the studio writes (absent keys are asked
+        // for again and again), with the values these tests count on.
+        const nlohmann::json studio = nlohmann::json::parse(
+            std::ifstream(std::filesystem::path(TS_CONTENT_DIR) / "db" / "config.json"), nullptr,
+            false);
+        if (studio.is_object() && studio.contains("config")) tree["config"] = studio["config"];
+        tree["config"].merge_patch(ScreenConfig());
+        tree["config"]["dailyEvents"] = ScreenConfig()["dailyEvents"];
         std::ofstream(file) << tree.dump(2);
         CloudFixture::Options options;
         options.installDefaults = true;

@@ -1,0 +1,91 @@
+// The daily task filled by real matches: three won games on a day whose
+// task is "win 3 games", then the map's popup check offers the claim.
+#include "daily/PopupDailyEvent.h"
+#include "map/MainScene.h"
+#include "platform/engine/ScriptRunner.h"
+#include "platform/engine/View.h"
+#include "play/MatchHarness.h"
+#include "play/PlayerSimulation.h"
+
+namespace twinsight::testing {
+namespace {
+
+using Type = PopupsManager::Type;
+
+class DailyTaskMatchTest : public MatchHarness {
+  protected:
+    // Presses a named view through the real input, as a player would.
+    bool Press(const std::string& name) {
+        for (int i = 0; i < 300 && !ScriptRunner::FindPressable(name); ++i) Frame();
+        View* target = ScriptRunner::FindPressable(name);
+        if (!target) return false;
+        std::vector<ScriptRunner::Step> steps;
+        std::string error, failure;
+        ScriptRunner::Parse(nlohmann::json::array({{{"press", name}}}), steps, error);
+        ScriptRunner::Hooks hooks;
+        hooks.frame = [this](double) {
+            Frame();
+            return true;
+        };
+        hooks.realTime = false;
+        return ScriptRunner::Run(steps, hooks, failure);
+    }
+    bool BackOnTheMap() {
+        for (int i = 0; i < 30 * 60 && Scenes::Main().CurrentName() != "Main"; ++i) Frame();
+        return Scenes::Main().CurrentName() == "Main";
+    }
+};
+
+TEST_F(DailyTaskMatchTest, ClaimedAfterTheWonMatchesThatFillIt) {
+    App& app = App::Instance();
+    // A server day whose slot (day number mod 7) is the studio's "win 3
+    // games" for 150 coins and a hint, an hour into it.
+    const std::int64_t day = (app.serverTime() / 86400 / 7 + 1) * 7;
+    app.SetServerTime(day * 86400 + 3600);
+    ASSERT_NE(app.config->daily_events.GetWeekDay(), nullptr);
+    ASSERT_EQ(app.config->daily_events.GetWeekDay()->type, CONFIG::DailyEventsType::win_x_games);
+    PassGamesBefore(12);
+
+    for (int match = 1; match <= 3; ++match) {
+        SCOPED_TRACE("match " + std::to_string(match));
+        ASSERT_TRUE(StartMatch());
+        PlayerSimulation player(PlayerSimulation::Policy::fast, static_cast<std::uint32_t>(match));
+        ASSERT_EQ(Play(player, 1800), PlayerSimulation::Outcome::won);
+        ASSERT_TRUE(Press("PopupWinGame/Panel/Continue"));
+        ASSERT_TRUE(BackOnTheMap());
+    }
+    std::int64_t wins = 0;
+    for (const auto& entry : app.user->daily_events)
+        if (entry.type == CONFIG::DailyEventsType::win_x_games) wins += entry.value;
+    EXPECT_EQ(wins, 3);
+
+    // The map's check offers the claim (it runs a second after the map
+    // shows and after each popup it opened); the player closes whatever the
+    // check offers before it (a rating request, a chest).
+    for (int i = 0; i < 30 * 20 && !PopupsManager::PopupShowed(Type::PopupDailyEvent); ++i) {
+        if (View* layer = PopupsManager::Layer()) {
+            for (size_t c = 0; c < layer->ChildCount(); ++c)
+                PopupsManager::RemovePopup(layer->Child(c));
+        }
+        Frame();
+        if (!PopupsManager::AnyPopupShowed()) {
+            MainScene map;
+            map.CheckForPopupsNow();
+        }
+        Frame();
+    }
+    ASSERT_TRUE(PopupsManager::PopupShowed(Type::PopupDailyEvent));
+    const int coins = app.user->coins;
+    ASSERT_TRUE(Press("PopupDailyEvent/Panel/Claim"));
+    // The coins are added once the cloud has answered.
+    for (int i = 0; i < 1000 && app.user->coins != coins + 150; ++i) {
+        Frame();
+        CloudFixture::RunFor(0.01);
+    }
+    EXPECT_EQ(app.user->coins, coins + 150);
+    EXPECT_TRUE(app.user->IsDailyEventCollectedForToday());
+    EXPECT_TRUE(app.user->daily_events.empty());
+}
+
+}  // namespace
+}  // namespace twinsight::testing
