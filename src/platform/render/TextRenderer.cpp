@@ -38,21 +38,19 @@ std::uint32_t NextCodePoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-// Lays white glyph coverage, tinted `c`, over the ARGB surface at (x, y).
-void BlendGlyph(const SDL_Surface* glyph, SDL_Surface* dst, int x, int y, const Color& c) {
+// Lays a coverage mask (w × h, one byte a pixel), tinted `c`, over the ARGB
+// surface with its top left at (x, y); the mask lies inside the surface.
+void BlendCoverage(const std::vector<Uint8>& cover, int w, int h, SDL_Surface* dst, int x, int y,
+                   const Color& c) {
     const int r = c.R8(), g = c.G8(), b = c.B8(), alpha = c.A8();
-    for (int gy = 0; gy < glyph->h; ++gy) {
-        const int dy = y + gy;
-        if (dy < 0 || dy >= dst->h) continue;
-        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyph->pixels) +
-                                                          gy * glyph->pitch);
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
-        for (int gx = 0; gx < glyph->w; ++gx) {
-            const int dx = x + gx;
-            const int cover = static_cast<int>(src[gx] >> 24);
-            if (cover == 0 || dx < 0 || dx >= dst->w) continue;
-            const int a = cover * alpha / 255;
-            const Uint32 d = row[dx];
+    for (int my = 0; my < h; ++my) {
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + (y + my) * dst->pitch) + x;
+        for (int mx = 0; mx < w; ++mx) {
+            const int covered = cover[static_cast<size_t>(my) * w + mx];
+            if (covered == 0) continue;
+            const int a = covered * alpha / 255;
+            const Uint32 d = row[mx];
             const int da = static_cast<int>(d >> 24);
             // "Over" for straight (not premultiplied) colours.
             const int keep = da * (255 - a) / 255;
@@ -61,7 +59,7 @@ void BlendGlyph(const SDL_Surface* glyph, SDL_Surface* dst, int x, int y, const 
             const auto mix = [&](int s, int shift) {
                 return (s * a + static_cast<int>((d >> shift) & 0xFF) * keep) / out;
             };
-            row[dx] = (static_cast<Uint32>(out) << 24) | (static_cast<Uint32>(mix(r, 16)) << 16) |
+            row[mx] = (static_cast<Uint32>(out) << 24) | (static_cast<Uint32>(mix(r, 16)) << 16) |
                       (static_cast<Uint32>(mix(g, 8)) << 8) | static_cast<Uint32>(mix(b, 0));
         }
     }
@@ -115,15 +113,49 @@ int TextRenderer::Measure(TTF_Font* font, std::string_view word) {
 }
 
 void TextRenderer::Paint(TTF_Font* font, std::string_view word, int x, int y, const Color& color) {
-    std::uint32_t previous = 0;
-    for (size_t i = 0; i < word.size();) {
-        const std::uint32_t cp = NextCodePoint(word, i);
-        x += GlyphCache::Kerning(font, previous, cp);
-        const GlyphCache::Glyph& g = glyphs_.Get(font, cp);
-        if (g.picture) BlendGlyph(g.picture, scratch_, x + g.offsetX, y, color);
-        x += g.advance;
-        previous = cp;
+    // The glyphs of a word touch and overlap (script faces, outlines): their
+    // coverage is joined first, keeping the larger, and laid over the
+    // picture once, so an overlap is not painted twice.
+    int left = scratch_->w, right = 0, height = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        int pen = x;
+        std::uint32_t previous = 0;
+        for (size_t i = 0; i < word.size();) {
+            const std::uint32_t cp = NextCodePoint(word, i);
+            pen += GlyphCache::Kerning(font, previous, cp);
+            const GlyphCache::Glyph& g = glyphs_.Get(font, cp);
+            previous = cp;
+            const int gx = pen + g.offsetX;
+            pen += g.advance;
+            if (!g.picture) continue;
+            if (pass == 0) {
+                left = std::min(left, std::max(gx, 0));
+                right = std::max(right, std::min(gx + g.picture->w, scratch_->w));
+                height = std::max(height, g.picture->h);
+                continue;
+            }
+            const int w = right - left;
+            for (int py = 0; py < g.picture->h && py < height; ++py) {
+                const auto* src = reinterpret_cast<const Uint32*>(
+                    static_cast<const Uint8*>(g.picture->pixels) + py * g.picture->pitch);
+                Uint8* cover = coverage_.data() + static_cast<size_t>(py) * w;
+                for (int px = std::max(0, left - gx); px < g.picture->w && gx + px < right; ++px) {
+                    const Uint8 a = static_cast<Uint8>(src[px] >> 24);
+                    Uint8& c = cover[gx + px - left];
+                    if (a > c) c = a;
+                }
+            }
+        }
+        if (pass == 0) {
+            height = std::min(height, scratch_->h - y);
+            if (right <= left || height <= 0 || y < 0) return;
+            const size_t size = static_cast<size_t>(right - left) * height;
+            // Room to spare, so that a slightly longer word later needs no more.
+            if (coverage_.capacity() < size) coverage_.reserve(std::max<size_t>(size * 2, 1 << 14));
+            coverage_.assign(size, 0);
+        }
     }
+    BlendCoverage(coverage_, right - left, height, scratch_, left, y, color);
 }
 
 void TextRenderer::AddRun(const Text& text, std::string_view run, TTF_Font* font,

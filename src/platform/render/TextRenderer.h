@@ -88,6 +88,7 @@ class TextRenderer {
     std::unordered_map<const Text*, Entry> cache_;
     std::vector<Piece> pieces_;
     std::vector<Line> lines_;
+    std::vector<std::uint8_t> coverage_;  // of the word being painted
     SDL_Surface* scratch_ = nullptr;
     long frame_ = 0;
 };
