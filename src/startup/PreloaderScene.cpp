@@ -166,6 +166,13 @@ void PreloaderScene::SetProgress(const std::string& step) {
 }
 
 void PreloaderScene::StartChain() {
+    // A second sign-in press while the first chain runs must not start
+    // another chain beside it.
+    if (chainStarted_) {
+        Log::Info("PreloaderScene: the loading chain is already running");
+        return;
+    }
+    chainStarted_ = true;
     logoContayner->SetActive(false);
     preloaderContayner->SetActive(true);
     progress.clear();

@@ -89,6 +89,7 @@ class PreloaderScene : public Component {
     std::weak_ptr<bool> Alive() const { return alive_; }
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool chainStarted_ = false;
     std::string currentStep_;
     double stepStart_ = 0.0;
 };

@@ -159,6 +159,9 @@ TEST_F(LoadingFlowTest, GuestSignInRunsTheChainToMainAndTheNextStartSkipsTheSign
 
     ASSERT_NE(SceneButton("GuestButton"), nullptr);
     ASSERT_TRUE(SceneButton("GuestButton")->Click());
+    // Another sign-in's hand-over while the chain runs starts no second chain.
+    ASSERT_TRUE(Run([] { return Auth::DefaultInstance()->IsSignedIn(); }));
+    Preloader()->InitFetchFlow();
     std::vector<std::string> steps;
     std::string labelAtThree, labelAtFive, labelAtSix;
     ASSERT_TRUE(Run([&] {
@@ -176,6 +179,9 @@ TEST_F(LoadingFlowTest, GuestSignInRunsTheChainToMainAndTheNextStartSkipsTheSign
         return Scenes::Main().CurrentName() == "Main";
     }));
     EXPECT_FALSE(log.Contains("FAIL LOGIN"));
+    int chains = 0;
+    for (const auto& line : log.Lines()) chains += line == "start load config";
+    EXPECT_EQ(chains, 1);
     EXPECT_EQ(steps, (std::vector<std::string>{"config", "server_time", "user", "games", "islands",
                                                "default_avatars_zip"}));
     EXPECT_EQ(labelAtThree, "50%");
