@@ -108,7 +108,10 @@ void MatchFlow::PauseBots(bool value) {
 
 void MatchFlow::Tick() {
     App& app = App::Instance();
-    for (const auto& participant : Participants()) {
+    // Runs every frame: the snapshot lives on, so a frame does not allocate.
+    static std::vector<std::shared_ptr<GameOpponent>> snapshot;
+    snapshot.assign(app.gameOpponents.begin(), app.gameOpponents.end());
+    for (const auto& participant : snapshot) {
         if (!participant) continue;
         if (participant->bot) participant->bot->Update();
         if (participant->frozen != 0 && app.serverTime() - participant->frozen >= kFreezeSeconds) {
@@ -116,6 +119,7 @@ void MatchFlow::Tick() {
             Raise(EventsManager::ON_FROZEN);
         }
     }
+    snapshot.clear();
 }
 
 void MatchFlow::StartNextRound() {

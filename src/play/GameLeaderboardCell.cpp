@@ -95,17 +95,15 @@ void GameLeaderboardCell::Init(std::shared_ptr<GameOpponent> participant) {
 
 void GameLeaderboardCell::UpdateRow() {
     if (!user) return;
-    struct Entry {
-        std::string uuid;
-        float points;
-    };
-    std::vector<Entry> order;
+    // Kept between updates: a re-sort does not allocate.
+    std::vector<Entry>& order = order_;
+    order.clear();
     for (const auto& participant : App::Instance().gameOpponents)
-        if (participant) order.push_back({participant->uuid, RoundPoints(*participant)});
+        if (participant) order.push_back({participant.get(), RoundPoints(*participant)});
     std::stable_sort(order.begin(), order.end(),
                      [](const Entry& a, const Entry& b) { return a.points > b.points; });
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (order[i].uuid != user->uuid) continue;
+        if (order[i].participant != user.get()) continue;
         if (frozenImage) frozenImage->GetView()->SetActive(user->frozen != 0);
         if (sortSiblings) GetView()->SetSiblingIndex(static_cast<int>(i));
         if (userPlace) userPlace->SetText(std::to_string(i + 1));

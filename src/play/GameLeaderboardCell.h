@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Vector.h"
@@ -53,7 +54,12 @@ class GameLeaderboardCell : public Component {
     void OnDisable() override;
 
   private:
+    struct Entry {
+        const GameOpponent* participant;
+        float points;
+    };
     void OnEvent();
+    std::vector<Entry> order_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

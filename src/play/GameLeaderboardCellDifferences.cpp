@@ -22,8 +22,9 @@ void GameLeaderboardCellDifferences::Show(const Level& level) {
     for (const GameDifference& difference : level.differences) {
         if (difference.id < 0 || static_cast<std::size_t>(difference.id) >= differences.size())
             continue;
-        if (auto* image = differences[difference.id]->GetComponent<Image>())
-            image->SetSprite(difference.finded ? kDotActive : kDotInactive);
+        const char* wanted = difference.finded ? kDotActive : kDotInactive;
+        auto* image = differences[difference.id]->GetComponent<Image>();
+        if (image && image->sprite != wanted) image->SetSprite(wanted);
     }
 }
 

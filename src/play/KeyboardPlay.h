@@ -30,6 +30,7 @@ class KeyboardPlay : public Component {
     void PlaceRing();
 
     Button* focused_ = nullptr;
+    bool keyPressed_ = false;
     View* ring_ = nullptr;
 };
 

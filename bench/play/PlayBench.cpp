@@ -1,0 +1,191 @@
+// Costs of the real play screen at 1334 x 750 with the software renderer: a
+// match of game 32 (five participants, the studio's 1024 x 768 pictures and
+// zones), the leaderboard, the bots driven every frame and found-zone
+// particles running. BM_MatchFrame reports the median frame (update and
+// drawing, median_ms) and the heap allocations per frame,
+// counted apart for the steady frames (no find in them);
+// BM_MatchStart the time from loading the play scene to the first frame
+// that shows both pictures with their zones, the archive being on the
+// device (its timed waits — the one-second pause before the first level and
+// the flip — are skipped, they are no work).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "content/Config.h"
+#include "content/DownloadManager.h"
+#include "content/GameManager.h"
+#include "core/App.h"
+#include "core/EventsManager.h"
+#include "core/Utils.h"
+#include "match/Game.h"
+#include "match/GameOpponent.h"
+#include "match/MatchSetup.h"
+#include "platform/Clock.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Scenes.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/View.h"
+#include "platform/render/GameWindow.h"
+#include "platform/services/AppPaths.h"
+#include "play/ActiveTags.h"
+#include "play/DifferenceShape.h"
+#include "play/GameSide.h"
+#include "profile/User.h"
+#include "support/CountingNew.h"
+
+namespace twinsight {
+namespace {
+
+constexpr int kGame = 32;
+constexpr double kStep = 1.0 / 60.0;
+
+struct Match {
+    std::filesystem::path root = std::filesystem::temp_directory_path() / "twinsight-bench-play";
+    std::unique_ptr<GameWindow> window;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1767225600.0);
+
+    Match() {
+        std::filesystem::remove_all(root);
+        AppPaths::SetRoot(root);
+        Clock::Set(clock);
+        App::ResetForTests();
+        App& app = App::Instance();
+        app.user->uuid = "bench-player";
+        app.user->lives = 5;
+        Utils::SetInternetChecker([] { return true; });
+        std::ifstream in(std::filesystem::path(TS_CONTENT_DIR) / "db" / "config.json");
+        const nlohmann::json content = nlohmann::json::parse(in, nullptr, false);
+        app.gameManager->Load(content["games_v1"]["default"]);
+        const Game* game = app.gameManager->GetGame(kGame);
+        std::vector<OpponentJson> roster(4);
+        for (int i = 0; i < 4; ++i) {
+            roster[i].uuid = "bot-" + std::to_string(i);
+            roster[i].name = "Bot " + std::to_string(i);
+        }
+        app.gameOpponents = MatchSetup::CreateParticipants(
+            *game, 0, roster, "", GameOpponent("", "Player", app.user->uuid));
+        // The archive on the device, as the begin popup leaves it.
+        const Game& mine = *app.GetMyGame();
+        const auto folder = AppPaths::DataFolder() / ("levels/" + mine.formatedId() + "/set_0");
+        std::filesystem::create_directories(folder);
+        const auto archive = std::filesystem::path(TS_CONTENT_DIR) / "storage/levels_1/default" /
+                             ("level_" + mine.formatedId()) / "set_0" / (mine.version() + ".zip");
+        DownloadManager::Unpack(archive.string(), folder.string());
+        window = GameWindow::OpenOffscreen(1334, 750);
+        Screen::Main().Resize(1334, 750);
+    }
+    ~Match() {
+        FrameLoop::Main().Reset();
+        App::ResetForTests();
+        Utils::SetInternetChecker(nullptr);
+        Clock::Set(nullptr);
+        AppPaths::SetRoot({});
+        std::filesystem::remove_all(root);
+    }
+    static GameSide* Side(const char* tag) {
+        View* view = ActiveTags::Find(tag);
+        return view ? view->GetComponent<GameSide>() : nullptr;
+    }
+    static bool PicturesShown() {
+        GameSide* right = Side(GameSide::kRightTag);
+        GameSide* left = Side(GameSide::kLeftTag);
+        return right && left && right->Ready() && left->Ready();
+    }
+    void Frame() {
+        clock->Advance(kStep);
+        FrameLoop::Main().Tick(kStep);
+    }
+};
+
+void BM_MatchFrame(benchmark::State& state) {
+    Match match;
+    Scenes::Main().LoadNow("Game");
+    for (int i = 0; i < 600 && !Match::PicturesShown(); ++i) match.Frame();
+    // Two finds, so found particles and outlines are on screen.
+    for (int n = 0; n < 2; ++n) {
+        if (DifferenceShape* zone = Match::Side(GameSide::kRightTag)->GetNotFindedDifference())
+            zone->CheckForHit(zone->GetView()->WorldPosition().x,
+                              zone->GetView()->WorldPosition().y);
+        match.Frame();
+    }
+    for (int i = 0; i < 60; ++i) {
+        match.Frame();
+        match.window->Render();
+    }
+    std::vector<double> times;
+    times.reserve(1000);
+    // Frames in which someone found a difference or a freeze began or ended
+    // re-sort the leaderboard and play sounds; the others are the steady
+    // frames.
+    int finds = 0;
+    for (const char* event : {EventsManager::FIND_DIFFERENCE, EventsManager::ON_FROZEN})
+        App::Instance().eventsManager->StartListening(
+            event, EventListener(&finds, "count", [&finds](const Payload*) { ++finds; }));
+    long allocations = 0, frames = 0, quietAllocations = 0, quietFrames = 0;
+    for (auto _ : state) {
+        const long before = testing::AllocationCount();
+        const int findsBefore = finds;
+        const auto start = std::chrono::steady_clock::now();
+        match.Frame();
+        match.window->Render();
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        const long made = testing::AllocationCount() - before;
+        allocations += made;
+        ++frames;
+        if (finds == findsBefore) {
+            quietAllocations += made;
+            ++quietFrames;
+        }
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
+    state.counters["allocs_per_steady_frame"] =
+        quietFrames ? static_cast<double>(quietAllocations) / quietFrames : 0.0;
+    state.counters["events"] = finds;
+}
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+void BM_MatchStart(benchmark::State& state) {
+    Match match;
+    // Between runs the screen rests on an empty scene, so nothing else works.
+    Scenes::Main().RegisterBuilder(
+        "BenchEmpty", [](View& root) { root.CreateChild("Popups")->SetTag("popups"); });
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Scenes::Main().LoadNow("Game");
+        // The frames of the start; the timed waits are skipped by moving the
+        // clocks, the work of each frame is kept.
+        for (int i = 0; i < 400 && !Match::PicturesShown(); ++i) {
+            match.clock->Advance(0.25);
+            FrameLoop::Main().Tick(0.25);
+        }
+        match.window->Render();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        times.push_back(ms);
+        state.PauseTiming();
+        Scenes::Main().LoadNow("BenchEmpty");
+        FrameLoop::Main().Tick(kStep);
+        state.ResumeTiming();
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
+    state.counters["first_ms"] =
+        times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
+}
+BENCHMARK(BM_MatchStart)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+}  // namespace twinsight
+
+BENCHMARK_MAIN();
