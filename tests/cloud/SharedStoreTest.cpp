@@ -129,11 +129,18 @@ TEST_F(SharedStoreTest, DatabaseLostMidRunAnswers503ClosesStreamsAndRecovers) {
     ASSERT_TRUE(postgres.Start());
     EXPECT_TRUE(PollUntil([&] { return Send("GET", path, "", me.token).status == 200; }));
     ASSERT_EQ(Send("PUT", path, "3", me.token).status, 200);
-    // Listeners work again, and see the other process's writes.
-    StreamReader again(server_->Port(), path, me.token);
-    EXPECT_TRUE(again.WaitFor("\"data\":3}"));
+    // Listeners work again, and see the other process's writes. The change
+    // feed reconnects on its own beat, a little after reads and writes do;
+    // until then a listener is refused with 503 and its client comes back.
+    std::unique_ptr<StreamReader> again;
+    EXPECT_TRUE(PollUntil([&] {
+        again = std::make_unique<StreamReader>(server_->Port(), path, me.token);
+        auto seen = [&] { return again->Text().find("\"data\":3}") != std::string::npos; };
+        EXPECT_TRUE(PollUntil([&] { return seen() || again->done_.load(); }));
+        return seen();
+    })) << again->Text();
     ASSERT_EQ(SendTo(other_->Port(), "PUT", path, "4", me.token).status, 200);
-    EXPECT_TRUE(again.WaitFor("\"data\":4}"));
+    EXPECT_TRUE(again->WaitFor("\"data\":4}"));
 }
 
 TEST_F(SharedStoreTest, SlowStatementIsCutByTheTimeOut) {
