@@ -108,8 +108,9 @@ TEST_F(DailyBonusTest, AdvertsRemovedCollectsAtOnceAndNoVideoShowsTheNotice) {
     Press("PopupDailyBonus/Panel/Collect");
     ASSERT_TRUE(RunFrames([&] { return bonus->noAds->GetView()->ActiveSelf(); }, 5))
         << "no video: the notice";
-    EXPECT_TRUE(RunFrames([] { return !PopupsManager::PopupShowed(Type::PopupPreloader); }, 2));
+    FrameLoop::Main().TickFrames(15);  // slid into place
     Shoot("PopupDailyBonus-noads");
+    EXPECT_TRUE(RunFrames([] { return !PopupsManager::PopupShowed(Type::PopupPreloader); }, 2));
     RunFor(0.3);
     EXPECT_EQ(app.user->coins, coins);
 
