@@ -209,6 +209,27 @@ TEST_F(RenderTest, TextsDrawWithTheirFontsAndAMissingFontFallsBack) {
     EXPECT_FALSE(FontCache::FindFile("Comfortaa-Bold").empty()) << "fonts-comfortaa is installed";
 }
 
+TEST_F(RenderTest, TouchingLettersAndTheirOutlinesArePaintedOnce) {
+    Box("white", {1000, 750}, {0, 0})->AddComponent<Image>()->color = Color::Rgb(0xFFFFFF);
+    Text* t = Box("label", {900, 300}, {0, 0})->AddComponent<Text>();
+    t->SetText("WWW");
+    t->fontSize = 200;
+    t->outline = 14;  // wide enough for neighbours' outlines to overlap
+    t->outlineColor = Color{0, 0, 1, 0.5f};
+    Capture();
+    // Half blue over white is (127, 127, 255); painted twice it would be
+    // (64, 64, 255).
+    int outlined = 0, twice = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const SDL_Color c = Pixel(x, y);
+            if (Near(c, 127, 127, 255, 12)) ++outlined;
+            if (c.r < 100 && c.b > 200) ++twice;
+        }
+    EXPECT_GT(outlined, 200);
+    EXPECT_EQ(twice, 0);
+}
+
 TEST_F(RenderTest, ScreenshotsFailCleanlyOnABadPath) {
     Log::Capture log;
     FrameLoop::Main().Tick(0);
