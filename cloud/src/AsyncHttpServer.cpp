@@ -155,9 +155,8 @@ Framing Frame(const std::string& buf, size_t maxBytes, size_t* length, bool* clo
         *closeAfter = true;
         return Framing::Complete;
     }
-    if (buf.size() < bodyStart + size) return Framing::Incomplete;
     *length = bodyStart + size;
-    return Framing::Complete;
+    return buf.size() < *length ? Framing::Incomplete : Framing::Complete;
 }
 
 std::string Chunk(const std::string& data) {
@@ -255,12 +254,16 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
 
     void TryRequest() {
         if (busy_ || ended_ || listener_ || closeAfterSend_ || in_.empty()) return;
+        if (in_.size() < wanted_) return;
+        wanted_ = 0;
         size_t length = 0;
         bool closeAfter = false, expectsContinue = false;
         Framing framing =
             Frame(in_, server_.settings_.maxRequestBytes, &length, &closeAfter, &expectsContinue);
         if (framing == Framing::Bad) return End();
         if (framing == Framing::Incomplete) {
+            // A body of known length is not looked at again until it is all here.
+            wanted_ = length;
             ArmTimer(server_.settings_.readTimeoutSeconds);
             // The client waits for this before it sends a large body.
             if (expectsContinue && !continued_) {
@@ -409,6 +412,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
     std::string remoteIp_, localIp_;
     int remotePort_ = 0, localPort_ = 0;
     std::string in_;
+    size_t wanted_ = 0;  // bytes the request being read needs, when its head said
     std::vector<char> readBuffer_;
     std::deque<std::string> outbox_;
     bool reading_ = false, writing_ = false, busy_ = false, ended_ = false;

@@ -124,20 +124,42 @@ bool PostgresServer::Boot() {
     }
     // Stops the server when this process ends in any way: the watchdog
     // reads until the pipe's last writer (this process) is gone.
+    // Everything it runs is made ready before the fork: a child of a process
+    // with threads must not allocate.
+    std::string pgctl = (bin_ / "pg_ctl").string(), data = (dir_ / "data").string(),
+                folder = dir_.string();
+    std::vector<char*> stop = {pgctl.data(),
+                               const_cast<char*>("-D"),
+                               data.data(),
+                               const_cast<char*>("-m"),
+                               const_cast<char*>("immediate"),
+                               const_cast<char*>("-w"),
+                               const_cast<char*>("stop"),
+                               nullptr};
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) == 0) {
         pid_t dog = fork();
         if (dog == 0) {
+            // A session of its own, so that a kill of the test's whole process
+            // group (a runner's time-out, an interrupted job) spares it.
+            setsid();
             // Holds nothing of the test's (sockets, files) but its end of the pipe.
             for (int fd = 3; fd < 4096; ++fd)
                 if (fd != fds[0]) close(fd);
             char c;
             while (read(fds[0], &c, 1) > 0) {
             }
-            RunAsOwner({(bin_ / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-m",
-                        "immediate", "-w", "stop"});
-            std::error_code gone;
-            std::filesystem::remove_all(dir_, gone);
+            pid_t stopper = fork();
+            if (stopper == 0) {
+                if (ownerUid_ >= 0 &&
+                    (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(ownerGid_)) != 0 ||
+                     setuid(static_cast<uid_t>(ownerUid_)) != 0))
+                    _exit(126);
+                execv(stop[0], stop.data());
+                _exit(127);
+            }
+            waitpid(stopper, nullptr, 0);
+            execl("/bin/rm", "rm", "-rf", folder.c_str(), static_cast<char*>(nullptr));
             _exit(0);
         }
         close(fds[0]);
