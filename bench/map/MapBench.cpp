@@ -1,7 +1,8 @@
 // Costs of the map screen at 1334 × 750 with the studio's art: a whole
 // frame (update and software render) with the island bobbing and the
-// standings list scrolling, and a rebuild of the standings widget from a
-// tournament node of 100 participants. Nothing here talks to a cloud: the
+// standings list scrolling, a rebuild of the standings widget from a
+// tournament node of 100 participants, and the first frame of the map when
+// a match hands back to it. Nothing here talks to a cloud: the
 // profile and the catalogues are set in memory.
 #include <benchmark/benchmark.h>
 
@@ -109,6 +110,22 @@ void BM_StandingsRebuildHundredPlayers(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(screen.widget->users.size() - 3);
 }
 BENCHMARK(BM_StandingsRebuildHundredPlayers)->Unit(benchmark::kMillisecond);
+
+// Back from a match: the map scene is built from its template and its
+// first frame is updated and drawn.
+void BM_FirstMapFrameAfterAMatch(benchmark::State& state) {
+    MapScreen screen;
+    if (!screen.window) {
+        state.SkipWithError("no map screen");
+        return;
+    }
+    for (auto _ : state) {
+        Scenes::Main().LoadNow("Main");
+        FrameLoop::Main().Tick(kStep);
+        screen.window->Render();
+    }
+}
+BENCHMARK(BM_FirstMapFrameAfterAMatch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace twinsight

@@ -761,7 +761,9 @@ void PaintAvatar(cairo_t* cr, int w, int h) {
 
 std::vector<MapArt::Entry> MapArt::Entries() {
     std::vector<Entry> e;
-    constexpr int kW = 640, kH = 512;
+    // The size the map draws an island at on a 16:9 screen, so that the
+    // common case copies it without scaling.
+    constexpr int kW = 516, kH = 413;
     void (*islands[])(cairo_t*) = {PaintBeach, PaintValley,  PaintCandy,
                                    PaintSnow,  PaintVolcano, PaintJungle};
     for (int i = 0; i < 6; ++i)
