@@ -10,6 +10,7 @@
 #include "map/Island.h"
 #include "map/IslandChestPanel.h"
 #include "map/MainIsland.h"
+#include "map/PrizeClaims.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/View.h"
 #include "platform/services/Prefs.h"
@@ -60,6 +61,9 @@ class MapPlaythroughTest : public MatchHarness {
             if (View* chest = Popup(Type::PopupStarChestPrize)) {
                 OpenAndClaim(chest);
                 ++starChests;
+                // The grant's answer comes from the cloud in its own time.
+                ASSERT_TRUE(
+                    FramesUntil([] { return !PrizeClaims::IsPending(PrizeClaims::kStarChest); }));
             } else if (View* unlock = Popup(Type::PopupIslandUnlock)) {
                 Seconds(0.2);
                 ASSERT_TRUE(Press(unlock, "ButtonUnlock"));
@@ -82,8 +86,11 @@ class MapPlaythroughTest : public MatchHarness {
         Seconds(0.2);
         View* prize = Popup(Type::PopupIslandChestPrize);
         ASSERT_NE(prize, nullptr);
+        const std::string range = App::Instance().user->island_chest_prize.GetPrizeToCollect();
         OpenAndClaim(prize);
         ++islandChests;
+        ASSERT_TRUE(
+            FramesUntil([&] { return !PrizeClaims::IsPending(PrizeClaims::IslandChest(range)); }));
     }
     int starChests = 0, islandChests = 0, unlocks = 0;
 };

@@ -1,0 +1,95 @@
+// The map's top bar: lives come back over time while the lives panel is
+// shown, the unlimited-lives countdown, the full-lives message, and the
+// coin balance counting up to a new balance.
+#include <gtest/gtest.h>
+
+#include "MapFixture.h"
+#include "map/CoinsPanel.h"
+#include "map/LivesPanel.h"
+#include "map/MapText.h"
+#include "platform/engine/Text.h"
+
+using namespace twinsight;
+using twinsight::testing::MapFixture;
+using Type = PopupsManager::Type;
+
+namespace {
+
+class MapPanelsTest : public MapFixture {
+  protected:
+    LivesPanel* Lives() { return Scenes::Main().Root()->GetComponentInChildren<LivesPanel>(); }
+    void StoreLives(int lives, std::int64_t lastLose) {
+        ASSERT_TRUE(cloud->Write(cloud->Users().Child("users/" + cloud->UserId() + "/lives"), lives)
+                        .Succeeded());
+        user().lives = lives;
+        user().last_lose_live_time = lastLose;
+        user().immortality_time = 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(MapPanelsTest, LivesComeBackWhileThePanelIsShown) {
+    Start();
+    prefs().SetInt("first_tutorial", 1);
+    const std::int64_t now = App::Instance().serverTime();
+    struct Case {
+        int lives;
+        std::int64_t minutesAgo;
+        int livesAfter;
+    };
+    // 45 minutes: one life and the next period starts now; 100 minutes:
+    // three at once; 10 minutes: none yet, 20:00 to the next.
+    for (const Case c : {Case{3, 45, 4}, Case{2, 100, 5}, Case{1, 10, 1}}) {
+        SCOPED_TRACE(c.minutesAgo);
+        StoreLives(c.lives, now - c.minutesAgo * 60);
+        ShowMap();
+        ASSERT_TRUE(FramesUntil([&] { return user().lives == c.livesAfter; }));
+        Frames(2);
+        if (c.livesAfter == c.lives) {
+            EXPECT_EQ(Lives()->timerLabel->GetText(), "20:00");
+        } else {
+            EXPECT_GE(user().last_lose_live_time, now);
+            if (c.livesAfter < 5) EXPECT_EQ(Lives()->timerLabel->GetText(), "30:00");
+        }
+        EXPECT_EQ(Lives()->heartCount->GetText(), std::to_string(c.livesAfter));
+    }
+
+    // Unlimited lives: the sign and the time left, hours first.
+    for (auto [seconds, shown] :
+         {std::pair{2 * 3600 + 5 * 60 + 30, "02:05"}, std::pair{247, "04:07"}}) {
+        user().immortality_time = App::Instance().serverTime() + seconds;
+        Frames(1);
+        EXPECT_EQ(Lives()->heartCount->GetText(), "\u221E");
+        EXPECT_EQ(Lives()->timerLabel->GetText(), shown);
+    }
+
+    // Full lives: the full text, and a tap shows the message instead of
+    // the buy-lives popup.
+    StoreLives(5, now);
+    ShowMap();
+    Frames(2);
+    EXPECT_EQ(Lives()->timerLabel->GetText(), MapText::Get("live_panel:full_live_timer"));
+    ASSERT_TRUE(Press("Button", Lives()->GetView()));
+    EXPECT_TRUE(Lives()->fullLivesMessage->GetView()->ActiveSelf());
+    EXPECT_EQ(Popup(Type::PopupTimePenality), nullptr);
+    Seconds(1.1);
+    EXPECT_FALSE(Lives()->fullLivesMessage->GetView()->ActiveSelf());
+}
+
+TEST_F(MapPanelsTest, TheCoinBalanceCountsUpToTheNewBalance) {
+    Start();
+    prefs().SetInt("first_tutorial", 1);
+    ShowMap();
+    auto* coins = Scenes::Main().Root()->GetComponentInChildren<CoinsPanel>();
+    const int before = user().coins;
+    EXPECT_EQ(coins->value->GetText(), std::to_string(before));
+    bool stored = false;
+    user().AddCoins(500, [&](bool ok) { stored = ok; });
+    ASSERT_TRUE(FramesUntil([&] { return stored; }));
+    Seconds(0.3);
+    EXPECT_GT(coins->Shown(), before);
+    EXPECT_LT(coins->Shown(), before + 500) << "still counting";
+    Seconds(0.8);
+    EXPECT_EQ(coins->value->GetText(), std::to_string(before + 500));
+}
