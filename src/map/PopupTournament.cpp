@@ -19,6 +19,7 @@
 #include "popups/PopupsManager.h"
 #include "profile/User.h"
 #include "stats/StandardEvents.h"
+#include "tournaments/TournamentManager.h"
 #include "tournaments/TournamentStandings.h"
 
 namespace twinsight {
@@ -67,7 +68,7 @@ void PopupTournament::OnDestroy() {
 void PopupTournament::ReadStandings() {
     const App& app = App::Instance();
     const std::string id = app.user ? app.user->current_tournament : std::string();
-    const DatabaseReference node = TournamentStandings::NodeOf(id);
+    const DatabaseReference node = TournamentManager::Node(id);
     if (!node.IsValid()) {
         // No tournament yet: nothing to read, and the preloader opened after
         // this still closes.

@@ -19,6 +19,7 @@
 #include "platform/services/Log.h"
 #include "popups/PopupsManager.h"
 #include "profile/User.h"
+#include "tournaments/TournamentManager.h"
 #include "tournaments/TournamentStandings.h"
 
 namespace twinsight {
@@ -68,7 +69,7 @@ void TournamentButton::Start() {
     if (bg) bg->SetActive(false);
     const App& app = App::Instance();
     if (!app.user || app.user->current_tournament.empty()) return;
-    node_ = TournamentStandings::NodeOf(app.user->current_tournament);
+    node_ = TournamentManager::Node(app.user->current_tournament);
     if (!node_.IsValid()) {
         Log::Warn("tournament standings: \"" + app.user->current_tournament +
                   "\" names no tournament node");

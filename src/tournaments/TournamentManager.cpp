@@ -41,19 +41,14 @@ void TournamentManager::CheckTournaments() {
         [](const CloudResult& result, const nlohmann::json& data) {
             if (!result.Succeeded() || !data.is_string()) return;
             const std::string id = data.get<std::string>();
-            // The id names a node of the tree: an id that is not one plain node
-            // name would send the write somewhere else, so it is refused.
-            if (id.empty() || id.find('/') != std::string::npos ||
-                !DatabaseReference::IsValidSegment(id) ||
-                !DatabaseReference::IsValidSegment("range_" + Bucket(id))) {
+            const DatabaseReference node = Node(id);
+            if (!node.IsValid()) {
                 Log::Warn("tournament: refused an id that is not a node name");
                 return;
             }
             User& current = *App::Instance().user;
             if (id != current.current_tournament) current.SetCurrentTournament(id);
             const std::int32_t points = Points(current.default_progress.games, id);
-            const DatabaseReference node =
-                Config::CURRENT_LEADERBOARD_REFERENCE().Child("range_" + Bucket(id)).Child(id);
             node.GetValue([node, points](const CloudResult& read, const DataSnapshot& snapshot) {
                 if (!read.Succeeded() || !snapshot.Value().is_object()) return;
                 const User& now = *App::Instance().user;
@@ -66,6 +61,15 @@ void TournamentManager::CheckTournaments() {
                     });
             });
         });
+}
+
+DatabaseReference TournamentManager::Node(const std::string& id) {
+    // The id names a node of the tree: an id that is not one plain node
+    // name would send reads and writes somewhere else, so it is refused.
+    if (id.empty() || id.find('/') != std::string::npos || !DatabaseReference::IsValidSegment(id) ||
+        !DatabaseReference::IsValidSegment("range_" + Bucket(id)))
+        return DatabaseReference();
+    return Config::CURRENT_LEADERBOARD_REFERENCE().Child("range_" + Bucket(id)).Child(id);
 }
 
 std::string TournamentManager::Bucket(const std::string& tournamentId) {

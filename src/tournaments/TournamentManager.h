@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/cloud/DatabaseReference.h"
+
 namespace twinsight {
 
 class GameProgress;
@@ -26,6 +28,10 @@ class TournamentManager {
     // where bucket 1 is 0 ... 29 and bucket k >= 2 is 30(k-1)+1 ...
     // 30(k-1)+30k, for k up to 333; 0 when no bucket holds it.
     static std::int32_t RangeKey(std::int32_t a);
+    // The node of tournament `id` below "current_leaderboards"; an invalid
+    // reference (every operation fails) when the id cannot name one node
+    // (empty, holding "/", or not a valid node name).
+    static DatabaseReference Node(const std::string& id);
     // The bucket text of a tournament id: the part before its first "*" (the
     // whole id without one).
     static std::string Bucket(const std::string& tournamentId);

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "content/Config.h"
 #include "core/Utils.h"
 #include "platform/cloud/DataSnapshot.h"
-#include "tournaments/TournamentManager.h"
 
 namespace twinsight {
 
@@ -28,15 +26,6 @@ std::optional<TournamentStandings> TournamentStandings::FromSnapshot(const DataS
         standings.users.begin(), standings.users.end(),
         [](const TournamentUser& a, const TournamentUser& b) { return a.points > b.points; });
     return standings;
-}
-
-DatabaseReference TournamentStandings::NodeOf(const std::string& id) {
-    if (id.empty() || id.find('/') != std::string::npos || !DatabaseReference::IsValidSegment(id) ||
-        !DatabaseReference::IsValidSegment("range_" + TournamentManager::Bucket(id)))
-        return DatabaseReference();
-    return Config::CURRENT_LEADERBOARD_REFERENCE()
-        .Child("range_" + TournamentManager::Bucket(id))
-        .Child(id);
 }
 
 }  // namespace twinsight

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/cloud/DatabaseReference.h"
 #include "tournaments/TournamentUser.h"
 
 namespace twinsight {
@@ -22,9 +21,6 @@ class TournamentStandings {
     // exist or is not an object. Members of "bots" and "players" that are
     // not objects are skipped (and counted in `skipped`).
     static std::optional<TournamentStandings> FromSnapshot(const DataSnapshot& node);
-    // The node of tournament `id` in the tree; an invalid reference when the
-    // id cannot name a node (empty, or holding "/").
-    static DatabaseReference NodeOf(const std::string& id);
 
     std::int64_t expire = 0;
     std::vector<TournamentUser> users;
