@@ -15,6 +15,7 @@
 #include "platform/render/HeadlessScript.h"
 #include "platform/render/MixerAudio.h"
 #include "platform/services/LaunchOptions.h"
+#include "play/GameScene.h"
 
 int main(int argc, char** argv) {
     using namespace twinsight;
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
         }
         loop.SetRenderHook(nullptr);
     }
+    // Leaving mid-match still reports the match (exit status 2).
+    if (GameScene* match = GameScene::Current()) match->OnApplicationQuit();
     loop.Reset();
     AudioBackend::Set(nullptr);
     audio.reset();

@@ -181,6 +181,21 @@ void GameScene::OnDisable() {
                           EventListener::Of(this, &GameScene::OnShowDifferenceHint));
 }
 
+GameScene* GameScene::Current() {
+    View* root = Scenes::Main().Root();
+    return root ? root->GetComponentInChildren<GameScene>() : nullptr;
+}
+
+void GameScene::OnApplicationQuit() {
+    Log::Info("Application ending after " +
+              std::to_string(static_cast<long long>(GameTime::Main().RealTime())) + " seconds");
+    if (matchOver_) return;
+    if (const Game* game = App::Instance().GetMyGame()) {
+        game->SendStatistics(0, 2);
+        game->SendCurrentRoundStatistics(2);
+    }
+}
+
 void GameScene::OnDestroy() {
     Log::Info("!!!!OnDestroy!!!! GAME");
 }

@@ -29,6 +29,11 @@ class GameScene : public Component {
     // The end check: true when the match is over (the win or fail popup is
     // opened, the rewards of a win granted).
     bool IFailOrWin();
+    // The game is closing mid-match: the match and round are reported with
+    // exit status 2. The program calls it before it tears the scene down.
+    void OnApplicationQuit();
+    // The match controller of the loaded scene, or null off the play screen.
+    static GameScene* Current();
     // The layout shown for the current screen shape.
     View* ActiveLayout() const;
 

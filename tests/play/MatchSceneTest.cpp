@@ -10,9 +10,11 @@
 #include "match/LevelDataFile.h"
 #include "platform/engine/ScriptedInput.h"
 #include "platform/engine/View.h"
+#include "platform/services/Log.h"
 #include "platform/services/PurchaseService.h"
 #include "play/ActiveTags.h"
 #include "play/BoosterView.h"
+#include "play/GameScene.h"
 #include "play/GameSide.h"
 #include "store/PurchaseManager.h"
 
@@ -123,6 +125,22 @@ TEST_F(MatchSceneTest, QuickHintPressesNeverPayTwiceForOneDifference) {
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(user.coins, coins);
     EXPECT_EQ(App::Instance().GetMyGame()->statistics.booster_usage.hint, differences);
+}
+
+// Closing the game mid-match still reports the match and its round.
+TEST_F(MatchSceneTest, QuittingMidMatchReportsTheMatch) {
+    PassGamesBefore(1);
+    ASSERT_TRUE(StartMatch());
+    ASSERT_TRUE(WaitForPictures());
+    ASSERT_NE(GameScene::Current(), nullptr);
+    const int games = StoredRecords("def_levels_result"), rounds = StoredRecords("def_levels");
+    Log::Capture log;
+    GameScene::Current()->OnApplicationQuit();
+    EXPECT_TRUE(log.Contains("Application ending after "));
+    EXPECT_TRUE(CloudFixture::RunUntil([&] {
+        return StoredRecords("def_levels_result") == games + 1 &&
+               StoredRecords("def_levels") == rounds + 1;
+    }));
 }
 
 // A level whose picture is damaged ends the match before it costs a life:
