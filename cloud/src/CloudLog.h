@@ -13,6 +13,11 @@ class CloudLog {
   public:
     explicit CloudLog(std::function<void(const std::string&)> sink) : sink_(std::move(sink)) {}
     void Write(const std::string& line);
+    // A request path fit for the log: a segment that could be a token (40
+    // or more characters of the token alphabets, as the cloud's own tokens
+    // and identity tokens are) is written as "<redacted>", for a client that
+    // put a secret where the path goes.
+    static std::string PathForLog(const std::string& path);
 
   private:
     std::mutex mutex_;

@@ -142,7 +142,8 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
             took = buf;
         }
         tRequestStart = {};
-        s_.log->Write(req.method + " " + req.path + " " + std::to_string(res.status) + " " + took);
+        s_.log->Write(req.method + " " + CloudLog::PathForLog(req.path) + " " +
+                      std::to_string(res.status) + " " + took);
     });
     Route();
     AsyncHttpServer::Settings settings;

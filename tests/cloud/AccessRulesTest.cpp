@@ -133,6 +133,112 @@ TEST_F(AccessRulesTest, EachRuleAllowsItsOwnerAndRefusesOthers) {
                     .json.is_null());
 }
 
+// The rules as a table: for every kind of database path, who may read it and
+// who may set, delete, push into or update it. The test crosses every row
+// with every kind of caller and every method and sends each request.
+TEST_F(AccessRulesTest, EveryPathCallerAndMethodFollowsTheRuleTable) {
+    enum class Who { Nobody, SignedIn, Owner };  // the owner of every row is Ann
+    struct Row {
+        const char* kind;
+        std::string path;  // "{key}" becomes a fresh key for each request
+        Who read, set, remove, push, update;
+        std::string value;  // a body the rule accepts where it allows a write
+        std::string patch;  // the PATCH body
+    };
+    const std::string ann = "/db/users/users/" + ann_.uid;
+    const std::string entry = tournament_ + "/players/" + ann_.uid;
+    const std::string summary = "/db/statistics/users/" + ann_.uid;
+    using W = Who;
+    const std::vector<Row> rows = {
+        {"config root", "/db/config", W::SignedIn, W::Nobody, W::Nobody, W::Nobody, W::Nobody, "1",
+         R"({"a":1})"},
+        {"config value", "/db/config/config/starChest", W::SignedIn, W::Nobody, W::Nobody,
+         W::Nobody, W::Nobody, "1", R"({"value":1})"},
+        {"users root", "/db/users", W::Nobody, W::Nobody, W::Nobody, W::Nobody, W::Nobody, "1",
+         R"({"a":1})"},
+        {"all profiles", "/db/users/users", W::Nobody, W::Nobody, W::Nobody, W::Nobody, W::Nobody,
+         "1", R"({"a":1})"},
+        {"a profile", ann, W::Owner, W::Owner, W::Owner, W::Owner, W::Owner, R"({"coins":1})",
+         R"({"lives":2})"},
+        {"a profile value", ann + "/coins", W::Owner, W::Owner, W::Owner, W::Owner, W::Owner, "5",
+         R"({"a":1})"},
+        {"standings of a range", "/db/users/current_leaderboards/range_30", W::SignedIn, W::Nobody,
+         W::Nobody, W::Nobody, W::Nobody, "1", R"({"a":1})"},
+        {"a tournament", tournament_, W::SignedIn, W::Nobody, W::Nobody, W::Nobody, W::Nobody,
+         R"({"expire":0})", R"({"expire":0})"},
+        {"an entry", entry, W::SignedIn, W::Nobody, W::Nobody, W::Nobody, W::Owner,
+         R"({"points":1})", R"({"points":5,"name":"Ann"})"},
+        {"an entry's points", entry + "/points", W::SignedIn, W::Owner, W::Nobody, W::Nobody,
+         W::Nobody, "7", R"({"a":1})"},
+        {"an entry's other member", entry + "/isTop", W::SignedIn, W::Nobody, W::Nobody, W::Nobody,
+         W::Nobody, "true", R"({"a":1})"},
+        {"a bot's points", tournament_ + "/bots/bot_000/points", W::SignedIn, W::Nobody, W::Nobody,
+         W::Nobody, W::Nobody, "1", R"({"a":1})"},
+        {"a record node", "/db/statistics/def_levels", W::Nobody, W::Nobody, W::Nobody, W::SignedIn,
+         W::SignedIn, R"({"a":1})", R"({"{key}":{"a":1}})"},
+        {"a new record", "/db/statistics/def_levels/{key}", W::Nobody, W::SignedIn, W::Nobody,
+         W::Nobody, W::Nobody, R"({"a":1})", R"({"a":1})"},
+        {"a user summary", summary, W::Nobody, W::Owner, W::Nobody, W::Nobody, W::Nobody,
+         R"({"coins":1})", R"({"coins":1})"},
+        {"other statistics", "/db/statistics/other/x", W::Nobody, W::Nobody, W::Nobody, W::Nobody,
+         W::Nobody, R"({"a":1})", R"({"a":1})"},
+    };
+    // A token that once signed in but whose account is gone.
+    Account gone = SignUp("gone@example.com");
+    ASSERT_EQ(Send("POST", "/auth/delete", "", gone.token).status, 200);
+    struct Caller {
+        const char* kind;
+        std::string token;
+        bool owner;
+    };
+    const std::vector<Caller> callers = {
+        {"no token", "", false},
+        {"a revoked token", gone.token, false},
+        {"the owner", ann_.token, true},
+        {"another user", bob_.token, false},
+    };
+    int fresh = 0;
+    size_t cells = 0;
+    for (const auto& row : rows) {
+        for (const auto& caller : callers) {
+            for (const char* method : {"GET", "HEAD", "PUT", "DELETE", "POST", "PATCH"}) {
+                std::string m = method;
+                Who rule = m == "GET" || m == "HEAD" ? row.read
+                           : m == "PUT"              ? row.set
+                           : m == "DELETE"           ? row.remove
+                           : m == "POST"             ? row.push
+                                                     : row.update;
+                bool allowed = rule == Who::SignedIn || (rule == Who::Owner && caller.owner);
+                int expected = caller.token.empty() || caller.token == gone.token ? 401
+                               : allowed                                          ? 200
+                                                                                  : 403;
+                auto freshen = [&](std::string text) {
+                    size_t at = text.find("{key}");
+                    if (at != std::string::npos) text.replace(at, 5, "R" + std::to_string(++fresh));
+                    return text;
+                };
+                std::string path = freshen(row.path) + ".json";
+                std::string body = m == "PATCH" ? freshen(row.patch) : row.value;
+                int status;
+                if (m == "HEAD") {
+                    httplib::Client client("127.0.0.1", server_->Port());
+                    httplib::Headers headers;
+                    if (!caller.token.empty())
+                        headers.emplace("Authorization", "Bearer " + caller.token);
+                    auto r = client.Head(path, headers);
+                    status = r ? r->status : 0;
+                } else {
+                    status = Send(m, path, body, caller.token).status;
+                }
+                EXPECT_EQ(status, expected)
+                    << m << " of " << row.kind << " by " << caller.kind << " (" << path << ")";
+                ++cells;
+            }
+        }
+    }
+    EXPECT_EQ(cells, rows.size() * callers.size() * 6);
+}
+
 TEST_F(AccessRulesTest, EventStreamsFollowTheReadRules) {
     httplib::Client client("127.0.0.1", server_->Port());
     httplib::Headers headers = {{"Accept", "text/event-stream"},

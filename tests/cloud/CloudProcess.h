@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestLogs.h"
+
 namespace twinsight::cloud::testing {
 
 // A twinsight-cloud child process ("serve" on a random port of 127.0.0.1),
@@ -31,8 +33,11 @@ class CloudProcess {
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], 1);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 2);
+            // Its log is kept for the end-of-suite check that no secret reached one.
+            std::string log = twinsight::testing::TestLogs::File("cloud-process").string();
+            int err = log.empty() ? open("/dev/null", O_WRONLY)
+                                  : open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            dup2(err, 2);
             close(out[0]);
             std::vector<char*> argv;
             for (auto& a : all) argv.push_back(a.data());

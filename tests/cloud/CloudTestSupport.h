@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "support/PostgresServer.h"
 #include "support/TempDir.h"
+#include "support/TestLogs.h"
 
 namespace twinsight::cloud::testing {
 
@@ -139,6 +140,7 @@ class CloudTest : public ::testing::Test {
         options.logSink = [this](const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex_);
             log_.push_back(line);
+            twinsight::testing::TestLogs::Append("cloud", line);
         };
         Configure(options);
         return options;
@@ -189,6 +191,9 @@ class CloudTest : public ::testing::Test {
                        nlohmann::json{{"email", email}, {"password", password}}.dump());
         EXPECT_EQ(r.status, 200) << r.body;
         if (r.status != 200) return {};
+        for (const char* secret : {"idToken", "refreshToken"})
+            twinsight::testing::TestLogs::RecordSecret(r.json[secret].get<std::string>());
+        twinsight::testing::TestLogs::RecordSecret(password);
         return {r.json["localId"], r.json["idToken"]};
     }
 

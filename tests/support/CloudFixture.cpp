@@ -4,11 +4,13 @@
 #include <random>
 #include <thread>
 
+#include "TestLogs.h"
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/Database.h"
 #include "platform/cloud/Functions.h"
 #include "platform/cloud/Storage.h"
 #include "platform/engine/Dispatcher.h"
+#include "platform/services/Log.h"
 
 namespace twinsight::testing {
 
@@ -30,11 +32,16 @@ std::string RandomSuffix() {
 CloudFixture::CloudFixture() : CloudFixture(Options{}) {}
 
 CloudFixture::CloudFixture(Options options) : options_(std::move(options)) {
+    // The game's log lines while the fixture lives are kept for the
+    // end-of-suite check that no secret reached a log.
+    logSink_ =
+        Log::AddSink([](Log::Level, const std::string& line) { TestLogs::Append("game", line); });
     Start();
     if (Ok() && options_.installDefaults) InstallAsDefaults();
 }
 
 CloudFixture::~CloudFixture() {
+    Log::RemoveSink(logSink_);
     // Clients first, so nothing of theirs answers into a stopped server.
     for (auto& [name, db] : databases_) db->CancelAll();
     if (auth_) auth_->CancelAll();
@@ -88,7 +95,8 @@ void CloudFixture::Start() {
     so.keepAliveSeconds = 0.5;
     so.maintenanceSeconds = 0;
     so.logRequests = false;
-    so.logSink = [](const std::string&) {};
+    // Kept for the end-of-suite check that no secret reached a log.
+    so.logSink = [](const std::string& line) { TestLogs::Append("cloud", line); };
     so.fullSync = false;
     so.identities = {{"facebook.com", kFacebookToken, "fb-tester", "Tess", "tess@example.com"},
                      {"facebook.com", kOtherFacebookToken, "fb-other", "Otto", "otto@example.com"},
@@ -137,6 +145,8 @@ void CloudFixture::Start() {
     } else if (!result.Succeeded() || userId_.empty()) {
         error_ = "sign-up of the test account " + result.Describe();
     }
+    TestLogs::RecordSecret(password_);
+    TestLogs::RecordSecret(connection_->IdToken());
 }
 
 std::string CloudFixture::BaseUrl() const {

@@ -120,6 +120,7 @@ class CloudFixture {
     void Start();
 
     Options options_;
+    int logSink_ = 0;
     TempDir dir_;
     std::string error_;
     std::shared_ptr<ManualClock> clock_;
