@@ -16,6 +16,8 @@ PACKAGES=(
   postgresql libpq-dev haproxy libboost-dev
   # The operator console's browser test: Debian's browser, driven from Node.
   chromium
+  # scripts/fuzz.sh: clang with libFuzzer and the sanitizer runtimes.
+  clang libclang-rt-14-dev
 )
 
 missing=()

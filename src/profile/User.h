@@ -170,10 +170,12 @@ class User {
     std::vector<std::string> daily_events_collected_prizes;
     bool isAdsRemoved = false;
 
-  private:
     // Fills the fields from a stored record (an object); uuid is always the
-    // account id the record was read for.
+    // account id the record was read for. Public for the profile record's
+    // fuzz target; the game reaches it through fech.
     void ParceRecord(const nlohmann::json& record, const std::string& accountId);
+
+  private:
     // Every field to its value for a record that lacks the member.
     void ResetToAbsent();
 

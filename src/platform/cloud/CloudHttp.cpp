@@ -298,7 +298,9 @@ void CloudHttp::CloseStream(StreamId id) {
 void CloudHttp::CancelAll() {
     auto pending = std::move(pending_);
     pending_.clear();
-    for (auto& [id, entry] : pending) {
+    for (auto& item : pending) {
+        // A named copy: lambdas capture no structured bindings in older compilers.
+        auto entry = item.second;
         HttpClient::Shared().Cancel(entry->request);
         Dispatcher::Main().Post([entry] {
             CloudHttpAnswer answer;

@@ -126,7 +126,10 @@ bool ScriptRunner::Parse(const nlohmann::json& script, std::vector<Step>& steps,
             error = where + ": a step is an object with one key";
             return false;
         }
-        const auto& [key, value] = *item.items().begin();
+        // Named, not bound: lambdas capture no structured bindings in older compilers.
+        const auto member = item.items().begin();
+        const std::string key = member.key();
+        const nlohmann::json& value = member.value();
         Step step;
         step.source = item.dump();
         auto text = [&](Kind kind) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 typedef struct _TTF_Font TTF_Font;
@@ -25,9 +26,24 @@ class FontCache {
     void Clear();
 
   private:
+    // Orders keys and views of keys alike, each seen as a view; older
+    // compilers cannot order a tuple holding a string against one holding a
+    // string view directly.
+    struct KeyLess {
+        using is_transparent = void;
+        using View = std::tuple<std::string_view, int, bool, int>;
+        template <class Key>
+        static View Viewed(const Key& k) {
+            return View(std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k));
+        }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return Viewed(a) < Viewed(b);
+        }
+    };
     // Looked up by a view of the name, so asking for an open font never
     // allocates (texts ask every time they change).
-    std::map<std::tuple<std::string, int, bool, int>, TTF_Font*, std::less<>> fonts_;
+    std::map<std::tuple<std::string, int, bool, int>, TTF_Font*, KeyLess> fonts_;
     std::map<std::string, std::string> files_;
 };
 
