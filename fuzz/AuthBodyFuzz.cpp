@@ -62,9 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (answer.status == 200) (void)accounts.Delete(answer.body.value("localId", ""));
             break;
         }
-        case 2: (void)accounts.Refresh(*body); break;
-        case 3: (void)accounts.SignInWithPassword(*body, "10.0.0.1"); break;
-        default: (void)accounts.Link("no-such-account", *body); break;
+        case 2:
+            (void)accounts.Refresh(*body);
+            break;
+        case 3:
+            (void)accounts.SignInWithPassword(*body, "10.0.0.1");
+            break;
+        default:
+            (void)accounts.Link("no-such-account", *body);
+            break;
     }
     return 0;
 }

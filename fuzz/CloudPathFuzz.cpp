@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const char* instance : {"config", "users", "statistics"}) {
             for (const char* uid : {"", "uidA", "uidB"}) {
                 (void)AccessRules::CheckRead(instance, *parsed, uid);
-                (void)AccessRules::CheckSet(instance, *parsed, nlohmann::json{{"a", 1}}, uid, false);
+                (void)AccessRules::CheckSet(instance, *parsed, nlohmann::json{{"a", 1}}, uid,
+                                            false);
             }
         }
     }

@@ -23,20 +23,48 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!value) return 0;
     const nlohmann::json& v = *value;
     switch (data[0] % 14) {
-        case 0: AdvBoosterPrize{v}; break;
-        case 1: BoosterPrice{v}; break;
-        case 2: CONFIG::DailyEvents{v}; break;
-        case 3: DefaultJson{v}; break;
-        case 4: DifDelta{v}; break;
-        case 5: DifTime{v}; break;
-        case 6: FailWait{v}; break;
-        case 7: IslandChest{v}; break;
-        case 8: OpponentsJson{v}; break;
-        case 9: Promo1{v}; break;
-        case 10: Shop{v}; break;
-        case 11: StarChest{v}; break;
-        case 12: TournamentRewards{v}; break;
-        default: Version{v}; break;
+        case 0:
+            AdvBoosterPrize{v};
+            break;
+        case 1:
+            BoosterPrice{v};
+            break;
+        case 2:
+            CONFIG::DailyEvents{v};
+            break;
+        case 3:
+            DefaultJson{v};
+            break;
+        case 4:
+            DifDelta{v};
+            break;
+        case 5:
+            DifTime{v};
+            break;
+        case 6:
+            FailWait{v};
+            break;
+        case 7:
+            IslandChest{v};
+            break;
+        case 8:
+            OpponentsJson{v};
+            break;
+        case 9:
+            Promo1{v};
+            break;
+        case 10:
+            Shop{v};
+            break;
+        case 11:
+            StarChest{v};
+            break;
+        case 12:
+            TournamentRewards{v};
+            break;
+        default:
+            Version{v};
+            break;
     }
     return 0;
 }

@@ -37,7 +37,8 @@ class TestLogs {
     }
     // Notes a secret (a password, a token) that no log may contain.
     static void RecordSecret(const std::string& secret) {
-        if (secret.size() >= 6) Write(Dir().empty() ? std::filesystem::path() : File("secrets"), secret);
+        if (secret.size() >= 6)
+            Write(Dir().empty() ? std::filesystem::path() : File("secrets"), secret);
     }
 
   private:
