@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,11 @@ class CloudProcess {
                                   : open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             dup2(err, 2);
             close(out[0]);
+            if (maxFileBytes_) {
+                rlimit limit{maxFileBytes_, maxFileBytes_};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                signal(SIGXFSZ, SIG_IGN);
+            }
             std::vector<char*> argv;
             for (auto& a : all) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -66,9 +72,13 @@ class CloudProcess {
     ~CloudProcess() { Kill(); }
     int Port() const { return port_; }
     pid_t Pid() const { return pid_; }
+    // Limits the size of every file the next Start's process writes (a full
+    // disk without one): writing past it then fails.
+    void LimitFileSize(size_t bytes) { maxFileBytes_ = bytes; }
 
   private:
     pid_t pid_ = -1;
+    size_t maxFileBytes_ = 0;
     int port_ = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/cloud/HttpDatabase.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/engine/Dispatcher.h"
 #include "platform/services/CloudPath.h"
 #include "platform/services/TreeValues.h"
@@ -153,8 +156,10 @@ void HttpDatabase::OnStreamBytes(ListenerId id, const std::string& bytes) {
                                         CloudErrorKind::BadAnswer, CloudResult::kCodeBadAnswer,
                                         "unreadable " + event.name + " event on a value listener"));
         }
-        // The stream works: a later expiry of the token may be renewed again.
+        // The stream works: a later expiry of the token may be renewed again,
+        // and a later drop of the connection reconnected again.
         listener->retried = false;
+        listener->reconnects = 0;
         nlohmann::json value = listener->value.Value();
         if (listener->delivered && value == listener->last) continue;
         listener->delivered = true;
@@ -193,7 +198,34 @@ void HttpDatabase::OnStreamEnd(ListenerId id, const CloudResult& result) {
         failure = CloudResult::Failure(CloudErrorKind::Transport, CloudResult::kCodeNetwork,
                                        "the cloud closed the value listener");
     }
+    if (failure.kind == CloudErrorKind::Transport && listener->reconnects < kReconnectAttempts)
+        return Reconnect(id, *listener);
     FailListener(id, failure);
+}
+
+void HttpDatabase::Reconnect(ListenerId id, Listener& listener) {
+    // The connection dropped (the cloud restarted, the network blinked, the
+    // listener fell behind): listen again after a growing wait, a few times,
+    // before the listener fails. The new stream starts with the whole value;
+    // one equal to the value last delivered is not delivered again, so the
+    // callback sees each change once.
+    double wait = kFirstReconnectSeconds * static_cast<double>(1 << listener.reconnects);
+    ++listener.reconnects;
+    http_->CloseStream(listener.stream);
+    listener.stream = 0;
+    std::weak_ptr<Database> self = weak_from_this();
+    std::thread([self, id, wait] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        Dispatcher::Main().Post([self, id] {
+            auto db = self.lock();
+            if (!db) return;
+            auto* me = static_cast<HttpDatabase*>(db.get());
+            auto again = me->listeners_.find(id);
+            if (again == me->listeners_.end() || again->second->stream) return;
+            again->second->parser = EventStreamParser();
+            me->Open(id, *again->second);
+        });
+    }).detach();
 }
 
 void HttpDatabase::FailListener(ListenerId id, const CloudResult& result) {

@@ -48,6 +48,7 @@ class HttpDatabase : public Database {
         std::string key;
         std::string path;
         bool retried = false;  // reopened once after renewing the token
+        int reconnects = 0;    // reopened after the connection dropped, since the last event
         CloudHttp::StreamId stream = 0;
         EventStreamParser parser;
         ListenedValue value;
@@ -58,6 +59,10 @@ class HttpDatabase : public Database {
     void Write(const std::string& method, const std::string& path, const nlohmann::json& value,
                std::function<void(const CloudHttpAnswer&)> done);
     void Open(ListenerId id, Listener& listener);
+    void Reconnect(ListenerId id, Listener& listener);
+    // A dropped stream is reopened this many times (waits of 0.25, 0.5, 1, 2 s).
+    static constexpr int kReconnectAttempts = 4;
+    static constexpr double kFirstReconnectSeconds = 0.25;
     void OnStreamBytes(ListenerId id, const std::string& bytes);
     void OnStreamEnd(ListenerId id, const CloudResult& result);
     void FailListener(ListenerId id, const CloudResult& result);

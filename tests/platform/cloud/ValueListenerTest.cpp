@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <vector>
 
 #include "support/CloudFixture.h"
 #include "support/SilentServer.h"
+#include "support/TempDir.h"
 
 namespace twinsight {
 namespace {
@@ -126,6 +128,61 @@ TEST(ValueListenerTokens, AListenerOutlivesItsTokens) {
     CloudFixture::RunFor(0.3);
     EXPECT_EQ(heard.values, (std::vector<json>{nullptr, 1, 2}));
     EXPECT_TRUE(heard.failures.empty());
+}
+
+TEST(ValueListenerRestart, ACloudRestartedUnderTheListenerIsFollowedWithoutGapsOrRepeats) {
+    twinsight::testing::TempDir dir;
+    cloud::CloudServerOptions options;
+    options.storeDir = dir / "store";
+    options.keepAliveSeconds = 0.5;
+    options.maintenanceSeconds = 0;
+    options.logRequests = false;
+    options.fullSync = false;
+    auto server = std::make_unique<cloud::CloudServer>(options);
+    std::string error;
+    ASSERT_TRUE(server->Start(&error)) << error;
+    const int port = server->Port();
+    httplib::Client http("127.0.0.1", port);
+    auto signUp = http.Post("/auth/signUp", R"({"email":"r@example.com","password":"123456"})",
+                            "application/json");
+    ASSERT_TRUE(signUp && signUp->status == 200);
+    json account = json::parse(signUp->body);
+    const std::string token = account["idToken"], uid = account["localId"];
+    auto write = [&](int coins) {
+        httplib::Client client("127.0.0.1", port);
+        auto r = client.Put("/db/users/users/" + uid + "/coins.json",
+                            {{"Authorization", "Bearer " + token}}, std::to_string(coins),
+                            "application/json");
+        return r && r->status == 200;
+    };
+    auto connection = std::make_shared<CloudConnection>(server->BaseUrl());
+    connection->SetIdToken(token);
+    auto db = std::make_shared<HttpDatabase>(connection, "users");
+    Heard heard;
+    db->RootReference().Child("users").Child(uid).Child("coins").AddValueChangedListener(
+        heard.Callback());
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return heard.Has(1); }));
+    ASSERT_TRUE(write(1));
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return heard.Has(2); }));
+
+    // The same cloud again, on the same store and port.
+    server->Stop();
+    server.reset();
+    options.port = port;
+    server = std::make_unique<cloud::CloudServer>(options);
+    ASSERT_TRUE(server->Start(&error)) << error;
+    CloudFixture::RunFor(1.0);
+    for (int coins = 2; coins <= 4; ++coins) {
+        ASSERT_TRUE(write(coins));
+        ASSERT_TRUE(CloudFixture::RunUntil([&] {
+            return heard.Has(static_cast<size_t>(coins + 1));
+        })) << "value "
+            << coins << " never arrived";
+    }
+    CloudFixture::RunFor(0.5);
+    EXPECT_EQ(heard.values, (std::vector<json>{nullptr, 1, 2, 3, 4}));
+    EXPECT_TRUE(heard.failures.empty());
+    db->CancelAll();
 }
 
 TEST(ValueListenerSilence, AStreamWithoutKeepAlivesTimesOut) {
