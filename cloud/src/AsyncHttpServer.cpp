@@ -186,6 +186,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
           timer_(strand_) {
         boost::system::error_code ec;
         socket_.set_option(tcp::no_delay(true), ec);
+        socket_.non_blocking(true, ec);
         auto remote = socket_.remote_endpoint(ec);
         remoteIp_ = remote.address().to_string(ec);
         remotePort_ = remote.port();
@@ -289,24 +290,49 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
 
     void Send(std::string bytes) {
         outbox_.push_back(std::move(bytes));
-        if (!writing_) WriteNext();
+        // Inside WriteNext (a Flush it called), its loop sends this too.
+        if (!writing_ && !sending_) WriteNext();
     }
 
     void WriteNext() {
-        if (outbox_.empty() || ended_) {
+        sending_ = true;
+        while (true) {
+            // Most answers and events fit the socket's buffer at once: written
+            // straight away, without an operation queued on the loop. Only a
+            // full socket makes the connection wait until it takes more.
+            while (!outbox_.empty() && !ended_) {
+                const std::string& front = outbox_.front();
+                boost::system::error_code ec;
+                size_t n = socket_.write_some(
+                    asio::buffer(front.data() + written_, front.size() - written_), ec);
+                if (ec && ec != asio::error::would_block && ec != asio::error::try_again) {
+                    sending_ = false;
+                    return End();
+                }
+                written_ += n;
+                if (written_ < front.size()) {
+                    writing_ = true;
+                    sending_ = false;
+                    socket_.async_wait(
+                        tcp::socket::wait_write,
+                        asio::bind_executor(
+                            strand_, [self = shared_from_this()](boost::system::error_code e) {
+                                self->writing_ = false;
+                                if (e) return self->End();
+                                self->WriteNext();
+                            }));
+                    return;
+                }
+                outbox_.pop_front();
+                written_ = 0;
+            }
             writing_ = false;
-            if (closeAfterSend_ && outbox_.empty()) End();
-            if (listener_ && !ended_) Flush();
-            return;
+            if (ended_ || closeAfterSend_ || !listener_) break;
+            Flush();
+            if (outbox_.empty()) break;
         }
-        writing_ = true;
-        asio::async_write(socket_, asio::buffer(outbox_.front()),
-                          asio::bind_executor(strand_, [self = shared_from_this()](
-                                                           boost::system::error_code ec, size_t) {
-                              self->outbox_.pop_front();
-                              if (ec) return self->End();
-                              self->WriteNext();
-                          }));
+        sending_ = false;
+        if (closeAfterSend_ && !ended_ && outbox_.empty()) End();
     }
 
     void ArmTimer(double seconds) {
@@ -415,7 +441,8 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
     size_t wanted_ = 0;  // bytes the request being read needs, when its head said
     std::vector<char> readBuffer_;
     std::deque<std::string> outbox_;
-    bool reading_ = false, writing_ = false, busy_ = false, ended_ = false;
+    size_t written_ = 0;  // bytes of outbox_.front() already sent
+    bool reading_ = false, writing_ = false, busy_ = false, ended_ = false, sending_ = false;
     bool closeAfterSend_ = false, continued_ = false, streamDone_ = false;
     std::shared_ptr<EventListener> listener_;
     double keepAlive_ = 15;

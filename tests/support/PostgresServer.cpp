@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "LoopbackPort.h"
@@ -169,10 +171,10 @@ bool PostgresServer::Boot() {
 }
 
 bool PostgresServer::Start() {
-    std::string options =
-        "-p " + std::to_string(port_) + " -k " + dir_.string() +
-        " -c listen_addresses=127.0.0.1 -c max_connections=400" +
-        (durable_ ? " -c shared_buffers=256MB" : " -c fsync=off -c shared_buffers=32MB");
+    std::string options = "-p " + std::to_string(port_) + " -k " + dir_.string() +
+                          " -c listen_addresses=127.0.0.1 -c max_connections=400" +
+                          (durable_ ? " -c shared_buffers=256MB"
+                                    : " -c fsync=off -c autovacuum=off -c shared_buffers=32MB");
     return RunAsOwner({(bin_ / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-l",
                        (dir_ / "log").string(), "-o", options, "-w", "-t", "60", "start"}) == 0;
 }
@@ -186,9 +188,14 @@ std::string PostgresServer::NewDatabase() {
     if (!Ok()) return "";
     std::string base = "postgresql://" + std::string(kUser) + "@127.0.0.1:" + std::to_string(port_);
     std::string name = "t" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
-    Session admin(base + "/postgres");
-    if (!admin.Exec("CREATE DATABASE " + name)) return "";
-    return base + "/" + name;
+    // From template0, which nothing connects to: a session on template1 (a
+    // maintenance worker) would make the copy fail. A few tries all the same.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Session admin(base + "/postgres");
+        if (admin.Exec("CREATE DATABASE " + name + " TEMPLATE template0")) return base + "/" + name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return "";
 }
 
 PostgresServer::Session::Session(const std::string& url) {
