@@ -51,7 +51,23 @@ PopupError::Type PopupError::ReadType(const nlohmann::json& data) {
     return Type::None;
 }
 
+bool PopupError::NoInternetShown(const View* except) {
+    View* layer = PopupsManager::Layer();
+    for (std::size_t i = 0; layer && i < layer->ChildCount(); ++i) {
+        View* child = layer->Child(i);
+        auto* popup = child->GetComponent<PopupError>();
+        if (child != except && popup && !popup->removed && popup->type == Type::NoInternet)
+            return true;
+    }
+    return false;
+}
+
 void PopupError::Init(const nlohmann::json& data) {
+    if (ReadType(data) == Type::NoInternet && NoInternetShown(GetView())) {
+        Log::Info("PopupError: NoInternet is open already");
+        PopupsManager::RemovePopup(GetView());
+        return;
+    }
     if (auto& audio = App::Instance().audioManager)
         audio->PlaySound(AudioManager::Sounds::warning_sound, 1.0f);
     type = ReadType(data);

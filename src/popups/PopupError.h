@@ -18,7 +18,9 @@ class View;
 // scene, which starts over) and waiting for the connection (no button, a
 // spinner; the match closes it when the connection is back). The kind comes
 // in the payload's "type" as a member name; anything else is None, which
-// shows empty texts and a button that does nothing.
+// shows empty texts and a button that does nothing. One no-connection
+// dialog is enough: a second one asked for while the first is open closes
+// at once, so several operations failing together do not stack them.
 class PopupError : public PopupBase {
   public:
     enum class Type {
@@ -44,6 +46,9 @@ class PopupError : public PopupBase {
 
     // The kind named by a payload (None for a missing or unknown name).
     static Type ReadType(const nlohmann::json& data);
+    // Whether a no-connection dialog other than `except`, and not closing,
+    // is on the current popup layer.
+    static bool NoInternetShown(const View* except = nullptr);
 
   protected:
     void Update() override;

@@ -5,11 +5,14 @@
 #include "core/Utils.h"
 #include "platform/cloud/CloudConnection.h"
 #include "platform/engine/GameTime.h"
+#include "platform/engine/Scenes.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
+#include "popups/PopupError.h"
+#include "popups/PopupsManager.h"
 
 namespace twinsight {
 
@@ -75,6 +78,18 @@ void InternetChecker::Apply(const std::string& result) {
         onGetInitStatus = nullptr;
         listener();
     }
+    if (!internet) ShowNoInternet();
+}
+
+void InternetChecker::ShowNoInternet() {
+    // A match watches the connection itself: it waits under its own
+    // spinner and goes on when the connection is back.
+    if (Scenes::Main().CurrentName() == kMatchScene) return;
+    // One is enough: the first scene's listener, or an operation that found
+    // the connection gone, may have opened it already.
+    if (PopupError::NoInternetShown()) return;
+    if (!PopupsManager::ShowPopup(PopupsManager::Type::PopupError, {{"type", "NoInternet"}}))
+        Log::Info("InternetChecker: no popup layer for the no-connection notice here");
 }
 
 }  // namespace twinsight

@@ -16,7 +16,11 @@ namespace twinsight {
 // the game reads the flag through Utils::IsHasInternet. The probe page and
 // marker are settings ("probeUrl", "probeMarker"); a relative page is taken
 // on the cloud the game talks to, so the embedded cloud's own "/probe"
-// keeps an offline machine playing.
+// keeps an offline machine playing. A probe that finds the connection gone
+// opens the no-connection dialog on whatever scene is up, unless one is
+// already open or a match is running (the match shows its own waiting
+// dialog); the dialog's button reloads the loading scene, which starts over
+// once the connection is back.
 class InternetChecker : public Component {
   public:
     std::string TypeName() const override { return "InternetChecker"; }
@@ -56,6 +60,9 @@ class InternetChecker : public Component {
 
   private:
     void Apply(const std::string& result);
+    void ShowNoInternet();
+    // The scene whose controller keeps its own connection watch.
+    static constexpr const char* kMatchScene = "Game";
     bool probing_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -12,6 +12,7 @@
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/CloudConnection.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/GameTime.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/services/Prefs.h"
@@ -243,6 +244,75 @@ TEST_F(LoadingFlowTest, AStoppedCloudShowsTheNoInternetPopupAndTheReloadReachesM
     back.Stop();
 }
 
+// The count of no-connection dialogs on the current popup layer.
+int NoInternetPopups() {
+    View* layer = PopupsManager::Layer();
+    int count = 0;
+    for (size_t i = 0; layer && i < layer->ChildCount(); ++i) {
+        auto* popup = layer->Child(i)->GetComponent<PopupError>();
+        count += popup && popup->type == PopupError::Type::NoInternet;
+    }
+    return count;
+}
+
+// The cloud goes away mid-session: on a quiet screen (the sign-in screen,
+// where nothing else calls the cloud) the next probe opens the
+// no-connection dialog by itself, within one probe period of the game's
+// clock. On the map, where the failing downloads and listeners ask for it
+// too, and over later probes, there is still one. Each time the cloud is
+// back the dialog's button reloads the loading scene, which reaches "Main".
+TEST_F(LoadingFlowTest, ACloudLostMidSessionShowsTheNoInternetPopupWithinOneProbe) {
+    // Loading a scene takes a frame: the scene that was up may have the name
+    // asked for already.
+    const auto loadsOf = [&](const std::string& scene) {
+        int loads = 0;
+        for (const auto& line : log.Lines()) loads += line == "Scene loaded: " + scene;
+        return loads;
+    };
+    cloud::CloudServerOptions options = cloud->Server().Options();
+    options.port = cloud->Server().Port();
+    ASSERT_TRUE(Scenes::Main().LoadNow("Init"));
+    ASSERT_TRUE(Run(SignInScreenShown));
+    RunFrames(2);
+    ASSERT_EQ(NoInternetPopups(), 0);
+
+    cloud->Server().Stop();
+    double stoppedAt = GameTime::Main().RealTime();
+    ASSERT_TRUE(Run([] { return NoInternetPopups() > 0; }));
+    EXPECT_LE(GameTime::Main().RealTime() - stoppedAt, InternetChecker::kProbePeriod + 1.0);
+    EXPECT_TRUE(SignInScreenShown());
+
+    auto back = std::make_unique<cloud::CloudServer>(options);
+    std::string why;
+    ASSERT_TRUE(back->Start(&why)) << why;
+    const int preloaderLoads = loadsOf("Preloader");
+    ASSERT_TRUE(ErrorPopup()->buttonOk->Click());
+    ASSERT_TRUE(Run([&] { return loadsOf("Preloader") > preloaderLoads; }));
+    ASSERT_TRUE(Run(SignInScreenShown));
+    ASSERT_TRUE(SceneButton("GuestButton")->Click());
+    ASSERT_TRUE(RunUntilScene("Main"));
+    RunFrames(2);
+    ASSERT_EQ(NoInternetPopups(), 0);
+
+    back->Stop();
+    stoppedAt = GameTime::Main().RealTime();
+    ASSERT_TRUE(Run([] { return NoInternetPopups() > 0; }));
+    EXPECT_LE(GameTime::Main().RealTime() - stoppedAt, InternetChecker::kProbePeriod + 1.0);
+    ASSERT_TRUE(Run([&] {
+        return GameTime::Main().RealTime() - stoppedAt > 3.0 * InternetChecker::kProbePeriod;
+    }));
+    EXPECT_EQ(NoInternetPopups(), 1);
+    EXPECT_EQ(Scenes::Main().CurrentName(), "Main");
+
+    back = std::make_unique<cloud::CloudServer>(options);
+    ASSERT_TRUE(back->Start(&why)) << why;
+    ASSERT_TRUE(ErrorPopup()->buttonOk->Click());
+    ASSERT_TRUE(RunUntilScene("Preloader"));
+    EXPECT_TRUE(RunUntilScene("Main"));
+    EXPECT_EQ(NoInternetPopups(), 0);
+    back->Stop();
+}
+
 // A local avatars archive that was cut short: the chain stops at that step
 // with a line naming it and the error popup; the archive is gone, so the
 // reload fetches it whole and reaches "Main".
@@ -311,8 +381,11 @@ TEST_F(LoadingFlowTest, ACloudThatHangsOrFailsStopsTheChainWithTheErrorPopup) {
         CloudConnection::Default()->SetBaseUrl(url);
         CloudConnection::Default()->SetTimeoutSeconds(1.0);
         ASSERT_TRUE(Scenes::Main().LoadNow("Preloader"));
-        ASSERT_TRUE(Run([] { return ErrorPopup() != nullptr; }, 60.0));
-        EXPECT_TRUE(log.Contains("loading step server_time failed")) << url;
+        // The probe finds this cloud wanting too and may open the dialog
+        // first; the chain still stops where it must.
+        ASSERT_TRUE(Run([&] { return log.Contains("loading step server_time failed"); }, 60.0));
+        EXPECT_NE(ErrorPopup(), nullptr);
+        EXPECT_LE(NoInternetPopups(), 1);
         EXPECT_EQ(Preloader()->progressLabel->GetText(), "17%");
     }
     failing.stop();
