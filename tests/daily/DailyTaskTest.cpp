@@ -59,12 +59,7 @@ TEST_F(DailyTaskTest, ClaimedOnceTheWinsFillItAndGoneForTheDay) {
     ASSERT_TRUE(RunFrames([] { return !PopupsManager::PopupShowed(Type::PopupDailyEvent); }, 5));
 
     EXPECT_TRUE(StoredBecomes("coins", coins + 100));
-    EXPECT_TRUE(RunFrames(
-        [&] {
-            const nlohmann::json until = Stored("immortality_time");
-            return until.is_number() && until.get<std::int64_t>() >= app.serverTime() + 3590;
-        },
-        10))
+    EXPECT_TRUE(StoredBecomes("immortality_time", app.serverTime() + 3600))
         << Stored("immortality_time");
     nlohmann::json expected = boosters;
     expected["hint"] = boosters.value("hint", 0) + 2;

@@ -13,6 +13,7 @@
 #include "core/App.h"
 #include "core/Localization.h"
 #include "core/Utils.h"
+#include "platform/Clock.h"
 #include "platform/engine/Dispatcher.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"
@@ -111,6 +112,9 @@ class ScreenFixture : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(cloud_->Ok()) << cloud_->Error();
+        // The device clock stands still unless a test moves it, so timers and
+        // stored timestamps read exactly however slowly the machine runs.
+        Clock::Set(clock_);
         Utils::SetInternetChecker([this] { return online; });
         AdsService::Main().Configure(
             {{"fillRate", 1.0}, {"loadSeconds", 0}, {"countdownSeconds", 0.5}});
@@ -165,6 +169,7 @@ class ScreenFixture : public ::testing::Test {
         Settings::Instance().Load(Settings::DefaultFile());
         AnalyticsSink::SetFolder({});
         AppPaths::SetRoot({});
+        Clock::Set(nullptr);
     }
 
     // Runs frames of 1/60 s (with a short real pause each, so the cloud and
@@ -250,6 +255,8 @@ class ScreenFixture : public ::testing::Test {
     }
 
     TempDir root_;
+    std::shared_ptr<ManualClock> clock_ =
+        std::make_shared<ManualClock>(Clock::Current().UnixSeconds());
     bool online = true;
 };
 

@@ -59,8 +59,7 @@ class SpinTest : public ScreenFixture {
             expected[name] = boosters.value(name, 0) + prize.value;
             EXPECT_TRUE(StoredBecomes("boosters", expected));
         }
-        EXPECT_TRUE(StoredBecomes("lastTimeDailySpin", app.serverTime()) ||
-                    StoredBecomes("lastTimeDailySpin", app.serverTime() - 1));
+        EXPECT_TRUE(StoredBecomes("lastTimeDailySpin", app.serverTime()));
     }
 };
 
