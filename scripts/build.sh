@@ -19,6 +19,10 @@ fi
 if [ "$SANITIZE" = OFF ] && grep -q '^TS_SANITIZE:BOOL=ON' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null; then
   SANITIZE=ON
 fi
+if [ "$SANITIZE" = ON ]; then
+  # The build runs the studio; system libraries' own leaks are not ours.
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+fi
 JOBS="${TS_JOBS:-$(nproc)}"
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${TS_BUILD_TYPE:-RelWithDebInfo}" \
   -DTS_SANITIZE="$SANITIZE" >/dev/null

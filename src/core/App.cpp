@@ -94,11 +94,22 @@ std::int64_t App::currentTime() const {
 }
 
 std::int64_t App::serverTime() const {
+    // From the sync on, the server's time is carried on by the monotonic
+    // clock: a device clock set back (or forward) while the game runs moves
+    // no lives, freezes or daily timers. A clock replaced since the sync (a
+    // test's) has another origin; the device clock and the delta serve then.
+    if (synced_) {
+        double elapsed = Clock::Current().MonotonicSeconds() - syncedMonotonic_;
+        if (elapsed >= 0) return syncedServer_ + static_cast<std::int64_t>(elapsed);
+    }
     return currentTime() + deltaTime;
 }
 
 void App::SetServerTime(std::int64_t serverSeconds) {
     deltaTime = serverSeconds - currentTime();
+    synced_ = true;
+    syncedServer_ = serverSeconds;
+    syncedMonotonic_ = Clock::Current().MonotonicSeconds();
 }
 
 std::string App::PlayCountKey(int gameId) {

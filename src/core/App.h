@@ -105,8 +105,10 @@ class App {
     // not midnight), truncated toward zero. Only differences of two readings
     // within one run use it directly.
     std::int64_t currentTime() const;
-    // currentTime() + deltaTime: every stored, uploaded or cross-run
-    // timestamp uses this.
+    // The server's clock: every stored, uploaded or cross-run timestamp uses
+    // this. currentTime() + deltaTime until the sync; after it, the synced
+    // server time plus the monotonic time since, so it never follows the
+    // device clock when that is set back or forward.
     std::int64_t serverTime() const;
     // Fixes deltaTime from the server's answer (seconds on the same scale as
     // currentTime), reading currentTime at this moment.
@@ -143,6 +145,10 @@ class App {
 
     // Undo steps of CreateManagers, run in reverse by the destructor.
     std::vector<std::function<void()>> destroyers_;
+    // The last SetServerTime: the server's seconds and the monotonic clock then.
+    bool synced_ = false;
+    std::int64_t syncedServer_ = 0;
+    double syncedMonotonic_ = 0;
 };
 
 // Makes the manager class known to the registry; written once in the

@@ -95,6 +95,9 @@ size_t PeakMemory(pid_t pid) {
 }
 
 TEST(AuthHashing, ABurstOfSignUpsStaysWithinTheHashBudget) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's own memory hides the hashes' share";
+#endif
     twinsight::testing::TempDir dir;
     std::ofstream(dir / "settings.json") << R"({"hashMemoryBudgetBytes": 67108864})";
     CloudProcess server;

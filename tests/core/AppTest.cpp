@@ -33,6 +33,26 @@ class AppTest : public ::testing::Test {
     std::shared_ptr<ManualClock> clock_;
 };
 
+TEST_F(AppTest, ServerTimeIgnoresTheDeviceClockBeingSetBack) {
+    App& app = App::Instance();
+    clock_->SetUnixSeconds(1767225600.0);
+    const std::int64_t server = 1767225600 - 28800 + 90;  // the server runs 90 s ahead
+    app.SetServerTime(server);
+    EXPECT_EQ(app.serverTime(), server);
+    // The player sets the device three days back, then forward a year: the
+    // lives, freezes and daily timers keep the server's time.
+    clock_->SetUnixSeconds(1767225600.0 - 3 * 86400);
+    EXPECT_EQ(app.serverTime(), server);
+    clock_->Advance(600);
+    EXPECT_EQ(app.serverTime(), server + 600);
+    clock_->SetUnixSeconds(1767225600.0 + 365 * 86400);
+    EXPECT_EQ(app.serverTime(), server + 600);
+    // A new answer of the server is taken as it is.
+    app.SetServerTime(server + 7200);
+    clock_->Advance(5);
+    EXPECT_EQ(app.serverTime(), server + 7205);
+}
+
 TEST_F(AppTest, InstanceCreatesTheRegistryOnceWithItsManagers) {
     EXPECT_FALSE(App::Exists());
     App& app = App::Instance();
