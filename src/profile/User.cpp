@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "content/Config.h"
 #include "content/DailyEvents.h"
@@ -55,6 +56,58 @@ std::string Today() {
     return "day_" + std::to_string(CONFIG::DailyEvents::GetTotalDayOrder());
 }
 
+void LogCoinsEarned(std::int32_t addedCoins) {
+    AnalyticsSink::Cloud().LogEvent("earn_virtual_currency",
+                                    {{"virtual_currency_name", "coin"}, {"value", addedCoins}});
+}
+
+// Stored lives plus `delta`, clamped to 0 .. kMaxLives, with the lives log.
+std::int32_t LivesAfter(std::int32_t stored, std::int32_t delta) {
+    const std::int64_t next = static_cast<std::int64_t>(stored) + delta;
+    Log::Info("this.lives " + std::to_string(next) + "  " + std::to_string(next));
+    const auto lives =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(next, 0, User::kMaxLives));
+    Log::Info("this.lives0 " + std::to_string(lives));
+    return lives;
+}
+
+// The children of a stored booster stock that adding `list` writes: the
+// stored member of each kind (its name matched without regard to case) at
+// stored + count.
+nlohmann::json BoosterUpdate(const nlohmann::json& storedStock, const User::BoosterList& list) {
+    const nlohmann::json stored = storedStock.is_object() ? storedStock : nlohmann::json::object();
+    nlohmann::json update = nlohmann::json::object();
+    for (const auto& [type, count] : list) {
+        if (type != Boosters::Type::hint && type != Boosters::Type::radar &&
+            type != Boosters::Type::frozen)
+            continue;
+        const std::string typeName = Utils::EnumToString(type);
+        std::string member = typeName;
+        std::int32_t base = 0;
+        for (const auto& [key, value] : stored.items()) {
+            if (Utils::ToLower(key) == typeName) {
+                member = key;
+                base = Utils::GetValueInt(stored, key, 0);
+                break;
+            }
+        }
+        // A type without a stored member starts from 0 rather than being
+        // dropped while the purchase reports success.
+        update[member] = Clamp32(static_cast<std::int64_t>(base) + count);
+    }
+    return update;
+}
+
+// The transaction ids a stored "granted_purchases" holds: a list, or the
+// object a list with gaps reads back as; anything else holds none.
+std::vector<std::string> GrantedPurchases(const nlohmann::json& stored) {
+    std::vector<std::string> ids;
+    if (!stored.is_array() && !stored.is_object()) return ids;
+    for (const auto& id : stored)
+        if (id.is_string()) ids.push_back(id.get<std::string>());
+    return ids;
+}
+
 }  // namespace
 
 User::User() = default;
@@ -74,7 +127,7 @@ DatabaseReference User::Record() const {
 
 DatabaseReference User::Member(const std::string& path) const {
     DatabaseReference record = Record();
-    if (!record.IsValid()) return record;
+    if (!record.IsValid() || path.empty()) return record;
     return record.Child(path);
 }
 
@@ -172,6 +225,7 @@ void User::ResetToAbsent() {
     tournament_statistics = TournamentStatistics();
     daily_events_collected_prizes.clear();
     isAdsRemoved = false;
+    granted_purchases.clear();
 }
 
 void User::fech(const std::string& accountId, OnComplete onComplete) {
@@ -266,6 +320,8 @@ void User::ParceRecord(const nlohmann::json& record, const std::string& accountI
     }
     if (const nlohmann::json* stock = Utils::GetValueDict(record, "boosters"))
         boosters = Boosters(*stock);
+    if (auto granted = record.find("granted_purchases"); granted != record.end())
+        granted_purchases = GrantedPurchases(*granted);
 }
 
 void User::createUser(const std::string& accountId, OnComplete onComplete) {
@@ -306,9 +362,7 @@ void User::AddCoins(std::int32_t addedCoins, OnComplete onComplete) {
                      .member = "coins",
                      .what = "coins",
                      .modify = [this, addedCoins](const DataSnapshot& snapshot) -> Written {
-                         AnalyticsSink::Cloud().LogEvent(
-                             "earn_virtual_currency",
-                             {{"virtual_currency_name", "coin"}, {"value", addedCoins}});
+                         LogCoinsEarned(addedCoins);
                          coins = Clamp32(static_cast<std::int64_t>(StoredInt(snapshot, 0)) +
                                          addedCoins);
                          return coins;
@@ -359,35 +413,12 @@ void User::AddBoosters(const BoosterList& list, OnComplete onComplete) {
                      .what = "boosters",
                      .children = true,
                      .modify = [list](const DataSnapshot& snapshot) -> Written {
-                         const nlohmann::json stored = snapshot.Value().is_object()
-                                                           ? snapshot.Value()
-                                                           : nlohmann::json::object();
-                         nlohmann::json update = nlohmann::json::object();
-                         for (const auto& [type, count] : list) {
-                             if (type != Boosters::Type::hint && type != Boosters::Type::radar &&
-                                 type != Boosters::Type::frozen)
-                                 continue;
-                             const std::string typeName = Utils::EnumToString(type);
-                             std::string member = typeName;
-                             std::int32_t base = 0;
-                             for (const auto& [key, value] : stored.items()) {
-                                 if (Utils::ToLower(key) == typeName) {
-                                     member = key;
-                                     base = Utils::GetValueInt(stored, key, 0);
-                                     break;
-                                 }
-                             }
-                             // A type without a stored member starts from 0 rather than
-                             // being dropped while the purchase reports success.
-                             update[member] = Clamp32(static_cast<std::int64_t>(base) + count);
-                         }
-                         return update;
+                         return BoosterUpdate(snapshot.Value(), list);
                      },
                      .stored =
                          [this](const nlohmann::json& update) {
                              for (const auto& [member, value] : update.items())
-                                 boosters.Replace(Utils::ParseEnum(member, Boosters::Type::none),
-                                                  value.get<std::int32_t>());
+                                 TakeBoosterCount(member, value);
                              Raise(EventsManager::ON_UPDATE_BOOSTERS);
                          },
                      .onComplete = std::move(onComplete)});
@@ -433,19 +464,14 @@ void User::RemoveAddLives(std::int32_t toRemove) {
     TS_ASSERT_UI_THREAD();
     if (immortality_time > Now()) return;
     Log::Info("RemoveAddLives " + std::to_string(toRemove));
-    ReadModifyWrite(
-        {.operation = "RemoveAddLives",
-         .member = "lives",
-         .what = "lives",
-         .modify = [this, toRemove](const DataSnapshot& snapshot) -> Written {
-             const std::int64_t next =
-                 static_cast<std::int64_t>(StoredInt(snapshot, kMaxLives)) + toRemove;
-             Log::Info("this.lives " + std::to_string(next) + "  " + std::to_string(next));
-             lives = static_cast<std::int32_t>(std::clamp<std::int64_t>(next, 0, kMaxLives));
-             Log::Info("this.lives0 " + std::to_string(lives));
-             Raise(EventsManager::ON_UPDATE_LIVES);
-             return lives;
-         }});
+    ReadModifyWrite({.operation = "RemoveAddLives",
+                     .member = "lives",
+                     .what = "lives",
+                     .modify = [this, toRemove](const DataSnapshot& snapshot) -> Written {
+                         lives = LivesAfter(StoredInt(snapshot, kMaxLives), toRemove);
+                         Raise(EventsManager::ON_UPDATE_LIVES);
+                         return lives;
+                     }});
 }
 
 void User::SetLastLoseLiveTime(bool addRest) {
@@ -463,6 +489,105 @@ void User::AddImmortalityTime(std::int64_t seconds, OnComplete onComplete) {
     const std::int64_t now = Now();
     immortality_time = std::max(immortality_time, now) + seconds;
     Write("immortality_time", immortality_time, std::move(onComplete));
+}
+
+void User::TakeBoosterCount(const std::string& member, const nlohmann::json& count) {
+    boosters.Replace(Utils::ParseEnum(member, Boosters::Type::none), count.get<std::int32_t>());
+}
+
+// --- Purchases --------------------------------------------------------------
+
+bool User::HasGrantedPurchase(const std::string& transactionId) const {
+    TS_ASSERT_UI_THREAD();
+    return std::find(granted_purchases.begin(), granted_purchases.end(), transactionId) !=
+           granted_purchases.end();
+}
+
+void User::GrantPurchase(const std::string& transactionId, const PurchaseGrant& grant,
+                         OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
+    static constexpr std::string_view kBoosters = "boosters/";
+    // Advertising goes at once, as SetAdsRemoved does; a second grant of
+    // the removal changes nothing.
+    if (grant.removeAds) {
+        isAdsRemoved = true;
+        Raise(EventsManager::ON_ADS_REMOVED);
+    }
+    // The whole record is read, so that the counters and the granted
+    // transactions come from one reading and go back in one update: either
+    // the grant and its mark are stored together or neither is.
+    ReadModifyWrite(
+        {.operation = "GrantPurchase",
+         .member = "",
+         .what = "profile",
+         .children = true,
+         .modify = [this, transactionId, grant](const DataSnapshot& record) -> Written {
+             std::vector<std::string> granted =
+                 GrantedPurchases(record.Child("granted_purchases").Value());
+             // A purchase without a transaction cannot be told from another
+             // one: it is granted and not noted.
+             const bool noted = !transactionId.empty();
+             if (noted &&
+                 std::find(granted.begin(), granted.end(), transactionId) != granted.end()) {
+                 Log::Info("GrantPurchase: " + transactionId + " was granted before");
+                 return nlohmann::json::object();
+             }
+             nlohmann::json update = nlohmann::json::object();
+             if (grant.coins) {
+                 LogCoinsEarned(*grant.coins);
+                 coins = Clamp32(static_cast<std::int64_t>(StoredInt(record.Child("coins"), 0)) +
+                                 *grant.coins);
+                 update["coins"] = coins;
+             }
+             if (!grant.boosters.empty()) {
+                 const nlohmann::json stock =
+                     BoosterUpdate(record.Child("boosters").Value(), grant.boosters);
+                 for (const auto& [member, count] : stock.items())
+                     update[std::string(kBoosters) + member] = count;
+             }
+             if (grant.immortalitySeconds) {
+                 const std::int64_t now = Now();
+                 // As AddImmortalityTime: the lives are filled unless
+                 // unlimited lives run, and the regeneration restarts now.
+                 if (immortality_time <= now) {
+                     Log::Info("RemoveAddLives " + std::to_string(kMaxLives));
+                     lives = LivesAfter(StoredInt(record.Child("lives"), kMaxLives), kMaxLives);
+                     Raise(EventsManager::ON_UPDATE_LIVES);
+                     update["lives"] = lives;
+                 }
+                 last_lose_live_time = now;
+                 immortality_time = std::max(immortality_time, now) + *grant.immortalitySeconds;
+                 update["last_lose_live_time"] = last_lose_live_time;
+                 update["immortality_time"] = immortality_time;
+             }
+             if (grant.removeAds) update["isAdsRemoved"] = true;
+             if (noted) {
+                 granted.push_back(transactionId);
+                 if (granted.size() > kGrantedPurchasesKept)
+                     granted.erase(granted.begin(), granted.end() - kGrantedPurchasesKept);
+                 update["granted_purchases"] = granted;
+             }
+             return update;
+         },
+         .stored =
+             [this, transactionId, grant](const nlohmann::json& update) {
+                 if (update.empty()) {
+                     // Granted before: only this copy learns of it.
+                     if (!transactionId.empty() && !HasGrantedPurchase(transactionId))
+                         granted_purchases.push_back(transactionId);
+                     return;
+                 }
+                 if (auto marked = update.find("granted_purchases"); marked != update.end())
+                     granted_purchases = GrantedPurchases(*marked);
+                 if (grant.coins) Raise(EventsManager::ON_UPDATE_COINS);
+                 if (!grant.boosters.empty()) {
+                     for (const auto& [key, count] : update.items())
+                         if (key.starts_with(kBoosters))
+                             TakeBoosterCount(key.substr(kBoosters.size()), count);
+                     Raise(EventsManager::ON_UPDATE_BOOSTERS);
+                 }
+             },
+         .onComplete = std::move(onComplete)});
 }
 
 // --- Progress and chests ----------------------------------------------------

@@ -85,6 +85,34 @@ class User {
     // `seconds`; completion with the write's result.
     void AddImmortalityTime(std::int64_t seconds, OnComplete onComplete);
 
+    // --- Purchases.
+    // What one paid purchase gives.
+    struct PurchaseGrant {
+        // Coins added to the stored balance (also 0); none: coins untouched.
+        std::optional<std::int32_t> coins;
+        // Each kind at most once; a count of 0 still writes the stock.
+        BoosterList boosters;
+        // Hours of unlimited lives as seconds, granted as AddImmortalityTime
+        // does (the lives filled, the regeneration restarted); none: lives
+        // untouched.
+        std::optional<std::int64_t> immortalitySeconds;
+        bool removeAds = false;
+    };
+    // How many granted transactions the record remembers (the newest).
+    static constexpr size_t kGrantedPurchasesKept = 20;
+    // Grants a purchase with one update of the record that also notes
+    // `transactionId` under "granted_purchases", so a grant that was stored
+    // is never stored again, even when the game ended before the store heard
+    // of it. Counters are computed from the stored record as AddCoins,
+    // AddBoosters and RemoveAddLives compute theirs, with the same analytics,
+    // log lines and events. A transaction the record already holds changes
+    // nothing. Completion true once stored (or found granted); none when the
+    // read or the write failed.
+    void GrantPurchase(const std::string& transactionId, const PurchaseGrant& grant,
+                       OnComplete onComplete);
+    // Whether the loaded record (or a grant since) holds `transactionId`.
+    bool HasGrantedPurchase(const std::string& transactionId) const;
+
     // --- Progress and chests.
     // The next game to play: the largest passed game id + 1, or 0.
     std::int32_t GetLastNotPassedDefaultGame() const;
@@ -169,6 +197,8 @@ class User {
     TournamentStatistics tournament_statistics;
     std::vector<std::string> daily_events_collected_prizes;
     bool isAdsRemoved = false;
+    // The newest granted purchase transactions, oldest first.
+    std::vector<std::string> granted_purchases;
 
     // Fills the fields from a stored record (an object); uuid is always the
     // account id the record was read for. Public for the profile record's
@@ -178,11 +208,14 @@ class User {
   private:
     // Every field to its value for a record that lacks the member.
     void ResetToAbsent();
+    // Takes a stored count of booster member `member` as the in-memory one.
+    void TakeBoosterCount(const std::string& member, const nlohmann::json& count);
 
     // "users" / uuid; an invalid handle (every operation fails) when uuid is
     // empty or cannot name a node.
     DatabaseReference Record() const;
-    // A member below the record ("coins", "progress/default/game_3").
+    // A member below the record ("coins", "progress/default/game_3"); the
+    // record itself for "".
     DatabaseReference Member(const std::string& path) const;
     // parent / key, refusing a key that is empty or holds "/".
     DatabaseReference Entry(const std::string& parent, const std::string& key) const;

@@ -1,7 +1,5 @@
 #include "store/PurchaseGrants.h"
 
-#include <memory>
-
 #include "content/Config.h"
 #include "core/App.h"
 #include "core/Utils.h"
@@ -15,69 +13,35 @@ namespace twinsight {
 
 namespace {
 
-// Counts the writes of one grant; once the grant has issued all of them
-// (Seal) and every one has answered, the purchase is acknowledged. The
-// profile writes store whole values, so a write that failed is carried by
-// the next write of the same field: the grant is acknowledged either way.
-class GrantWrites : public std::enable_shared_from_this<GrantWrites> {
-  public:
-    explicit GrantWrites(PurchaseService::Product product) : product_(std::move(product)) {}
+using Grant = User::PurchaseGrant;
 
-    User::OnComplete Slot() {
-        ++open_;
-        return [self = shared_from_this()](bool status) {
-            if (!status) Log::Warn("purchase grant: a profile write failed");
-            --self->open_;
-            self->Finish();
-        };
-    }
-    void Seal() {
-        sealed_ = true;
-        Finish();
-    }
-
-  private:
-    void Finish() {
-        if (!sealed_ || open_ > 0 || done_) return;
-        done_ = true;
-        if (App::Exists() && App::Instance().purchaseManager)
-            App::Instance().purchaseManager->Acknowledge(product_);
-    }
-
-    PurchaseService::Product product_;
-    int open_ = 0;
-    bool sealed_ = false;
-    bool done_ = false;
-};
-
-void GrantCoins(User& user, GrantWrites& writes, Products which, int amount,
-                const PurchaseGrants::OnCoins& onCoins) {
+void GrantCoins(Grant& grant, Products which, int amount, const PurchaseGrants::OnCoins& onCoins) {
     StandardEvents::ItemAcquired(true, "store", amount, "coins");
-    user.AddCoins(amount, writes.Slot());
+    grant.coins = amount;
     if (onCoins) onCoins(which, amount);
 }
 
-void GrantShop(User& user, GrantWrites& writes, const PurchaseService::Product& product,
-               const PurchaseGrants::OnCoins& onCoins) {
+Grant ShopGrant(const PurchaseService::Product& product, const PurchaseGrants::OnCoins& onCoins) {
     App& app = App::Instance();
+    Grant grant;
     const Products which = Utils::ParseEnum(product.definitionId, Products::none);
     switch (which) {
         case Products::coins_200:
-            GrantCoins(user, writes, which, 200, onCoins);
+            GrantCoins(grant, which, 200, onCoins);
             break;
         case Products::coins_1500:
-            GrantCoins(user, writes, which, 1500, onCoins);
+            GrantCoins(grant, which, 1500, onCoins);
             break;
         case Products::coins_8000:
-            GrantCoins(user, writes, which, 8000, onCoins);
+            GrantCoins(grant, which, 8000, onCoins);
             break;
         case Products::coins_3000:
         case Products::coins_20000: {
             const ShopData pack =
                 which == Products::coins_3000 ? app.config->shop.beginner : app.config->shop.super;
-            if (pack.coins != 0) GrantCoins(user, writes, which, pack.coins, onCoins);
+            if (pack.coins != 0) GrantCoins(grant, which, pack.coins, onCoins);
             if (pack.live != 0)
-                user.AddImmortalityTime(static_cast<std::int64_t>(pack.live) * 3600, writes.Slot());
+                grant.immortalitySeconds = static_cast<std::int64_t>(pack.live) * 3600;
             const std::pair<Boosters::Type, int> boosters[] = {
                 {Boosters::Type::hint, pack.hint},
                 {Boosters::Type::radar, pack.radar},
@@ -85,35 +49,37 @@ void GrantShop(User& user, GrantWrites& writes, const PurchaseService::Product& 
             for (const auto& [type, amount] : boosters) {
                 if (amount == 0) continue;
                 StandardEvents::ItemAcquired(true, "store", amount, Utils::EnumToString(type));
-                user.AddBoosters({{type, amount}}, writes.Slot());
+                grant.boosters.push_back({type, amount});
             }
             break;
         }
         case Products::removeAds1:
         case Products::removeAds2:
-            user.SetAdsRemoved(writes.Slot());
-            Adverts::AdsRemoved();
+            grant.removeAds = true;
             break;
         default:
             break;
     }
+    return grant;
 }
 
-void GrantUniqueOffer(User& user, GrantWrites& writes) {
+Grant UniqueOfferGrant() {
     const Promo1::Prize& prize = App::Instance().config->promo1.prize;
-    // Always all three steps, also for amounts of 0.
-    user.AddCoins(prize.coins, writes.Slot());
-    user.AddImmortalityTime(static_cast<std::int64_t>(prize.lives) * 3600, writes.Slot());
-    user.AddBoosters({{Boosters::Type::hint, prize.hint},
+    // Always all three parts, also for amounts of 0.
+    Grant grant;
+    grant.coins = prize.coins;
+    grant.immortalitySeconds = static_cast<std::int64_t>(prize.lives) * 3600;
+    grant.boosters = {{Boosters::Type::hint, prize.hint},
                       {Boosters::Type::radar, prize.radar},
-                      {Boosters::Type::frozen, prize.frozen}},
-                     writes.Slot());
+                      {Boosters::Type::frozen, prize.frozen}};
+    return grant;
 }
 
-void GrantAdsOffer(User& user, GrantWrites& writes) {
-    user.AddCoins(App::Instance().config->advOfferPrize, writes.Slot());
-    user.SetAdsRemoved(writes.Slot());
-    Adverts::AdsRemoved();
+Grant AdsOfferGrant() {
+    Grant grant;
+    grant.coins = App::Instance().config->advOfferPrize;
+    grant.removeAds = true;
+    return grant;
 }
 
 }  // namespace
@@ -131,16 +97,20 @@ void PurchaseGrants::Grant(const PurchaseService::Product& product, const std::s
         StandardEvents::Transaction("store", static_cast<float>(product.localizedPrice),
                                     product.storeSpecificId);
     }
-    auto writes = std::make_shared<GrantWrites>(product);
-    if (seller == kUniqueOffer) {
-        GrantUniqueOffer(*app.user, *writes);
-    } else if (seller == kAdsOffer) {
-        GrantAdsOffer(*app.user, *writes);
-    } else {
-        GrantShop(*app.user, *writes, product, onCoins);
-    }
+    const User::PurchaseGrant grant = seller == kUniqueOffer ? UniqueOfferGrant()
+                                      : seller == kAdsOffer  ? AdsOfferGrant()
+                                                             : ShopGrant(product, onCoins);
+    // Interstitials stop at once, not only when the write has answered.
+    if (grant.removeAds) Adverts::AdsRemoved();
+    // One write carries the grant and the purchase's transaction: once it
+    // is stored the purchase is acknowledged. A failed write leaves it
+    // pending for the next start, where the stored transaction tells
+    // whether it still needs granting.
+    app.user->GrantPurchase(product.transactionId, grant, [product](bool status) {
+        if (!status || !App::Exists() || !App::Instance().purchaseManager) return;
+        App::Instance().purchaseManager->Acknowledge(product);
+    });
     manager.SavePurchaseRecord(product);
-    writes->Seal();
 }
 
 void PurchaseGrants::DeliverPending() {

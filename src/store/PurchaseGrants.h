@@ -12,10 +12,13 @@ namespace twinsight {
 // shop (coin packs, the beginner and super packs, the advert removal), the
 // unique offer (the Promo1 bundle) and the ads offer (the advert removal
 // with its coins). Each grant runs the purchase analytics before and the
-// purchase record after, all through the profile operations, and tells the
-// purchase manager to acknowledge the purchase only once every write of the
-// grant has answered: a run that ends in between leaves it pending, and the
-// next run grants it (DeliverPending), once.
+// purchase record after, and stores what was bought together with the
+// purchase's transaction in one profile write (User::GrantPurchase); the
+// purchase manager acknowledges the purchase once that write has answered.
+// A run that ends before the write leaves it pending and the next run grants
+// it (DeliverPending); one that ends after the write and before the
+// acknowledgement leaves it pending too, and the next run finds the
+// transaction in the profile and only confirms it: granted once either way.
 class PurchaseGrants {
   public:
     // The sellers, as kept with a pending purchase.

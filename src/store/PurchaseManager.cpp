@@ -117,6 +117,7 @@ void PurchaseManager::TryPurchase(Products product, OnPurchase callback,
     }
     // A purchase paid for earlier and never granted goes to this callback
     // first; the buyer starts the new purchase again afterwards.
+    ConfirmGranted();
     auto pending = controller->PendingPurchases();
     std::erase_if(pending, [this](const PurchaseService::Product& p) {
         return granting_.count(p.transactionId) > 0;
@@ -182,8 +183,21 @@ void PurchaseManager::DeliverPending(std::function<void(const PurchaseService::P
     if (delivering_.empty()) DeliverNext();
 }
 
+void PurchaseManager::ConfirmGranted() {
+    if (!controller || !App::Exists() || !App::Instance().user) return;
+    const User& user = *App::Instance().user;
+    for (const auto& owed : controller->PendingPurchases()) {
+        if (granting_.count(owed.transactionId) || !user.HasGrantedPurchase(owed.transactionId))
+            continue;
+        Log::Info("purchase of " + owed.definitionId + " (" + owed.transactionId +
+                  ") was granted before; not granted again");
+        controller->ConfirmPendingPurchase(owed.transactionId);
+    }
+}
+
 void PurchaseManager::DeliverNext() {
     if (!controller || !deliver_) return;
+    ConfirmGranted();
     for (const auto& owed : controller->PendingPurchases()) {
         if (granting_.count(owed.transactionId)) continue;
         Log::Info("Succes: " + owed.definitionId + " (pending)");

@@ -51,7 +51,8 @@ class PurchaseManager : public PurchaseService::Listener {
     // Hands every purchase paid for and never granted (an earlier run ended
     // between payment and grant) to `deliver`, one at a time: the next one
     // when the previous was acknowledged. Purchases being granted right now
-    // are skipped. Does nothing before the store layer is initialised.
+    // are skipped, and those the profile holds as granted are confirmed
+    // without a grant. Does nothing before the store layer is initialised.
     void DeliverPending(std::function<void(const PurchaseService::Product&)> deliver);
     // Whether a purchase is between payment and acknowledgement.
     bool IsGranting(const std::string& transactionId) const;
@@ -104,6 +105,10 @@ class PurchaseManager : public PurchaseService::Listener {
     const PurchaseService::Product* StoreProduct(Products product) const;
 
     void DeliverNext();
+    // Confirms, without a grant, every pending purchase whose transaction
+    // the profile already holds: the game ended after its grant was stored
+    // and before the store heard of it.
+    void ConfirmGranted();
 
     std::shared_ptr<PurchaseService> service_;
     bool deferred_ = false;
