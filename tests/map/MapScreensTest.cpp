@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "MapFixture.h"
+#include "core/EventsManager.h"
 #include "map/MainScene.h"
 #include "map/PopupIslands.h"
 #include "platform/engine/PagingScrollView.h"
@@ -74,10 +75,16 @@ TEST_F(MapScreensTest, EveryMapScreenDrawsWithTheStudiosArt) {
         // No popup check gets in the way of the picture.
         Shoot("map_island_" + std::to_string(island));
     }
+    // Both chests waiting: shown once the map's own check has passed.
     SetNextGame(13);
-    user().star_chest = 27;
     ShowMap();
+    Seconds(1.2);
+    user().star_chest = 27;
+    user().island_chest_prize.SetIslandChestPrize("0-4", false);
+    App::Instance().eventsManager->TriggerEvent(EventsManager::ON_UPDATE_STAR_CHEST);
+    App::Instance().eventsManager->TriggerEvent(EventsManager::ON_UPDATE_ISLAND_CHEST);
     Shoot("map_chests_full");
+    user().island_chest_prize.prizes.clear();
     // The popups below are shot without a chest prize getting in front.
     user().star_chest = 5;
     const std::pair<Type, const char*> popups[] = {
