@@ -1,6 +1,7 @@
 #include "play/BoosterCopy.h"
 
 #include "core/Utils.h"
+#include "platform/engine/Gradient.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
@@ -28,6 +29,13 @@ BoosterView* BoosterCopy::Make(View& parent, Boosters::Type type, std::function<
         copy->Wake();
         auto* booster = copy->GetComponent<BoosterView>();
         if (!booster) return nullptr;
+        // Lit in the colours of the button it stands for.
+        auto* paint = copy->GetComponent<Gradient>();
+        auto* originalPaint = view->GetComponent<Gradient>();
+        if (paint && originalPaint) {
+            paint->from = originalPaint->from;
+            paint->to = originalPaint->to;
+        }
         booster->type = type;
         booster->UpdateIcon();
         booster->closeTutorial = std::move(onClose);

@@ -8,12 +8,14 @@
 #include "match/GameOpponent.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "play/ActiveTags.h"
 #include "play/BoosterCopy.h"
 #include "play/BoosterPayment.h"
 #include "play/BoosterView.h"
 #include "play/GameLeaderboardCell.h"
+#include "popups/MatchPopupText.h"
 #include "popups/PopupsManager.h"
 #include "profile/User.h"
 
@@ -21,9 +23,11 @@ namespace twinsight {
 
 void PopupTutorialFrozen::Bind(FieldBinder& binder) {
     binder.BindList("users", users);
+    binder.Bind("prompt", prompt);
 }
 
 void PopupTutorialFrozen::Awake() {
+    MatchPopupText::Set(prompt, "popup_tutorial_boosters:frozen_2");
     for (GameLeaderboardCell* row : users) {
         row->sortSiblings = false;
         row->GetView()->SetActive(false);

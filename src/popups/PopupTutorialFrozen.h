@@ -10,6 +10,7 @@ namespace twinsight {
 
 class BoosterView;
 class GameLeaderboardCell;
+class Text;
 
 // The freeze booster's target picker: pressable copies of the opponents'
 // leaderboard rows lie over the live ones; pressing one pays for a freeze
@@ -27,6 +28,8 @@ class PopupTutorialFrozen : public PopupBase {
 
     std::vector<GameLeaderboardCell*> users;
     BoosterView* boosterView = nullptr;
+    // "Choose an opponent", over the darkened pictures.
+    Text* prompt = nullptr;
 
   protected:
     void Awake() override;

@@ -55,6 +55,7 @@ class MatchSceneTest : public MatchHarness {
 
 TEST_F(MatchSceneTest, TutorialGameIsWonAndStored) {
     const int livesBefore = App::Instance().user->lives;
+    const int coinsBefore = App::Instance().user->coins;
     ASSERT_TRUE(StartMatch());
     EXPECT_EQ(App::Instance().GetMyGame()->id, 0);
     EXPECT_EQ(App::Instance().gameOpponents.size(), 2u);
@@ -63,6 +64,8 @@ TEST_F(MatchSceneTest, TutorialGameIsWonAndStored) {
     Settle();
     const nlohmann::json profile = Profile();
     EXPECT_EQ(profile["lives"], livesBefore) << "the life spent at the start came back";
+    EXPECT_EQ(profile["coins"], coinsBefore) << "a match without boosters costs no coins";
+    EXPECT_EQ(profile["last_lose_live_time"], App::Instance().user->last_lose_live_time);
     EXPECT_EQ(App::Instance().user->GetLastNotPassedDefaultGame(), 1);
     EXPECT_TRUE(profile["progress"]["default"].contains("game_0")) << profile.dump();
     EXPECT_GE(StoredRecords("def_levels_result"), 1);
