@@ -145,9 +145,14 @@ bool PostgresServer::Boot() {
             // A session of its own, so that a kill of the test's whole process
             // group (a runner's time-out, an interrupted job) spares it.
             setsid();
-            // Holds nothing of the test's (sockets, files) but its end of the pipe.
+            // Holds nothing of the test's (sockets, files, its output) but its
+            // end of the pipe.
             for (int fd = 3; fd < 4096; ++fd)
                 if (fd != fds[0]) close(fd);
+            int devnull = open("/dev/null", O_RDWR);
+            dup2(devnull, 0);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
             char c;
             while (read(fds[0], &c, 1) > 0) {
             }
