@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "play/Boosters.h"
+#include "match/Boosters.h"
 
 namespace twinsight {
 

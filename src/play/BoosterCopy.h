@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "play/Boosters.h"
+#include "match/Boosters.h"
 
 namespace twinsight {
 

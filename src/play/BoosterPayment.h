@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "play/Boosters.h"
+#include "match/Boosters.h"
 
 namespace twinsight {
 

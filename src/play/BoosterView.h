@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "match/Boosters.h"
 #include "platform/engine/Component.h"
-#include "play/Boosters.h"
 
 namespace twinsight {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "play/Boosters.h"
+#include "match/Boosters.h"
 #include "popups/PopupBase.h"
 #include "popups/RewardedVideoFlow.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "play/Boosters.h"
+#include "match/Boosters.h"
 #include "popups/PopupBase.h"
 
 namespace twinsight {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "play/Boosters.h"
+#include "match/Boosters.h"
 #include "popups/PopupBase.h"
 
 namespace twinsight {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Utils.h"
-#include "play/Boosters.h"
+#include "match/Boosters.h"
 
 namespace twinsight {
 namespace {
