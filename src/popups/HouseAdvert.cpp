@@ -37,7 +37,8 @@ const bool installed = [] {
 }();
 
 std::string Localized(const std::string& key) {
-    if (!App::Exists() || !App::Instance().localization) return key;
+    // No registry, no texts: the keys stand in.
+    if (!App::Exists()) return key;
     return App::Instance().localization->GetValueForKey(key);
 }
 

@@ -45,16 +45,15 @@ RewardedVideoFlow::Host RewardedVideoFlow::DailyBonus() {
 RewardedVideoFlow::RewardedVideoFlow(Host host) : host_(std::move(host)) {}
 
 RewardedVideoFlow::~RewardedVideoFlow() {
-    // Late notifications of the advert find the flow gone.
-    *alive_ = false;
+    // Late notifications of the advert find the flow gone (lifetime_ ends
+    // with it).
     if (rewardedAd_) rewardedAd_->SetHandlers({});
 }
 
 std::function<void()> RewardedVideoFlow::OnUi(std::function<void()> step) {
-    return [alive = std::weak_ptr<bool>(alive_), step = std::move(step)] {
+    return [alive = lifetime_.Watch(), step = std::move(step)] {
         Dispatcher::Main().Post([alive, step] {
-            auto flag = alive.lock();
-            if (flag && *flag) step();
+            if (!alive.Expired()) step();
         });
     };
 }
@@ -94,7 +93,7 @@ void RewardedVideoFlow::Start() {
     handlers.onEarnedReward = OnUi([this] {
         Log::Info("HandleUserEarnedReward");
         userGetReward_ = true;
-        if (App::Instance().user) App::Instance().user->IncrementRewardedAds();
+        App::Instance().user->IncrementRewardedAds();
     });
     auto failed = [this](const char* prefix) {
         return [this, prefix](const std::string& message) {

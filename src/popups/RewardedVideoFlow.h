@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Lifetime.h"
 #include "platform/services/Advert.h"
 #include "store/AdHost.h"
 
@@ -53,7 +54,7 @@ class RewardedVideoFlow {
     Host host_;
     std::shared_ptr<Advert> rewardedAd_;
     bool userGetReward_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight
