@@ -14,6 +14,7 @@
 #include "platform/services/Prefs.h"
 #include "popups/PopupShop3Right.h"
 #include "popups/PopupsManager.h"
+#include "popups/PurchaseAnswer.h"
 #include "popups/StoreConfirmDialog.h"
 #include "store/PurchaseGrants.h"
 
@@ -72,15 +73,10 @@ void PopupAdsOffer::Start() {
         StoreConfirmDialog::Install();
         App::Instance().purchaseManager->TryPurchase(
             product,
-            [this, alive = std::weak_ptr<bool>(alive_)](const PurchaseService::Product* bought,
-                                                        bool status) {
-                if (alive.expired()) {
-                    PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader);
-                    if (status && bought) PurchaseGrants::Grant(*bought, bought->origin);
-                    return;
-                }
-                OnPurchase(bought, status);
-            },
+            PurchaseAnswer::ForPopup(lifetime_.Watch(),
+                                     [this](const PurchaseService::Product* bought, bool status) {
+                                         OnPurchase(bought, status);
+                                     }),
             PurchaseGrants::kAdsOffer);
     });
 }

@@ -18,6 +18,7 @@
 #include "popups/PopupShopSpin.h"
 #include "popups/PopupShopSuper.h"
 #include "popups/PopupsManager.h"
+#include "popups/PurchaseAnswer.h"
 #include "profile/User.h"
 #include "stats/StandardEvents.h"
 #include "store/PurchaseGrants.h"
@@ -103,16 +104,10 @@ void PopupShop::Start() {
 
     // The slot of the purchase manager keeps the handler after the shop is
     // gone; a late answer is still granted, without the shop's effects.
-    PurchaseManager::OnPurchase handler = [this, alive = std::weak_ptr<bool>(alive_)](
-                                              const PurchaseService::Product* product,
-                                              bool status) {
-        if (alive.expired()) {
-            PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader);
-            if (status && product) PurchaseGrants::Grant(*product, product->origin);
-            return;
-        }
-        OnPurchase(product, status);
-    };
+    PurchaseManager::OnPurchase handler = PurchaseAnswer::ForPopup(
+        lifetime_.Watch(), [this](const PurchaseService::Product* product, bool status) {
+            OnPurchase(product, status);
+        });
     if (superView)
         if (auto* panel = superView->GetComponent<PopupShopSuper>())
             panel->onPurchaseDelegate = handler;

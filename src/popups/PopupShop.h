@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
+#include "platform/Lifetime.h"
 #include "popups/PopupBase.h"
 #include "store/PurchaseManager.h"
 
@@ -62,7 +62,7 @@ class PopupShop : public PopupBase {
   private:
     void ShowCounters();
 
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight

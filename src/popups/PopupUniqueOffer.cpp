@@ -14,6 +14,7 @@
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "popups/PopupsManager.h"
+#include "popups/PurchaseAnswer.h"
 #include "popups/StoreConfirmDialog.h"
 #include "profile/User.h"
 #include "store/PurchaseGrants.h"
@@ -81,15 +82,9 @@ void PopupUniqueOffer::Start() {
             StoreConfirmDialog::Install();
             App::Instance().purchaseManager->TryPurchase(
                 Products::promo1,
-                [this, alive = std::weak_ptr<bool>(alive_)](const PurchaseService::Product* product,
-                                                            bool status) {
-                    if (alive.expired()) {
-                        PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader);
-                        if (status && product) PurchaseGrants::Grant(*product, product->origin);
-                        return;
-                    }
-                    OnPurchase(product, status);
-                },
+                PurchaseAnswer::ForPopup(lifetime_.Watch(),
+                                         [this](const PurchaseService::Product* product,
+                                                bool status) { OnPurchase(product, status); }),
                 PurchaseGrants::kUniqueOffer);
         });
     }

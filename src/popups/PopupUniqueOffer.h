@@ -1,7 +1,6 @@
 #pragma once
 
-#include <memory>
-
+#include "platform/Lifetime.h"
 #include "popups/PopupBase.h"
 #include "store/PurchaseManager.h"
 
@@ -45,7 +44,7 @@ class PopupUniqueOffer : public PopupBase {
 
   private:
     void OnPurchase(const PurchaseService::Product* product, bool status);
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight

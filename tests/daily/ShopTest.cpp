@@ -84,6 +84,26 @@ TEST_F(ShopTest, EachProductWithEachOutcome) {
     EXPECT_FALSE(Pressable("RemoveAds/Button"));
 }
 
+TEST_F(ShopTest, APurchaseAnsweredAfterTheShopClosedIsStillGrantedOnce) {
+    App& app = App::Instance();
+    OpenShop();
+    const int before = app.user->coins;
+    Settings::Instance().Merge({{"store", {{"defaultOutcome", "success"}}}});
+    Press("Right3/Top/Button");
+    ASSERT_TRUE(RunFrames([] { return Pressable("StoreConfirm/Card/Pay"); }, 10));
+    // The shop goes while the store still asks: its handler must not run.
+    PopupsManager::RemovePopup(Type::PopupShop);
+    FrameLoop::Main().TickFrames(2);
+    ASSERT_EQ(Popup(Type::PopupShop), nullptr);
+    Press("StoreConfirm/Card/Pay");
+    EXPECT_TRUE(RunFrames([] { return !PopupsManager::PopupShowed(Type::PopupPreloader); }, 10))
+        << "the spinner closes without the shop";
+    EXPECT_TRUE(StoredBecomes("coins", before + 200));
+    RunFor(0.3);
+    EXPECT_EQ(app.user->coins, before + 200) << "granted once";
+    EXPECT_TRUE(app.purchaseManager->controller->PendingPurchases().empty());
+}
+
 TEST_F(ShopTest, TheHintRowShowsThePriceThatWasMissing) {
     OpenShop({{"type", "Booster"}, {"price", 150}});
     View* shop = Popup(Type::PopupShop);
