@@ -73,6 +73,12 @@ void PopupSpin::Start() {
         buttonSpin->AddListener([this] { SpinPressed(); });
     }
     for (size_t i = 0; i < prizes.size() && i < items.size(); ++i) prizes[i]->Init(items[i]);
+    KeepLabelsUpright();
+}
+
+void PopupSpin::KeepLabelsUpright() {
+    const float wheel = middle ? middle->Rect().localRotation : 0.0f;
+    for (PopupSpinPrize* segment : prizes) segment->KeepUpright(wheel);
 }
 
 void PopupSpin::SpinPressed() {
@@ -140,6 +146,7 @@ void PopupSpin::Update() {
     if (middle) {
         auto& rotation = middle->Rect().localRotation;
         rotation = std::fmod(rotation - step, 360.0f);
+        KeepLabelsUpright();
     }
 }
 

@@ -74,6 +74,8 @@ class PopupSpin : public PopupBase {
   private:
     void SpinPressed();
     void StartWheel();
+    // Every segment's amount upright against the wheel's rotation.
+    void KeepLabelsUpright();
     void Claim();
     void PresentPrize();
     bool prizeShown_ = false;

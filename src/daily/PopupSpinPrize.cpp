@@ -5,6 +5,7 @@
 #include "platform/engine/Image.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/View.h"
 
 namespace twinsight {
 
@@ -12,6 +13,7 @@ TS_REGISTER_COMPONENT(PopupSpinPrize)
 
 void PopupSpinPrize::Bind(FieldBinder& binder) {
     binder.Bind("icon", icon);
+    binder.Bind("badge", badge);
     binder.Bind("value", value);
 }
 
@@ -20,6 +22,10 @@ void PopupSpinPrize::Init(const SpinItem& shown) {
     if (icon) icon->SetSprite("Images/Popups/PopupSpin/Prizes/Small/" + SpinItem::Name(item.type));
     const bool hours = item.type == SpinItem::Type::live;
     ScreenText::Set(value, "+" + std::to_string(item.value) + (hours ? "h" : ""));
+}
+
+void PopupSpinPrize::KeepUpright(float wheelRotation) {
+    if (badge) badge->Rect().localRotation = -(wheelRotation + GetView()->Rect().localRotation);
 }
 
 }  // namespace twinsight

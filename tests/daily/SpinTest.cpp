@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 #include "daily/PopupSpin.h"
+#include "daily/PopupSpinPrize.h"
 #include "popups/HouseAdvert.h"
 #include "popups/PopupShopSpin.h"
 
@@ -43,6 +44,16 @@ class SpinTest : public ScreenFixture {
         const float turned = -wheel.middle->Rect().localRotation;
         const float offset = std::fmod(turned - 45.0f * static_cast<float>(rest) + 720.0f, 360.0f);
         EXPECT_TRUE(offset <= 16.0f || offset >= 344.0f) << "inside the segment: " << offset;
+        // Every amount reads upright wherever the wheel stopped.
+        for (const PopupSpinPrize* segment : wheel.prizes) {
+            ASSERT_NE(segment->badge, nullptr);
+            const float onScreen = wheel.middle->Rect().localRotation +
+                                   segment->GetView()->Rect().localRotation +
+                                   segment->badge->Rect().localRotation;
+            EXPECT_NEAR(std::remainder(onScreen, 360.0f), 0.0f, 0.01f)
+                << segment->GetView()->Name();
+        }
+        Shoot("PopupSpin-stopped");
         ASSERT_TRUE(RunFrames([&] { return wheel.PrizeShown(); }, 5));
         Shoot("PopupSpin-prize");
 
