@@ -564,12 +564,16 @@ void AsyncHttpServer::Shutdown() {
         boost::system::error_code ignored;
         loops_->acceptor.close(ignored);
     });
-    std::set<std::shared_ptr<Connection>> open;
     {
-        std::lock_guard<std::mutex> lock(connectionsMutex_);
-        open = connections_;
+        // The copy goes before the loops do: a connection's timer must not
+        // outlive the event loop it was made on.
+        std::set<std::shared_ptr<Connection>> open;
+        {
+            std::lock_guard<std::mutex> lock(connectionsMutex_);
+            open = connections_;
+        }
+        for (const auto& c : open) c->Close();
     }
-    for (const auto& c : open) c->Close();
     // Requests under way finish (their answers go nowhere), then the loops end.
     loops_->handlers->join();
     loops_->work.reset();

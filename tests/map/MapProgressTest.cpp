@@ -173,7 +173,7 @@ TEST_F(MapProgressTest, FreshProfileThroughTheTutorialTheStarChestAndTheFirstIsl
     Frames(1);
     EXPECT_EQ(mapIsland->Shown()->data->id, 1) << "the map moved on to island 1";
     Seconds(3.2);
-    EXPECT_NEAR(popup->instanceScript->Tint(), 1.0f, 1e-3);
+    // The popup (and its island, whose tint the popup fades) is gone by now.
     EXPECT_EQ(Popup(Type::PopupIslandUnlock), nullptr);
 
     // Nothing is owed any more: the check that followed opened nothing of

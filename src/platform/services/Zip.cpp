@@ -233,9 +233,11 @@ Status Zip::Write(const std::filesystem::path& archivePath, const std::vector<En
             index = zip_dir_add(archive, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
         } else {
             // libzip reads the buffer at close time, so it gets its own copy.
-            void* copy = std::malloc(entry.data.size() ? entry.data.size() : 1);
-            std::memcpy(copy, entry.data.data(), entry.data.size());
-            zip_source_t* source = zip_source_buffer(archive, copy, entry.data.size(), 1);
+            // An empty entry has none: libzip would not free a buffer of no bytes.
+            void* copy = entry.data.empty() ? nullptr : std::malloc(entry.data.size());
+            if (copy) std::memcpy(copy, entry.data.data(), entry.data.size());
+            zip_source_t* source =
+                zip_source_buffer(archive, copy, entry.data.size(), copy ? 1 : 0);
             if (source)
                 index = zip_file_add(archive, entry.name.c_str(), source,
                                      ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
