@@ -23,7 +23,8 @@
 // hashMemoryBudgetBytes, authAttemptsPerAddress, authFailuresPerAccount, authWindowSeconds,
 // probeMarker, operatorKey (the bearer key of push senders), devIdentityProvider (serve
 // the development sign-in provider), oidcProviders (a list of {"providerId",
-// "issuer", "clientId", "jwksUri"} whose id tokens are accepted), fullSync, logRequests,
+// "issuer", "clientId", "jwksUri"} whose id tokens are accepted; "jwksUri" empty: the key
+// page the issuer's discovery document names), fullSync, logRequests,
 // consoleEditsUsers and "identities" or "testIdentities" (a list of
 // {"provider","token","subject","name","email","picture"}). The game's
 // resources/settings.json can be passed as it is.

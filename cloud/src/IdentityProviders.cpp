@@ -38,8 +38,9 @@ std::string BigNumber(EVP_PKEY* key, const char* name) {
     return Digest::Base64Url(bytes);
 }
 
-// The PEM public key of a JWK (RSA n and e); empty when it is not one.
-std::string PemOfJwk(const nlohmann::json& jwk) {
+}  // namespace
+
+std::string IdentityProviders::PemOfJwk(const nlohmann::json& jwk) {
     if (!jwk.is_object() || jwk.value("kty", "") != "RSA") return "";
     auto n = Digest::FromBase64Url(jwk.value("n", "")),
          e = Digest::FromBase64Url(jwk.value("e", ""));
@@ -70,6 +71,8 @@ std::string PemOfJwk(const nlohmann::json& jwk) {
     BN_free(be);
     return pem;
 }
+
+namespace {
 
 std::string HtmlEscape(const std::string& text) {
     std::string out;
@@ -140,7 +143,8 @@ bool IsJsonText(const nlohmann::json& object, const char* key) {
 
 }  // namespace
 
-IdentityProviders::IdentityProviders(const CloudServerOptions& options) : options_(options) {
+IdentityProviders::IdentityProviders(const CloudServerOptions& options)
+    : options_(options), remoteKeys_([this] { return Now(); }) {
     if (!options_.devIdentityProvider) return;
     EVP_PKEY* key = EVP_RSA_gen(2048);
     if (!key) return;
@@ -224,50 +228,7 @@ std::string IdentityProviders::PublicKeyFor(const OidcProvider& provider, const 
         }
         return publicPem_;
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto known = remoteKeys_.find(provider.jwksUri);
-        if (known != remoteKeys_.end()) {
-            auto it = known->second.find(kid);
-            if (it != known->second.end()) return it->second;
-        }
-    }
-    // Fetch the provider's key page (again: keys rotate).
-    const std::string& uri = provider.jwksUri;
-    const size_t scheme = uri.find("://");
-    const size_t path = scheme == std::string::npos ? std::string::npos : uri.find('/', scheme + 3);
-    if (uri.rfind("http://", 0) != 0 && uri.rfind("https://", 0) != 0) {
-        *error = "the provider's key page is no web address";
-        return "";
-    }
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
-    if (uri.rfind("https://", 0) == 0) {
-        *error = "this cloud cannot fetch https key pages";
-        return "";
-    }
-#endif
-    httplib::Client client(uri.substr(0, path));
-    client.set_connection_timeout(5);
-    client.set_read_timeout(10);
-    auto answer = client.Get(path == std::string::npos ? "/" : uri.substr(path));
-    if (!answer || answer->status != 200) {
-        *error = "the provider's keys could not be fetched";
-        return "";
-    }
-    nlohmann::json jwks = nlohmann::json::parse(answer->body, nullptr, false);
-    std::map<std::string, std::string> keys;
-    if (jwks.is_object() && jwks["keys"].is_array())
-        for (const auto& jwk : jwks["keys"])
-            if (jwk.is_object() && IsJsonText(jwk, "kid"))
-                if (std::string pem = PemOfJwk(jwk); !pem.empty()) keys[jwk["kid"]] = pem;
-    std::lock_guard<std::mutex> lock(mutex_);
-    remoteKeys_[uri] = keys;
-    auto it = keys.find(kid);
-    if (it == keys.end()) {
-        *error = "the token names a key the provider does not have";
-        return "";
-    }
-    return it->second;
+    return remoteKeys_.PublicKeyFor(provider, kid, error);
 }
 
 std::optional<IdentityProviders::Verified> IdentityProviders::Verify(const std::string& providerId,
@@ -381,19 +342,38 @@ std::string IdentityProviders::IssueIdToken(const std::string& providerId,
     }
     if (extra.is_object())
         for (auto it = extra.begin(); it != extra.end(); ++it) claims[it.key()] = it.value();
+    return SignIdToken(claims, kid_, signingKeyPem.empty() ? privatePem_ : signingKeyPem);
+}
+
+std::string IdentityProviders::SignIdToken(const nlohmann::json& claims, const std::string& kid,
+                                           const std::string& privatePem) {
     jwt_t* jwt = nullptr;
     if (jwt_new(&jwt) != 0) return "";
     std::unique_ptr<jwt_t, void (*)(jwt_t*)> owner(jwt, jwt_free);
-    jwt_add_header(jwt, "kid", kid_.c_str());
+    jwt_add_header(jwt, "kid", kid.c_str());
     jwt_add_grants_json(jwt, claims.dump().c_str());
-    const std::string& key = signingKeyPem.empty() ? privatePem_ : signingKeyPem;
-    if (jwt_set_alg(jwt, JWT_ALG_RS256, reinterpret_cast<const unsigned char*>(key.data()),
-                    static_cast<int>(key.size())) != 0)
+    if (jwt_set_alg(jwt, JWT_ALG_RS256, reinterpret_cast<const unsigned char*>(privatePem.data()),
+                    static_cast<int>(privatePem.size())) != 0)
         return "";
     char* text = jwt_encode_str(jwt);
     std::string token = text ? text : "";
     std::free(text);
     return token;
+}
+
+nlohmann::json IdentityProviders::JwkOf(const std::string& privatePem, const std::string& kid) {
+    BIO* bio = BIO_new_mem_buf(privatePem.data(), static_cast<int>(privatePem.size()));
+    EVP_PKEY* key = bio ? PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
+    if (!key) return nullptr;
+    nlohmann::json jwk = {{"kty", "RSA"},
+                          {"use", "sig"},
+                          {"alg", "RS256"},
+                          {"kid", kid},
+                          {"n", BigNumber(key, OSSL_PKEY_PARAM_RSA_N)},
+                          {"e", BigNumber(key, OSSL_PKEY_PARAM_RSA_E)}};
+    EVP_PKEY_free(key);
+    return jwk;
 }
 
 nlohmann::json IdentityProviders::Jwks() const {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ProviderKeys.h"
+
 namespace twinsight::cloud {
 
 struct CloudServerOptions;
@@ -20,7 +22,9 @@ struct OidcProvider {
     std::string providerId;
     std::string issuer;    // the "iss" its tokens carry
     std::string clientId;  // the "aud" its tokens carry: the game's client id
-    std::string jwksUri;   // where its signing keys are published
+    // Where its signing keys are published; empty: as its discovery
+    // document says.
+    std::string jwksUri;
 };
 
 // The sign-in providers of the cloud, both sides of OpenID Connect.
@@ -31,7 +35,9 @@ struct OidcProvider {
 // carrying as "nonce" the SHA-256 (hex) of the raw nonce the game sends
 // beside it. The algorithm is read from the token's header before libjwt
 // sees the key, so a token cannot pick an algorithm that would use the
-// public key as a shared secret.
+// public key as a shared secret. Other providers' keys come through
+// ProviderKeys (discovery document, https, kept an hour, fetched afresh for
+// a rotated key).
 //
 // Serving (the development identity provider, on when the settings ask for
 // it; the embedded cloud's default): for each provider id, OpenID Connect
@@ -92,6 +98,15 @@ class IdentityProviders {
                              const nlohmann::json& claims, const std::string& signingKeyPem = "");
     // A fresh RSA private key in PEM (tests).
     static std::string NewSigningKeyPem();
+    // An RS256 token of `claims` signed by `privatePem` and naming `kid`
+    // ("" when the key does not sign), and the public JWK of such a key
+    // (null when it is no RSA key in PEM): what a provider issues and
+    // publishes.
+    static std::string SignIdToken(const nlohmann::json& claims, const std::string& kid,
+                                   const std::string& privatePem);
+    static nlohmann::json JwkOf(const std::string& privatePem, const std::string& kid);
+    // The PEM public key of a JWK (RSA n and e); empty when it is not one.
+    static std::string PemOfJwk(const nlohmann::json& jwk);
 
   private:
     struct Code {
@@ -121,8 +136,8 @@ class IdentityProviders {
     std::string privatePem_, publicPem_, kid_, modulus_, exponent_;
     std::map<std::string, Code> codes_;
     std::map<std::string, Access> access_;
-    // Keys fetched from other providers' key pages: jwksUri -> kid -> PEM.
-    std::map<std::string, std::map<std::string, std::string>> remoteKeys_;
+    // The keys other providers publish.
+    ProviderKeys remoteKeys_;
 };
 
 }  // namespace twinsight::cloud
