@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace twinsight {
@@ -65,8 +65,8 @@ class ProviderKeys {
     std::string GetJson(const std::string& url, nlohmann::json* out);
 
     std::function<int64_t()> now_;
-    std::mutex mutex_;       // guards entries_
-    std::mutex fetchMutex_;  // one fetch at a time: the others wait and use its keys
+    std::mutex mutex_;                      // guards entries_
+    std::mutex fetchMutex_;                 // one fetch at a time: the others wait and use its keys
     std::map<std::string, Entry> entries_;  // by issuer and key page
     std::unique_ptr<HttpClient> http_;
 };

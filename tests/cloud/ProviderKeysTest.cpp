@@ -21,14 +21,13 @@ class LocalProvider {
   public:
     LocalProvider() {
         // Every path's discovery document names the root as the issuer.
-        server_.Get(R"(.*/\.well-known/openid-configuration)",
-                    [this](const httplib::Request&, httplib::Response& res) {
-                        ++discoveryFetches;
-                        res.set_content(
-                            nlohmann::json{{"issuer", issuer}, {"jwks_uri", issuer + "/keys"}}
-                                .dump(),
-                            "application/json");
-                    });
+        server_.Get(R"(.*/\.well-known/openid-configuration)", [this](const httplib::Request&,
+                                                                      httplib::Response& res) {
+            ++discoveryFetches;
+            res.set_content(
+                nlohmann::json{{"issuer", issuer}, {"jwks_uri", issuer + "/keys"}}.dump(),
+                "application/json");
+        });
         server_.Get("/keys", [this](const httplib::Request&, httplib::Response& res) {
             ++keyFetches;
             std::lock_guard<std::mutex> lock(mutex_);
@@ -117,8 +116,7 @@ TEST_F(ProviderKeysTest, ARotatedKeyIsFetchedAfreshAndAWithdrawnOneRefused) {
     EXPECT_EQ(Verify(Token("b", keyB)), "");
     EXPECT_EQ(provider.keyFetches, 2);
     EXPECT_NE(Verify(Token("a", keyA)).find("key the provider does not have"), std::string::npos);
-    for (const char* made_up : {"x", "y", "z"})
-        EXPECT_NE(Verify(Token(made_up, keyA)), "");
+    for (const char* made_up : {"x", "y", "z"}) EXPECT_NE(Verify(Token(made_up, keyA)), "");
     EXPECT_EQ(provider.keyFetches, 2);
     // A token signed by another key under B's id fails its signature.
     EXPECT_NE(Verify(Token("b", keyA)).find("signature"), std::string::npos);
@@ -138,13 +136,12 @@ TEST(ProviderKeysRules, OnlyHttpsOrThisMachineCarriesKeys) {
         const char* url;
         bool trusted;
     };
-    for (const Case& c : {Case{"https://id.example/keys", true},
-                          Case{"http://127.0.0.1:8080/keys", true},
-                          Case{"http://localhost/keys", true}, Case{"http://[::1]:9/keys", true},
-                          Case{"http://id.example/keys", false},
-                          Case{"http://127.0.0.1.id.example/keys", false},
-                          Case{"http://127.0.0.1@id.example/keys", false},
-                          Case{"ftp://127.0.0.1/keys", false}, Case{"https://", false}}) {
+    for (const Case& c :
+         {Case{"https://id.example/keys", true}, Case{"http://127.0.0.1:8080/keys", true},
+          Case{"http://localhost/keys", true}, Case{"http://[::1]:9/keys", true},
+          Case{"http://id.example/keys", false}, Case{"http://127.0.0.1.id.example/keys", false},
+          Case{"http://127.0.0.1@id.example/keys", false}, Case{"ftp://127.0.0.1/keys", false},
+          Case{"https://", false}}) {
         EXPECT_EQ(ProviderKeys::IsTrustedAddress(c.url), c.trusted) << c.url;
     }
 }
