@@ -68,8 +68,7 @@ void PopupError::Init(const nlohmann::json& data) {
         PopupsManager::RemovePopup(GetView());
         return;
     }
-    if (auto& audio = App::Instance().audioManager)
-        audio->PlaySound(AudioManager::Sounds::warning_sound, 1.0f);
+    App::Instance().audioManager->PlaySound(AudioManager::Sounds::warning_sound, 1.0f);
     type = ReadType(data);
     Log::Info("PopupError: " + Utils::EnumToString(type));
 
