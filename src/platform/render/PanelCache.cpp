@@ -13,24 +13,37 @@ float Outside(float px, float py, float cx, float cy, float hx, float hy, float 
     const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
+// A colour laid over ARGB pixels by one alpha, in 8-bit fixed point with two
+// channels per multiply. Every piece of a translucent panel on the software
+// surface goes through it, so pieces that meet cannot differ by a level.
+struct PixelBlend {
+    PixelBlend(SDL_Color c, Uint32 a)
+        : keep(255 - a),
+          addRb(((static_cast<Uint32>(c.r) << 16) | c.b) * a + 0x00800080),
+          addG((static_cast<Uint32>(c.g) << 8) * a + 0x00008000) {}
+    Uint32 Over(Uint32 p) const {
+        const Uint32 rb = (((p & 0x00FF00FF) * keep + addRb) >> 8) & 0x00FF00FF;
+        const Uint32 g = (((p & 0x0000FF00) * keep + addG) >> 8) & 0x0000FF00;
+        return 0xFF000000 | rb | g;
+    }
+    Uint32 keep, addRb, addG;
+};
+// The alpha a pixel of coverage `cover` gets from a colour of alpha `a`.
+Uint32 Scaled(Uint32 a, Uint32 cover) {
+    return (a * cover + 127) / 255;
+}
+Uint32* Row(SDL_Surface* surface, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+}
 // Lays `c` over the pixels of `rect` on an ARGB surface: the software
 // renderer's own blend costs several times this on the large translucent
-// fills behind popups. 8-bit fixed point, two channels per multiply.
+// fills behind popups.
 __attribute__((optimize("tree-vectorize"))) void BlendFill(SDL_Surface* surface,
                                                            const SDL_Rect& rect, SDL_Color c) {
-    const Uint32 a = c.a, keep = 255 - c.a;
-    const Uint32 addRb = ((static_cast<Uint32>(c.r) << 16) | c.b) * a + 0x00800080;
-    const Uint32 addG = (static_cast<Uint32>(c.g) << 8) * a + 0x00008000;
+    const PixelBlend blend(c, c.a);
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
-        auto* row =
-            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch) +
-            rect.x;
-        for (int x = 0; x < rect.w; ++x) {
-            const Uint32 p = row[x];
-            const Uint32 rb = (((p & 0x00FF00FF) * keep + addRb) >> 8) & 0x00FF00FF;
-            const Uint32 g = (((p & 0x0000FF00) * keep + addG) >> 8) & 0x0000FF00;
-            row[x] = 0xFF000000 | rb | g;
-        }
+        Uint32* row = Row(surface, y) + rect.x;
+        for (int x = 0; x < rect.w; ++x) row[x] = blend.Over(row[x]);
     }
 }
 
@@ -41,37 +54,50 @@ PanelCache::~PanelCache() {
         if (e.texture) SDL_DestroyTexture(e.texture);
 }
 
-SDL_Texture* PanelCache::Paint(int w, int h, int radius, int soft) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return nullptr;
-    auto* px = static_cast<Uint32*>(s->pixels);
-    const float cx = w / 2.0f, cy = h / 2.0f;
-    const float r = std::min({static_cast<float>(radius), cx, cy});
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float d = Outside(x + 0.5f, y + 0.5f, cx, cy, cx, cy, r);
-            const float a = std::clamp((0.5f - d) / static_cast<float>(soft), 0.0f, 1.0f);
-            px[y * (s->pitch / 4) + x] =
-                SDL_MapRGBA(s->format, 255, 255, 255, static_cast<Uint8>(std::lround(a * 255)));
-        }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
-    if (t) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        // Pieces are copied 1:1 or stretched along a constant edge.
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    }
-    return t;
-}
-
-SDL_Texture* PanelCache::Get(int w, int h, int radius, int soft) {
+PanelCache::Entry& PanelCache::Shape(int w, int h, int radius, int soft) {
     Entry& e = textures_[Key{w, h, radius, soft}];
     e.lastUsed = frame_;
-    if (!e.texture) {
-        const int k = std::max(radius, soft);
-        e.texture = w > 0 ? Paint(w, h, radius, soft) : Paint(2 * k + 1, 2 * k + 1, radius, soft);
+    if (e.coverage.empty()) {
+        e.coverage.resize(static_cast<size_t>(w) * h);
+        const float cx = w / 2.0f, cy = h / 2.0f;
+        const float r = std::min({static_cast<float>(radius), cx, cy});
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float d = Outside(x + 0.5f, y + 0.5f, cx, cy, cx, cy, r);
+                const float a = std::clamp((0.5f - d) / static_cast<float>(soft), 0.0f, 1.0f);
+                e.coverage[static_cast<size_t>(y) * w + x] =
+                    static_cast<Uint8>(std::lround(a * 255));
+            }
+    }
+    return e;
+}
+
+SDL_Texture* PanelCache::Texture(Entry& e, int w, int h) {
+    if (e.texture) return e.texture;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        Uint32* row = Row(s, y);
+        for (int x = 0; x < w; ++x)
+            row[x] =
+                SDL_MapRGBA(s->format, 255, 255, 255, e.coverage[static_cast<size_t>(y) * w + x]);
+    }
+    e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (e.texture) {
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        // Pieces are copied 1:1.
+        SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeNearest);
     }
     return e.texture;
+}
+
+bool PanelCache::Visible(const SDL_Rect& rect, SDL_Rect& area) const {
+    const SDL_Rect screen{0, 0, surface_->w, surface_->h};
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (!SDL_IntersectRect(&rect, &screen, &area)) return false;
+    return !SDL_RenderIsClipEnabled(renderer_) || SDL_IntersectRect(&area, &clip, &area);
 }
 
 void PanelCache::Draw(const SDL_Rect& rect, int radius, int soft, SDL_Color color, bool hollow) {
@@ -80,17 +106,25 @@ void PanelCache::Draw(const SDL_Rect& rect, int radius, int soft, SDL_Color colo
     radius = std::clamp(radius, 0, std::min(rect.w, rect.h) / 2);
     const int k = std::max(radius, soft);
     const bool cut = rect.w >= 2 * k + 1 && rect.h >= 2 * k + 1;
-    // Too small to cut (or too large to paint whole): one texture of its size.
+    // Too small to cut and too large to paint whole: nothing sensible to draw.
+    if (!cut && static_cast<long>(rect.w) * rect.h > 1024L * 1024L) return;
+    if (color.a < 255 && surface_ && !SDL_GetRenderTarget(renderer_)) {
+        Blend(rect, radius, soft, color, hollow);
+        return;
+    }
+    // Too small to cut: one texture of its size.
     if (!cut) {
-        if (static_cast<long>(rect.w) * rect.h > 1024L * 1024L) return;
-        SDL_Texture* t = Get(rect.w, rect.h, radius, soft);
+        Entry& e = Shape(rect.w, rect.h, radius, soft);
+        SDL_Texture* t = Texture(e, rect.w, rect.h);
         if (!t) return;
         SDL_SetTextureColorMod(t, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(t, color.a);
         SDL_RenderCopy(renderer_, t, nullptr, &rect);
         return;
     }
-    SDL_Texture* t = Get(0, 0, radius, soft);
+    const int side = 2 * k + 1;
+    Entry& e = Shape(side, side, radius, soft);
+    SDL_Texture* t = Texture(e, side, side);
     if (!t) return;
     SDL_SetTextureColorMod(t, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(t, color.a);
@@ -102,12 +136,13 @@ void PanelCache::Draw(const SDL_Rect& rect, int radius, int soft, SDL_Color colo
         {{far, far, k, k}, {x + w - k, y + h - k, k, k}},
     };
     for (int i = 0; i < 4; ++i) SDL_RenderCopy(renderer_, t, &pieces[i][0], &pieces[i][1]);
-    // The edges are the same all along: one line of the profile at a time,
-    // filled, costs far less in software than stretching the piece.
-    const Edge& edge = Profile(radius, soft);
+    // The edges are the same all along: one line of the square's middle
+    // column at a time, filled, costs far less in software than stretching
+    // the piece.
     for (int i = 0; i < k; ++i) {
-        const SDL_Color c{color.r, color.g, color.b,
-                          static_cast<Uint8>((color.a * edge.alpha[i] + 127) / 255)};
+        const SDL_Color c{
+            color.r, color.g, color.b,
+            static_cast<Uint8>(Scaled(color.a, e.coverage[static_cast<size_t>(i) * side + k]))};
         FillRect({x + k, y + i, w - 2 * k, 1}, c);
         FillRect({x + k, y + h - 1 - i, w - 2 * k, 1}, c);
         FillRect({x + i, y + k, 1, h - 2 * k}, c);
@@ -116,30 +151,55 @@ void PanelCache::Draw(const SDL_Rect& rect, int radius, int soft, SDL_Color colo
     if (!hollow) FillRect({x + k, y + k, w - 2 * k, h - 2 * k}, color);
 }
 
-const PanelCache::Edge& PanelCache::Profile(int radius, int soft) {
-    Edge& edge = edges_[{radius, soft}];
-    if (edge.alpha.empty()) {
-        // The middle column of the painted square, from its top edge.
-        const int k = std::max(radius, soft);
-        const float half = k + 0.5f, r = std::min(static_cast<float>(radius), half);
-        for (int i = 0; i < k; ++i) {
-            const float d = Outside(k + 0.5f, i + 0.5f, half, half, half, half, r);
-            edge.alpha.push_back(static_cast<Uint8>(
-                std::lround(std::clamp((0.5f - d) / static_cast<float>(soft), 0.0f, 1.0f) * 255)));
+void PanelCache::Blend(const SDL_Rect& rect, int radius, int soft, SDL_Color color, bool hollow) {
+    SDL_Rect area{};
+    if (!Visible(rect, area)) return;
+    // What was queued must land first.
+    SDL_RenderFlush(renderer_);
+    const int k = std::max(radius, soft);
+    const bool cut = rect.w >= 2 * k + 1 && rect.h >= 2 * k + 1;
+    const int sw = cut ? 2 * k + 1 : rect.w, sh = cut ? 2 * k + 1 : rect.h;
+    const Entry& e = Shape(sw, sh, radius, soft);
+    // Which pixel of the shape a pixel `o` of a side `n` long reads: the
+    // corners 1:1, the stretch between them the shape's middle line.
+    const auto source = [k, cut](int o, int n, int s) {
+        if (!cut || o < k) return o;
+        return o >= n - k ? s - (n - o) : k;
+    };
+    const PixelBlend full(color, color.a);
+    const int midX0 = cut ? rect.x + k : rect.x + rect.w, midX1 = cut ? rect.x + rect.w - k : 0;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const int sy = source(y - rect.y, rect.h, sh);
+        const Uint8* cover = &e.coverage[static_cast<size_t>(sy) * sw];
+        Uint32* row = Row(surface_, y);
+        const int x1 = area.x + area.w;
+        int x = area.x;
+        while (x < x1) {
+            if (x >= midX0 && x < midX1) {
+                // The run between the corners has one coverage.
+                const int end = std::min(midX1, x1);
+                if (!(hollow && sy == k)) {
+                    const Uint32 a = Scaled(color.a, cover[k]);
+                    if (a > 0) {
+                        const PixelBlend run = a == color.a ? full : PixelBlend(color, a);
+                        for (; x < end; ++x) row[x] = run.Over(row[x]);
+                    }
+                }
+                x = end;
+                continue;
+            }
+            const Uint32 a = Scaled(color.a, cover[source(x - rect.x, rect.w, sw)]);
+            if (a > 0) row[x] = (a == color.a ? full : PixelBlend(color, a)).Over(row[x]);
+            ++x;
         }
     }
-    return edge;
 }
 
 void PanelCache::FillRect(const SDL_Rect& rect, SDL_Color color) {
     if (rect.w <= 0 || rect.h <= 0 || color.a == 0) return;
     if (color.a < 255 && surface_ && !SDL_GetRenderTarget(renderer_)) {
-        SDL_Rect area = rect;
-        const SDL_Rect screen{0, 0, surface_->w, surface_->h};
-        SDL_Rect clip{};
-        SDL_RenderGetClipRect(renderer_, &clip);
-        if (!SDL_IntersectRect(&area, &screen, &area)) return;
-        if (SDL_RenderIsClipEnabled(renderer_) && !SDL_IntersectRect(&area, &clip, &area)) return;
+        SDL_Rect area{};
+        if (!Visible(rect, area)) return;
         // What was queued must land first.
         SDL_RenderFlush(renderer_);
         BlendFill(surface_, area, color);

@@ -4,7 +4,6 @@
 
 #include <map>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 namespace twinsight {
@@ -15,7 +14,11 @@ namespace twinsight {
 // radius and edge softness, cut into nine pieces (four corners, four edges
 // filled line by line along their length, a flat middle) that meet exactly, or — for
 // shapes too small to cut, such as dots and round buttons — a texture of the
-// shape's own size. Textures not drawn for a while are let go.
+// shape's own size. Translucent shapes on the software surface are blended
+// straight on it, every piece by one arithmetic: the renderer's copy and
+// the surface fill come out a level apart, which showed as boxes around the
+// corners of clouds and glass panels.
+// Textures not drawn for a while are let go.
 class PanelCache {
   public:
     explicit PanelCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -39,24 +42,25 @@ class PanelCache {
     size_t Count() const { return textures_.size(); }
 
   private:
+    // A shape's coverage per pixel (0..255), and its texture once drawn by
+    // the renderer.
     struct Entry {
+        std::vector<Uint8> coverage;
         SDL_Texture* texture = nullptr;
         long lastUsed = 0;
     };
-    // (width, height, radius, soft); width and height 0 for the nine-piece
-    // squares.
+    // (width, height, radius, soft).
     using Key = std::tuple<int, int, int, int>;
-    SDL_Texture* Get(int w, int h, int radius, int soft);
-    SDL_Texture* Paint(int w, int h, int radius, int soft);
-    // The alpha of the edge lines of a nine-piece square, outermost first.
-    struct Edge {
-        std::vector<Uint8> alpha;
-    };
-    const Edge& Profile(int radius, int soft);
+    Entry& Shape(int w, int h, int radius, int soft);
+    SDL_Texture* Texture(Entry& e, int w, int h);
+    // Blends a translucent shape straight on the software surface, every
+    // piece by the same arithmetic.
+    void Blend(const SDL_Rect& rect, int radius, int soft, SDL_Color color, bool hollow);
+    // The part of `rect` on the software surface and inside the clip.
+    bool Visible(const SDL_Rect& rect, SDL_Rect& area) const;
 
     SDL_Renderer* renderer_;
     std::map<Key, Entry> textures_;
-    std::map<std::pair<int, int>, Edge> edges_;
     SDL_Surface* surface_ = nullptr;
     long frame_ = 0;
 };

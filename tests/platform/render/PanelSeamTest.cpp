@@ -7,6 +7,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -44,6 +46,10 @@ void BuildPanels(View& root) {
         Panel(*screen, "Row" + std::to_string(i), {301.3f, 57.7f}, {-330.37f, 250.1f - i * 71.3f},
               Color::Rgb(0xF4F7FB), 18.6f);
     Panel(*screen, "Glass", {401.7f, 187.3f}, {260.33f, 190.7f}, Color::Rgb(0xFFFFFF, 0.6f), 30);
+    // Translucent clouds and pills, nearly as round as they are high.
+    Panel(*screen, "Cloud", {220, 121}, {-275, -240}, Color::Rgb(0xFFFFFF, 0.35f), 44);
+    Panel(*screen, "Pill", {190.3f, 57.7f}, {-330.33f, 340.1f}, Color::Rgb(0xFFFFFF, 0.5f), 28.4f);
+    Panel(*screen, "OpaquePill", {190.3f, 57.7f}, {200.7f, 340.3f}, Color::Rgb(0xF4F7FB), 28.4f);
     Panel(*screen, "Dim", {3000, 2000}, {0, 0}, Color{0, 0, 0, 0.6f}, 0);
     Image* popup =
         Panel(*screen, "Popup", {520.5f, 330.3f}, {120.13f, -120.7f}, Color::Rgb(0xC83C3C), 36, 10);
@@ -83,24 +89,26 @@ class PanelSeamTest : public ::testing::TestWithParam<std::pair<int, int>> {
     Uint32 Pixel(int x, int y) const {
         return static_cast<const Uint32*>(shot_->pixels)[y * (shot_->pitch / 4) + x] & 0xFFFFFF;
     }
-    // Every pixel of the panel's rectangle away from its rounded corners and
-    // its outer pixel holds one colour; returns how many do not.
+    // Every pixel of the panel more than two pixels inside its rounded
+    // outline, in the corners too, holds one colour; returns how many do not.
     int OddPixels(const char* path, float radius) {
         const View* v = Scenes::Main().Root()->Find(path);
         const Vec2 lo = Screen::Main().CanvasToPixel(v->LocalToCanvas().Apply(v->RectMin()));
         const Vec2 hi = Screen::Main().CanvasToPixel(v->LocalToCanvas().Apply(v->RectMax()));
-        const float r = radius * Screen::Main().CanvasScale();
-        const int x0 = static_cast<int>(lo.x) + 2, x1 = static_cast<int>(hi.x) - 2;
-        const int y0 = static_cast<int>(hi.y) + 2, y1 = static_cast<int>(lo.y) - 2;
-        const Uint32 expected = Pixel((x0 + x1) / 2, (y0 + y1) / 2);
+        const float cx = (lo.x + hi.x) / 2, cy = (lo.y + hi.y) / 2;
+        const float hx = std::fabs(hi.x - lo.x) / 2, hy = std::fabs(hi.y - lo.y) / 2;
+        const float r = std::min({radius * Screen::Main().CanvasScale(), hx, hy});
+        const Uint32 expected = Pixel(static_cast<int>(cx), static_cast<int>(cy));
         int odd = 0;
-        for (int y = y0; y <= y1; ++y) {
-            // Near the top and bottom only the part between the corners.
-            const bool cornerRow = y < y0 + r || y > y1 - r;
-            for (int x = x0 + (cornerRow ? static_cast<int>(r) + 1 : 0);
-                 x <= x1 - (cornerRow ? static_cast<int>(r) + 1 : 0); ++x)
-                odd += Pixel(x, y) != expected ? 1 : 0;
-        }
+        for (int y = static_cast<int>(cy - hy); y <= static_cast<int>(cy + hy); ++y)
+            for (int x = static_cast<int>(cx - hx); x <= static_cast<int>(cx + hx); ++x) {
+                const float qx = std::fabs(x + 0.5f - cx) - (hx - r);
+                const float qy = std::fabs(y + 0.5f - cy) - (hy - r);
+                const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+                const float outside =
+                    std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+                if (outside < -2.0f) odd += Pixel(x, y) != expected ? 1 : 0;
+            }
         return odd;
     }
 
@@ -116,6 +124,9 @@ TEST_P(PanelSeamTest, PanelsHaveNoSeamsAndBackdropsNoBands) {
         EXPECT_EQ(OddPixels(row.c_str(), 18.6f), 0) << row;
     }
     EXPECT_EQ(OddPixels("Panels/Glass", 30), 0) << "a translucent panel is blended once";
+    EXPECT_EQ(OddPixels("Panels/Cloud", 44), 0) << "translucent, corners included";
+    EXPECT_EQ(OddPixels("Panels/Pill", 28.4f), 0) << "translucent pill";
+    EXPECT_EQ(OddPixels("Panels/OpaquePill", 28.4f), 0) << "opaque pill";
     // The popup panel, but not its text and button.
     const View* popup = Scenes::Main().Root()->Find("Panels/Popup");
     const Vec2 corner =
