@@ -14,7 +14,8 @@ struct PointerEvent;
 
 // A piece of behaviour attached to a view. The engine calls Awake once when
 // the component comes to life, OnEnable/OnDisable when it becomes active or
-// inactive in the tree, Start before its first Update, Update once per frame
+// inactive in the tree, Start before its first Update (and, for whatever
+// exists when a frame begins, before that frame's input), Update once per frame
 // while active, and OnDestroy when its view is destroyed; its timed routines
 // are stopped then too. Screens, panels and popups are components.
 class Component {

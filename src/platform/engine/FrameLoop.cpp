@@ -24,6 +24,7 @@ void FrameLoop::Tick(double realSeconds) {
     time.Advance(realSeconds);
     Scenes::Main().FitToScreen();
     if (inputHook_) inputHook_();
+    StartComponents();
     Input::Main().Process();
     UpdateComponents();
     Routines::Main().RunTimed();
@@ -52,6 +53,20 @@ void FrameLoop::CollectUpdates(View* view) {
     if (!view->ActiveSelf()) return;
     for (size_t i = 0; i < view->ComponentCount(); ++i) updateList_.push_back(view->ComponentAt(i));
     for (size_t i = 0; i < view->ChildCount(); ++i) CollectUpdates(view->Child(i));
+}
+
+void FrameLoop::StartComponents() {
+    updateList_.clear();
+    CollectUpdates(Scenes::Main().PersistentRoot());
+    CollectUpdates(Scenes::Main().Root());
+    // What a Start adds or wakes is started in the update pass.
+    for (size_t i = 0; i < updateList_.size(); ++i) {
+        Component* c = updateList_[i];
+        if (c->started_ || !c->awake_ || !c->IsActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    updateList_.clear();
 }
 
 void FrameLoop::UpdateComponents() {

@@ -9,9 +9,14 @@ class View;
 class Component;
 
 // One frame of the game, in a fixed order:
-//   input → Update of active components in tree order → timed routines (game
-//   and real time) → tweens → end-of-frame routines → destruction queue (and
-//   a pending scene load) → dispatcher queue → layout groups → render.
+//   Start of components not started yet → input → Update of active
+//   components in tree order (Start first for any added since) → timed
+//   routines (game and real time) → tweens → end-of-frame routines →
+//   destruction queue (and a pending scene load) → dispatcher queue →
+//   layout groups → render.
+// Starting before input matters for what the end of the previous frame made
+// or woke (a popup opened by a queued action): its buttons are wired in
+// Start, so a press in its first frame finds their listeners.
 // The windowed game calls RunFrame, which measures the step with the clock;
 // headless runs and tests call Tick with a step of their choosing, so time
 // only moves when they say so.
@@ -45,6 +50,7 @@ class FrameLoop {
     void Reset();
 
   private:
+    void StartComponents();
     void UpdateComponents();
     void CollectUpdates(View* view);
     void RunDestroyQueue();

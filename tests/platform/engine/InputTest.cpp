@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "EngineTestSupport.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/Dispatcher.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/engine/GroupAlpha.h"
 #include "platform/engine/HoleMask.h"
 #include "platform/engine/Image.h"
@@ -235,6 +240,60 @@ TEST_F(InputTest, ScriptedPressByPath) {
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(ScriptedInput::PressButton("Panel/Cancel"));
     EXPECT_FALSE(ScriptedInput::PressButton("Panel"));
+}
+
+// A popup's controller: wires its close button in Start, as popups do, and
+// notes the order it was called in.
+class WiredInStart : public Component {
+  public:
+    WiredInStart(int& clicks, std::vector<std::string>& calls) : clicks_(clicks), calls_(calls) {}
+    void Awake() override { calls_.push_back("Awake"); }
+    void OnEnable() override { calls_.push_back("OnEnable"); }
+    void Start() override {
+        calls_.push_back("Start");
+        GetView()->Find("Close")->GetComponent<Button>()->AddListener([this] { ++clicks_; });
+    }
+    void Update() override {
+        if (calls_.back() != "Update") calls_.push_back("Update");
+    }
+
+  private:
+    int& clicks_;
+    std::vector<std::string>& calls_;
+};
+
+View* OpenWiredPopup(View& root, int& clicks, std::vector<std::string>& calls, bool active) {
+    View* popup = root.CreateChild("Popup");
+    popup->SetActive(active);
+    popup->Rect().SetSize({400, 300});
+    View* close = popup->CreateChild("Close");
+    close->Rect().SetSize({100, 100});
+    close->AddComponent<Button>();
+    popup->AddComponent<WiredInStart>(clicks, calls);
+    return popup;
+}
+
+TEST_F(InputTest, APopupOpenedByAQueuedActionTakesATapInItsFirstFrame) {
+    // Opened new, or woken (made once, hidden, shown again by the action).
+    for (const bool woken : {false, true}) {
+        SCOPED_TRACE(woken ? "woken" : "new");
+        int clicks = 0;
+        std::vector<std::string> calls;
+        View* made = woken ? OpenWiredPopup(Root(), clicks, calls, false) : nullptr;
+        Dispatcher::Main().Post([&] {
+            if (made)
+                made->SetActive(true);
+            else
+                OpenWiredPopup(Root(), clicks, calls, true);
+        });
+        Tick();  // the action runs late in this frame
+        ScriptedInput::TapWorld({0, 0});
+        Tick();
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(calls, (std::vector<std::string>{"Awake", "OnEnable", "Start", "Update"}));
+        Root().Find("Popup")->SetActive(false);
+        FrameLoop::Main().Reset();
+    }
 }
 
 }  // namespace
