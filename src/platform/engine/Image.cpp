@@ -13,7 +13,10 @@ bool Image::Configure(const nlohmann::json& p, std::string& error) {
         !JsonProps::Number(p, "shadow", shadow, error) ||
         !JsonProps::Bool(p, "preserveAspect", preserveAspect, error) ||
         !JsonProps::Bool(p, "raycastTarget", raycastTarget, error) ||
-        !JsonProps::Vector2(p, "spritePivot", spritePivot, error))
+        !JsonProps::Vector2(p, "spritePivot", spritePivot, error) ||
+        !JsonProps::Number(p, "ringThickness", ringThickness, error) ||
+        !JsonProps::Number(p, "ringStart", ringStart, error) ||
+        !JsonProps::Number(p, "ringFill", ringFill, error))
         return false;
     if (alpha >= 0.0f) color.a = alpha;
     return true;

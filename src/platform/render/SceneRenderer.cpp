@@ -405,6 +405,10 @@ void SceneRenderer::DrawImage(const View& view, const Image& image, const Affine
         Quad(tex, m, lo, hi, color);
         return;
     }
+    if (image.ringThickness > 0) {
+        Ring(image, m, lo, hi, color);
+        return;
+    }
     if (image.shadow > 0 && Upright(m)) {
         // A soft shadow below the panel: a rounded rectangle a little wider,
         // fading out towards its edge. Under an opaque panel its middle is
@@ -429,6 +433,42 @@ void SceneRenderer::DrawImage(const View& view, const Image& image, const Affine
         }
     }
     FillShape(m, lo, hi, image.cornerRadius, FlatShade{color});
+}
+
+void SceneRenderer::Ring(const Image& image, const Affine& m, Vec2 lo, Vec2 hi,
+                         const Color& color) {
+    const float fill = std::clamp(image.ringFill, 0.0f, 1.0f);
+    const float outer = std::min(std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)) / 2;
+    const float inner = std::max(0.0f, outer - image.ringThickness);
+    const float pixel = m.a * Screen::Main().CanvasScale();
+    if (fill <= 0 || outer <= 0 || pixel <= 0) return;
+    // One pixel in the view's units: the fade outside each edge.
+    const float fade = 1.0f / std::fabs(pixel);
+    const Vec2 centre = (lo + hi) * 0.5f;
+    const SDL_Color solid = ToSdl(color), clear{solid.r, solid.g, solid.b, 0};
+    // Clockwise from the start angle, where 0 is straight up.
+    const int steps = std::max(2, static_cast<int>(std::ceil(96 * fill)));
+    const float start = image.ringStart * 3.14159265f / 180.0f, sweep = fill * 2 * 3.14159265f;
+    vertices_.clear();
+    indices_.clear();
+    for (int s = 0; s <= steps; ++s) {
+        const float a = start + sweep * s / steps;
+        const Vec2 d{std::sin(a), std::cos(a)};
+        vertices_.push_back({ToPixel(m, centre + d * (outer + fade * 0.5f)), clear, {0, 0}});
+        vertices_.push_back({ToPixel(m, centre + d * (outer - fade * 0.5f)), solid, {0, 0}});
+        vertices_.push_back(
+            {ToPixel(m, centre + d * std::min(inner + fade * 0.5f, outer)), solid, {0, 0}});
+        vertices_.push_back({ToPixel(m, centre + d * std::max(inner - fade * 0.5f, 0.0f)),
+                             inner > 0 ? clear : solid,
+                             {0, 0}});
+        if (s == 0) continue;
+        const int b = 4 * (s - 1), n = 4 * s;
+        for (int band = 0; band < 3; ++band)
+            indices_.insert(indices_.end(), {b + band, n + band, n + band + 1, b + band,
+                                             n + band + 1, b + band + 1});
+    }
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
 }
 
 void SceneRenderer::DrawGradient(const View& view, const Gradient& g, const Affine& m) {

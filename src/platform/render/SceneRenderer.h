@@ -78,6 +78,9 @@ class SceneRenderer {
     template <class Shade>
     void RoundedFan(const Affine& m, Vec2 lo, Vec2 hi, float radius, Shade shade);
     void EllipseFan(const Affine& m, Vec2 lo, Vec2 hi, SDL_Color color);
+    // An image's ring: the arc of the circle inside [lo, hi], with an edge
+    // that fades over one pixel on either side.
+    void Ring(const Image& image, const Affine& m, Vec2 lo, Vec2 hi, const Color& color);
     // A texture (or the part `src` of it) over a local rectangle.
     void Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, const Color& c,
               const SDL_Rect* src = nullptr);
