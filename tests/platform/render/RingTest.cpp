@@ -54,8 +54,8 @@ TEST(RingTest, AnArcFillsItsShareClockwiseFromItsStart) {
     const auto at = [&](float degrees, float radius) {
         const float a = degrees * 3.14159265f / 180.0f;
         const Vec2 p = Screen::Main().CanvasToPixel({std::sin(a) * radius, std::cos(a) * radius});
-        return static_cast<const Uint32*>(
-                   shot->pixels)[static_cast<int>(p.y) * (shot->pitch / 4) + static_cast<int>(p.x)] &
+        return static_cast<const Uint32*>(shot->pixels)[static_cast<int>(p.y) * (shot->pitch / 4) +
+                                                        static_cast<int>(p.x)] &
                0xFFFFFF;
     };
     // From 90° (right) round by half a turn to 270° (left), through the bottom.
