@@ -9,41 +9,11 @@
 #include "platform/engine/Scenes.h"
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
+#include "platform/services/SoundClipNames.h"
 
 namespace twinsight {
 
 namespace {
-const char* const kSoundNames[] = {
-    "alert_sound",
-    "card_fall_sound",
-    "card_move_sound",
-    "card_swipe_sound",
-    "chat_click",
-    "coins_sound",
-    "countdown_sound",
-    "countdown_sound_00",
-    "episode_unlocked",
-    "find_dif_sound",
-    "fly_booster",
-    "freeze_card",
-    "gift_explosion",
-    "img_finish_sound",
-    "island_unlock",
-    "level_completed_sound",
-    "lose_sound",
-    "miss_difference_sound",
-    "mission_gift_prize",
-    "popup",
-    "radar_sound",
-    "score_counter",
-    "shop_booster",
-    "spin_wheel",
-    "stars",
-    "tap_sound",
-    "warning_sound",
-    "when_frozen_sound",
-};
-const char* const kMusicNames[] = {"gameplay_bg", "main_screen_bg"};
 
 // The settings' readers the profile installs; both on without them.
 std::function<bool()>& SoundSetting() {
@@ -72,12 +42,14 @@ void PlayFromHook(AudioManager::Sounds sound) {
 
 std::string AudioManager::Name(Sounds sound) {
     const int v = static_cast<int>(sound);
-    return v >= 0 && v < static_cast<int>(std::size(kSoundNames)) ? kSoundNames[v] : "";
+    const auto names = SoundClipNames::Clips();
+    return v >= 0 && v < static_cast<int>(names.size()) ? names[static_cast<size_t>(v)] : "";
 }
 
 std::string AudioManager::Name(Music music) {
     const int v = static_cast<int>(music);
-    return v >= 0 && v < static_cast<int>(std::size(kMusicNames)) ? kMusicNames[v] : "";
+    const auto names = SoundClipNames::Music();
+    return v >= 0 && v < static_cast<int>(names.size()) ? names[static_cast<size_t>(v)] : "";
 }
 
 void AudioManager::ReadSettingsFrom(std::function<bool()> soundOn, std::function<bool()> musicOn) {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "Rng.h"
+#include "platform/services/SoundClipNames.h"
 
 namespace twinsight::studio {
 
@@ -163,38 +164,13 @@ std::vector<Note> Music(const std::string& name) {
 }  // namespace
 
 std::vector<std::string> SoundSynth::ClipNames() {
-    return {"alert_sound",
-            "card_fall_sound",
-            "card_move_sound",
-            "card_swipe_sound",
-            "chat_click",
-            "coins_sound",
-            "countdown_sound",
-            "countdown_sound_00",
-            "episode_unlocked",
-            "find_dif_sound",
-            "fly_booster",
-            "freeze_card",
-            "gift_explosion",
-            "img_finish_sound",
-            "island_unlock",
-            "level_completed_sound",
-            "lose_sound",
-            "miss_difference_sound",
-            "mission_gift_prize",
-            "popup",
-            "radar_sound",
-            "score_counter",
-            "shop_booster",
-            "spin_wheel",
-            "stars",
-            "tap_sound",
-            "warning_sound",
-            "when_frozen_sound"};
+    const auto names = SoundClipNames::Clips();
+    return {names.begin(), names.end()};
 }
 
 std::vector<std::string> SoundSynth::MusicNames() {
-    return {"gameplay_bg", "main_screen_bg"};
+    const auto names = SoundClipNames::Music();
+    return {names.begin(), names.end()};
 }
 
 std::vector<int16_t> SoundSynth::Render(const std::string& name) {
