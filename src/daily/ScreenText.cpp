@@ -1,8 +1,8 @@
 #include "daily/ScreenText.h"
 
 #include "core/App.h"
+#include "core/FlyCoins.h"
 #include "core/Localization.h"
-#include "map/CoinFlight.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
@@ -37,9 +37,9 @@ Vec3 ScreenText::PositionIn(const View& view, const View& space) {
     return {local.x, local.y, 0};
 }
 
-void ScreenText::FlyCoins(View& parent, const View* from, Vec3 to) {
-    if (!from) return;
-    CoinFlight::FlyGroup(parent, PositionIn(*from, parent), to);
+void ScreenText::FlyCoins(View& parent, const View* counter, Vec3 source) {
+    if (!counter) return;
+    FlyCoins::FlyGroup(PositionIn(*counter, parent), source, &parent, FlyCoins::Look::Stream);
 }
 
 void ScreenText::Play(AudioManager::Sounds sound, float volume) {

@@ -28,9 +28,9 @@ class ScreenText {
     static void Play(AudioManager::Sounds sound, float volume);
     // Where `view`'s pivot lies in the local space of `space`.
     static Vec3 PositionIn(const View& view, const View& space);
-    // Coins fly inside `parent` from `from` (a view, usually the coins
-    // counter) to the local point `to`.
-    static void FlyCoins(View& parent, const View* from, Vec3 to);
+    // Coins fly inside `parent` from the local point `source` into
+    // `counter` (the coins panel); nothing without a counter.
+    static void FlyCoins(View& parent, const View* counter, Vec3 source);
 };
 
 }  // namespace twinsight

@@ -3,7 +3,7 @@
 #include "content/Config.h"
 #include "core/App.h"
 #include "core/AudioManager.h"
-#include "map/CoinFlight.h"
+#include "core/FlyCoins.h"
 #include "map/MapText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
@@ -99,10 +99,9 @@ void ChestPrizePopup::OnOpenPress() {
         if (coinsPrizeView) coinsPrizeView->SetActive(false);
         if (openButton) openButton->GetView()->SetActive(false);
         if (coinsPanel && coinsPrizeView && coinsPrizeView->Parent())
-            CoinFlight::FlyGroup(*coinsPrizeView->Parent(), coinsPrizeView->Rect().localPosition,
-                                 coinsPanel->Rect().localPosition);
-        App& now = App::Instance();
-        if (now.audioManager) now.audioManager->PlaySound(AudioManager::Sounds::coins_sound, 0.3f);
+            FlyCoins::FlyGroup(coinsPanel->Rect().localPosition,
+                               coinsPrizeView->Rect().localPosition, coinsPrizeView->Parent(),
+                               FlyCoins::Look::Stream);
         Claim();
         PopupsManager::RemovePopup(GetView(), static_cast<float>(kCloseDelay));
     });

@@ -1,6 +1,10 @@
+#include <cmath>
+#include <map>
+
 #include "ScreenFixture.h"
 #include "daily/PopupDailyBonus.h"
 #include "daily/PopupDailyBonusCard.h"
+#include "daily/ScreenText.h"
 #include "map/MainScene.h"
 #include "popups/NoAds.h"
 
@@ -117,6 +121,43 @@ TEST_F(DailyBonusTest, AdvertsRemovedCollectsAtOnceAndNoVideoShowsTheNotice) {
     app.user->SetAdsRemoved();
     Press("PopupDailyBonus/Panel/Collect");
     EXPECT_TRUE(StoredBecomes("coins", coins + 50)) << "adverts removed: granted without a video";
+}
+
+// The collected coins set off from the card in the middle of the popup and
+// land in the coins panel, not the other way round.
+TEST_F(DailyBonusTest, CollectedCoinsFlyFromTheCardIntoTheCoinsPanel) {
+    App::Instance().user->SetAdsRemoved();
+    PopupDailyBonus* bonus = Check();
+    ASSERT_NE(bonus, nullptr);
+    PickCard(*bonus);
+    ASSERT_NE(bonus->coinsPanel, nullptr);
+    View* popup = bonus->GetView();
+    const Vec3 panel = ScreenText::PositionIn(*bonus->coinsPanel, *popup);
+    auto distance = [](Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    ASSERT_GT(distance(panel, {0, 0, 0}), 150.0f) << "the panel sits away from the card";
+    // Where each coin was last seen, and where it was first seen.
+    std::map<View*, std::pair<Vec3, Vec3>> seen;
+    auto look = [&] {
+        for (size_t i = 0; i < popup->ChildCount(); ++i) {
+            View* coin = popup->Child(i);
+            if (coin->Name() != "FlyCoins") continue;
+            const Vec3 at = coin->Rect().localPosition;
+            auto [it, fresh] = seen.try_emplace(coin, at, at);
+            if (!fresh) it->second.second = at;
+        }
+    };
+    Press("PopupDailyBonus/Panel/Collect");
+    for (int frame = 0; frame < 100; ++frame) {
+        look();
+        FrameLoop::Main().Tick(ScriptRunner::kFrameSeconds);
+    }
+    ASSERT_FALSE(seen.empty()) << "no coin flew";
+    for (const auto& [coin, firstAndLast] : seen) {
+        EXPECT_LT(distance(firstAndLast.first, {0, 0, 0}), 50.0f)
+            << "a coin set off away from the card";
+        EXPECT_LT(distance(firstAndLast.second, panel), 0.1f * distance(panel, {0, 0, 0}))
+            << "a coin did not reach the coins panel";
+    }
 }
 
 TEST(DailyBonusPrize, ByTheCounterModuloTen) {
