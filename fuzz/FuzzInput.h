@@ -27,15 +27,27 @@ inline std::optional<nlohmann::json> Json(const uint8_t* data, size_t size) {
     return std::move(*value);
 }
 
-// A folder of this process for inputs that readers take as files.
+// A folder of this process for what readers write or take as files, in
+// memory when the machine has a memory-backed /dev/shm (a target writes there
+// for every input; a disk would bound how many it tries), removed at exit.
 inline const std::filesystem::path& Scratch() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() /
-                 ("twinsight-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
+    struct Folder {
+        std::filesystem::path path;
+        Folder() {
+            std::error_code ec;
+            std::filesystem::path base = "/dev/shm";
+            if (!std::filesystem::is_directory(base, ec) || ::access(base.c_str(), W_OK) != 0)
+                base = std::filesystem::temp_directory_path();
+            path = base / ("twinsight-fuzz-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(path);
+        }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 // Writes the input to a file in Scratch() and answers its path.

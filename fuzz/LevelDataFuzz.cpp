@@ -1,5 +1,5 @@
-// A level's data.json as it comes out of a downloaded archive: read from its
-// file, then walked the way match setup and the play screen walk it.
+// A level's data.json as it comes out of a downloaded archive: the reader's
+// checks on its bytes, then the walk match setup and the play screen make.
 #include "FuzzInput.h"
 #include "core/Utils.h"
 #include "match/LevelDataFile.h"
@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace twinsight;
     std::string error;
-    auto level = LevelDataFile::Read(fuzz::File("data.json", data, size), error);
+    auto level = LevelDataFile::Parse(fuzz::Text(data, size), "data.json", error);
     if (!level) return 0;
     for (const auto& entry : Utils::GetValueList(*level, "differences")) {
         if (!entry.is_object()) continue;

@@ -39,16 +39,20 @@ std::optional<nlohmann::json> LevelDataFile::Read(const std::filesystem::path& f
     }
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    const std::string bytes = buffer.str();
+    return Parse(buffer.str(), file.string(), error);
+}
+
+std::optional<nlohmann::json> LevelDataFile::Parse(const std::string& bytes,
+                                                   const std::string& name, std::string& error) {
     for (unsigned char c : bytes) {
         if (c >= 0x80) {
-            error = "not ASCII text: " + file.string();
+            error = "not ASCII text: " + name;
             return std::nullopt;
         }
     }
     nlohmann::json data = nlohmann::json::parse(bytes, nullptr, false);
     if (data.is_discarded() || !data.is_object()) {
-        error = "not a level data object: " + file.string();
+        error = "not a level data object: " + name;
         return std::nullopt;
     }
     return data;

@@ -27,6 +27,10 @@ class LevelDataFile {
     // cannot be read, is not ASCII text or is not a JSON object.
     static std::optional<nlohmann::json> Read(const std::filesystem::path& file,
                                               std::string& error);
+    // The checks of Read on bytes already in memory; `name` (the file they
+    // came from) only goes into `error`.
+    static std::optional<nlohmann::json> Parse(const std::string& bytes, const std::string& name,
+                                               std::string& error);
 
     // The persistent data folder the paths are resolved against.
     static std::filesystem::path DataFolder();

@@ -96,43 +96,20 @@ Zip::Result Fail(Zip::Result result, const std::filesystem::path& archive, std::
     return result;
 }
 
-}  // namespace
-
-bool Zip::IsSafeEntryName(const std::string& name) {
-    if (name.empty() || name.find('\0') != std::string::npos) return false;
-    if (name.find('\\') != std::string::npos)
-        return false;  // another system's separator: never trusted
-    if (name.front() == '/') return false;
-    if (name.size() >= 2 && name[1] == ':') return false;  // "C:..."
-    size_t start = 0;
-    while (start <= name.size()) {
-        const size_t slash = name.find('/', start);
-        const std::string part =
-            name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (part == "..") return false;
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    return true;
-}
-
-Zip::Result Zip::ExtractAll(const std::filesystem::path& archivePath,
-                            const std::filesystem::path& folder) {
-    Result result;
+// Both extractions once the archive is open; closes it.
+Zip::Result ExtractOpened(zip_t* archive, const std::filesystem::path& archivePath,
+                          const std::filesystem::path& folder) {
+    Zip::Result result;
     std::error_code ec;
     const std::filesystem::path target = std::filesystem::absolute(folder, ec).lexically_normal();
     const std::filesystem::path targetFolder =
         target.filename().empty() ? target.parent_path() : target;
 
-    int code = 0;
-    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!archive) return Fail(result, archivePath, "cannot open archive: " + ZipErrorText(code));
-
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         const std::string entry = name ? name : "";
-        if (!IsSafeEntryName(entry) || IsLink(archive, static_cast<zip_uint64_t>(i)))
+        if (!Zip::IsSafeEntryName(entry) || IsLink(archive, static_cast<zip_uint64_t>(i)))
             result.refused.push_back(entry);
     }
     if (!result.refused.empty()) {
@@ -217,6 +194,56 @@ Zip::Result Zip::ExtractAll(const std::filesystem::path& archivePath,
     }
     cleanup();
     return result;
+}
+
+}  // namespace
+
+bool Zip::IsSafeEntryName(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos) return false;
+    if (name.find('\\') != std::string::npos)
+        return false;  // another system's separator: never trusted
+    if (name.front() == '/') return false;
+    if (name.size() >= 2 && name[1] == ':') return false;  // "C:..."
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t slash = name.find('/', start);
+        const std::string part =
+            name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part == "..") return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+Zip::Result Zip::ExtractAll(const std::filesystem::path& archivePath,
+                            const std::filesystem::path& folder) {
+    int code = 0;
+    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive) return Fail(Result{}, archivePath, "cannot open archive: " + ZipErrorText(code));
+    return ExtractOpened(archive, archivePath, folder);
+}
+
+Zip::Result Zip::ExtractAllFromMemory(std::string_view bytes, const std::string& name,
+                                      const std::filesystem::path& folder) {
+    // libzip would open no bytes as a new archive; a file of none is no zip.
+    if (bytes.empty())
+        return Fail(Result{}, name, "cannot open archive: " + ZipErrorText(ZIP_ER_NOZIP));
+    zip_error_t error;
+    zip_error_init(&error);
+    // libzip reads the bytes in place; they outlive the archive, which is
+    // closed before this returns.
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t* archive =
+        source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    if (!archive) {
+        std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        if (source) zip_source_free(source);
+        return Fail(Result{}, name, "cannot open archive: " + text);
+    }
+    zip_error_fini(&error);
+    return ExtractOpened(archive, name, folder);
 }
 
 Status Zip::Write(const std::filesystem::path& archivePath, const std::vector<Entry>& entries) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Status.h"
@@ -38,6 +39,9 @@ class Zip {
     // failure is also logged.
     static Result ExtractAll(const std::filesystem::path& archive,
                              const std::filesystem::path& folder);
+    // The same for an archive held in memory; `name` stands for it in errors.
+    static Result ExtractAllFromMemory(std::string_view bytes, const std::string& name,
+                                       const std::filesystem::path& folder);
 
     // Writes `entries` as a new archive at `archive` (replacing it).
     static Status Write(const std::filesystem::path& archive, const std::vector<Entry>& entries);

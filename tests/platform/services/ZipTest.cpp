@@ -53,6 +53,11 @@ TEST_F(ZipTest, ExtractsEverythingReplacingFilesAndKeepingOthers) {
                                         "out/empty/", "out/old.txt"}));
     // Extracting again (every start of the same game does) gives the same result.
     EXPECT_TRUE(Zip::ExtractAll(archive, target).status);
+    // So does the same archive held in memory.
+    const Zip::Result fromMemory =
+        Zip::ExtractAllFromMemory(AtomicFile::Read(archive).value(), "beta.zip", target);
+    ASSERT_TRUE(fromMemory.status) << fromMemory.status.Message();
+    EXPECT_EQ(fromMemory.files, 3u);
 }
 
 TEST_F(ZipTest, HostileArchivesAreRefusedAndChangeNothing) {
@@ -78,6 +83,12 @@ TEST_F(ZipTest, HostileArchivesAreRefusedAndChangeNothing) {
         EXPECT_TRUE(capture.Contains("refused unsafe entry \"" + c.refused + "\"")) << c.name;
         ExpectTargetUntouched();
         EXPECT_FALSE(std::filesystem::exists(dir / "evil.txt"));
+        // The same archive held in memory.
+        const Zip::Result fromMemory =
+            Zip::ExtractAllFromMemory(AtomicFile::Read(archive).value(), c.name, target);
+        EXPECT_FALSE(fromMemory.status) << c.name;
+        EXPECT_EQ(fromMemory.refused, std::vector<std::string>{c.refused}) << c.name;
+        ExpectTargetUntouched();
     }
 }
 
@@ -102,6 +113,10 @@ TEST_F(ZipTest, DamagedArchivesReportAnErrorAndLeaveNoPartialFiles) {
         const Zip::Result result = Zip::ExtractAll(archive, target);
         EXPECT_FALSE(result.status) << name;
         EXPECT_FALSE(result.status.Message().empty()) << name;
+        ExpectTargetUntouched();
+        const Zip::Result fromMemory = Zip::ExtractAllFromMemory(content, name, target);
+        EXPECT_FALSE(fromMemory.status) << name;
+        EXPECT_FALSE(fromMemory.status.Message().empty()) << name;
         ExpectTargetUntouched();
     }
     EXPECT_FALSE(Zip::ExtractAll(work / "missing.zip", target).status);
