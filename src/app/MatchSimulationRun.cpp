@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/App.h"
+#include "core/Extensions.h"
 #include "match/Game.h"
 #include "match/GameOpponent.h"
 #include "platform/Clock.h"
@@ -44,6 +45,9 @@ class Runner {
     Runner(const MatchSimulationRun::Options& options, std::FILE* out)
         : options_(options), out_(out) {
         PlayerSimulation::ParsePolicy(options.policy, policy_);
+        // The bots' pace and the opponents' chat draw from the shared
+        // generator: seeding it too makes a run repeatable as a whole.
+        Extensions::Seed(options.seed);
         clock_ = std::make_shared<ManualClock>(Clock::Current().UnixSeconds());
         Clock::Set(clock_);
     }

@@ -2,16 +2,21 @@
 
 #include "core/App.h"
 #include "core/AudioManager.h"
+#include "core/EventsManager.h"
 #include "core/Extensions.h"
+#include "core/Payload.h"
 #include "core/Utils.h"
+#include "match/Game.h"
 #include "match/GameOpponent.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
+#include "platform/engine/GameTime.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
+#include "platform/services/Settings.h"
 #include "play/ActiveTags.h"
 #include "play/GameLeaderboardCell.h"
 #include "play/GameLeaderboardEmojiCell.h"
@@ -65,22 +70,76 @@ void GameLeaderboardEmoji::UpdatePanel() {
     if (buttonArrow) buttonArrow->SetEnabled(!chatHidden);
 }
 
+void GameLeaderboardEmoji::OnEnable() {
+    EventsManager& events = *App::Instance().eventsManager;
+    events.StartListening(EventsManager::SHOW_EMOJI,
+                          EventListener::Of(this, &GameLeaderboardEmoji::OnPlayerFind));
+    events.StartListening(EventsManager::FIND_DIFFERENCE,
+                          EventListener::Of(this, &GameLeaderboardEmoji::OnAnyFind));
+}
+
+void GameLeaderboardEmoji::OnDisable() {
+    EventsManager& events = *App::Instance().eventsManager;
+    events.StopListening(EventsManager::SHOW_EMOJI,
+                         EventListener::Of(this, &GameLeaderboardEmoji::OnPlayerFind));
+    events.StopListening(EventsManager::FIND_DIFFERENCE,
+                         EventListener::Of(this, &GameLeaderboardEmoji::OnAnyFind));
+}
+
+std::vector<Vec3> GameLeaderboardEmoji::Avatars(bool player, const std::string& only) const {
+    App& app = App::Instance();
+    const std::string me = app.user->uuid;
+    std::vector<Vec3> found;
+    for (View* row : ActiveTags::FindAll(GameLeaderboardCell::kTag)) {
+        auto* cell = row->GetComponent<GameLeaderboardCell>();
+        if (!cell || !cell->user || !cell->userAvatar) continue;
+        const std::string& uuid = cell->user->uuid;
+        if ((uuid == me) != player || (!only.empty() && uuid != only)) continue;
+        // A row can outlive its participant until the next rebuild.
+        if (!app.FindOpponent(uuid)) continue;
+        found.push_back(cell->userAvatar->GetView()->WorldPosition());
+    }
+    return found;
+}
+
 void GameLeaderboardEmoji::Send(int id) {
     chatHidden = true;
     UpdatePanel();
-    const auto& user = App::Instance().user;
-    std::vector<Vec3> starts;
-    for (View* row : ActiveTags::FindAll(GameLeaderboardCell::kTag)) {
-        auto* cell = row->GetComponent<GameLeaderboardCell>();
-        if (!cell || !cell->user || !user || cell->user->uuid != user->uuid || !cell->userAvatar)
-            continue;
-        starts.push_back(cell->userAvatar->GetView()->WorldPosition());
-    }
+    Burst(id, Avatars(true), 1.0f);
+}
+
+void GameLeaderboardEmoji::Burst(int id, std::vector<Vec3> starts, float volume) {
     if (starts.empty()) return;
     Extensions::Shuffle(starts);
-    if (auto& audio = App::Instance().audioManager)
-        audio->PlaySound(AudioManager::Sounds::chat_click, 1.0f);
+    App::Instance().audioManager->PlaySound(AudioManager::Sounds::chat_click, volume);
     for (int k = 0; k < kCopies; ++k) Fly(id, starts.front());
+}
+
+void GameLeaderboardEmoji::OnPlayerFind() {
+    MaybeOpponentBurst(Settings::Instance().GetDouble("opponentEmojis/react", kReactChance),
+                       Avatars(false));
+}
+
+void GameLeaderboardEmoji::OnAnyFind(const Payload* payload) {
+    const std::string uuid = payload ? payload->GetString("uuid").value_or("") : "";
+    App& app = App::Instance();
+    if (uuid.empty() || uuid == app.user->uuid) return;
+    GameOpponent* bot = app.FindOpponent(uuid);
+    if (!bot || !bot->game || !bot->game->IfAllDifferencesFindedInCurrentRoundAndLevel()) return;
+    MaybeOpponentBurst(Settings::Instance().GetDouble("opponentEmojis/cheer", kCheerChance),
+                       Avatars(false, uuid));
+}
+
+void GameLeaderboardEmoji::MaybeOpponentBurst(double chance, std::vector<Vec3> starts) {
+    const Game* mine = App::Instance().GetMyGame();
+    if (!mine || mine->id == 0 || starts.empty()) return;
+    const double now = GameTime::Main().Time();
+    if (now - lastOpponentBurst_ < kQuietSeconds) return;
+    // Drawn only once everything else allows a burst, so the chat takes
+    // from the shared generator as little as it can.
+    if (Utils::GetRandomDouble(0.0, 1.0) >= chance) return;
+    lastOpponentBurst_ = now;
+    Burst(Utils::GetRandomInt(1, kEmojis), std::move(starts), 0.6f);
 }
 
 void GameLeaderboardEmoji::Fly(int id, Vec3 start) {
