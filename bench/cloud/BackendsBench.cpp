@@ -9,7 +9,8 @@
 //  - listener fan-out: 1 000 listeners, on the SQLite process and spread
 //    over the two PostgreSQL processes, time from a write to each event.
 //
-// Usage: bench_backends [seconds per phase, default 5] [clients, default 64]
+// Usage: bench_backends [seconds per phase, default 5] [clients, default 64] [all|writes]
+// ("writes": SQLite and Redis only, reads and writes)
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -24,120 +25,21 @@
 #include <thread>
 
 #include "BenchSupport.h"
+#include "LoadDriver.h"
 #include "StreamSwarm.h"
 #include "cloud/CloudProcess.h"
 #include "support/LoopbackPort.h"
 #include "support/PostgresServer.h"
 
 using twinsight::bench::Account;
+using twinsight::bench::LoadDriver;
 using twinsight::bench::Percentile;
 using twinsight::bench::StreamSwarm;
 using twinsight::cloud::testing::CloudProcess;
 
 namespace {
 
-struct Figures {
-    double perSecond = 0;
-    std::vector<double> latencies;  // ms
-    long failures = 0;
-};
-
-// `clients` threads, each calling op(client, i) in a loop for `seconds`;
-// op answers whether the call succeeded.
-Figures Load(int clients, double seconds,
-             const std::function<std::function<bool(int)>(int)>& make) {
-    std::vector<std::vector<double>> latencies(static_cast<size_t>(clients));
-    std::atomic<bool> stop{false};
-    std::atomic<long> failures{0};
-    std::vector<std::thread> threads;
-    auto start = std::chrono::steady_clock::now();
-    for (int c = 0; c < clients; ++c)
-        threads.emplace_back([&, c] {
-            auto op = make(c);
-            for (int i = 0; !stop; ++i) {
-                auto t0 = std::chrono::steady_clock::now();
-                bool ok = op(i);
-                double ms =
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                        .count();
-                if (ok)
-                    latencies[static_cast<size_t>(c)].push_back(ms);
-                else
-                    ++failures;
-            }
-        });
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    stop = true;
-    for (auto& t : threads) t.join();
-    Figures f;
-    double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (auto& l : latencies) f.latencies.insert(f.latencies.end(), l.begin(), l.end());
-    f.perSecond = static_cast<double>(f.latencies.size()) / elapsed;
-    f.failures = failures;
-    return f;
-}
-
-// Writes to a profile of its own per client, spread over the processes.
-Figures CloudWrites(const std::vector<int>& ports, const std::vector<Account>& accounts,
-                    double seconds) {
-    return Load(static_cast<int>(accounts.size()), seconds, [&](int c) {
-        auto client = std::make_shared<httplib::Client>(
-            "127.0.0.1", ports[static_cast<size_t>(c) % ports.size()]);
-        client->set_keep_alive(true);
-        client->set_tcp_nodelay(true);
-        client->set_read_timeout(30);
-        const Account& a = accounts[static_cast<size_t>(c)];
-        httplib::Headers auth = {{"Authorization", "Bearer " + a.token}};
-        std::string base = "/db/users/users/" + a.uid;
-        return std::function<bool(int)>([client, auth, base](int i) {
-            httplib::Result r =
-                i % 3 == 0
-                    ? client->Put(base + "/coins.json", auth, std::to_string(i), "application/json")
-                : i % 3 == 1
-                    ? client->Patch(base + "/boosters.json", auth,
-                                    "{\"hint\":" + std::to_string(i) + "}", "application/json")
-                    : client->Post(base + "/log.json", auth, "{\"i\":" + std::to_string(i) + "}",
-                                   "application/json");
-            return r && r->status == 200;
-        });
-    });
-}
-
-Figures CloudGets(int port, const std::vector<Account>& accounts, double seconds) {
-    return Load(static_cast<int>(accounts.size()), seconds, [&](int c) {
-        auto client = std::make_shared<httplib::Client>("127.0.0.1", port);
-        client->set_keep_alive(true);
-        client->set_tcp_nodelay(true);
-        const Account& a = accounts[static_cast<size_t>(c)];
-        httplib::Headers auth = {{"Authorization", "Bearer " + a.token}};
-        std::string path = "/db/users/users/" + a.uid + ".json";
-        return std::function<bool(int)>([client, auth, path](int) {
-            auto r = client->Get(path, auth);
-            return r && r->status == 200;
-        });
-    });
-}
-
-std::vector<Account> Accounts(int port, int n, const std::string& tag) {
-    std::vector<Account> accounts(static_cast<size_t>(n));
-    std::vector<std::thread> t;
-    for (int c = 0; c < n; ++c)
-        t.emplace_back([&, c] {
-            accounts[static_cast<size_t>(c)] =
-                twinsight::bench::SignUp(port, tag + std::to_string(c) + "@example.com");
-        });
-    for (auto& th : t) th.join();
-    // A profile-sized record, as the game keeps.
-    for (const auto& a : accounts) {
-        httplib::Client client("127.0.0.1", port);
-        client.Put(
-            "/db/users/users/" + a.uid + ".json", {{"Authorization", "Bearer " + a.token}},
-            R"({"coins":500,"lives":5,"name":"Bench","boosters":{"hint":3,"radar":2,"frozen":1},"progress":{"default":{"game_0":{"id":0,"points":900,"stars":3}}}})",
-            "application/json");
-    }
-    return accounts;
-}
+using Figures = LoadDriver::Figures;
 
 // One write's way to 1 000 listeners spread over the ports, several times.
 std::vector<double> FanOut(const std::vector<int>& ports, const Account& a, int listeners,
@@ -205,12 +107,6 @@ class Redis {
     int fd_ = -1;
 };
 
-void PrintLine(const char* name, const Figures& f) {
-    std::printf("  %-34s %9.0f /s   p50 %6.2f ms   p99 %6.2f ms%s\n", name, f.perSecond,
-                Percentile(f.latencies, 0.5), Percentile(f.latencies, 0.99),
-                f.failures ? ("   (" + std::to_string(f.failures) + " failed)").c_str() : "");
-}
-
 void PrintDelays(const char* name, const std::vector<double>& d, int expected) {
     std::printf("  %-34s %zu of %d events   p50 %6.2f ms   p99 %6.2f ms\n", name, d.size(),
                 expected, Percentile(d, 0.5), Percentile(d, 0.99));
@@ -228,6 +124,9 @@ std::string Settings(const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
     int clients = argc > 2 ? std::atoi(argv[2]) : 64;
+    // "writes": only the SQLite store and Redis, reads and writes (no
+    // listeners, no PostgreSQL), for a quick look at the durable write ratio.
+    bool withRest = !(argc > 3 && std::string(argv[3]) == "writes");
     constexpr int kListeners = 1000;
     constexpr int kFanWrites = 20;
     twinsight::bench::PrepareBench();
@@ -245,12 +144,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_backends: twinsight-cloud did not start\n");
             return 1;
         }
-        auto accounts = Accounts(cloud.Port(), clients, "sqlite");
+        auto accounts = LoadDriver::SeedProfiles(cloud.Port(), clients, "sqlite");
         // Reads first, while the profiles are as the game keeps them (the
         // write phase grows each one's log).
-        sqliteGets = CloudGets(cloud.Port(), accounts, seconds);
-        sqliteWrites = CloudWrites({cloud.Port()}, accounts, seconds);
-        sqliteFan = FanOut({cloud.Port()}, accounts.front(), kListeners, kFanWrites);
+        sqliteGets =
+            LoadDriver::Run(clients, seconds, LoadDriver::ProfileReads(cloud.Port(), accounts));
+        sqliteWrites =
+            LoadDriver::Run(clients, seconds, LoadDriver::ProfileWrites({cloud.Port()}, accounts));
+        if (withRest) sqliteFan = FanOut({cloud.Port()}, accounts.front(), kListeners, kFanWrites);
     }
 
     // Redis with every write fsynced before its answer.
@@ -285,8 +186,8 @@ int main(int argc, char** argv) {
                     });
                 };
             };
-            redisSets = Load(clients, seconds, op(true));
-            redisGets = Load(clients, seconds, op(false));
+            redisSets = LoadDriver::Run(clients, seconds, op(true));
+            redisGets = LoadDriver::Run(clients, seconds, op(false));
         } else {
             std::printf("  (redis-server did not start: no Redis figures)\n");
         }
@@ -298,7 +199,7 @@ int main(int argc, char** argv) {
     Figures pgWrites;
     std::vector<double> pgFan;
     double pgbenchTps = 0;
-    {
+    if (withRest) {
         twinsight::testing::PostgresServer postgres(true);
         if (!postgres.Ok()) {
             std::printf("  (PostgreSQL cannot start here: %s)\n", postgres.Error().c_str());
@@ -308,8 +209,9 @@ int main(int argc, char** argv) {
                 "--store", url, "--files", (dir / "files").string(), "--settings", settings};
             CloudProcess a, b;
             if (a.Start(args) && b.Start(args)) {
-                auto accounts = Accounts(a.Port(), clients, "pg");
-                pgWrites = CloudWrites({a.Port(), b.Port()}, accounts, seconds);
+                auto accounts = LoadDriver::SeedProfiles(a.Port(), clients, "pg");
+                pgWrites = LoadDriver::Run(
+                    clients, seconds, LoadDriver::ProfileWrites({a.Port(), b.Port()}, accounts));
                 pgFan = FanOut({a.Port(), b.Port()}, accounts.front(), kListeners, kFanWrites);
             }
             a.Kill();
@@ -334,16 +236,18 @@ int main(int argc, char** argv) {
     }
 
     std::printf("SQLite store (one process, synchronous=FULL):\n");
-    PrintLine("acknowledged writes", sqliteWrites);
-    PrintLine("GET", sqliteGets);
-    PrintDelays("fan-out to 1000 listeners", sqliteFan, kListeners * kFanWrites);
+    LoadDriver::Print("acknowledged writes", sqliteWrites);
+    LoadDriver::Print("GET", sqliteGets);
+    if (withRest) PrintDelays("fan-out to 1000 listeners", sqliteFan, kListeners * kFanWrites);
     std::printf("Redis (appendfsync always):\n");
-    PrintLine("SET", redisSets);
-    PrintLine("GET", redisGets);
-    std::printf("PostgreSQL store (two processes, fsync on):\n");
-    PrintLine("acknowledged writes", pgWrites);
-    PrintDelays("fan-out to 1000 listeners", pgFan, kListeners * kFanWrites);
-    std::printf("  %-34s %9.0f tps\n", "pgbench simple-update", pgbenchTps);
+    LoadDriver::Print("SET", redisSets);
+    LoadDriver::Print("GET", redisGets);
+    if (withRest) {
+        std::printf("PostgreSQL store (two processes, fsync on):\n");
+        LoadDriver::Print("acknowledged writes", pgWrites);
+        PrintDelays("fan-out to 1000 listeners", pgFan, kListeners * kFanWrites);
+        std::printf("  %-34s %9.0f tps\n", "pgbench simple-update", pgbenchTps);
+    }
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("Ratios:\n");
     std::printf("  SQLite writes / Redis SETs            %.2f  (goal >= 1)\n",
@@ -351,12 +255,14 @@ int main(int argc, char** argv) {
     std::printf(
         "  SQLite GET p99 / Redis GET p99        %.2f  (goal <= 1.5)\n",
         ratio(Percentile(sqliteGets.latencies, 0.99), Percentile(redisGets.latencies, 0.99)));
-    std::printf("  PostgreSQL writes / pgbench tps       %.2f\n",
-                ratio(pgWrites.perSecond, pgbenchTps));
-    std::printf("  PostgreSQL writes / SQLite writes     %.2f\n",
-                ratio(pgWrites.perSecond, sqliteWrites.perSecond));
-    std::printf("  fan-out p99 PostgreSQL / SQLite       %.2f\n",
-                ratio(Percentile(pgFan, 0.99), Percentile(sqliteFan, 0.99)));
+    if (withRest) {
+        std::printf("  PostgreSQL writes / pgbench tps       %.2f\n",
+                    ratio(pgWrites.perSecond, pgbenchTps));
+        std::printf("  PostgreSQL writes / SQLite writes     %.2f\n",
+                    ratio(pgWrites.perSecond, sqliteWrites.perSecond));
+        std::printf("  fan-out p99 PostgreSQL / SQLite       %.2f\n",
+                    ratio(Percentile(pgFan, 0.99), Percentile(sqliteFan, 0.99)));
+    }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return 0;

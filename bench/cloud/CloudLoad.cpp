@@ -6,9 +6,7 @@
 // Usage: bench_cloud [seconds per phase, default 3] [clients, default 64] [get|write|event|all]
 // [full|normal]
 #include <httplib.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,68 +14,23 @@
 #include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <thread>
 #include <vector>
 
 #include "CloudServer.h"
+#include "LoadDriver.h"
 
-using Clock = std::chrono::steady_clock;
+using twinsight::bench::LoadDriver;
+using twinsight::bench::Percentile;
 using twinsight::cloud::CloudServer;
 using twinsight::cloud::CloudServerOptions;
 
 namespace {
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1));
-    return v[i];
-}
-
 int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-struct Account {
-    std::string uid, token;
-};
-
-// Runs `clients` threads doing `op(client, index, i)` for `seconds`; returns
-// operations per second and the latencies in milliseconds.
-template <class Op>
-std::pair<double, std::vector<double>> Phase(int port, int clients, double seconds, Op op) {
-    std::vector<std::vector<double>> latencies(static_cast<size_t>(clients));
-    std::atomic<bool> stop{false};
-    std::atomic<long> failures{0};
-    std::vector<std::thread> threads;
-    auto start = Clock::now();
-    for (int c = 0; c < clients; ++c) {
-        threads.emplace_back([&, c] {
-            httplib::Client client("127.0.0.1", port);
-            client.set_keep_alive(true);
-            client.set_tcp_nodelay(true);
-            client.set_read_timeout(10);
-            for (int i = 0; !stop; ++i) {
-                auto t0 = Clock::now();
-                bool ok = op(client, c, i);
-                double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-                if (ok)
-                    latencies[static_cast<size_t>(c)].push_back(ms);
-                else
-                    ++failures;
-            }
-        });
-    }
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    stop = true;
-    for (auto& t : threads) t.join();
-    double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    std::vector<double> all;
-    for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-    if (failures) std::printf("  (%ld failed requests)\n", failures.load());
-    return {static_cast<double>(all.size()) / elapsed, all};
 }
 
 }  // namespace
@@ -88,11 +41,10 @@ int main(int argc, char** argv) {
     std::string only = argc > 3 ? argv[3] : "all";
     auto runs = [&](const char* phase) { return only == "all" || only == phase; };
     bool fullSync = !(argc > 4 && std::string(argv[4]) == "normal");
-    auto store =
-        std::filesystem::temp_directory_path() / ("twinsight-bench-" + std::to_string(getpid()));
+    twinsight::bench::PrepareBench();
+    auto store = twinsight::bench::BenchFolder("load");
     CloudServerOptions options;
     options.storeDir = store;
-    options.workerThreads = clients + 160;
     options.logRequests = false;
     options.maintenanceSeconds = 0;
     options.fullSync = fullSync;
@@ -104,74 +56,24 @@ int main(int argc, char** argv) {
         return 1;
     }
     int port = server.Port();
-
-    // One account per client, signed up a few at a time.
-    std::vector<Account> accounts(static_cast<size_t>(clients));
-    {
-        std::vector<std::thread> t;
-        for (int c = 0; c < clients; ++c)
-            t.emplace_back([&, c] {
-                httplib::Client client("127.0.0.1", port);
-                client.set_read_timeout(60);
-                auto r = client.Post(
-                    "/auth/signUp",
-                    nlohmann::json{{"email", "bench" + std::to_string(c) + "@example.com"},
-                                   {"password", "123456"}}
-                        .dump(),
-                    "application/json");
-                if (!r || r->status != 200) {
-                    std::fprintf(stderr, "sign-up failed: %s\n",
-                                 r ? r->body.c_str() : httplib::to_string(r.error()).c_str());
-                    return;
-                }
-                auto j = nlohmann::json::parse(r->body);
-                accounts[static_cast<size_t>(c)] = {j["localId"], j["idToken"]};
-            });
-        for (auto& th : t) th.join();
-    }
+    auto accounts = LoadDriver::SeedProfiles(port, clients, "bench");
     auto headers = [&](int c) {
         return httplib::Headers{
             {"Authorization", "Bearer " + accounts[static_cast<size_t>(c)].token}};
     };
     auto base = [&](int c) { return "/db/users/users/" + accounts[static_cast<size_t>(c)].uid; };
-    // A profile-sized record to read.
-    for (int c = 0; c < clients; ++c) {
-        httplib::Client client("127.0.0.1", port);
-        client.Put(
-            base(c) + ".json", headers(c),
-            R"({"coins":500,"lives":5,"name":"Bench","boosters":{"hint":3,"radar":2,"frozen":1},"progress":{"default":{"game_0":{"id":0,"points":900,"stars":3}}}})",
-            "application/json");
-    }
     std::printf("twinsight-cloud load, %d clients on loopback, %.1f s per phase, synchronous=%s\n",
                 clients, seconds, fullSync ? "FULL" : "NORMAL");
 
-    if (runs("get")) {
-        auto [gets, getLat] = Phase(port, clients, seconds, [&](httplib::Client& cl, int c, int) {
-            auto r = cl.Get(base(c) + ".json", headers(c));
-            return r && r->status == 200;
-        });
-        std::printf("GET:    %9.0f /s   p50 %6.2f ms   p99 %6.2f ms\n", gets,
-                    Percentile(getLat, 0.5), Percentile(getLat, 0.99));
-    }
+    if (runs("get"))
+        LoadDriver::Print(
+            "GET", LoadDriver::Run(clients, seconds, LoadDriver::ProfileReads(port, accounts)));
     if (runs("write")) {
-        auto [writes,
-              writeLat] = Phase(port, clients, seconds, [&](httplib::Client& cl, int c, int i) {
-            httplib::Result r =
-                i % 3 == 0   ? cl.Put(base(c) + "/coins.json", headers(c), std::to_string(i),
-                                      "application/json")
-                : i % 3 == 1 ? cl.Patch(base(c) + "/boosters.json", headers(c),
-                                        "{\"hint\":" + std::to_string(i) + "}", "application/json")
-                             : cl.Post(base(c) + "/log.json", headers(c),
-                                       "{\"i\":" + std::to_string(i) + "}", "application/json");
-            return r && r->status == 200;
-        });
         // synchronous=NORMAL leaves the last commits to the system after a
         // power loss: acknowledged, but not durable.
-        std::printf(
-            "WRITE:  %9.0f /s   p50 %6.2f ms   p99 %6.2f ms   (acknowledged, %s; "
-            "PUT/PATCH/POST)\n",
-            writes, Percentile(writeLat, 0.5), Percentile(writeLat, 0.99),
-            fullSync ? "durable" : "not durable: synchronous=NORMAL");
+        LoadDriver::Print(
+            fullSync ? "WRITE (acknowledged, durable)" : "WRITE (acknowledged, not durable)",
+            LoadDriver::Run(clients, seconds, LoadDriver::ProfileWrites({port}, accounts)));
     }
     if (!runs("event")) {
         server.Stop();
@@ -242,7 +144,7 @@ int main(int argc, char** argv) {
     }
     for (auto& t : listeners) t.join();
     std::printf(
-        "EVENT:  %zu of %d deliveries   write-to-event p50 %6.2f ms   p99 %6.2f ms   (%d "
+        "  EVENT: %zu of %d deliveries   write-to-event p50 %6.2f ms   p99 %6.2f ms   (%d "
         "listeners)\n",
         delays.size(), kListeners * kEvents, Percentile(delays, 0.5), Percentile(delays, 0.99),
         kListeners);
