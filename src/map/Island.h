@@ -61,6 +61,7 @@ class Island : public Component {
   protected:
     void Start() override;
     void Update() override;
+    void OnScreenResized() override { ApplyScale(); }
 
   private:
     void SetGrey(float level);

@@ -22,6 +22,7 @@ class PadScale : public Component {
   protected:
     void Awake() override;
     void Update() override;
+    void OnScreenResized() override { Update(); }
 
   private:
     Vec2 restScale_{1, 1};

@@ -17,7 +17,9 @@ struct PointerEvent;
 // inactive in the tree, Start before its first Update (and, for whatever
 // exists when a frame begins, before that frame's input), Update once per frame
 // while active, and OnDestroy when its view is destroyed; its timed routines
-// are stopped then too. Screens, panels and popups are components.
+// are stopped then too. OnScreenResized runs in the layout phase after the
+// screen changed size (also when the change is drawn before any frame ran).
+// Screens, panels and popups are components.
 class Component {
   public:
     virtual ~Component();
@@ -75,6 +77,11 @@ class Component {
     virtual void OnDisable() {}
     virtual void Update() {}
     virtual void OnDestroy() {}
+    // The screen has a new size (or shape): a component that arranges its
+    // view by the screen's shape does it here, before the layout groups.
+    // Doing it in Update only would leave a picture drawn right after the
+    // change in the old arrangement. Awake components of active views only.
+    virtual void OnScreenResized() {}
 
   private:
     friend class View;

@@ -9,6 +9,7 @@
 #include "platform/engine/LayoutGroup.h"
 #include "platform/engine/Routines.h"
 #include "platform/engine/Scenes.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
 
@@ -33,8 +34,37 @@ void FrameLoop::Tick(double realSeconds) {
     RunDestroyQueue();
     Scenes::Main().RunPendingLoad();
     Dispatcher::Main().RunPending();
-    LayoutGroup::LayoutAll();
+    Layout();
     if (renderHook_) renderHook_();
+}
+
+void FrameLoop::Layout() {
+    // The screen may have changed size during the frame (a window event
+    // read by the input hook).
+    Scenes::Main().FitToScreen();
+    const int width = Screen::Main().Width(), height = Screen::Main().Height();
+    if (width != laidOutWidth_ || height != laidOutHeight_) {
+        laidOutWidth_ = width;
+        laidOutHeight_ = height;
+        NotifyScreenResized();
+    }
+    LayoutGroup::LayoutAll();
+}
+
+void FrameLoop::NotifyScreenResized() {
+    updateList_.clear();
+    CollectUpdates(Scenes::Main().PersistentRoot());
+    CollectUpdates(Scenes::Main().Root());
+    for (size_t i = 0; i < updateList_.size(); ++i) {
+        Component* c = updateList_[i];
+        if (c->awake_ && c->IsActiveAndEnabled()) c->OnScreenResized();
+    }
+    updateList_.clear();
+}
+
+void FrameLoop::LayoutIfResized() {
+    if (Screen::Main().Width() != laidOutWidth_ || Screen::Main().Height() != laidOutHeight_)
+        Layout();
 }
 
 void FrameLoop::RunFrame() {
@@ -142,6 +172,7 @@ void FrameLoop::Reset() {
     }
     GameTime::Main().Reset();
     lastClock_ = -1.0;
+    laidOutWidth_ = laidOutHeight_ = 0;
 }
 
 }  // namespace twinsight

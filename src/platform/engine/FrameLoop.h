@@ -13,7 +13,8 @@ class Component;
 //   components in tree order (Start first for any added since) → timed
 //   routines (game and real time) → tweens → end-of-frame routines →
 //   destruction queue (and a pending scene load) → dispatcher queue →
-//   layout groups → render.
+//   layout (the scene fitted to the screen again, then the layout groups) →
+//   render.
 // Starting before input matters for what the end of the previous frame made
 // or woke (a popup opened by a queued action): its buttons are wired in
 // Start, so a press in its first frame finds their listeners.
@@ -32,6 +33,16 @@ class FrameLoop {
     void RunFrame();
     // Runs `frames` frames of `step` seconds each.
     void TickFrames(int frames, double step = 1.0 / 60.0);
+
+    // The layout phase: fits the scene to the screen, tells the components
+    // when the screen has changed size since the last layout
+    // (Component::OnScreenResized), and lays out every layout group.
+    void Layout();
+    // Runs the layout phase unless the last one was for the screen's
+    // present size. Drawing calls it first: a picture taken right after
+    // the window changed size, before any frame ran, would otherwise show
+    // the rows and panels of the size before (under a popup too).
+    void LayoutIfResized();
 
     // Hooks of the platform layer: reading device input and drawing.
     void SetInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
@@ -54,6 +65,7 @@ class FrameLoop {
     void UpdateComponents();
     void CollectUpdates(View* view);
     void RunDestroyQueue();
+    void NotifyScreenResized();
 
     struct Pending {
         View* view;
@@ -64,6 +76,7 @@ class FrameLoop {
     std::function<void()> inputHook_;
     std::function<void()> renderHook_;
     double lastClock_ = -1.0;
+    int laidOutWidth_ = 0, laidOutHeight_ = 0;  // the screen of the last layout
 };
 
 }  // namespace twinsight

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/engine/FrameLoop.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/Screen.h"
@@ -166,6 +167,7 @@ bool GameWindow::PumpEvents() {
 
 void GameWindow::Render() {
     SyncSize();
+    FrameLoop::Main().LayoutIfResized();
     scene_->DrawFrame();
     if (!captureFile_.empty()) {
         captureOk_ = SaveScreenshot(captureFile_);

@@ -7,6 +7,7 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GroupAlpha.h"
 #include "platform/engine/HoleMask.h"
+#include "platform/engine/HorizontalLayoutGroup.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Mask.h"
 #include "platform/engine/Resources.h"
@@ -39,9 +40,9 @@ class RenderTest : public ::testing::Test {
         if (shot_) SDL_FreeSurface(shot_);
     }
     View& Root() { return *Scenes::Main().Root(); }
-    // Draws a frame, saves it and loads it back.
-    void Capture() {
-        FrameLoop::Main().Tick(1.0 / 60.0);
+    // Draws a frame (or, without `tick`, only draws), saves it and loads it back.
+    void Capture(bool tick = true) {
+        if (tick) FrameLoop::Main().Tick(1.0 / 60.0);
         window_->Render();
         const auto file = dir_.path() / "frame.png";
         ASSERT_TRUE(window_->SaveScreenshot(file.string()));
@@ -156,6 +157,53 @@ TEST_F(RenderTest, AMaskTurnedWithItsViewClipsToTheTurnedRectangle) {
     EXPECT_TRUE(Near(Pixel(200, 85), 255, 0, 0)) << "the turned square's top point";
     EXPECT_TRUE(Near(Pixel(155, 105), 0x55, 0xA9, 0xFF)) << "outside the turned square";
     EXPECT_TRUE(Near(Pixel(10, 10), 0x55, 0xA9, 0xFF));
+}
+
+// Arranges its view by the screen's shape, as the map's panels do: green
+// and at the top on a wide screen, blue and at the bottom otherwise.
+class ShapeFollower : public Component {
+  protected:
+    void OnScreenResized() override { Arrange(); }
+    void Update() override { Arrange(); }
+
+  private:
+    void Arrange() {
+        const bool wide = Screen::Main().Aspect() > 1.5f;
+        GetView()->GetComponent<Image>()->color = Color::Rgb(wide ? 0x00FF00 : 0x0000FF);
+        GetView()->Rect().localPosition = {0, wide ? 300.0f : -300.0f, 0};
+    }
+};
+
+TEST_F(RenderTest, AResizedScreenIsDrawnInItsNewLayoutBeforeAnyFrameRuns) {
+    // A row aligned to the right edge, a panel that follows the screen's
+    // shape, and a popup's dimmed backdrop over both.
+    View* row = Root().CreateChild("Row");
+    row->Rect().Stretch();
+    row->AddComponent<HorizontalLayoutGroup>()->childAlignment =
+        LayoutGroup::Alignment::MiddleRight;
+    View* cell = row->CreateChild("Cell");
+    cell->Rect().SetSize({100, 100});
+    cell->AddComponent<Image>()->color = Color::Rgb(0xFF0000);
+    View* follower = Box("Follower", {100, 100}, {0, 0});
+    follower->AddComponent<Image>();
+    follower->AddComponent<ShapeFollower>();
+    View* backdrop = Root().CreateChild("Popup");
+    backdrop->Rect().Stretch();
+    backdrop->AddComponent<Image>()->color = Color{0, 0, 0, 0.5f};
+    Capture();
+    // 400 x 300: the canvas is 1000 units wide, the cell at its right edge.
+    EXPECT_TRUE(Near(Pixel(390, 150), 128, 0, 0)) << "the cell at the right edge";
+    EXPECT_TRUE(Near(Pixel(200, 270), 0, 0, 128)) << "the follower is low on a narrow screen";
+
+    // The window grows to 600 x 200 (a canvas 2250 units wide) and the
+    // picture is taken before any frame runs.
+    window_ = GameWindow::OpenOffscreen(600, 200);
+    ASSERT_NE(window_, nullptr);
+    Capture(false);
+    EXPECT_TRUE(Near(Pixel(595, 100), 128, 0, 0)) << "the row is laid out for the new width";
+    EXPECT_FALSE(Near(Pixel(420, 100), 128, 0, 0)) << "nothing left at the old width's edge";
+    EXPECT_TRUE(Near(Pixel(300, 20), 0, 128, 0)) << "the follower moved up and turned green";
+    EXPECT_FALSE(Near(Pixel(300, 180), 0, 0, 128));
 }
 
 TEST_F(RenderTest, SpritesLoadFromPngAndJpegAndMissingOnesAreLogged) {
