@@ -68,6 +68,14 @@ struct StreamHandOff {
 };
 thread_local StreamHandOff* tHandOff = nullptr;
 
+// What running one request gave: the bytes to send, whether the connection
+// ends after them, and the event stream a route handed off (if any).
+struct Answer {
+    std::string out;
+    bool close = false;
+    std::unique_ptr<StreamHandOff> stream;
+};
+
 bool SameName(std::string_view a, const char* b) {
     size_t n = std::strlen(b);
     if (a.size() != n) return false;
@@ -167,10 +175,23 @@ std::string Chunk(const std::string& data) {
 
 }  // namespace
 
+// One event loop per thread: a connection's reads, writes and timers all run
+// on the loop it was accepted onto, so they need no lock against each other
+// and no other thread is woken to carry them.
 struct AsyncHttpServer::Loops {
-    asio::io_context io;
-    asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
-    tcp::acceptor acceptor{io};
+    struct Loop {
+        asio::io_context io{1};
+        asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+    };
+    explicit Loops(int count) : loops(Make(count)) {}
+    static std::vector<std::unique_ptr<Loop>> Make(int count) {
+        std::vector<std::unique_ptr<Loop>> made;
+        for (int i = 0; i < std::max(1, count); ++i) made.push_back(std::make_unique<Loop>());
+        return made;
+    }
+    std::vector<std::unique_ptr<Loop>> loops;
+    size_t next = 0;  // the loop the next connection goes to
+    tcp::acceptor acceptor{loops.front()->io};
     std::unique_ptr<asio::thread_pool> handlers;
 };
 
@@ -179,11 +200,8 @@ struct AsyncHttpServer::Loops {
 // stream, writes that stream's events.
 class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connection> {
   public:
-    Connection(AsyncHttpServer& server, tcp::socket socket)
-        : server_(server),
-          socket_(std::move(socket)),
-          strand_(asio::make_strand(server.loops_->io)),
-          timer_(strand_) {
+    Connection(AsyncHttpServer& server, asio::io_context& loop, tcp::socket socket)
+        : server_(server), socket_(std::move(socket)), loop_(loop.get_executor()), timer_(loop) {
         boost::system::error_code ec;
         socket_.set_option(tcp::no_delay(true), ec);
         socket_.non_blocking(true, ec);
@@ -196,7 +214,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
     }
 
     void Start() {
-        asio::dispatch(strand_, [self = shared_from_this()] {
+        asio::dispatch(loop_, [self = shared_from_this()] {
             self->ArmTimer(self->server_.settings_.keepAliveSeconds);
             self->Read();
         });
@@ -204,26 +222,29 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
 
     // From any thread.
     void Close() {
-        asio::post(strand_, [self = shared_from_this()] { self->End(); });
+        asio::post(loop_, [self = shared_from_this()] { self->End(); });
+    }
+
+    // Runs one whole request through the library on the calling thread.
+    Answer Run(const std::string& request, bool closeAfter) {
+        BufferStream stream(request, remoteIp_, remotePort_, localIp_, localPort_,
+                            static_cast<int>(socket_.native_handle()));
+        Answer answer;
+        answer.stream = std::make_unique<StreamHandOff>();
+        tHandOff = answer.stream.get();
+        bool closed = false;
+        bool keep = server_.process_request(stream, closeAfter, closed, nullptr);
+        tHandOff = nullptr;
+        if (!answer.stream->listener) answer.stream.reset();
+        answer.out = std::move(stream.out);
+        answer.close = closeAfter || closed || !keep;
+        return answer;
     }
 
     // The answer of a handler thread, back on the loop.
-    void Answered(std::string out, bool close, std::unique_ptr<StreamHandOff> stream) {
-        asio::post(strand_, [self = shared_from_this(), out = std::move(out), close,
-                             stream = std::move(stream)]() mutable {
-            self->busy_ = false;
-            if (self->ended_) {
-                if (stream && stream->onEnd) stream->onEnd();
-                return;
-            }
-            if (stream) return self->BeginStream(std::move(out), std::move(stream));
-            if (close) {
-                self->closeAfterSend_ = true;
-                self->Send(std::move(out));
-                return;
-            }
-            self->Send(std::move(out));
-            self->ArmTimer(self->server_.settings_.keepAliveSeconds);
+    void Answered(Answer answer) {
+        asio::post(loop_, [self = shared_from_this(), answer = std::move(answer)]() mutable {
+            if (!self->Deliver(std::move(answer))) return;
             self->TryRequest();
             if (!self->busy_) self->Read();
         });
@@ -240,7 +261,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
         socket_.async_read_some(
             asio::buffer(readBuffer_),
             asio::bind_executor(
-                strand_, [self = shared_from_this()](boost::system::error_code ec, size_t n) {
+                loop_, [self = shared_from_this()](boost::system::error_code ec, size_t n) {
                     self->reading_ = false;
                     if (ec) return self->End();
                     if (self->listener_) return self->Read();  // bytes after a stream: ignored
@@ -253,15 +274,48 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
                 }));
     }
 
+    // Sends an answer on the loop; true when the connection then goes on to
+    // its next request.
+    bool Deliver(Answer answer) {
+        busy_ = false;
+        if (ended_) {
+            if (answer.stream && answer.stream->onEnd) answer.stream->onEnd();
+            return false;
+        }
+        if (answer.stream) {
+            BeginStream(std::move(answer.out), std::move(answer.stream));
+            return false;
+        }
+        if (answer.close) {
+            closeAfterSend_ = true;
+            Send(std::move(answer.out));
+            return false;
+        }
+        Send(std::move(answer.out));
+        ArmTimer(server_.settings_.keepAliveSeconds);
+        return true;
+    }
+
+    // Takes the whole requests in in_ one at a time: those the loop answers
+    // itself, in turn, until one goes to the pool or more bytes are needed.
     void TryRequest() {
-        if (busy_ || ended_ || listener_ || closeAfterSend_ || in_.empty()) return;
-        if (in_.size() < wanted_) return;
+        while (TakeRequest()) {
+        }
+    }
+
+    // True when a request was answered here and the next may follow.
+    bool TakeRequest() {
+        if (busy_ || ended_ || listener_ || closeAfterSend_ || in_.empty()) return false;
+        if (in_.size() < wanted_) return false;
         wanted_ = 0;
         size_t length = 0;
         bool closeAfter = false, expectsContinue = false;
         Framing framing =
             Frame(in_, server_.settings_.maxRequestBytes, &length, &closeAfter, &expectsContinue);
-        if (framing == Framing::Bad) return End();
+        if (framing == Framing::Bad) {
+            End();
+            return false;
+        }
         if (framing == Framing::Incomplete) {
             // A body of known length is not looked at again until it is all here.
             wanted_ = length;
@@ -271,7 +325,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
                 continued_ = true;
                 Send("HTTP/1.1 100 Continue\r\n\r\n");
             }
-            return;
+            return false;
         }
         std::string request = in_.substr(0, length);
         in_.erase(0, length);
@@ -283,9 +337,11 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
             continued_ = false;
         }
         busy_ = true;
-        timer_.cancel();
         if (closeAfter) in_.clear();
+        const auto& onLoop = server_.settings_.answerOnLoop;
+        if (onLoop && onLoop(request)) return Deliver(Run(request, closeAfter));
         server_.Handle(shared_from_this(), std::move(request), closeAfter);
+        return false;
     }
 
     void Send(std::string bytes) {
@@ -313,14 +369,13 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
                 if (written_ < front.size()) {
                     writing_ = true;
                     sending_ = false;
-                    socket_.async_wait(
-                        tcp::socket::wait_write,
-                        asio::bind_executor(
-                            strand_, [self = shared_from_this()](boost::system::error_code e) {
-                                self->writing_ = false;
-                                if (e) return self->End();
-                                self->WriteNext();
-                            }));
+                    socket_.async_wait(tcp::socket::wait_write,
+                                       asio::bind_executor(loop_, [self = shared_from_this()](
+                                                                      boost::system::error_code e) {
+                                           self->writing_ = false;
+                                           if (e) return self->End();
+                                           self->WriteNext();
+                                       }));
                     return;
                 }
                 outbox_.pop_front();
@@ -335,12 +390,30 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
         if (closeAfterSend_ && !ended_ && outbox_.empty()) End();
     }
 
+    // Moves the connection's deadline to `seconds` from now. Most requests
+    // only push it later: the timer then stays as it is and, when it goes
+    // off early, waits on to the new deadline, so a request costs no timer
+    // cancelled and no handler run for it.
     void ArmTimer(double seconds) {
-        timer_.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(seconds)));
-        timer_.async_wait(
-            asio::bind_executor(strand_, [self = shared_from_this()](boost::system::error_code ec) {
+        deadline_ = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(seconds));
+        if (timerWaiting_ && timerAt_ <= deadline_) return;
+        WaitUntil(deadline_);
+    }
+
+    void WaitUntil(std::chrono::steady_clock::time_point at) {
+        timerAt_ = at;
+        timerWaiting_ = true;
+        unsigned turn = ++timerTurn_;
+        timer_.expires_at(at);  // a wait still pending ends as cancelled, and is ignored
+        timer_.async_wait(asio::bind_executor(
+            loop_, [self = shared_from_this(), turn](boost::system::error_code ec) {
+                if (turn != self->timerTurn_) return;
+                self->timerWaiting_ = false;
                 if (ec || self->ended_) return;
+                if (std::chrono::steady_clock::now() < self->deadline_)
+                    return self->WaitUntil(self->deadline_);
                 if (self->listener_) {
                     if (self->EndIfRevoked()) return;
                     // Idle: a keep-alive shows the client the stream is still there.
@@ -373,7 +446,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
         std::weak_ptr<Connection> weak = weak_from_this();
         listener_->SetWaker([weak] {
             if (auto self = weak.lock())
-                asio::post(self->strand_, [self] {
+                asio::post(self->loop_, [self] {
                     if (!self->writing_) self->Flush();
                 });
         });
@@ -433,7 +506,8 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
 
     AsyncHttpServer& server_;
     tcp::socket socket_;
-    asio::strand<asio::io_context::executor_type> strand_;
+    // The connection's loop: one thread runs it, so its handlers never overlap.
+    asio::io_context::executor_type loop_;
     asio::steady_timer timer_;
     std::string remoteIp_, localIp_;
     int remotePort_ = 0, localPort_ = 0;
@@ -444,6 +518,11 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
     size_t written_ = 0;  // bytes of outbox_.front() already sent
     bool reading_ = false, writing_ = false, busy_ = false, ended_ = false, sending_ = false;
     bool closeAfterSend_ = false, continued_ = false, streamDone_ = false;
+    std::chrono::steady_clock::time_point
+        deadline_{};  // ends the connection (or sends a keep-alive)
+    std::chrono::steady_clock::time_point timerAt_{};  // when the timer goes off
+    bool timerWaiting_ = false;
+    unsigned timerTurn_ = 0;  // which wait is the current one
     std::shared_ptr<EventListener> listener_;
     double keepAlive_ = 15;
     std::function<void()> onEnd_;
@@ -486,7 +565,7 @@ int AsyncHttpServer::Serve(const std::string& host, int port, const Settings& se
     int events = settings.eventThreads > 0 ? settings.eventThreads : static_cast<int>(cores);
     int handlers =
         settings.handlerThreads > 0 ? settings.handlerThreads : static_cast<int>(4 * cores);
-    loops_ = std::make_unique<Loops>();
+    loops_ = std::make_unique<Loops>(events);
     boost::system::error_code ec;
     auto address = asio::ip::make_address(host, ec);
     if (!ec) {
@@ -509,16 +588,18 @@ int AsyncHttpServer::Serve(const std::string& host, int port, const Settings& se
     loops_->handlers = std::make_unique<asio::thread_pool>(static_cast<size_t>(handlers));
     stopping_ = false;
     Accept();
-    for (int i = 0; i < events; ++i) eventThreads_.emplace_back([this] { loops_->io.run(); });
+    for (auto& loop : loops_->loops) eventThreads_.emplace_back([io = &loop->io] { io->run(); });
     return bound;
 }
 
 void AsyncHttpServer::Accept() {
+    // Connections take the loops in turn.
+    asio::io_context& loop = loops_->loops[loops_->next++ % loops_->loops.size()]->io;
     loops_->acceptor.async_accept(
-        asio::make_strand(loops_->io), [this](boost::system::error_code ec, tcp::socket socket) {
+        loop, [this, &loop](boost::system::error_code ec, tcp::socket socket) {
             if (stopping_) return;
             if (!ec) {
-                auto connection = std::make_shared<Connection>(*this, std::move(socket));
+                auto connection = std::make_shared<Connection>(*this, loop, std::move(socket));
                 {
                     std::lock_guard<std::mutex> lock(connectionsMutex_);
                     connections_.insert(connection);
@@ -531,18 +612,8 @@ void AsyncHttpServer::Accept() {
 
 void AsyncHttpServer::Handle(std::shared_ptr<Connection> connection, std::string request,
                              bool closeAfter) {
-    asio::post(*loops_->handlers, [this, connection, request = std::move(request), closeAfter] {
-        BufferStream stream(request, connection->remoteIp_, connection->remotePort_,
-                            connection->localIp_, connection->localPort_,
-                            static_cast<int>(connection->socket_.native_handle()));
-        auto handOff = std::make_unique<StreamHandOff>();
-        tHandOff = handOff.get();
-        bool closed = false;
-        bool keep = process_request(stream, closeAfter, closed, nullptr);
-        tHandOff = nullptr;
-        if (!handOff->listener) handOff.reset();
-        connection->Answered(std::move(stream.out), closeAfter || closed || !keep,
-                             std::move(handOff));
+    asio::post(*loops_->handlers, [connection, request = std::move(request), closeAfter] {
+        connection->Answered(connection->Run(request, closeAfter));
     });
 }
 
@@ -560,7 +631,7 @@ void AsyncHttpServer::Shutdown() {
     if (!loops_) return;
     stopping_ = true;
     svr_sock_ = INVALID_SOCKET;
-    asio::post(loops_->io, [this] {
+    asio::post(loops_->loops.front()->io, [this] {
         boost::system::error_code ignored;
         loops_->acceptor.close(ignored);
     });
@@ -576,11 +647,11 @@ void AsyncHttpServer::Shutdown() {
     }
     // Requests under way finish (their answers go nowhere), then the loops end.
     loops_->handlers->join();
-    loops_->work.reset();
+    for (auto& loop : loops_->loops) loop->work.reset();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (Connections() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    loops_->io.stop();
+    for (auto& loop : loops_->loops) loop->io.stop();
     for (auto& t : eventThreads_) t.join();
     eventThreads_.clear();
     {

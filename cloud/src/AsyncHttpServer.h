@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -16,13 +17,17 @@
 namespace twinsight::cloud {
 
 // The cloud's HTTP transport: sockets live on Boost.Asio event loops (one
-// thread per core), so an open connection costs memory, not a thread. A
-// request is read there until it is whole, then handed to a small pool of
-// handler threads that run the routes and answer through the HTTP library's
-// own request parser and response writer (so framing, headers and error
-// answers stay exactly as the library makes them). An event stream is handed
-// back to the event loop after its first answer: the loop writes each event
-// as a chunk when its listener wakes it, and keep-alives while idle.
+// loop and thread per core, each connection on one of them for its whole
+// life), so an open connection costs memory, not a thread. A request is read
+// there until it is whole, then handed to a small pool of handler threads
+// that run the routes and answer through the HTTP library's own request
+// parser and response writer (so framing, headers and error answers stay
+// exactly as the library makes them). Requests that never wait (a read from
+// a local store) are run on the loop that read them instead: no hand-over,
+// no wake-up of another thread, the answer written straight back. An event
+// stream is handed back to the event loop after its first answer: the loop
+// writes each event as a chunk when its listener wakes it, and keep-alives
+// while idle.
 class AsyncHttpServer : public httplib::Server {
   public:
     struct Settings {
@@ -31,6 +36,11 @@ class AsyncHttpServer : public httplib::Server {
         double keepAliveSeconds = 2;
         double readTimeoutSeconds = 10;
         size_t maxRequestBytes = 4 << 20;
+        // Whether a whole request (its bytes as received) is run on the event
+        // loop rather than the pool; only for requests that cannot wait on a
+        // lock, the network or another request. Unset: every request goes to
+        // the pool.
+        std::function<bool(std::string_view request)> answerOnLoop;
     };
 
     AsyncHttpServer();

@@ -153,6 +153,15 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
     // Whole requests are held before they are handled; bodies past the
     // library's limit are refused from their head alone.
     settings.maxRequestBytes = std::max(s_.options->maxBodyBytes, s_.options->maxUploadBytes) + 1;
+    // A database read from the local store waits for nothing (the writer
+    // never blocks readers), so the event loop answers it itself. Event
+    // streams register with the writer and go to the pool, as does every
+    // read from a store over the network.
+    if (s_.options->storeUrl.empty())
+        settings.answerOnLoop = [](std::string_view request) {
+            bool read = request.rfind("GET /db/", 0) == 0 || request.rfind("HEAD /db/", 0) == 0;
+            return read && request.find("text/event-stream") == std::string_view::npos;
+        };
     port_ = server_->Serve(host, port, settings, error);
     if (port_ <= 0) {
         port_ = 0;
