@@ -617,6 +617,28 @@ void AsyncHttpServer::Handle(std::shared_ptr<Connection> connection, std::string
     });
 }
 
+std::string AsyncHttpServer::AnswerInProcess(const std::string& bytes,
+                                             const std::string& remoteIp) {
+    std::string in = bytes;
+    std::string out;
+    while (!in.empty()) {
+        size_t length = 0;
+        bool closeAfter = false, expectsContinue = false;
+        if (Frame(in, settings_.maxRequestBytes, &length, &closeAfter, &expectsContinue) !=
+            Framing::Complete)
+            break;  // a connection would wait for more, or be dropped
+        const std::string request = in.substr(0, length);
+        in.erase(0, length);
+        // No hand-off here: a stream a route opens is closed at once.
+        BufferStream stream(request, remoteIp, 0, "127.0.0.1", 0, -1);
+        bool closed = false;
+        bool keep = process_request(stream, closeAfter, closed, nullptr);
+        out += stream.out;
+        if (closeAfter || closed || !keep) break;
+    }
+    return out;
+}
+
 void AsyncHttpServer::Forget(const std::shared_ptr<Connection>& connection) {
     std::lock_guard<std::mutex> lock(connectionsMutex_);
     connections_.erase(connection);

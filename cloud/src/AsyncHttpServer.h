@@ -67,6 +67,15 @@ class AsyncHttpServer : public httplib::Server {
     // Connections now open (event streams among them).
     size_t Connections() const;
 
+    // Answers `bytes` as if one connection had sent them, on the calling
+    // thread and with no socket: framed as the event loop frames them, then
+    // parsed, routed and answered by the library as a handler thread does,
+    // request after request until the bytes end or the connection would
+    // close. What would have been written back, in order; an event stream
+    // sends only its head. The caller appears to come from remoteIp. For
+    // fuzzing the whole request path in process.
+    std::string AnswerInProcess(const std::string& bytes, const std::string& remoteIp);
+
   private:
     class Connection;
     struct Loops;

@@ -234,6 +234,10 @@ void CloudServer::RunMaintenance() {
     impl_->accounts.PurgeExpired();
 }
 
+std::string CloudServer::AnswerInProcess(const std::string& bytes, const std::string& remoteIp) {
+    return impl_->rest.AnswerInProcess(bytes, remoteIp);
+}
+
 const CloudServerOptions& CloudServer::Options() const {
     return impl_->options;
 }

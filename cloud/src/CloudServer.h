@@ -147,6 +147,11 @@ class CloudServer {
     // Runs one maintenance pass now (bot points, tournament expiries and prizes,
     // expired tokens). Tests call it after moving their clock.
     void RunMaintenance();
+    // Answers raw HTTP request bytes in this thread through the server's own
+    // framing, parsing, routes and handlers, without a socket (the answers as
+    // they would be sent; "" before Start). The request fuzz target feeds it.
+    std::string AnswerInProcess(const std::string& bytes,
+                                const std::string& remoteIp = "127.0.0.1");
 
     const CloudServerOptions& Options() const;
 

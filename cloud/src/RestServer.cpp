@@ -179,6 +179,10 @@ void RestServer::Stop() {
     port_ = 0;
 }
 
+std::string RestServer::AnswerInProcess(const std::string& bytes, const std::string& remoteIp) {
+    return server_ ? server_->AnswerInProcess(bytes, remoteIp) : std::string();
+}
+
 void RestServer::Route() {
     auto& svr = *server_;
     // Requests with a body read it through a content reader, so it arrives

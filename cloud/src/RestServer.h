@@ -55,6 +55,8 @@ class RestServer {
     bool Start(const std::string& host, int port, std::string* error);
     int Port() const { return port_; }
     void Stop();
+    // See AsyncHttpServer::AnswerInProcess; "" before Start.
+    std::string AnswerInProcess(const std::string& bytes, const std::string& remoteIp);
 
   private:
     // Where a database request points, and who asks.
