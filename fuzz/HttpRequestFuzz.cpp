@@ -79,9 +79,10 @@ class Cloud {
 
   private:
     std::string Own(const std::string& line, const std::string& body = "") {
-        std::string request = line + " HTTP/1.1\r\nHost: fuzz\r\nAuthorization: Bearer " + token_ +
-                              "\r\nContent-Type: application/json\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\n\r\n" + body;
+        std::string request =
+            line + " HTTP/1.1\r\nHost: fuzz\r\nAuthorization: Bearer " + token_ +
+            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\n\r\n" + body;
         return server_->AnswerInProcess(request, "127.0.0.1");
     }
 

@@ -70,9 +70,13 @@ PushTopics::Answer PushTopics::Send(const std::string& topic, const std::string&
         !SameSecret(authorization.substr(prefix.size()), options_.operatorKey))
         return Refuse(401, "operator key required");
     if (!IsTopic(topic)) return Refuse(400, "not a topic name");
-    nlohmann::json request = nlohmann::json::parse(body, nullptr, false);
-    if (request.is_discarded() || !request.is_object())
-        return Refuse(400, "body must be a JSON object");
+    // The checks every body gets: the whole text by its length, valid UTF-8,
+    // nesting bounded before anything is built.
+    std::string why;
+    auto parsed = TreeJson::Parse(body, &why);
+    if (!parsed) return Refuse(400, why);
+    if (!parsed->is_object()) return Refuse(400, "body must be a JSON object");
+    const nlohmann::json& request = *parsed;
 
     nlohmann::json message = nlohmann::json::object();
     std::string error;

@@ -266,14 +266,18 @@ void RestServer::Route() {
             [this, console](const httplib::Request& req, httplib::Response& res) {
                 console(req, res, s_.console->File(req.matches[1]));
             });
-    auto consoleCall = [this, console](const httplib::Request& req, httplib::Response& res) {
+    auto consoleCall = [this, console](const httplib::Request& req, httplib::Response& res,
+                                       const std::string& body) {
         std::map<std::string, std::string> query(req.params.begin(), req.params.end());
         console(req, res,
-                s_.console->Call(req.method, req.matches[1], query, req.body,
+                s_.console->Call(req.method, req.matches[1], query, body,
                                  req.get_header_value("Authorization")));
     };
-    svr.Get(R"(/console/api/(\w+))", consoleCall);
-    svr.Put(R"(/console/api/(\w+))", consoleCall);
+    svr.Get(R"(/console/api/(\w+))",
+            [consoleCall](const httplib::Request& req, httplib::Response& res) {
+                consoleCall(req, res, "");
+            });
+    svr.Put(R"(/console/api/(\w+))", withBody(bodyLimit, consoleCall));
     svr.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content(s_.metrics ? s_.metrics->Render() : std::string(),
                         "text/plain; version=0.0.4");

@@ -13,6 +13,8 @@ namespace {
 
 class RequestInputTest : public CloudTest {
   protected:
+    static constexpr const char* kOperatorKey = "operator-key-of-the-test";
+    void Configure(CloudServerOptions& options) override { options.operatorKey = kOperatorKey; }
     void SetUp() override {
         CloudTest::SetUp();
         me_ = SignUp("me@example.com");
@@ -67,6 +69,9 @@ TEST_F(RequestInputTest, DeepValuesAreRefusedBeforeAnyWork) {
     EXPECT_EQ(Send("PATCH", base_ + ".json", R"({"a/b":)" + nested(33) + "}", me_.token).status,
               400);
     EXPECT_EQ(Send("POST", base_ + "/log.json", nested(33), me_.token).status, 400);
+    EXPECT_EQ(Send("POST", "/push/news", R"({"link":"x","more":)" + nested(33) + "}", kOperatorKey)
+                  .status,
+              400);
     // Brackets inside strings are text, not nesting.
     EXPECT_EQ(
         Send("PUT", base_ + "/text.json", "\"" + std::string(100, '[') + "\"", me_.token).status,
@@ -111,6 +116,14 @@ TEST_F(RequestInputTest, TheWholeBodyIsOneJsonValue) {
         EXPECT_EQ(Send("PATCH", base_ + ".json", body, me_.token).status, 400) << body;
         EXPECT_EQ(Send("POST", "/auth/signInWithPassword", body).status, 400) << body;
     }
+    // A push message after its NUL is no message: nothing goes out.
+    for (const auto& body :
+         {std::string("{\"link\":\"x\"}\0garbage", 20), std::string("{\"link\":\"x\"} {}"),
+          std::string("{\"link\":\"\xff\"}")}) {
+        Reply push = Send("POST", "/push/news", body, kOperatorKey);
+        EXPECT_EQ(push.status, 400) << body << ": " << push.body;
+    }
+    EXPECT_EQ(Send("POST", "/push/news", R"({"link":"x"})", kOperatorKey).status, 200);
     EXPECT_EQ(Stored(), nlohmann::json({{"coins", 5}}));
 }
 
@@ -147,6 +160,17 @@ TEST_F(RequestInputTest, JsonIsReadWhateverTheContentTypeSays) {
     ASSERT_TRUE(put);
     EXPECT_EQ(put->status, 200) << put->body;
     EXPECT_EQ(Send("GET", base_ + "/form/name.json", "", me_.token).json, name);
+    // So does the console's editor, for a config value as large.
+    std::string error;
+    auto console = server_->IssueOperatorToken(&error);
+    ASSERT_TRUE(console) << error;
+    auto edit = client.Put("/console/api/tree?db=config&path=config/motd",
+                           {{"Authorization", "Bearer " + *console}}, nlohmann::json(name).dump(),
+                           "application/x-www-form-urlencoded");
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->status, 200) << edit->body;
+    EXPECT_TRUE(Send("GET", "/db/config/config/motd.json", "", me_.token).json == name)
+        << "the value came back whole";
     auto plain = client.Post(base_ + "/log.json", auth, "5", "text/plain");
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->status, 200) << plain->body;
