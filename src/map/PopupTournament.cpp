@@ -61,7 +61,7 @@ void PopupTournament::Start() {
 }
 
 void PopupTournament::OnDestroy() {
-    *alive_ = false;
+    lifetime_.End();
     PopupBase::OnDestroy();
 }
 
@@ -78,9 +78,9 @@ void PopupTournament::ReadStandings() {
         }(this));
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
+    Lifetime::Token alive = lifetime_.Watch();
     node.GetValue([this, alive](const CloudResult& result, const DataSnapshot& snapshot) {
-        if (alive.expired()) {
+        if (alive.Expired()) {
             PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader);
             return;
         }

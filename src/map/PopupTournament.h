@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Lifetime.h"
 #include "popups/PopupBase.h"
 #include "profile/TournamentPrize.h"
 #include "tournaments/TournamentUser.h"
@@ -59,7 +60,7 @@ class PopupTournament : public PopupBase {
     void CheckPrize();
     void FinishRead();
 
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
     bool read_ = false;
 };
 

@@ -19,12 +19,11 @@ void RemoteAvatar::Load(const std::string& img) {
     // Shown already (a row filled again with the same participant).
     if (img == requested_ && !shown_.empty()) return;
     requested_ = img;
-    std::weak_ptr<bool> alive = alive_;
+    Lifetime::Token alive = lifetime_.Watch();
     DownloadManager().downloadImage(
         img,
         [this, alive, img](bool success, const std::string& path) {
-            auto living = alive.lock();
-            if (!living || !*living || img != requested_ || !success) return;
+            if (alive.Expired() || img != requested_ || !success) return;
             Show(path);
         },
         [](float) {});

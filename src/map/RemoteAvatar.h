@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Lifetime.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -21,12 +22,12 @@ class RemoteAvatar : public Component {
     const std::string& ShownFile() const { return shown_; }
 
   protected:
-    void OnDestroy() override { *alive_ = false; }
+    void OnDestroy() override { lifetime_.End(); }
 
   private:
     void Show(const std::string& path);
 
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
     std::string requested_;
     std::string shown_;
 };

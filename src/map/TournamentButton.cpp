@@ -76,18 +76,18 @@ void TournamentButton::Start() {
         return;
     }
     Listen();
-    std::weak_ptr<bool> alive = alive_;
+    Lifetime::Token alive = lifetime_.Watch();
     node_.GetValue([this, alive](const CloudResult& read, const DataSnapshot& snapshot) {
-        if (alive.expired() || !read.Succeeded() || !snapshot.Exists()) return;
+        if (alive.Expired() || !read.Succeeded() || !snapshot.Exists()) return;
         ParseTournament(snapshot);
     });
 }
 
 void TournamentButton::Listen() {
-    std::weak_ptr<bool> alive = alive_;
+    Lifetime::Token alive = lifetime_.Watch();
     listener_ = node_.AddValueChangedListener(
         [this, alive](const CloudResult& result, const DataSnapshot& snapshot) {
-            if (alive.expired()) return;
+            if (alive.Expired()) return;
             if (result.Succeeded()) {
                 ParseTournament(snapshot);
                 return;
@@ -105,7 +105,7 @@ void TournamentButton::Listen() {
 }
 
 void TournamentButton::OnDestroy() {
-    *alive_ = false;
+    lifetime_.End();
     if (listener_ != 0) node_.RemoveValueChangedListener(listener_);
     listener_ = 0;
 }

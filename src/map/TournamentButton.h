@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Lifetime.h"
 #include "platform/cloud/DatabaseReference.h"
 #include "platform/engine/Component.h"
 #include "tournaments/TournamentUser.h"
@@ -78,7 +79,7 @@ class TournamentButton : public Component {
     std::vector<TournamentButtonCell*> rows_;
     DatabaseReference node_;
     DatabaseReference::ListenerId listener_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
     int relistens_ = 0;
 };
 

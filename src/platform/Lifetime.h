@@ -9,7 +9,7 @@ namespace twinsight {
 // Lifetime member; each callback captures a Token from Watch() and returns
 // at once when the token has expired, before it touches the object. Tokens
 // may be copied and checked on any thread; they expire when the Lifetime is
-// destroyed.
+// destroyed, or earlier at End().
 class Lifetime {
   public:
     class Token {
@@ -29,6 +29,11 @@ class Lifetime {
     Lifetime& operator=(const Lifetime&) { return *this; }
 
     Token Watch() const { return Token(flag_); }
+
+    // Expires every token, those handed out later too: for an object whose
+    // teardown (OnDestroy, a service stopping) comes before its destructor,
+    // so that no answer arriving in between touches it.
+    void End() { flag_.reset(); }
 
   private:
     std::shared_ptr<const bool> flag_ = std::make_shared<const bool>(true);

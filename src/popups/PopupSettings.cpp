@@ -132,12 +132,12 @@ void PopupSettings::ShowNameAndAvatar() {
     const User& user = *App::Instance().user;
     SetText(userNameLabel, user.name);
     if (!userAvatar) return;
-    std::weak_ptr<bool> alive = alive_;
+    Lifetime::Token alive = lifetime_.Watch();
     const std::string reference = user.img;
     DownloadManager().downloadImage(
         reference,
         [this, alive, reference](bool success, const std::string& path) {
-            if (alive.expired()) return;
+            if (alive.Expired()) return;
             if (!success) {
                 Log::Warn("Failed To Load Data from: " + reference + " (the image is not there)");
                 return;

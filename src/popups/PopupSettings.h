@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/Lifetime.h"
 #include "popups/PopupBase.h"
 
 namespace twinsight {
@@ -80,7 +81,7 @@ class PopupSettings : public PopupBase {
     void FillTexts();
     void UpdateTabs();
     void ShowNameAndAvatar();
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight

@@ -15,11 +15,11 @@ void PopupSettingsEditAvatar::Bind(FieldBinder& binder) {
 }
 
 void PopupSettingsEditAvatar::Show(const std::string& reference) {
-    std::weak_ptr<bool> alive = alive_;
+    Lifetime::Token alive = lifetime_.Watch();
     DownloadManager().downloadImage(
         reference,
         [this, alive, reference](bool success, const std::string& path) {
-            if (alive.expired() || !avatar) return;
+            if (alive.Expired() || !avatar) return;
             if (!success) {
                 Log::Warn("PopupSettingsEditAvatar: the avatar " + reference +
                           " could not be read");

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Lifetime.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -23,7 +24,7 @@ class PopupSettingsEditAvatar : public Component {
     void Show(const std::string& reference);
 
   private:
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight

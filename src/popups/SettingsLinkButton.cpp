@@ -49,9 +49,9 @@ void SettingsLinkButton::UpdateViews() {
 
 void SettingsLinkButton::OnPressButton() {
     if (IsLinked()) return;
-    std::weak_ptr<bool> alive = alive_;
+    Lifetime::Token alive = lifetime_.Watch();
     SocialLogin::Link(providerId_, [this, alive](const CloudResult& result) {
-        if (alive.expired()) return;
+        if (alive.Expired()) return;
         if (result.Succeeded()) {
             OnLinked();
             UpdateViews();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Lifetime.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -41,7 +42,7 @@ class SettingsLinkButton : public Component {
 
   private:
     std::string providerId_, linkedKey_, notLinkedKey_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 // Facebook in the settings, with the link prize on show while not linked;

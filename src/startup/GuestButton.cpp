@@ -42,18 +42,18 @@ void GuestButton::onPressGuest() {
     PopupsManager::ShowPopup(PopupsManager::Type::PopupPreloader);
     const std::string email = GuestEmail();
     const std::string password = Settings::Instance().GetString("guestPassword");
-    std::weak_ptr<bool> alive = alive_;
+    Lifetime::Token alive = lifetime_.Watch();
     auth->SignInWithEmailAndPassword(
         email, password,
         [this, alive, auth, email, password](const CloudResult& result,
                                              const std::optional<AuthUser>&) {
-            if (alive.expired()) return;
+            if (alive.Expired()) return;
             if (result.Succeeded()) return Success();
             if (result.IsFaulted() && getErrorCode(result) == CloudResult::kAuthUserNotFound) {
                 auth->CreateUserWithEmailAndPassword(
                     email, password,
                     [this, alive](const CloudResult& created, const std::optional<AuthUser>&) {
-                        if (alive.expired()) return;
+                        if (alive.Expired()) return;
                         if (created.Succeeded()) return Success();
                         Log::Warn("guest account: " + created.Describe());
                         Failure("FAIL REGISTER");

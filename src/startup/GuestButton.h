@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Lifetime.h"
 #include "platform/cloud/CloudResult.h"
 #include "platform/engine/Component.h"
 
@@ -30,7 +31,7 @@ class GuestButton : public Component {
   private:
     void Success();
     void Failure(const char* line);
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight

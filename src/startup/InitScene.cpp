@@ -60,9 +60,9 @@ void InitScene::Start() {
         Log::Error("InitScene: no connectivity checker in the scene");
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
+    Lifetime::Token alive = lifetime_.Watch();
     checker->onGetInitStatus = [this, alive] {
-        if (!alive.expired()) OnInitStatus();
+        if (!alive.Expired()) OnInitStatus();
     };
 }
 
@@ -77,9 +77,9 @@ void InitScene::OnInitStatus() {
             Log::Info(std::string("ads: initialisation ") + (status ? "complete" : "failed"));
         });
     });
-    std::weak_ptr<bool> alive = alive_;
+    Lifetime::Token alive = lifetime_.Watch();
     auto done = [this, alive](int status) {
-        if (!alive.expired()) OnDependencies(status);
+        if (!alive.Expired()) OnDependencies(status);
     };
     if (CurrentServiceCheck()) {
         CurrentServiceCheck()(done);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Lifetime.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -37,7 +38,7 @@ class InitScene : public Component {
     void OnInitStatus();
     void OnDependencies(int status);
     void StartPushMessaging();
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight

@@ -34,13 +34,13 @@ std::string InternetChecker::ProbeUrl() {
 
 void InternetChecker::Awake() {
     GetView()->DontDestroyOnLoad();
-    std::weak_ptr<bool> alive = alive_;
-    Utils::SetInternetChecker([this, alive] { return !alive.expired() && internet; });
+    Lifetime::Token alive = lifetime_.Watch();
+    Utils::SetInternetChecker([this, alive] { return !alive.Expired() && internet; });
     StartProbe();
 }
 
 void InternetChecker::OnDestroy() {
-    alive_.reset();
+    lifetime_.End();
     Utils::SetInternetChecker(nullptr);
 }
 
@@ -60,9 +60,9 @@ void InternetChecker::StartProbe() {
     request.connectTimeoutSeconds = kProbeTimeoutSeconds;
     // A probe must see the network as it is now, not a kept connection.
     request.headers.push_back({"Cache-Control", "no-cache"});
-    std::weak_ptr<bool> alive = alive_;
+    Lifetime::Token alive = lifetime_.Watch();
     HttpClient::Shared().Send(std::move(request), [this, alive](HttpResponse response) {
-        if (alive.expired()) return;
+        if (alive.Expired()) return;
         probing_ = false;
         Apply(ProbeText(response.status, response.error == HttpError::None, response.body));
     });

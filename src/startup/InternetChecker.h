@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Lifetime.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -64,7 +65,7 @@ class InternetChecker : public Component {
     // The scene whose controller keeps its own connection watch.
     static constexpr const char* kMatchScene = "Game";
     bool probing_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight

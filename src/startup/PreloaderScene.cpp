@@ -198,9 +198,9 @@ void PreloaderScene::Fail(const std::string& step, const std::string& why) {
 void PreloaderScene::LoadConfig() {
     Log::Info("start load config");
     Begin("config");
-    std::weak_ptr<bool> alive = Alive();
+    Lifetime::Token alive = lifetime_.Watch();
     App::Instance().config->fech([this, alive](bool status) {
-        if (alive.expired()) return;
+        if (alive.Expired()) return;
         if (!status) return Fail("config", "the configuration could not be read");
         const std::string required = App::Instance().config->version.GetVersion();
         const auto lower = IsLower(TS_VERSION, required);
@@ -223,10 +223,10 @@ void PreloaderScene::LoadServerTime() {
     Begin("server_time");
     auto functions = Functions::DefaultInstance();
     if (!functions) return Fail("server_time", "no cloud functions");
-    std::weak_ptr<bool> alive = Alive();
+    Lifetime::Token alive = lifetime_.Watch();
     functions->Call("getServerTime", nullptr,
                     [this, alive](const CloudResult& result, const nlohmann::json& value) {
-                        if (alive.expired()) return;
+                        if (alive.Expired()) return;
                         if (!result.Succeeded())
                             return Fail("server_time", "getServerTime " + result.Describe());
                         if (!value.is_number_integer())
@@ -244,9 +244,9 @@ void PreloaderScene::LoadUser() {
     auto auth = Auth::DefaultInstance();
     auto account = auth ? auth->CurrentUser() : std::nullopt;
     if (!account) return Fail("user", "nobody is signed in");
-    std::weak_ptr<bool> alive = Alive();
+    Lifetime::Token alive = lifetime_.Watch();
     App::Instance().user->fech(account->userId, [this, alive](bool succes) {
-        if (alive.expired()) return;
+        if (alive.Expired()) return;
         FacebookDownloader::RefreshIfSocial();
         if (!succes) return Fail("user", "the profile could not be read or created");
         Done();
@@ -279,9 +279,9 @@ void PreloaderScene::LookUpIp() {
 
 void PreloaderScene::LoadGames() {
     Begin("games");
-    std::weak_ptr<bool> alive = Alive();
+    Lifetime::Token alive = lifetime_.Watch();
     App::Instance().gameManager->fech([this, alive](bool status) {
-        if (alive.expired()) return;
+        if (alive.Expired()) return;
         if (!status) return Fail("games", "the game catalogue could not be read");
         Done();
         SetProgress("games");
@@ -291,9 +291,9 @@ void PreloaderScene::LoadGames() {
 
 void PreloaderScene::LoadIslands() {
     Begin("islands");
-    std::weak_ptr<bool> alive = Alive();
+    Lifetime::Token alive = lifetime_.Watch();
     App::Instance().islandManager->fech([this, alive](bool status) {
-        if (alive.expired()) return;
+        if (alive.Expired()) return;
         if (!status) return Fail("islands", "the island catalogue could not be read");
         Done();
         SetProgress("islands");
@@ -304,10 +304,10 @@ void PreloaderScene::LoadIslands() {
 
 void PreloaderScene::LoadDefaultAvatars() {
     Begin("default_avatars_zip");
-    std::weak_ptr<bool> alive = Alive();
+    Lifetime::Token alive = lifetime_.Watch();
     DownloadManager().downloadDefaultAvatarsZip(
         [this, alive](bool, const std::string& path) {
-            if (alive.expired()) return;
+            if (alive.Expired()) return;
             std::error_code ec;
             if (path.empty() || !std::filesystem::exists(path, ec)) {
                 Log::Error("NOT EXIST " + path);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Lifetime.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -86,9 +87,7 @@ class PreloaderScene : public Component {
     // Starts timing `step`; Done ends it.
     void Begin(const std::string& step);
     void Done();
-    std::weak_ptr<bool> Alive() const { return alive_; }
-
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
     bool chainStarted_ = false;
     std::string currentStep_;
     double stepStart_ = 0.0;

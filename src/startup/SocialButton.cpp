@@ -43,9 +43,9 @@ void AppleButton::Awake() {
 
 void SocialButton::Press() {
     if (spinner_) PopupsManager::ShowPopup(PopupsManager::Type::PopupPreloader);
-    std::weak_ptr<bool> alive = alive_;
+    Lifetime::Token alive = lifetime_.Watch();
     SocialLogin::SignIn(providerId_, [this, alive](const CloudResult& result) {
-        if (alive.expired()) return;
+        if (alive.Expired()) return;
         if (result.Succeeded()) return PreloaderScene::ContinueAfterSignIn();
         if (result.IsFaulted() && result.kind == CloudErrorKind::AccountLink) {
             Log::Warn(providerId_ + ": " + result.Describe());

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Lifetime.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -27,7 +28,7 @@ class SocialButton : public Component {
   private:
     std::string providerId_, captionKey_, failLine_;
     bool spinner_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 // Facebook on the sign-in screen (with the waiting spinner).

@@ -58,7 +58,7 @@ PushMessaging::~PushMessaging() {
     }
     timerWake_.notify_all();
     if (timer_.joinable()) timer_.join();
-    alive_.reset();
+    lifetime_.End();
     if (http_) http_->CancelAll();
 }
 
@@ -122,14 +122,14 @@ void PushMessaging::Open(const std::string& topic) {
     if (it == topics_.end()) return;
     if (!http_) return;
     it->second.parser = EventStreamParser();
-    std::weak_ptr<bool> alive = alive_;
+    Lifetime::Token alive = lifetime_.Watch();
     it->second.stream = http_->OpenStream(
         "/push/" + topic,
         [this, alive, topic](const std::string& bytes) {
-            if (!alive.expired()) OnBytes(topic, bytes);
+            if (!alive.Expired()) OnBytes(topic, bytes);
         },
         [this, alive, topic](const CloudResult& result) {
-            if (!alive.expired()) OnEnd(topic, result);
+            if (!alive.Expired()) OnEnd(topic, result);
         });
 }
 
@@ -200,9 +200,9 @@ void PushMessaging::TimerLoop() {
             }
             std::string topic = reopen_[i].second;
             reopen_.erase(reopen_.begin() + static_cast<std::ptrdiff_t>(i));
-            std::weak_ptr<bool> alive = alive_;
+            Lifetime::Token alive = lifetime_.Watch();
             Dispatcher::Main().Post([this, alive, topic] {
-                if (alive.expired()) return;
+                if (alive.Expired()) return;
                 auto it = topics_.find(topic);
                 if (it != topics_.end() && it->second.stream == 0) Open(topic);
             });

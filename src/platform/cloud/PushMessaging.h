@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Lifetime.h"
 #include "platform/cloud/CloudHttp.h"
 #include "platform/cloud/EventStreamParser.h"
 
@@ -89,7 +90,7 @@ class PushMessaging {
 
     std::shared_ptr<CloudConnection> connection_;
     std::shared_ptr<CloudHttp> http_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
     MessageHandler onMessage_;
     TokenHandler onToken_;
     std::map<std::string, Topic> topics_;

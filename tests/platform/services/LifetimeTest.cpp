@@ -39,5 +39,17 @@ TEST(Lifetime, TokensExpireWithTheirOwnerAndNotWithACopy) {
     EXPECT_TRUE(expiredThere);
 }
 
+// A component torn down before it is freed ends its lifetime at once: no
+// answer arriving in between, nor one asked for afterwards, reaches it.
+TEST(Lifetime, EndExpiresEveryTokenBeforeTheOwnerGoes) {
+    Owner owner;
+    const Lifetime::Token before = owner.lifetime.Watch();
+    owner.lifetime.End();
+    EXPECT_TRUE(before.Expired());
+    EXPECT_TRUE(owner.lifetime.Watch().Expired()) << "a token asked for after the end";
+    Owner copy = owner;
+    EXPECT_FALSE(copy.lifetime.Watch().Expired()) << "a copy starts a life of its own";
+}
+
 }  // namespace
 }  // namespace twinsight
