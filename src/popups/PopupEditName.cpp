@@ -3,15 +3,14 @@
 #include "core/App.h"
 #include "core/EventsManager.h"
 #include "core/Localization.h"
-#include "core/Utils.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
-#include "popups/PopupSettingsEdit.h"
 #include "popups/PopupsManager.h"
+#include "popups/ProfileNameField.h"
 #include "profile/User.h"
 
 namespace twinsight {
@@ -43,24 +42,13 @@ void PopupEditName::Start() {
     const Localization& words = *App::Instance().localization;
     if (titleLabel) titleLabel->SetText(words.GetValueForKey("popup_edit_name:title"));
     if (messageLabel) messageLabel->SetText(words.GetValueForKey("popup_edit_name:message"));
-    if (inputField) {
-        inputField->characterLimit = PopupSettingsEdit::kNameLength;
-        inputField->placeholder = words.GetValueForKey("popup_edit_name:placeholder");
-        inputField->SetText(App::Instance().user->name);
-    }
+    ProfileNameField::Fill(inputField, words.GetValueForKey("popup_edit_name:placeholder"));
     Caption(buttonSave, words.GetValueForKey("buttons:update"));
     Caption(buttonClose, words.GetValueForKey("buttons:no"));
 }
 
 void PopupEditName::OnPressSave() {
-    User& user = *App::Instance().user;
-    const std::string text = inputField ? inputField->GetText() : "";
-    if (!Utils::IsValidName(text)) {
-        if (inputField) inputField->SetText(user.name);
-        return;
-    }
-    user.SetName(text, nullptr);
-    OnPressClose();
+    if (ProfileNameField::Save(inputField)) OnPressClose();
 }
 
 void PopupEditName::OnPressClose() {

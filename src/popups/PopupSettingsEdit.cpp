@@ -5,7 +5,6 @@
 #include "content/Config.h"
 #include "core/App.h"
 #include "core/Localization.h"
-#include "core/Utils.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/InputField.h"
@@ -17,6 +16,7 @@
 #include "platform/services/Log.h"
 #include "popups/PopupSettingsEditAvatar.h"
 #include "popups/PopupsManager.h"
+#include "popups/ProfileNameField.h"
 #include "profile/User.h"
 
 namespace twinsight {
@@ -75,11 +75,7 @@ void PopupSettingsEdit::Start() {
     const Localization& words = *App::Instance().localization;
     if (titleLabel) titleLabel->SetText(words.GetValueForKey("popup_settings_edit:title"));
     if (messageLabel) messageLabel->SetText(words.GetValueForKey("popup_settings_edit:message"));
-    if (inputField) {
-        inputField->characterLimit = kNameLength;
-        inputField->placeholder = words.GetValueForKey("popup_settings_edit:placeholder");
-        inputField->SetText(App::Instance().user->name);
-    }
+    ProfileNameField::Fill(inputField, words.GetValueForKey("popup_settings_edit:placeholder"));
     if (buttonSave)
         if (auto* label = buttonSave->GetView()->GetComponentInChildren<Text>())
             label->SetText(words.GetValueForKey("buttons:save"));
@@ -129,13 +125,8 @@ void PopupSettingsEdit::BuildStrip() {
 }
 
 void PopupSettingsEdit::OnPressSave() {
+    if (!ProfileNameField::Save(inputField)) return;
     User& user = *App::Instance().user;
-    const std::string text = inputField ? inputField->GetText() : "";
-    if (!Utils::IsValidName(text)) {
-        if (inputField) inputField->SetText(user.name);
-        return;
-    }
-    user.SetName(text, nullptr);
     const auto& avatars = App::Instance().config->defaultJson.avatars;
     if (auto* pages = Pages(); pages && !avatars.empty()) {
         const int index = AvatarIndexOfPage(pages->CurrentPage(), static_cast<int>(avatars.size()));

@@ -32,8 +32,6 @@ class PopupSettingsEdit : public PopupBase {
     Button* buttonPrevious = nullptr;
     Button* buttonNext = nullptr;
 
-    static constexpr int kNameLength = 10;
-
     void Bind(FieldBinder& binder) override;
 
     void OnPressSave();

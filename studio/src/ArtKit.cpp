@@ -13,6 +13,7 @@
 #include "EmojiPainter.h"
 #include "MapArt.h"
 #include "MatchArt.h"
+#include "PaintedSprite.h"
 #include "Shapes.h"
 #include "ShopArt.h"
 
@@ -430,12 +431,8 @@ void CrossBall(cairo_t* cr, int w, int h, double arm, double width) {
     cairo_stroke(cr);
 }
 
-using PaintFn = std::function<void(cairo_t*, int, int)>;
-
-struct Entry {
-    Sprite sprite;
-    PaintFn paint;
-};
+using PaintFn = PaintedSprite::Paint;
+using Entry = PaintedSprite;
 
 std::vector<Entry> Entries() {
     std::vector<Entry> e;
@@ -672,11 +669,11 @@ std::vector<Entry> Entries() {
     add("Images/Popups/PopupTutorialRadar/point@2x", 64, 64,
         [](cairo_t* cr, int w, int h) { Ball(cr, w / 2.0, h / 2.0, w * 0.3, kGreen); });
     // The map screen's islands and pieces.
-    for (auto& m : MapArt::Entries()) e.push_back({m.sprite, m.paint});
+    for (auto& m : MapArt::Entries()) e.push_back(std::move(m));
     // The play screen's and match popups' own pieces.
-    for (auto& m : MatchArt::Entries()) e.push_back({m.sprite, m.paint});
+    for (auto& m : MatchArt::Entries()) e.push_back(std::move(m));
     // The shop's, the daily rewards' and the offers' sprites.
-    for (auto& s : ShopArt::Entries()) e.push_back({s.sprite, s.paint});
+    for (auto& s : ShopArt::Entries()) e.push_back(std::move(s));
     return e;
 }
 

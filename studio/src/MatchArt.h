@@ -1,11 +1,8 @@
 #pragma once
 
-#include <cairo.h>
-
-#include <functional>
 #include <vector>
 
-#include "ArtKit.h"
+#include "PaintedSprite.h"
 
 namespace twinsight::studio {
 
@@ -17,10 +14,7 @@ namespace twinsight::studio {
 // frame and the radar's circle, sweep and hole frame.
 class MatchArt {
   public:
-    struct Entry {
-        Sprite sprite;
-        std::function<void(cairo_t*, int, int)> paint;
-    };
+    using Entry = PaintedSprite;
     static std::vector<Entry> Entries();
 };
 

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <cairo.h>
-
-#include <functional>
 #include <vector>
 
-#include "ArtKit.h"
+#include "PaintedSprite.h"
 
 namespace twinsight::studio {
 
@@ -16,11 +13,8 @@ namespace twinsight::studio {
 // a chest and a discount badge. ArtKit adds them to its list.
 class ShopArt {
   public:
-    using Paint = std::function<void(cairo_t*, int width, int height)>;
-    struct Entry {
-        Sprite sprite;
-        Paint paint;
-    };
+    using Paint = PaintedSprite::Paint;
+    using Entry = PaintedSprite;
 
     static std::vector<Entry> Entries();
 };
