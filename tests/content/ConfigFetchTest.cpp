@@ -97,7 +97,7 @@ TEST_F(ConfigFetchTest, ReadsPresentKeysRetriesAbsentOnesAndKeepsDefaults) {
         {"starChest", 7},  // not an object: the record stays
         {"islandChest", {{"ranges", {{"prize_0", 5}}}}},
         {"shop", {{"beginner", {{"coins", 500}}}}},
-        {"tournament", {{"rewards", {{"place_0", {{"coins", 100}}}}}}},
+        {"tournament", {{"rewards", {{"place_1", {{"coins", 100}}}}}}},
     };
     WriteContent(content.path(), config, json::object(), json::object());
     auto cloud = StartCloud(content.path());
@@ -128,7 +128,7 @@ TEST_F(ConfigFetchTest, ReadsPresentKeysRetriesAbsentOnesAndKeepsDefaults) {
               (std::pair<std::int32_t, std::int32_t>{5, 14}));
     EXPECT_EQ(settings.shop.beginner.coins, 500);
     EXPECT_EQ(settings.shop.super.coins, 20000);
-    EXPECT_EQ(settings.tournament_rewards.GetPrize(0).front().second, 100);
+    EXPECT_EQ(settings.tournament_rewards.GetPrize(1).front().second, 100);
     EXPECT_EQ(settings.promo1.duration, 0);  // absent: still the unloaded record
     EXPECT_EQ(settings.difDelta.easy, 1);
 

@@ -178,11 +178,13 @@ TEST(ConfigRecordsTest, DailyEventsDaysTypesAndPrizes) {
 }
 
 TEST(ConfigRecordsTest, TournamentRewardsPrizeOfAPlace) {
-    const TournamentRewards rewards(json{{"place_0", {{"coins", 100}}}, {"place_1", 5}});
+    // "place_1" is the first place.
+    const TournamentRewards rewards(json{{"place_1", {{"coins", 100}}}, {"place_2", 5}});
     using Prize = std::vector<std::pair<std::string, std::int32_t>>;
-    EXPECT_EQ(rewards.GetPrize(0),
+    EXPECT_EQ(rewards.GetPrize(1),
               (Prize{{"coins", 100}, {"frozen", 0}, {"radar", 0}, {"hint", 0}}));
-    EXPECT_TRUE(rewards.GetPrize(1).empty());
+    EXPECT_TRUE(rewards.GetPrize(2).empty());
+    EXPECT_TRUE(rewards.GetPrize(0).empty());
     EXPECT_TRUE(rewards.GetPrize(7).empty());
 }
 

@@ -65,7 +65,7 @@ void CloudFixture::WriteSmallContent(const std::filesystem::path& dir) {
          {{"facebook_prize_value", 150},
           {"version", {{"ios", "1.0.0"}, {"android", "1.0.0"}}},
           {"tournament",
-           {{"rewards", {{"place_0", {{"coins", 500}}}, {"place_1", {{"coins", 300}}}}}}}}},
+           {{"rewards", {{"place_1", {{"coins", 500}}}, {"place_2", {{"coins", 300}}}}}}}}},
         {"games_v1",
          {{"default", nlohmann::json::array({{{"id", 0}, {"rounds", nlohmann::json::array()}}})}}},
         {"islands_v2",
