@@ -7,6 +7,7 @@
 #include "core/Utils.h"
 #include "match/Game.h"
 #include "platform/engine/FieldBinder.h"
+#include "platform/engine/HoleMask.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Templates.h"
@@ -62,6 +63,19 @@ Routine PopupTutorialRadar::Prepare() {
                                     [this] { PopupsManager::RemovePopup(GetView()); });
 }
 
+void PopupTutorialRadar::ClearOnlyTheCircle() {
+    HoleMask* mask = maskBackground ? maskBackground->GetView()->GetComponent<HoleMask>() : nullptr;
+    if (!mask || !maskHole || !circleFrame) return;
+    // The sweep has the eye now: the rest of the pictures go dark with the
+    // screen, and the circle's own border replaces the pictures' frame.
+    mask->shape = HoleMask::Shape::Ellipse;
+    View* hole = maskHole->GetView();
+    hole->Rect().pivot = {0.5f, 0.5f};
+    hole->Rect().SetSize(circleFrame->Size());
+    hole->SetWorldPosition(circleFrame->WorldPosition());
+    maskHole->SetEnabled(false);
+}
+
 float PopupTutorialRadar::Reach() const {
     const float circleWidth = circleFrame ? circleFrame->Size().x : 0.0f;
     const float visibleWorldWidth = 2.0f * Screen::kOrthographicSize * Screen::Main().Aspect();
@@ -96,6 +110,7 @@ void PopupTutorialRadar::Activate(Vec3 position) {
     if (circleFrame) {
         circleFrame->SetActive(true);
         circleFrame->SetWorldPosition({position.x, position.y, 0});
+        ClearOnlyTheCircle();
         const float reach = Reach();
         for (const char* tag : {GameSide::kRightTag, GameSide::kLeftTag}) {
             View* sideView = ActiveTags::Find(tag);

@@ -11,6 +11,7 @@ class Image;
 // The radar's aiming screen: the pictures are lit through a hole in a dark
 // cover; the next tap on a picture spends a radar and shows, inside a
 // sweeping circle around the tap, a dot on every difference within reach.
+// From then on only the circle is clear of the cover.
 class PopupTutorialRadar : public PopupBase {
   public:
     static constexpr const char* kPoint = "Images/Popups/PopupTutorialRadar/point@2x";
@@ -38,6 +39,7 @@ class PopupTutorialRadar : public PopupBase {
   private:
     Routine Prepare();
     void Activate(Vec3 position);
+    void ClearOnlyTheCircle();
     bool tapped_ = false;
 };
 

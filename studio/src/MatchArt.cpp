@@ -417,8 +417,15 @@ std::vector<MatchArt::Entry> MatchArt::Entries() {
         Set(cr, kGreen.Lighter(0.5), 0.55);
         cairo_fill(cr);
     });
-    add("Images/Popups/PopupTutorialRadar/holeFrame@2x", 400, 160,
-        [](cairo_t* cr, int w, int h) { Ring(cr, w, h, false, 8, kGreen.Lighter(0.4), 0.95); });
+    // Stretched over the whole pictures' area, which the cover leaves clear
+    // as a plain rectangle: a thin frame along its very edge.
+    add("Images/Popups/PopupTutorialRadar/holeFrame@2x", 1600, 600, [](cairo_t* cr, int w, int h) {
+        cairo_new_path(cr);
+        cairo_rectangle(cr, 4, 4, w - 8, h - 8);
+        cairo_set_line_width(cr, 8);
+        Set(cr, kGreen.Lighter(0.4), 0.95);
+        cairo_stroke(cr);
+    });
     const std::string radarFolder = "Images/Popups/PopupTutorialBoosters/Radar/";
     const std::string freezeFolder = "Images/Popups/PopupTutorialBoosters/Frozen/";
     add(radarFolder + "radarTut1@2x", 440, 340, [](cairo_t* cr, int w, int h) {

@@ -3,10 +3,13 @@
 // five participants, pictures from the studio's archives, a few finds and a
 // miss on the pictures.
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 #include "MatchHarness.h"
 #include "match/Game.h"
 #include "match/GameOpponent.h"
+#include "match/MatchFlow.h"
 #include "platform/engine/ScriptedInput.h"
 #include "platform/engine/View.h"
 #include "platform/render/GameWindow.h"
@@ -20,25 +23,47 @@ namespace {
 
 class MatchScreenshotsTest : public MatchHarness {
   protected:
+    static constexpr std::pair<int, int> kSizes[] = {{1024, 768}, {1334, 750}, {1624, 750}};
+
     // Each shape gets a second of frames first, so the play screen shows the
     // layout of that shape with its pictures turned over.
     void Shoot(const std::string& name, int settleFrames = 30) {
-        static const std::pair<int, int> kSizes[] = {{1024, 768}, {1334, 750}, {1624, 750}};
-        std::error_code ec;
-        std::filesystem::create_directories(Screenshots::Folder(), ec);
         for (const auto& [w, h] : kSizes) {
-            auto window = GameWindow::OpenOffscreen(w, h);
+            auto window = Resized(w, h);
             ASSERT_TRUE(window);
-            Screen::Main().Resize(w, h);
             for (int i = 0; i < settleFrames; ++i) Frame();
-            Scenes::Main().FitToScreen();
-            const auto file = Screenshots::Folder() /
-                              (name + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
-            window->CaptureNextFrame(file.string());
-            window->Render();
-            EXPECT_TRUE(window->LastCaptureOk()) << file;
+            Capture(*window, name);
         }
         Screen::Main().Resize(1334, 750);
+    }
+    // A popup that can be opened again is opened afresh at each shape, over
+    // a play screen already laid out for it, the way a player sees it.
+    void ShootPopup(const std::string& name, const std::function<View*()>& open) {
+        for (const auto& [w, h] : kSizes) {
+            auto window = Resized(w, h);
+            ASSERT_TRUE(window);
+            for (int i = 0; i < 45; ++i) Frame();
+            View* popup = open();
+            Capture(*window, name);
+            if (popup) Close(popup);
+        }
+        Screen::Main().Resize(1334, 750);
+    }
+    std::unique_ptr<GameWindow> Resized(int w, int h) {
+        std::error_code ec;
+        std::filesystem::create_directories(Screenshots::Folder(), ec);
+        auto window = GameWindow::OpenOffscreen(w, h);
+        Screen::Main().Resize(w, h);
+        return window;
+    }
+    void Capture(GameWindow& window, const std::string& name) {
+        Scenes::Main().FitToScreen();
+        const auto file =
+            Screenshots::Folder() / (name + "-" + std::to_string(Screen::Main().Width()) + "x" +
+                                     std::to_string(Screen::Main().Height()) + ".png");
+        window.CaptureNextFrame(file.string());
+        window.Render();
+        EXPECT_TRUE(window.LastCaptureOk()) << file;
     }
     GameSide* Right() {
         View* view = ActiveTags::Find(GameSide::kRightTag);
@@ -88,55 +113,57 @@ TEST_F(MatchScreenshotsTest, PlayScreenAndMatchPopups) {
         ScriptedInput::TapWorld({at.x, at.y});
         for (int i = 0; i < 60; ++i) Frame();
     }
+    // The bots wait while the pictures are taken, so that no freeze or
+    // round end comes in between.
+    MatchFlow::PauseBots(true);
     Shoot("GameScene", 45);
 
-    View* exitPopup = Show(PopupsManager::Type::PopupExitGame);
-    Shoot("PopupExitGame", 0);
-    Close(exitPopup);
-    App::Instance().GetMyGame()->statistics.miss_difference_count = 3;
-    View* miss = Show(PopupsManager::Type::PopupMissDifference);
-    Shoot("PopupMissDifference", 0);
-    Close(miss);
-    View* final = Show(PopupsManager::Type::PopupMissDifferenceFinal);
-    Shoot("PopupMissDifferenceFinal", 0);
-    Close(final);
-    App::Instance().GetMyGame()->statistics.miss_difference_count = 0;
+    using Type = PopupsManager::Type;
+    ShootPopup("PopupExitGame", [&] { return Show(Type::PopupExitGame); });
+    Game& mine = *App::Instance().GetMyGame();
+    ShootPopup("PopupMissDifference", [&] {
+        mine.statistics.miss_difference_count = 3;
+        return Show(Type::PopupMissDifference);
+    });
+    ShootPopup("PopupMissDifferenceFinal", [&] { return Show(Type::PopupMissDifferenceFinal); });
+    mine.statistics.miss_difference_count = 0;
     GameOpponent* me = App::Instance().FindOpponent(App::Instance().user->uuid);
-    me->frozen = App::Instance().serverTime();
-    View* frozen =
-        Show(PopupsManager::Type::PopupFrozenMe,
-             {{"owner", App::Instance().gameOpponents.front()->uuid}, {"target", me->uuid}});
-    Shoot("PopupFrozenMe", 10);
-    Close(frozen);
+    ShootPopup("PopupFrozenMe", [&] {
+        me->frozen = App::Instance().serverTime();
+        View* frozen =
+            Show(Type::PopupFrozenMe,
+                 {{"owner", App::Instance().gameOpponents.front()->uuid}, {"target", me->uuid}});
+        for (int i = 0; i < 10; ++i) Frame();
+        return frozen;
+    });
     me->frozen = 0;
 
     for (const char* step : {"TutWellcome", "TutOpponent", "TutBooster"}) {
-        View* tutorial = Show(PopupsManager::Type::PopupTutorialFirst, {{"type", step}});
-        Shoot(std::string("PopupTutorialFirst-") + step, 0);
-        Close(tutorial);
+        ShootPopup(std::string("PopupTutorialFirst-") + step, [&] {
+            return Show(Type::PopupTutorialFirst, {{"type", step}});
+        });
     }
-    View* explain = Show(PopupsManager::Type::PopupTutorialBoosters, {{"type", "radar"}});
-    Shoot("PopupTutorialBoosters-radar", 0);
-    Close(explain);
-    explain = Show(PopupsManager::Type::PopupTutorialBoosters, {{"type", "frozen"}});
-    Shoot("PopupTutorialBoosters-frozen", 0);
-    Close(explain);
-    View* picker = Show(PopupsManager::Type::PopupTutorialFrozen);
-    Shoot("PopupTutorialFrozen", 0);
-    Close(picker);
-    View* radar = Show(PopupsManager::Type::PopupTutorialRadar);
-    {
+    for (const char* booster : {"radar", "frozen"}) {
+        ShootPopup(std::string("PopupTutorialBoosters-") + booster, [&] {
+            return Show(Type::PopupTutorialBoosters, {{"type", booster}});
+        });
+    }
+    ShootPopup("PopupTutorialFrozen", [&] { return Show(Type::PopupTutorialFrozen); });
+    App::Instance().user->boosters.radar = 5;  // one spent at each shape
+    ShootPopup("PopupTutorialRadar-aim", [&] { return Show(Type::PopupTutorialRadar); });
+    ShootPopup("PopupTutorialRadar", [&] {
+        View* radar = Show(Type::PopupTutorialRadar);
         const Vec3 at = Right()->GetView()->WorldPosition();
         ScriptedInput::TapWorld({at.x, at.y});
-        for (int i = 0; i < 10; ++i) Frame();
-    }
-    Shoot("PopupTutorialRadar", 0);
-    Close(radar);
-    App::Instance().user->lives = 0;
-    View* lives = Show(PopupsManager::Type::PopupTimePenality);
-    Shoot("PopupTimePenality", 0);
-    Close(lives);
+        for (int i = 0; i < 20; ++i) Frame();
+        return radar;
+    });
+    ShootPopup("PopupTimePenality", [&] {
+        App::Instance().user->lives = 0;
+        return Show(Type::PopupTimePenality);
+    });
     App::Instance().user->lives = 4;
+    MatchFlow::PauseBots(false);
 
     // Play on to the first round's end and the match's end.
     PlayerSimulation player(PlayerSimulation::Policy::fast, 11);

@@ -1,12 +1,15 @@
 // The play screen's own controls in a real match: the keyboard (focus ring,
-// Enter, Escape), zooming the pictures together (wheel, drag, double tap)
-// and the emoji chat.
+// Enter, Escape), zooming the pictures together (wheel, drag, double tap),
+// the emoji chat and the radar's aiming cover.
 #include "MatchHarness.h"
 #include "match/Game.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/HoleMask.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/ScriptedInput.h"
 #include "platform/engine/View.h"
+#include "platform/services/Prefs.h"
 #include "play/ActiveTags.h"
 #include "play/BoosterView.h"
 #include "play/DifferenceShape.h"
@@ -14,6 +17,8 @@
 #include "play/GameSide.h"
 #include "play/KeyboardPlay.h"
 #include "play/PictureZoom.h"
+#include "popups/PopupTutorialBoosters.h"
+#include "popups/PopupTutorialRadar.h"
 
 namespace twinsight::testing {
 namespace {
@@ -144,6 +149,47 @@ TEST_F(PlayScreenControlsTest, EmojiBurstsOutOfThePlayersAvatar) {
     EXPECT_EQ(chat->GetView()->ChildCount(), before + GameLeaderboardEmoji::kCopies);
     Frames(50);
     EXPECT_EQ(chat->GetView()->ChildCount(), before) << "all gone after 1.5 s";
+}
+
+TEST_F(PlayScreenControlsTest, RadarCoverLightsThePicturesThenOnlyItsCircle) {
+    Prefs::Instance().SetInt(PopupTutorialBoosters::PreferenceKey(Boosters::Type::radar), 1);
+    BoosterView* button = nullptr;
+    for (View* view : ActiveTags::FindAll(BoosterView::kTag)) {
+        auto* booster = view->GetComponent<BoosterView>();
+        if (booster && booster->type == Boosters::Type::radar) button = booster;
+    }
+    ASSERT_NE(button, nullptr);
+    const int stock = App::Instance().user->boosters.radar;
+    ASSERT_GT(stock, 0);
+    ASSERT_TRUE(button->button->Click());
+    Frames(3);
+    auto* radar = PopupsManager::Layer()->GetComponentInChildren<PopupTutorialRadar>();
+    ASSERT_NE(radar, nullptr);
+    const Color shade = radar->maskBackground->color;
+    EXPECT_TRUE(shade.r + shade.g + shade.b < 0.1f && shade.a > 0.6f) << "a dark cover";
+    auto* cover = radar->maskBackground->GetView()->GetComponent<HoleMask>();
+    ASSERT_NE(cover, nullptr);
+    const auto canvas = [](const View* view) {
+        const Vec3 at = view->WorldPosition();
+        return Screen::WorldToCanvas({at.x, at.y});
+    };
+    const View* right = Side(GameSide::kRightTag)->GetView();
+    const View* left = Side(GameSide::kLeftTag)->GetView();
+    EXPECT_TRUE(cover->InHole(canvas(right)));
+    EXPECT_TRUE(cover->InHole(canvas(left)));
+    EXPECT_FALSE(cover->InHole(canvas(button->GetView()))) << "the booster bar is covered";
+
+    // The tap reaches the picture through the hole; from then on only the
+    // circle around it is clear. A second tap spends nothing.
+    const Vec3 at = right->WorldPosition();
+    ScriptedInput::TapWorld({at.x, at.y});
+    Frames(20);
+    EXPECT_EQ(App::Instance().user->boosters.radar, stock - 1);
+    EXPECT_TRUE(cover->InHole(canvas(right)));
+    EXPECT_FALSE(cover->InHole(canvas(left)));
+    ScriptedInput::TapWorld({at.x, at.y});
+    Frames(20);
+    EXPECT_EQ(App::Instance().user->boosters.radar, stock - 1);
 }
 
 }  // namespace
