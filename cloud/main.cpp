@@ -5,7 +5,9 @@
 //   twinsight-cloud seed --from DIR [--store DIR|URL] [--files DIR] [--settings FILE]
 //   twinsight-cloud push --topic TOPIC [--title T] [--body B] [--data JSON] [--link URL]
 //                        [--cloud http://HOST:PORT] [--settings FILE]   (PushCommand.h)
-//   twinsight-cloud operator-token [--store DIR|URL]   prints a fresh console token
+//   twinsight-cloud operator-token [--store DIR|URL] [--name NAME]   prints a fresh console token
+//   twinsight-cloud operator-token --list [--store DIR|URL]   id, creation time and name of each
+//   twinsight-cloud operator-token --revoke ID|TOKEN [--store DIR|URL]   refuses it from then on
 //
 // serve --console-edits-users lets the operator console change users' records
 // (it edits only config otherwise).
@@ -33,6 +35,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -58,7 +61,9 @@ int Usage() {
                  "[--settings FILE] [--seed DIR]\n"
                  "       twinsight-cloud seed --from DIR [--store DIR|URL] [--files DIR] "
                  "[--settings FILE]\n"
-                 "       twinsight-cloud operator-token [--store DIR|URL]\n"
+                 "       twinsight-cloud operator-token [--store DIR|URL] [--name NAME]\n"
+                 "       twinsight-cloud operator-token --list | --revoke ID|TOKEN "
+                 "[--store DIR|URL]\n"
                  "       twinsight-cloud push --topic TOPIC [--title T] [--body B] [--data JSON] "
                  "[--cloud URL] [--settings FILE]\n"
                  "  URL: postgresql://USER[:PASSWORD]@HOST:PORT/DB\n");
@@ -147,6 +152,9 @@ int main(int argc, char** argv) {
     std::string listen = "127.0.0.1:0";
     std::filesystem::path from;
     std::string error;
+    // operator-token: what to do with the tokens.
+    std::string tokenName, revoke;
+    bool listTokens = false;
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -164,7 +172,14 @@ int main(int argc, char** argv) {
             options.consoleEditsUsers = true;
         else if (arg == "--from" || arg == "--seed")
             from = next();
-        else if (arg == "--settings") {
+        else if (command == "operator-token" && arg == "--name")
+            tokenName = next();
+        else if (command == "operator-token" && arg == "--list")
+            listTokens = true;
+        else if (command == "operator-token" && arg == "--revoke") {
+            revoke = next();
+            if (revoke.empty()) return Usage();
+        } else if (arg == "--settings") {
             if (!ApplySettings(next(), options, &error)) {
                 std::fprintf(stderr, "twinsight-cloud: %s\n", error.c_str());
                 return 1;
@@ -183,13 +198,36 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "operator-token") {
+        if (listTokens + !revoke.empty() + !tokenName.empty() > 1) return Usage();
         options.logRequests = false;
         CloudServer server(options);
-        auto token = server.IssueOperatorToken(&error);
-        if (!token) {
+        auto fail = [&] {
             std::fprintf(stderr, "twinsight-cloud: %s\n", error.c_str());
             return 1;
+        };
+        if (listTokens) {
+            auto tokens = server.ListOperatorTokens(&error);
+            if (!tokens) return fail();
+            // One line each: id, creation time (UTC), name.
+            for (const auto& t : *tokens) {
+                std::time_t created = static_cast<std::time_t>(t.created);
+                std::tm utc{};
+                gmtime_r(&created, &utc);
+                char when[32];
+                std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+                std::printf("%s  %s%s%s\n", t.id.c_str(), when, t.name.empty() ? "" : "  ",
+                            t.name.c_str());
+            }
+            return 0;
         }
+        if (!revoke.empty()) {
+            auto id = server.RevokeOperatorToken(revoke, &error);
+            if (!id) return fail();
+            std::printf("revoked %s\n", id->c_str());
+            return 0;
+        }
+        auto token = server.IssueOperatorToken(&error, tokenName);
+        if (!token) return fail();
         std::printf("%s\n", token->c_str());
         return 0;
     }

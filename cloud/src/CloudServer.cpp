@@ -223,9 +223,21 @@ void CloudServer::Stop() {
     impl_->CloseStore();
 }
 
-std::optional<std::string> CloudServer::IssueOperatorToken(std::string* error) {
+std::optional<std::string> CloudServer::IssueOperatorToken(std::string* error,
+                                                           const std::string& name) {
     if (!impl_->OpenStore(error)) return std::nullopt;
-    return impl_->console.IssueToken(error);
+    return impl_->console.IssueToken(name, error);
+}
+
+std::optional<std::vector<OperatorToken>> CloudServer::ListOperatorTokens(std::string* error) {
+    if (!impl_->OpenStore(error)) return std::nullopt;
+    return impl_->console.ListTokens(error);
+}
+
+std::optional<std::string> CloudServer::RevokeOperatorToken(const std::string& idOrToken,
+                                                            std::string* error) {
+    if (!impl_->OpenStore(error)) return std::nullopt;
+    return impl_->console.RevokeToken(idOrToken, error);
 }
 
 void CloudServer::RunMaintenance() {

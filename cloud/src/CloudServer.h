@@ -92,6 +92,14 @@ struct CloudServerOptions {
 
 class CloudServerImpl;
 
+// One operator token as `twinsight-cloud operator-token --list` shows it: the
+// token itself is never kept, only its hash, whose first characters name it.
+struct OperatorToken {
+    std::string id;       // the first 12 hex digits of the token's hash
+    int64_t created = 0;  // Unix seconds
+    std::string name;     // what the operator called it ("" when nothing)
+};
+
 // The backend in one object: the three databases (config, users, statistics)
 // over a durable tree store, accounts, storage, callable functions and
 // tournaments, served over HTTP on host:port. The game's embedded cloud, the
@@ -142,8 +150,17 @@ class CloudServer {
     // nothing is changed then.
     bool Seed(const std::filesystem::path& contentDir, std::string* error);
     // A fresh operator token for the console at /console (its hash is
-    // stored); works before Start. Nullopt with *error when the store fails.
-    std::optional<std::string> IssueOperatorToken(std::string* error);
+    // stored, with `name` to tell it by); works before Start. Nullopt with
+    // *error when the store fails.
+    std::optional<std::string> IssueOperatorToken(std::string* error, const std::string& name = "");
+    // The operator tokens the store knows, oldest first.
+    std::optional<std::vector<OperatorToken>> ListOperatorTokens(std::string* error);
+    // Removes the operator token with this id (or whose id this begins
+    // with, or which this is): every console call with it answers 401 from
+    // then on, on every process of the store. The id removed; nullopt with
+    // *error when none matches, several do, or the store fails.
+    std::optional<std::string> RevokeOperatorToken(const std::string& idOrToken,
+                                                   std::string* error);
     // Runs one maintenance pass now (bot points, tournament expiries and prizes,
     // expired tokens). Tests call it after moving their clock.
     void RunMaintenance();

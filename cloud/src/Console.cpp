@@ -51,19 +51,72 @@ int64_t Console::Now() const {
     return static_cast<int64_t>(std::floor(options_.clock->UnixSeconds()));
 }
 
-std::optional<std::string> Console::IssueToken(std::string* error) {
+std::optional<std::string> Console::IssueToken(const std::string& name, std::string* error) {
     std::string token = Secrets::RandomToken();
+    nlohmann::json record = {{"created", Now()}};
+    if (!name.empty()) record["name"] = name;
     TreeRequest request;
-    request.writes.push_back({TreeWrite::Kind::Set,
-                              kInstance,
-                              TreePath({"tokens", Secrets::HashToken(token)}),
-                              {{"created", Now()}}});
+    request.writes.push_back(
+        {TreeWrite::Kind::Set, kInstance, TreePath({"tokens", Secrets::HashToken(token)}), record});
     TreeOutcome outcome = writes_.Apply(std::move(request));
     if (!outcome.applied) {
         if (error) *error = "cannot store the operator token: " + outcome.error;
         return std::nullopt;
     }
     return token;
+}
+
+std::optional<std::vector<OperatorToken>> Console::ListTokens(std::string* error) {
+    auto tokens = store_.Read(kInstance, TreePath({"tokens"}), error);
+    if (!tokens) return std::nullopt;
+    std::vector<OperatorToken> list;
+    if (tokens->is_object())
+        for (auto it = tokens->begin(); it != tokens->end(); ++it) {
+            const nlohmann::json& record = it.value();
+            if (!record.is_object()) continue;
+            OperatorToken t;
+            t.id = it.key().substr(0, kTokenIdLength);
+            t.created = static_cast<int64_t>(NumberOf(record, "created"));
+            auto name = record.find("name");
+            if (name != record.end() && name->is_string()) t.name = *name;
+            list.push_back(std::move(t));
+        }
+    std::stable_sort(list.begin(), list.end(), [](const OperatorToken& a, const OperatorToken& b) {
+        return a.created < b.created;
+    });
+    return list;
+}
+
+std::optional<std::string> Console::RevokeToken(const std::string& idOrToken, std::string* error) {
+    auto tokens = store_.Read(kInstance, TreePath({"tokens"}), error);
+    if (!tokens) return std::nullopt;
+    // The token itself, or its id (at least a few digits of it, as --list
+    // shows them): only one stored hash may answer to it.
+    std::string asToken = Secrets::HashToken(idOrToken);
+    std::vector<std::string> matches;
+    if (tokens->is_object())
+        for (auto it = tokens->begin(); it != tokens->end(); ++it) {
+            const std::string& hash = it.key();
+            bool byId = idOrToken.size() >= kMinTokenIdLength &&
+                        hash.compare(0, idOrToken.size(), idOrToken) == 0;
+            if (hash == asToken || byId) matches.push_back(hash);
+        }
+    if (matches.size() != 1) {
+        if (error)
+            *error = matches.empty() ? "no operator token is " + idOrToken
+                                     : "several operator tokens begin with " + idOrToken +
+                                           "; give more of the id";
+        return std::nullopt;
+    }
+    TreeRequest request;
+    request.writes.push_back(
+        {TreeWrite::Kind::Set, kInstance, TreePath({"tokens", matches.front()}), nullptr});
+    TreeOutcome outcome = writes_.Apply(std::move(request));
+    if (!outcome.applied) {
+        if (error) *error = "cannot revoke the operator token: " + outcome.error;
+        return std::nullopt;
+    }
+    return matches.front().substr(0, kTokenIdLength);
 }
 
 Console::Answer Console::File(const std::string& name) const {

@@ -17,6 +17,8 @@ namespace twinsight::cloud {
 // ("Authorization: Bearer <token>"). Operator tokens come from
 // `twinsight-cloud operator-token`; the store keeps only their hashes (in the
 // internal instance "_operators"), so a stolen store or log opens nothing.
+// A token is checked against the store at every call, so one revoked by any
+// process is refused at once everywhere.
 //
 // Calls (JSON answers; errors {"error": ...} with 400, 401, 403 or 404):
 //  GET  /console/api/tree?db=config|users|statistics&path=a/b -> one level
@@ -40,9 +42,12 @@ class Console {
 
     Console(TreeStore& store, WriteQueue& writes, const CloudServerOptions& options);
 
-    // A fresh operator token, its hash stored; nullopt with *error when the
-    // store refuses.
-    std::optional<std::string> IssueToken(std::string* error);
+    // A fresh operator token, its hash stored (with name); nullopt with
+    // *error when the store refuses.
+    std::optional<std::string> IssueToken(const std::string& name, std::string* error);
+    // See CloudServer::ListOperatorTokens and RevokeOperatorToken.
+    std::optional<std::vector<OperatorToken>> ListTokens(std::string* error);
+    std::optional<std::string> RevokeToken(const std::string& idOrToken, std::string* error);
     // The page's files: "" is the page itself.
     Answer File(const std::string& name) const;
     // One API call; authorization is the request's Authorization header.
@@ -51,6 +56,11 @@ class Console {
                 const std::string& authorization);
 
   private:
+    // How much of a token's hash names it in lists, and the least an
+    // operator must give to revoke by it.
+    static constexpr size_t kTokenIdLength = 12;
+    static constexpr size_t kMinTokenIdLength = 6;
+
     bool Authorized(const std::string& authorization);
     Answer Tree(const std::map<std::string, std::string>& query);
     Answer EditTree(const std::map<std::string, std::string>& query, const std::string& body);

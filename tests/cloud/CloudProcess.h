@@ -63,6 +63,48 @@ class CloudProcess {
         port_ = std::atoi(text.c_str() + colon + 1);
         return port_ > 0;
     }
+    // Runs `twinsight-cloud ARGS...` to its end and answers its exit status
+    // (-1 when it could not run or did not exit); what it writes lands in
+    // *out and *errors when given (small outputs: stdout is read first).
+    static int Run(const std::vector<std::string>& args, std::string* out = nullptr,
+                   std::string* errors = nullptr) {
+        const char* bin = std::getenv("TS_BINARY_DIR");
+        if (!bin) return -1;
+        std::string program = std::string(bin) + "/twinsight-cloud";
+        int outPipe[2], errPipe[2];
+        if (pipe(outPipe) != 0) return -1;
+        if (pipe(errPipe) != 0) {
+            close(outPipe[0]);
+            close(outPipe[1]);
+            return -1;
+        }
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(outPipe[1], 1);
+            dup2(errPipe[1], 2);
+            close(outPipe[0]);
+            close(errPipe[0]);
+            std::vector<char*> argv = {program.data()};
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(outPipe[1]);
+        close(errPipe[1]);
+        for (auto [fd, text] :
+             {std::pair<int, std::string*>{outPipe[0], out}, {errPipe[0], errors}}) {
+            char buf[512];
+            ssize_t n;
+            while ((n = read(fd, buf, sizeof buf)) > 0)
+                if (text) text->append(buf, static_cast<size_t>(n));
+            close(fd);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     void Kill() {
         if (pid_ <= 0) return;
         kill(pid_, SIGKILL);

@@ -1,11 +1,15 @@
 // The operator console's calls (the page itself is driven in a real browser
 // by console/console-test.js): the token rule, what may be edited, the
-// tournaments with standings and time left, and the hashed token store.
+// tournaments with standings and time left, the hashed token store, and
+// tokens listed and revoked by the program while a cloud serves.
 #include <fstream>
+#include <sstream>
 
+#include "CloudProcess.h"
 #include "CloudTestSupport.h"
 #include "Console.h"
 #include "SqliteTreeStore.h"
+#include "support/TempDir.h"
 
 namespace twinsight::cloud::testing {
 namespace {
@@ -105,6 +109,82 @@ TEST_F(ConsoleTest, TournamentsShowStandingsAndTimeLeft) {
     EXPECT_EQ(t["standings"][0],
               nlohmann::json({{"name", "Ann"}, {"points", 700}, {"player", true}}));
     EXPECT_EQ(r.body.find(ann.uid), std::string::npos) << "the standings name no user ids";
+}
+
+// Operator tokens made, listed and revoked by `twinsight-cloud operator-token`
+// beside a serving process on the same store: a revoked token is refused
+// there at once, the others still work, and no list shows a token itself.
+TEST(OperatorTokenCommandTest, RevokedTokensAreRefusedByTheRunningCloud) {
+    twinsight::testing::TempDir dir;
+    const std::string store = (dir / "store").string();
+    auto run = [&](std::vector<std::string> args, std::string* out = nullptr,
+                   std::string* errors = nullptr) {
+        args.insert(args.begin(), "operator-token");
+        args.insert(args.end(), {"--store", store});
+        return CloudProcess::Run(args, out, errors);
+    };
+    std::string named, plain;
+    ASSERT_EQ(run({"--name", "night shift"}, &named), 0);
+    ASSERT_EQ(run({}, &plain), 0);
+    for (std::string* token : {&named, &plain}) {
+        ASSERT_FALSE(token->empty());
+        token->pop_back();  // the line's end
+    }
+    CloudProcess cloud;
+    ASSERT_TRUE(cloud.Start({"--store", store}));
+    auto status = [&](const std::string& token) {
+        httplib::Client client("127.0.0.1", cloud.Port());
+        auto r = client.Get("/console/api/tree?db=config", {{"Authorization", "Bearer " + token}});
+        return r ? r->status : -1;
+    };
+    EXPECT_EQ(status(named), 200);
+    EXPECT_EQ(status(plain), 200);
+
+    std::string list;
+    ASSERT_EQ(run({"--list"}, &list), 0);
+    EXPECT_EQ(list.find(named), std::string::npos);
+    EXPECT_EQ(list.find(plain), std::string::npos);
+    // "ID  CREATED  [NAME]" a line.
+    std::string namedId, plainId;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) {
+        bool isNamed = line.size() > 11 && line.compare(line.size() - 11, 11, "night shift") == 0;
+        (isNamed ? namedId : plainId) = line.substr(0, line.find(' '));
+    }
+    ASSERT_EQ(namedId.size(), 12u) << list;
+    ASSERT_EQ(plainId.size(), 12u) << list;
+
+    // By the token itself, while the cloud serves.
+    std::string out;
+    ASSERT_EQ(run({"--revoke", named}, &out), 0);
+    EXPECT_EQ(out, "revoked " + namedId + "\n");
+    EXPECT_EQ(status(named), 401);
+    EXPECT_EQ(status(plain), 200);
+    // Refused: what names no token (too little of an id, a revoked one, a
+    // wrong one) and a missing argument.
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        std::string error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--revoke", plainId.substr(0, 3)}, 1, "no operator token is "},
+             {{"--revoke", named}, 1, "no operator token is "},
+             {{"--revoke", "nonsense"}, 1, "no operator token is nonsense"},
+             {{"--revoke"}, 2, "usage"},
+             {{"--list", "--revoke", plainId}, 2, "usage"},
+         }) {
+        std::string errors;
+        EXPECT_EQ(run(c.args, nullptr, &errors), c.exit) << c.args.back();
+        EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+    }
+    EXPECT_EQ(status(plain), 200);
+    // By the id --list shows.
+    ASSERT_EQ(run({"--revoke", plainId}, &out), 0);
+    EXPECT_EQ(status(plain), 401);
+    list.clear();
+    ASSERT_EQ(run({"--list"}, &list), 0);
+    EXPECT_EQ(list, "");
 }
 
 }  // namespace

@@ -26,35 +26,6 @@
 namespace twinsight::cloud::testing {
 namespace {
 
-// Runs twinsight-cloud with arguments and answers its exit status; what it
-// writes to stderr lands in *errors when given.
-int RunProgram(const std::vector<std::string>& args, std::string* errors = nullptr) {
-    const char* bin = std::getenv("TS_BINARY_DIR");
-    if (!bin) return -1;
-    std::string program = std::string(bin) + "/twinsight-cloud";
-    int err[2];
-    if (pipe(err) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(err[0]);
-        dup2(err[1], 2);
-        std::vector<char*> argv = {program.data()};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(err[1]);
-    char buf[512];
-    ssize_t n;
-    while ((n = read(err[0], buf, sizeof buf)) > 0)
-        if (errors) errors->append(buf, static_cast<size_t>(n));
-    close(err[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(ProgramTest, SeedCommandLoadsAContentFolder) {
     twinsight::testing::TempDir dir;
     std::filesystem::create_directories(dir / "content" / "db");
@@ -63,9 +34,10 @@ TEST(ProgramTest, SeedCommandLoadsAContentFolder) {
         << R"({"config":{"version":{"android":"1.2.0"}}})";
     std::ofstream(dir / "content" / "storage" / "levels" / "game_0.zip") << "PK";
     std::string store = (dir / "store").string(), content = (dir / "content").string();
-    ASSERT_EQ(RunProgram({"seed", "--from", content, "--store", store}), 0);
-    EXPECT_EQ(RunProgram({"seed", "--from", (dir / "missing").string(), "--store", store}), 1);
-    EXPECT_EQ(RunProgram({"serve", "--bogus"}), 2);
+    ASSERT_EQ(CloudProcess::Run({"seed", "--from", content, "--store", store}), 0);
+    EXPECT_EQ(CloudProcess::Run({"seed", "--from", (dir / "missing").string(), "--store", store}),
+              1);
+    EXPECT_EQ(CloudProcess::Run({"serve", "--bogus"}), 2);
 
     CloudProcess server;
     ASSERT_TRUE(server.Start({"--store", store}));
@@ -92,9 +64,9 @@ TEST(ProgramTest, DatabaseDownAtStartIsAClearErrorAndAFailure) {
     std::string url =
         "postgresql://cloud:secret-word@127.0.0.1:" + std::to_string(port) + "/twinsight";
     std::string errors;
-    EXPECT_EQ(RunProgram({"serve", "--listen", "127.0.0.1:0", "--store", url, "--files",
-                          (dir / "files").string()},
-                         &errors),
+    EXPECT_EQ(CloudProcess::Run({"serve", "--listen", "127.0.0.1:0", "--store", url, "--files",
+                                 (dir / "files").string()},
+                                nullptr, &errors),
               1);
     EXPECT_NE(errors.find("store unavailable: cannot connect to postgresql://cloud:***@"),
               std::string::npos)
