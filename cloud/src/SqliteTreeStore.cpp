@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <mutex>
 
 #include "TreeRows.h"
 
@@ -51,6 +52,12 @@ SqliteTreeStore::~SqliteTreeStore() {
 }
 
 std::unique_ptr<SqliteTreeStore::Connection> SqliteTreeStore::OpenConnection(std::string* error) {
+    // SQLite's memory statistics take one lock of the whole process at
+    // every allocation: with many threads reading at once they would wait
+    // on each other there. Nothing here reads the statistics. (Only
+    // possible before SQLite starts; later it is simply refused.)
+    static std::once_flag statisticsOff;
+    std::call_once(statisticsOff, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     auto c = std::make_unique<Connection>();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file_.string().c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
