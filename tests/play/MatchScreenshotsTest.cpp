@@ -173,14 +173,22 @@ TEST_F(MatchScreenshotsTest, PlayScreenAndMatchPopups) {
         Frame();
     }
     for (int i = 0; i < 45; ++i) Frame();
-    Shoot("PopupEndLevel", 0);
+    Shoot("PopupEndLevel", 4);
+    // The last card has fallen and the next round counts down.
+    for (int i = 0; i < 30 * 10; ++i) {
+        Frame();
+        View* layer = PopupsManager::Layer();
+        View* timer = layer ? layer->FindDeep("Timer") : nullptr;
+        if (timer && timer->ActiveInHierarchy()) break;
+    }
+    Shoot("PopupEndLevel-countdown", 4);
     ASSERT_EQ(Play(player, 1800), PlayerSimulation::Outcome::won);
     for (int i = 0; i < 60; ++i) Frame();
-    Shoot("PopupWinGame", 0);
+    Shoot("PopupWinGame", 4);
     PopupsManager::RemovePopup(PopupsManager::Type::PopupWinGame);
     Frame();
     Show(PopupsManager::Type::PopupFailGame);
-    Shoot("PopupFailGame", 0);
+    Shoot("PopupFailGame", 4);
 }
 
 }  // namespace
