@@ -45,6 +45,10 @@ class Localization {
 
     // The text for key; the key itself when there is none.
     std::string GetValueForKey(const std::string& key) const;
+    // The text for key in the running game's localization (the registry's);
+    // the key itself without a registry or a localization, so screens built
+    // in tests without texts show their keys.
+    static std::string Text(const std::string& key);
 
     // Fills the placeholders {0}, {1}, ... of a text with args in order; a
     // placeholder without an argument, and any other brace, stays as it is.

@@ -10,8 +10,7 @@
 namespace twinsight {
 
 std::string ScreenText::Localized(const std::string& key) {
-    if (!App::Exists() || !App::Instance().localization) return key;
-    return App::Instance().localization->GetValueForKey(key);
+    return Localization::Text(key);
 }
 
 void ScreenText::Set(Text* text, const std::string& value) {

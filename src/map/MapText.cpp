@@ -1,13 +1,11 @@
 #include "map/MapText.h"
 
-#include "core/App.h"
 #include "core/Localization.h"
 
 namespace twinsight {
 
 std::string MapText::Get(const std::string& key) {
-    const App& app = App::Instance();
-    return app.localization ? app.localization->GetValueForKey(key) : key;
+    return Localization::Text(key);
 }
 
 std::string MapText::Format(const std::string& key, const std::vector<std::string>& args) {

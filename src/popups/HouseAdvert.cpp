@@ -36,12 +36,6 @@ const bool installed = [] {
     return true;
 }();
 
-std::string Localized(const std::string& key) {
-    // No registry, no texts: the keys stand in.
-    if (!App::Exists()) return key;
-    return App::Instance().localization->GetValueForKey(key);
-}
-
 }  // namespace
 
 void HouseAdvert::Bind(FieldBinder& binder) {
@@ -77,8 +71,8 @@ void HouseAdvert::Present(AdvertPresenter::Session session) {
 
 void HouseAdvert::Start() {
     if (kindLabel)
-        kindLabel->SetText(
-            Localized(session_.rewarded ? "house_advert:rewarded" : "house_advert:advert"));
+        kindLabel->SetText(Localization::Text(session_.rewarded ? "house_advert:rewarded"
+                                                                : "house_advert:advert"));
     if (closeButton) {
         closeButton->AddListener([this] { Close(); });
         closeButton->GetView()->SetActive(session_.closableEarly);

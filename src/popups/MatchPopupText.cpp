@@ -12,8 +12,7 @@
 namespace twinsight {
 
 std::string MatchPopupText::Get(const std::string& key) {
-    const auto& words = App::Instance().localization;
-    return words ? words->GetValueForKey(key) : key;
+    return Localization::Text(key);
 }
 
 void MatchPopupText::Set(Text* label, const std::string& key) {
