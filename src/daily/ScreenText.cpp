@@ -19,7 +19,7 @@ void ScreenText::Set(Text* text, const std::string& value) {
 
 void ScreenText::SetLabel(Button* button, const std::string& value) {
     if (!button) return;
-    Set(button->GetView()->GetComponentInChildren<Text>(), value);
+    button->SetCaption(value);
 }
 
 void ScreenText::Show(View* view, bool shown) {

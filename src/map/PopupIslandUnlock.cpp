@@ -37,8 +37,7 @@ void PopupIslandUnlock::Start() {
     App& app = App::Instance();
     if (app.audioManager) app.audioManager->PlaySound(AudioManager::Sounds::popup, 1.0f);
     if (buttonClose) {
-        if (Text* label = buttonClose->GetView()->GetComponentInChildren<Text>())
-            label->SetText(MapText::Get("buttons:unlock"));
+        buttonClose->SetCaption(MapText::Get("buttons:unlock"));
         buttonClose->AddListener([this] { OnUnlock(); });
     }
     for (View* firework : fireworks) firework->SetActive(false);

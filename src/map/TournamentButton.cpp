@@ -58,9 +58,7 @@ void TournamentButton::Bind(FieldBinder& binder) {
 
 void TournamentButton::Start() {
     if (title) title->SetText(MapText::Get("tournament_leaderboard:title"));
-    if (buttonBottom)
-        if (Text* label = buttonBottom->GetView()->GetComponentInChildren<Text>())
-            label->SetText(MapText::Get("tournament_leaderboard:all"));
+    if (buttonBottom) buttonBottom->SetCaption(MapText::Get("tournament_leaderboard:all"));
     for (Button* button : {buttonStar, buttonBottom})
         if (button)
             button->AddListener(

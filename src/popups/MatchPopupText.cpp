@@ -36,8 +36,7 @@ const Game* MatchPopupText::MatchGame() {
 
 void MatchPopupText::ContinueToMap(Button* button) {
     if (!button) return;
-    if (auto* caption = button->GetView()->GetComponentInChildren<Text>())
-        caption->SetText(Get("buttons:continue"));
+    button->SetCaption(Get("buttons:continue"));
     // The press hook plays the tap sound.
     button->AddListener([] { Scenes::Main().Load("Main"); });
 }

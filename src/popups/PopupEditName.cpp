@@ -17,13 +17,6 @@ namespace twinsight {
 
 TS_REGISTER_COMPONENT(PopupEditName)
 
-namespace {
-void Caption(Button* button, const std::string& text) {
-    if (!button) return;
-    if (auto* label = button->GetView()->GetComponentInChildren<Text>()) label->SetText(text);
-}
-}  // namespace
-
 void PopupEditName::Bind(FieldBinder& binder) {
     binder.Bind("titleLabel", titleLabel);
     binder.Bind("messageLabel", messageLabel);
@@ -43,8 +36,8 @@ void PopupEditName::Start() {
     if (titleLabel) titleLabel->SetText(words.GetValueForKey("popup_edit_name:title"));
     if (messageLabel) messageLabel->SetText(words.GetValueForKey("popup_edit_name:message"));
     ProfileNameField::Fill(inputField, words.GetValueForKey("popup_edit_name:placeholder"));
-    Caption(buttonSave, words.GetValueForKey("buttons:update"));
-    Caption(buttonClose, words.GetValueForKey("buttons:no"));
+    if (buttonSave) buttonSave->SetCaption(words.GetValueForKey("buttons:update"));
+    if (buttonClose) buttonClose->SetCaption(words.GetValueForKey("buttons:no"));
 }
 
 void PopupEditName::OnPressSave() {

@@ -113,8 +113,7 @@ void PopupError::Init(const nlohmann::json& data) {
             badge->SetActive(!icon.empty());
     }
     if (buttonOk) {
-        if (auto* label = buttonOk->GetView()->GetComponentInChildren<Text>())
-            label->SetText(caption);
+        buttonOk->SetCaption(caption);
         buttonOk->AddListener([this] { OnPressButton(); });
     }
 }

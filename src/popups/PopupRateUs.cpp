@@ -42,14 +42,10 @@ void PopupRateUs::Start() {
     if (title) title->SetText(words.GetValueForKey("popup_rate_us:title"));
     if (message) message->SetText(words.GetValueForKey("popup_rate_us:message"));
     if (underMessage) underMessage->SetText(words.GetValueForKey("popup_rate_us:under_message"));
-    if (rateButton)
-        if (auto* label = rateButton->GetView()->GetComponentInChildren<Text>())
-            label->SetText(words.GetValueForKey("buttons:rate_us"));
+    if (rateButton) rateButton->SetCaption(words.GetValueForKey("buttons:rate_us"));
     // The template's caption is English; the close button speaks the
     // player's language too.
-    if (closeButton)
-        if (auto* label = closeButton->GetView()->GetComponentInChildren<Text>())
-            label->SetText(words.GetValueForKey("buttons:no_thanks"));
+    if (closeButton) closeButton->SetCaption(words.GetValueForKey("buttons:no_thanks"));
 }
 
 void PopupRateUs::OnPressRate() {

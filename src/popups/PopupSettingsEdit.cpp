@@ -76,9 +76,7 @@ void PopupSettingsEdit::Start() {
     if (titleLabel) titleLabel->SetText(words.GetValueForKey("popup_settings_edit:title"));
     if (messageLabel) messageLabel->SetText(words.GetValueForKey("popup_settings_edit:message"));
     ProfileNameField::Fill(inputField, words.GetValueForKey("popup_settings_edit:placeholder"));
-    if (buttonSave)
-        if (auto* label = buttonSave->GetView()->GetComponentInChildren<Text>())
-            label->SetText(words.GetValueForKey("buttons:save"));
+    if (buttonSave) buttonSave->SetCaption(words.GetValueForKey("buttons:save"));
     RemoveCells();
     StartRoutine(AtEndOfFrame([this] { BuildStrip(); }));
 }

@@ -1,6 +1,7 @@
 #include "platform/engine/Button.h"
 
 #include "platform/engine/JsonProps.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 
 namespace twinsight {
@@ -25,6 +26,10 @@ void Button::SetPressHook(std::function<void()> hook) {
 
 bool Button::PressSounded() {
     return SoundedClicks() > 0;
+}
+
+void Button::SetCaption(const std::string& text) {
+    if (auto* caption = GetView()->GetComponentInChildren<Text>()) caption->SetText(text);
 }
 
 bool Button::Click() {

@@ -34,6 +34,9 @@ class Button : public Component {
     // buttons by path through this). Does nothing when not interactable or
     // not active.
     bool Click();
+    // Sets the button's caption: the first text in its subtree (nothing
+    // when it has none).
+    void SetCaption(const std::string& text);
 
     // Set once by the game, e.g. to play the tap sound.
     static void SetPressHook(std::function<void()> hook);
