@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace twinsight {
 
 namespace {
@@ -17,6 +21,7 @@ float Outside(float px, float py, float cx, float cy, float hx, float hy, float 
 // channels per multiply. Every piece of a translucent panel on the software
 // surface goes through it, so pieces that meet cannot differ by a level.
 struct PixelBlend {
+    PixelBlend() = default;
     PixelBlend(SDL_Color c, Uint32 a)
         : keep(255 - a),
           addRb(((static_cast<Uint32>(c.r) << 16) | c.b) * a + 0x00800080),
@@ -26,7 +31,7 @@ struct PixelBlend {
         const Uint32 g = (((p & 0x0000FF00) * keep + addG) >> 8) & 0x0000FF00;
         return 0xFF000000 | rb | g;
     }
-    Uint32 keep, addRb, addG;
+    Uint32 keep = 255, addRb = 0, addG = 0;
 };
 // The alpha a pixel of coverage `cover` gets from a colour of alpha `a`.
 Uint32 Scaled(Uint32 a, Uint32 cover) {
@@ -37,13 +42,37 @@ Uint32* Row(SDL_Surface* surface, int y) {
 }
 // Lays `c` over the pixels of `rect` on an ARGB surface: the software
 // renderer's own blend costs several times this on the large translucent
-// fills behind popups.
-__attribute__((optimize("tree-vectorize"))) void BlendFill(SDL_Surface* surface,
-                                                           const SDL_Rect& rect, SDL_Color c) {
+// fills behind popups. Each channel's sum (c * keep + C * a + 128) stays
+// below 65536, so eight channels at a time in 16-bit lanes give exactly
+// PixelBlend's result.
+void BlendFill(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color c) {
     const PixelBlend blend(c, c.a);
+#if defined(__SSE2__)
+    const Uint32 a = c.a;
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - a));
+    // B, G, R, A of two pixels; alpha comes out 0xFF below.
+    const __m128i add =
+        _mm_setr_epi16(static_cast<short>(c.b * a + 128), static_cast<short>(c.g * a + 128),
+                       static_cast<short>(c.r * a + 128), 0, static_cast<short>(c.b * a + 128),
+                       static_cast<short>(c.g * a + 128), static_cast<short>(c.r * a + 128), 0);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+#endif
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
         Uint32* row = Row(surface, y) + rect.x;
-        for (int x = 0; x < rect.w; ++x) row[x] = blend.Over(row[x]);
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= rect.w; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i lo = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), keep), add), 8);
+            const __m128i hi = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), keep), add), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                             _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+        }
+#endif
+        for (; x < rect.w; ++x) row[x] = blend.Over(row[x]);
     }
 }
 
@@ -100,7 +129,8 @@ bool PanelCache::Visible(const SDL_Rect& rect, SDL_Rect& area) const {
     return !SDL_RenderIsClipEnabled(renderer_) || SDL_IntersectRect(&area, &clip, &area);
 }
 
-void PanelCache::Draw(const SDL_Rect& rect, int radius, int soft, SDL_Color color, bool hollow) {
+void PanelCache::Draw(const SDL_Rect& rect, int radius, int soft, SDL_Color color,
+                      const Cover* cover) {
     if (rect.w <= 0 || rect.h <= 0 || color.a == 0) return;
     soft = std::max(1, soft);
     radius = std::clamp(radius, 0, std::min(rect.w, rect.h) / 2);
@@ -109,7 +139,7 @@ void PanelCache::Draw(const SDL_Rect& rect, int radius, int soft, SDL_Color colo
     // Too small to cut and too large to paint whole: nothing sensible to draw.
     if (!cut && static_cast<long>(rect.w) * rect.h > 1024L * 1024L) return;
     if (color.a < 255 && surface_ && !SDL_GetRenderTarget(renderer_)) {
-        Blend(rect, radius, soft, color, hollow);
+        Blend(rect, radius, soft, color, cover);
         return;
     }
     // Too small to cut: one texture of its size.
@@ -136,22 +166,28 @@ void PanelCache::Draw(const SDL_Rect& rect, int radius, int soft, SDL_Color colo
         {{far, far, k, k}, {x + w - k, y + h - k, k, k}},
     };
     for (int i = 0; i < 4; ++i) SDL_RenderCopy(renderer_, t, &pieces[i][0], &pieces[i][1]);
-    // The edges are the same all along: one line of the square's middle
-    // column at a time, filled, costs far less in software than stretching
-    // the piece.
-    for (int i = 0; i < k; ++i) {
-        const SDL_Color c{
-            color.r, color.g, color.b,
-            static_cast<Uint8>(Scaled(color.a, e.coverage[static_cast<size_t>(i) * side + k]))};
-        FillRect({x + k, y + i, w - 2 * k, 1}, c);
-        FillRect({x + k, y + h - 1 - i, w - 2 * k, 1}, c);
-        FillRect({x + i, y + k, 1, h - 2 * k}, c);
-        FillRect({x + w - 1 - i, y + k, 1, h - 2 * k}, c);
+    // The edges are the same all along: the lines of the square's middle
+    // column, filled, cost far less in software than stretching the piece;
+    // neighbouring lines of one coverage (all of a sharp panel's inside)
+    // go as one fill.
+    const auto edge = [&e, side, k](int i) {
+        return e.coverage[static_cast<size_t>(i) * side + k];
+    };
+    for (int i = 0; i < k;) {
+        int n = 1;
+        while (i + n < k && edge(i + n) == edge(i)) ++n;
+        const SDL_Color c{color.r, color.g, color.b, static_cast<Uint8>(Scaled(color.a, edge(i)))};
+        FillRect({x + k, y + i, w - 2 * k, n}, c);
+        FillRect({x + k, y + h - i - n, w - 2 * k, n}, c);
+        FillRect({x + i, y + k, n, h - 2 * k}, c);
+        FillRect({x + w - i - n, y + k, n, h - 2 * k}, c);
+        i += n;
     }
-    if (!hollow) FillRect({x + k, y + k, w - 2 * k, h - 2 * k}, color);
+    if (!cover) FillRect({x + k, y + k, w - 2 * k, h - 2 * k}, color);
 }
 
-void PanelCache::Blend(const SDL_Rect& rect, int radius, int soft, SDL_Color color, bool hollow) {
+void PanelCache::Blend(const SDL_Rect& rect, int radius, int soft, SDL_Color color,
+                       const Cover* cover) {
     SDL_Rect area{};
     if (!Visible(rect, area)) return;
     // What was queued must land first.
@@ -166,30 +202,57 @@ void PanelCache::Blend(const SDL_Rect& rect, int radius, int soft, SDL_Color col
         if (!cut || o < k) return o;
         return o >= n - k ? s - (n - o) : k;
     };
-    const PixelBlend full(color, color.a);
+    // One blend per coverage, made once: a soft shadow's edge has a
+    // different coverage at almost every pixel.
+    Uint8 alphaOf[256];
+    PixelBlend blendOf[256];
+    for (int level = 0; level < 256; ++level) {
+        alphaOf[level] = static_cast<Uint8>(Scaled(color.a, static_cast<Uint32>(level)));
+        blendOf[level] = PixelBlend(color, alphaOf[level]);
+    }
     const int midX0 = cut ? rect.x + k : rect.x + rect.w, midX1 = cut ? rect.x + rect.w - k : 0;
+    // The covering panel is opaque everywhere but in its rounded corners
+    // (a pixel in from its edge, for rounding): a band as wide as it between
+    // the corners, and one as high as it between them.
+    SDL_Rect wide{}, high{};
+    if (cover) {
+        const SDL_Rect& c = cover->rect;
+        const int r = std::clamp(cover->radius + 1, 1, std::min(c.w, c.h) / 2);
+        wide = {c.x + 1, c.y + r, c.w - 2, c.h - 2 * r};
+        high = {c.x + r, c.y + 1, c.w - 2 * r, c.h - 2};
+    }
     for (int y = area.y; y < area.y + area.h; ++y) {
         const int sy = source(y - rect.y, rect.h, sh);
-        const Uint8* cover = &e.coverage[static_cast<size_t>(sy) * sw];
+        const Uint8* coverage = &e.coverage[static_cast<size_t>(sy) * sw];
         Uint32* row = Row(surface_, y);
         const int x1 = area.x + area.w;
+        // The pixels of this line under the covering panel.
+        int under0 = 0, under1 = 0;
+        if (cover && y >= wide.y && y < wide.y + wide.h) {
+            under0 = wide.x;
+            under1 = wide.x + wide.w;
+        } else if (cover && y >= high.y && y < high.y + high.h) {
+            under0 = high.x;
+            under1 = high.x + high.w;
+        }
         int x = area.x;
         while (x < x1) {
+            if (x >= under0 && x < under1) {
+                x = under1;
+                continue;
+            }
             if (x >= midX0 && x < midX1) {
                 // The run between the corners has one coverage.
-                const int end = std::min(midX1, x1);
-                if (!(hollow && sy == k)) {
-                    const Uint32 a = Scaled(color.a, cover[k]);
-                    if (a > 0) {
-                        const PixelBlend run = a == color.a ? full : PixelBlend(color, a);
-                        for (; x < end; ++x) row[x] = run.Over(row[x]);
-                    }
+                const int end = std::min({midX1, x1, x < under0 ? under0 : x1});
+                if (!(cover && sy == k) && alphaOf[coverage[k]] > 0) {
+                    const PixelBlend& run = blendOf[coverage[k]];
+                    for (; x < end; ++x) row[x] = run.Over(row[x]);
                 }
                 x = end;
                 continue;
             }
-            const Uint32 a = Scaled(color.a, cover[source(x - rect.x, rect.w, sw)]);
-            if (a > 0) row[x] = (a == color.a ? full : PixelBlend(color, a)).Over(row[x]);
+            const Uint8 c = coverage[source(x - rect.x, rect.w, sw)];
+            if (alphaOf[c] > 0) row[x] = blendOf[c].Over(row[x]);
             ++x;
         }
     }

@@ -26,11 +26,18 @@ class PanelCache {
     PanelCache(const PanelCache&) = delete;
     PanelCache& operator=(const PanelCache&) = delete;
 
+    // An opaque panel drawn right after a shape (its shadow), with its
+    // corner radius in pixels: what lies under it need not be drawn.
+    struct Cover {
+        SDL_Rect rect;
+        int radius;
+    };
     // Fills `rect` with a rectangle whose corners are rounded by `radius`
     // pixels and whose edge fades over `soft` pixels inwards (1: a smooth
-    // edge), in `color`. With `hollow` the flat middle is left out (it lies
-    // under an opaque panel).
-    void Draw(const SDL_Rect& rect, int radius, int soft, SDL_Color color, bool hollow = false);
+    // edge), in `color`. With `cover` the flat middle is left out, and on
+    // the software surface every pixel under the covering panel.
+    void Draw(const SDL_Rect& rect, int radius, int soft, SDL_Color color,
+              const Cover* cover = nullptr);
     // Fills a rectangle with a flat colour (blended when translucent).
     void FillRect(const SDL_Rect& rect, SDL_Color color);
     // The ARGB surface the software renderer draws into, when the caller
@@ -55,7 +62,7 @@ class PanelCache {
     SDL_Texture* Texture(Entry& e, int w, int h);
     // Blends a translucent shape straight on the software surface, every
     // piece by the same arithmetic.
-    void Blend(const SDL_Rect& rect, int radius, int soft, SDL_Color color, bool hollow);
+    void Blend(const SDL_Rect& rect, int radius, int soft, SDL_Color color, const Cover* cover);
     // The part of `rect` on the software surface and inside the clip.
     bool Visible(const SDL_Rect& rect, SDL_Rect& area) const;
 

@@ -161,8 +161,63 @@ void SceneRenderer::DrawOwnAndChildren(View& view, const Affine& m, const SDL_Re
 
 void SceneRenderer::DrawChildren(View& view, const Affine& m, const SDL_Rect* clip,
                                  const View* skip) {
+    for (size_t i = 0; i < view.ChildCount(); ++i) {
+        View& child = *view.Child(i);
+        if (&child == skip) continue;
+        // Inside a scroll list most rows lie outside its window.
+        if (clip && !Touches(child, m, *clip)) continue;
+        DrawView(child, m, clip);
+    }
+}
+
+SDL_Rect SceneRenderer::Box(const Affine& m, Vec2 lo, Vec2 hi, Vec2 margin) const {
+    lo = lo - margin;
+    hi = hi + margin;
+    const SDL_FPoint p[4] = {ToPixel(m, lo), ToPixel(m, {hi.x, lo.y}), ToPixel(m, hi),
+                             ToPixel(m, {lo.x, hi.y})};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const SDL_FPoint& q : p) {
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    // A pixel more on each side: edges fade over a pixel.
+    const int ix0 = static_cast<int>(std::floor(x0)) - 1,
+              iy0 = static_cast<int>(std::floor(y0)) - 1;
+    return {ix0, iy0, static_cast<int>(std::ceil(x1)) + 1 - ix0,
+            static_cast<int>(std::ceil(y1)) + 1 - iy0};
+}
+
+bool SceneRenderer::Touches(const View& view, const Affine& parent, const SDL_Rect& clip) const {
+    if (!view.ActiveSelf() || view.HiddenSelf()) return false;
+    const Affine m = parent * view.LocalToParent();
+    const Vec2 lo = view.RectMin(), hi = view.RectMax();
+    const auto inside = [&clip](const SDL_Rect& box) { return SDL_HasIntersection(&box, &clip); };
+    bool clips = false;
+    for (size_t i = 0; i < view.ComponentCount(); ++i) {
+        const Component* c = view.ComponentAt(i);
+        if (!c->Enabled()) continue;
+        clips = clips || c->ClipsChildren();
+        if (const auto* image = dynamic_cast<const Image*>(c)) {
+            // A shadow reaches out and down by about twice its size.
+            const float shadow = std::max(image->shadow, 0.0f) * 2.2f;
+            if (inside(Box(m, lo, hi, {shadow, shadow}))) return true;
+        } else if (dynamic_cast<const Gradient*>(c)) {
+            if (inside(Box(m, lo, hi, {0, 0}))) return true;
+        } else if (dynamic_cast<const Text*>(c)) {
+            // A text may run past its rectangle; allow it a rectangle more
+            // on every side.
+            if (inside(Box(m, lo, hi, hi - lo))) return true;
+        } else if (dynamic_cast<const ParticleEmitter*>(c)) {
+            return true;  // particles fly in canvas space
+        }
+    }
+    // A view that clips shows its children only inside its own rectangle.
+    if (clips && !inside(Box(m, lo, hi, {0, 0}))) return false;
     for (size_t i = 0; i < view.ChildCount(); ++i)
-        if (view.Child(i) != skip) DrawView(*view.Child(i), m, clip);
+        if (Touches(*view.Child(i), m, clip)) return true;
+    return false;
 }
 
 void SceneRenderer::DrawAroundHole(View& view, const Affine& m, const SDL_Rect* clip, bool clips,
@@ -361,14 +416,22 @@ void SceneRenderer::Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, co
         SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(tex, col.a);
         const bool solid = col.a == 255 && textures_.IsOpaque(tex);
-        if (solid && software_) {
-            // Software scaling every frame is slow: copy a resampled picture 1:1.
-            const SDL_Rect whole{
-                static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
-                static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+        if (software_) {
+            // Software scaling every frame is slow: copy a resampled picture
+            // 1:1. A translucent one lands on the pixels the renderer's own
+            // scaled copy would cover (it cuts the corner to whole pixels).
+            const SDL_Rect whole = solid
+                                       ? SDL_Rect{static_cast<int>(std::lround(dst.x)),
+                                                  static_cast<int>(std::lround(dst.y)),
+                                                  static_cast<int>(std::lround(dst.w)),
+                                                  static_cast<int>(std::lround(dst.h))}
+                                       : SDL_Rect{static_cast<int>(dst.x), static_cast<int>(dst.y),
+                                                  static_cast<int>(dst.w), static_cast<int>(dst.h)};
+            if (whole.w <= 0 || whole.h <= 0) return;
             SDL_Texture* sized = textures_.Scaled(tex, whole.w, whole.h);
             SDL_SetTextureColorMod(sized, col.r, col.g, col.b);
-            SDL_SetTextureBlendMode(sized, SDL_BLENDMODE_NONE);
+            SDL_SetTextureAlphaMod(sized, col.a);
+            SDL_SetTextureBlendMode(sized, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_RenderCopy(renderer_, sized, nullptr, &whole);
             return;
         }
@@ -411,8 +474,7 @@ void SceneRenderer::DrawImage(const View& view, const Image& image, const Affine
     }
     if (image.shadow > 0 && Upright(m)) {
         // A soft shadow below the panel: a rounded rectangle a little wider,
-        // fading out towards its edge. Under an opaque panel its middle is
-        // never seen, so it is not drawn.
+        // fading out towards its edge.
         const float px = m.a * Screen::Main().CanvasScale();
         const float grow = image.shadow * 1.05f;
         const Vec2 down{0, -image.shadow};
@@ -420,8 +482,13 @@ void SceneRenderer::DrawImage(const View& view, const Image& image, const Affine
         const int r =
             static_cast<int>(std::lround((std::max(image.cornerRadius, 0.0f) + grow) * px));
         const Color shade{0.05f, 0.1f, 0.25f, 0.3f * color.a};
+        // Under an opaque panel the shadow is never seen: it is not drawn there.
+        const float corner = std::min({std::max(image.cornerRadius, 0.0f),
+                                       std::fabs(hi.x - lo.x) / 2, std::fabs(hi.y - lo.y) / 2});
+        const PanelCache::Cover panel{PixelRect(m, lo, hi),
+                                      static_cast<int>(std::lround(corner * px))};
         panels_.Draw(PixelRect(m, lo + down - Vec2{grow, grow}, hi + down + Vec2{grow, grow}), r,
-                     soft, ToSdl(shade), color.a >= 0.999f);
+                     soft, ToSdl(shade), ToSdl(color).a == 255 ? &panel : nullptr);
     } else if (image.shadow > 0) {
         // Turned: a few widening, fading layers below the panel.
         for (int layer = 3; layer >= 1; --layer) {
@@ -495,7 +562,12 @@ void SceneRenderer::DrawGradient(const View& view, const Gradient& g, const Affi
     }
     if (!e.texture) return;
     const SDL_FRect dst{a.x, a.y, static_cast<float>(w), static_cast<float>(h)};
-    SDL_SetTextureAlphaMod(e.texture, static_cast<Uint8>(std::lround(alpha_ * 255)));
+    const Uint8 alpha = static_cast<Uint8>(std::lround(alpha_ * 255));
+    // An opaque gradient (a screen's background) is copied without blending,
+    // which the software renderer does several times faster.
+    const bool opaque = alpha == 255 && radius <= 0.5f && g.from.a >= 1.0f && g.to.a >= 1.0f;
+    SDL_SetTextureBlendMode(e.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(e.texture, alpha);
     SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
 }
 

@@ -25,7 +25,8 @@ class HoleMask;
 // Draws the scene tree on an SDL renderer in tree order (later siblings on
 // top): panels and sprites, gradients, texts and particles, with masks and
 // scroll views clipping their content (through a clip rectangle, or for a
-// turned mask through a layer copied inside the turned rectangle), hole
+// turned mask through a layer copied inside the turned rectangle) and
+// skipping children they hide entirely, hole
 // masks leaving their hole out, group alphas fading whole subtrees, and
 // hidden views skipped. Vertex lists and layers are kept between frames so
 // a steady scene draws without allocating.
@@ -53,6 +54,13 @@ class SceneRenderer {
     void DrawOwnAndChildren(View& view, const Affine& m, const SDL_Rect* clip, bool clips,
                             const View* skip);
     void DrawChildren(View& view, const Affine& m, const SDL_Rect* clip, const View* skip);
+    // Whether anything of the view's subtree may be drawn inside `clip`
+    // (its own pictures, texts and shadows, and its children's, wherever
+    // they stick out to); false lets a scroll list or mask skip a child it
+    // hides entirely. It stops at the first piece found inside.
+    bool Touches(const View& view, const Affine& parent, const SDL_Rect& clip) const;
+    // The pixel box of a local rectangle grown by `margin` local units.
+    SDL_Rect Box(const Affine& m, Vec2 lo, Vec2 hi, Vec2 margin) const;
     void DrawAroundHole(View& view, const Affine& m, const SDL_Rect* clip, bool clips,
                         const HoleMask& mask, View& hole);
     // Layers: screen-sized targets, one per nesting depth. BeginLayer

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/engine/Resources.h"
@@ -50,8 +51,9 @@ TextureCache::~TextureCache() {
 
 void TextureCache::Release(Entry& e) {
     if (e.texture) SDL_DestroyTexture(e.texture);
-    if (e.sized) SDL_DestroyTexture(e.sized);
-    e.texture = e.sized = nullptr;
+    for (const Sized& s : e.sized) SDL_DestroyTexture(s.texture);
+    e.texture = nullptr;
+    e.sized.clear();
 }
 
 void TextureCache::Clear() {
@@ -81,32 +83,42 @@ void TextureCache::Drop(const std::string& path) {
 
 SDL_Texture* TextureCache::Scaled(SDL_Texture* texture, int w, int h) {
     auto found = byTexture_.find(texture);
-    if (found == byTexture_.end() || !found->second->opaque || w <= 0 || h <= 0 ||
-        static_cast<long>(w) * h > 4096L * 4096L)
+    if (found == byTexture_.end() || w <= 0 || h <= 0 || static_cast<long>(w) * h > 4096L * 4096L)
         return texture;
     Entry& e = *found->second;
-    if (e.sized && e.sizedW == w && e.sizedH == h) return e.sized;
+    for (Sized& s : e.sized)
+        if (s.w == w && s.h == h) {
+            s.lastUsed = frame_;
+            return s.texture;
+        }
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     if (tw == w && th == h) return texture;
-    // A new size on screen (rare: the window changed): resample from the
-    // file, which is all the picture keeps besides its texture.
-    if (e.sized) SDL_DestroyTexture(e.sized);
-    e.sized = nullptr;
+    // A new size on screen: resample from the file, which is all the
+    // picture keeps besides its texture.
     SDL_Surface* loaded = IMG_Load(e.file.c_str());
     SDL_Surface* source =
         loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);
     if (!source) return texture;
+    SDL_Texture* copy = nullptr;
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (dst && SDL_SoftStretchLinear(source, nullptr, dst, nullptr) == 0) {
-        e.sized = SDL_CreateTextureFromSurface(renderer_, dst);
-        e.sizedW = w;
-        e.sizedH = h;
-    }
+    if (dst && SDL_SoftStretchLinear(source, nullptr, dst, nullptr) == 0)
+        copy = SDL_CreateTextureFromSurface(renderer_, dst);
     if (dst) SDL_FreeSurface(dst);
     SDL_FreeSurface(source);
-    return e.sized ? e.sized : texture;
+    if (!copy) return texture;
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    if (e.sized.size() >= kSizesPerPicture) {
+        auto oldest = std::min_element(
+            e.sized.begin(), e.sized.end(),
+            [](const Sized& a, const Sized& b) { return a.lastUsed < b.lastUsed; });
+        SDL_DestroyTexture(oldest->texture);
+        *oldest = Sized{copy, w, h, frame_};
+    } else {
+        e.sized.push_back(Sized{copy, w, h, frame_});
+    }
+    return copy;
 }
 
 void TextureCache::Load(const std::string& path, Entry& e) {
@@ -172,6 +184,16 @@ bool TextureCache::Size(const std::string& path, int& w, int& h) {
 void TextureCache::EndFrame() {
     ++frame_;
     for (const std::string& path : Resources::Main().TakeChanged()) Drop(path);
+    if (frame_ % kCheckFrames != 0) return;
+    // Sizes no longer drawn (a window that changed size, a finished zoom).
+    for (auto& [path, e] : entries_)
+        e.sized.erase(std::remove_if(e.sized.begin(), e.sized.end(),
+                                     [this](const Sized& s) {
+                                         if (frame_ - s.lastUsed <= kSizedFrames) return false;
+                                         SDL_DestroyTexture(s.texture);
+                                         return true;
+                                     }),
+                      e.sized.end());
 }
 
 }  // namespace twinsight

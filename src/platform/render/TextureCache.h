@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -14,9 +15,11 @@ namespace twinsight {
 // after half a second (and logged once), a loaded one whose file changed on
 // disk (time or size) is read again within a second, and Drop (or
 // Resources::MarkChanged) forgets one at once. A picture with no
-// transparent pixel is marked opaque; the software renderer copies those at
-// their size on screen from a copy resampled from the file once per size,
-// and nothing else of the picture is kept besides its texture.
+// transparent pixel is marked opaque. The software renderer copies
+// pictures at their size on screen from copies resampled from the file
+// once per size (scaling every frame costs it more than the rest of the
+// frame); a copy not drawn for two seconds is let go, and nothing else of
+// the picture is kept besides its texture.
 class TextureCache {
   public:
     explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -35,16 +38,26 @@ class TextureCache {
     size_t Count() const;
     // Whether a texture of this cache has no transparent pixel.
     bool IsOpaque(SDL_Texture* texture) const;
-    // An opaque texture resampled to w × h pixels, for renderers that scale
-    // slowly (software); the texture itself when it cannot be.
+    // A texture of this cache resampled to w × h pixels (as the renderer's
+    // own smooth scaling would), for renderers that scale slowly
+    // (software); the texture itself when it has that size or cannot be.
     SDL_Texture* Scaled(SDL_Texture* texture, int w, int h);
     // Frame bookkeeping: misses expire, changed files are noticed.
     void EndFrame();
 
     static constexpr long kMissFrames = 30;
     static constexpr long kCheckFrames = 60;
+    static constexpr long kSizedFrames = 120;
+    // Sizes kept at once per picture (one drawn at more sizes swaps the
+    // oldest).
+    static constexpr size_t kSizesPerPicture = 4;
 
   private:
+    struct Sized {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        long lastUsed = 0;
+    };
     struct Entry {
         SDL_Texture* texture = nullptr;  // nullptr: missing until retryFrame
         std::string file;
@@ -53,8 +66,7 @@ class TextureCache {
         long checkFrame = 0;  // next look at the file
         long retryFrame = 0;
         bool opaque = false;
-        SDL_Texture* sized = nullptr;  // resampled copy of an opaque picture
-        int sizedW = 0, sizedH = 0;
+        std::vector<Sized> sized;  // resampled copies, one per size drawn lately
     };
     void Load(const std::string& path, Entry& e);
     static void Release(Entry& e);

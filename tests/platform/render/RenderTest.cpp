@@ -159,6 +159,37 @@ TEST_F(RenderTest, AMaskTurnedWithItsViewClipsToTheTurnedRectangle) {
     EXPECT_TRUE(Near(Pixel(10, 10), 0x55, 0xA9, 0xFF));
 }
 
+TEST_F(RenderTest, AMaskSkipsOnlyChildrenItHidesEntirely) {
+    // The mask's window: 400 x 200 units in the middle, pixels 120..280 x 110..190.
+    View* list = Box("List", {400, 200}, {0, 0});
+    list->AddComponent<Mask>();
+    const auto child = [](View* parent, const char* name, Vec2 size, Vec2 pos, Uint32 rgb) {
+        View* v = parent->CreateChild(name);
+        v->Rect().SetSize(size);
+        v->Rect().localPosition = {pos.x, pos.y, 0};
+        v->AddComponent<Image>()->color = Color::Rgb(rgb);
+        return v;
+    };
+    // Half in the window: the inside half draws, the rest is clipped.
+    child(list, "Partly", {200, 100}, {0, 100}, 0xFF0000);
+    // Wholly outside, but its badge sticks back into the window.
+    View* away = child(list, "Away", {100, 50}, {0, -300}, 0x0000FF);
+    child(away, "Badge", {60, 60}, {0, 300}, 0x00FF00);
+    // Wholly outside with everything it holds.
+    View* gone = child(list, "Gone", {100, 50}, {150, -400}, 0x0000FF);
+    child(gone, "Icon", {20, 20}, {0, 0}, 0x0000FF);
+    Capture();
+    EXPECT_TRUE(Near(Pixel(200, 120), 255, 0, 0)) << "the half inside the window";
+    EXPECT_FALSE(Near(Pixel(200, 100), 255, 0, 0)) << "the half outside is clipped";
+    EXPECT_TRUE(Near(Pixel(200, 150), 0, 255, 0)) << "a child sticking into the window";
+    const int hidden = window_->Scene().DrawnCount();
+    gone->Rect().localPosition = {150, -50, 0};
+    Capture();
+    EXPECT_TRUE(Near(Pixel(260, 170), 0, 0, 255));
+    EXPECT_EQ(window_->Scene().DrawnCount() - hidden, 2)
+        << "the hidden row and its icon were skipped";
+}
+
 // Arranges its view by the screen's shape, as the map's panels do: green
 // and at the top on a wide screen, blue and at the bottom otherwise.
 class ShapeFollower : public Component {
