@@ -52,6 +52,12 @@ std::int32_t Thousandths(float points) {
     return Clamp32(static_cast<std::int64_t>(std::trunc(std::clamp(value, -2.0e9, 2.0e9))));
 }
 
+// A star chest holding `stored` after a game won with `stars` more.
+std::int32_t StarChestWith(std::int32_t stored, double stars) {
+    const double whole = std::isfinite(stars) ? std::trunc(std::clamp(stars, -1.0e9, 1.0e9)) : 0.0;
+    return Clamp32(static_cast<std::int64_t>(stored) + static_cast<std::int64_t>(whole));
+}
+
 std::string Today() {
     return "day_" + std::to_string(CONFIG::DailyEvents::GetTotalDayOrder());
 }
@@ -602,12 +608,38 @@ void User::SaveProgress(std::int32_t id, float points, double stars, OnComplete 
     if (!Utils::IsHasInternet(true)) return;
     const GameProgress progress(id, Now(), Thousandths(points), std::isfinite(stars) ? stars : 0.0,
                                 current_tournament);
-    Write("progress/default/game_" + std::to_string(id), progress.ToJson(), std::move(onComplete),
-          [this, progress] {
-              default_progress.games.push_back(progress);
-              IncrementStarChestProgress(progress.stars);
-              AskTournamentCheck();
-          });
+    // The won game and the stars it adds to the star chest are stored in one
+    // write: a game stopped between two writes would stay won with its stars
+    // lost. The chest is read first, as other places change it too.
+    const std::string member = "progress/default/game_" + std::to_string(id);
+    Member("star_chest")
+        .GetValue(
+            [this, alive = lifetime_.Watch(), progress, member, onComplete = std::move(onComplete)](
+                const CloudResult& read, const DataSnapshot& snapshot) {
+                if (alive.Expired()) return;
+                if (!read.Succeeded()) {
+                    Log::Warn("profile write of \"" + member + "\": reading the star chest " +
+                              read.Describe());
+                    Report(onComplete, false);
+                    return;
+                }
+                const std::int32_t chest = StarChestWith(StoredInt(snapshot, 0), progress.stars);
+                const nlohmann::json both{{member, progress.ToJson()}, {"star_chest", chest}};
+                Record().UpdateChildren(both, [this, alive, progress, member, chest,
+                                               onComplete](const CloudResult& result) {
+                    if (!result.Succeeded()) {
+                        Log::Warn("profile write of \"" + member + "\" " + result.Describe());
+                        Report(onComplete, false);
+                        return;
+                    }
+                    if (alive.Expired()) return;
+                    default_progress.games.push_back(progress);
+                    star_chest = chest;
+                    Raise(EventsManager::ON_UPDATE_STAR_CHEST);
+                    AskTournamentCheck();
+                    Report(onComplete, true);
+                });
+            });
 }
 
 void User::IncrementStarChestProgress(double stars) {
@@ -616,11 +648,7 @@ void User::IncrementStarChestProgress(double stars) {
                      .member = "star_chest",
                      .what = "star chest",
                      .modify = [this, stars](const DataSnapshot& snapshot) -> Written {
-                         const double whole = std::isfinite(stars)
-                                                  ? std::trunc(std::clamp(stars, -1.0e9, 1.0e9))
-                                                  : 0.0;
-                         star_chest = Clamp32(static_cast<std::int64_t>(StoredInt(snapshot, 0)) +
-                                              static_cast<std::int64_t>(whole));
+                         star_chest = StarChestWith(StoredInt(snapshot, 0), stars);
                          Raise(EventsManager::ON_UPDATE_STAR_CHEST);
                          return star_chest;
                      }});

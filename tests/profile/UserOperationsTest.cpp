@@ -222,10 +222,15 @@ TEST_F(UserOperationsTest, SaveProgressStoresThousandthsAndFillsTheStarChest) {
     EXPECT_EQ(Stored("star_chest"), 5);
     EXPECT_TRUE(Raised(EventsManager::ON_UPDATE_STAR_CHEST));
 
-    db->failNext["set"] = CloudResult::Failure(CloudErrorKind::Http, 500, "boom", 500);
-    EXPECT_EQ(Run([&](auto cb) { user().SaveProgress(6, 0.5f, 1.0, cb); }), false);
-    EXPECT_EQ(user().GetLastNotPassedDefaultGame(), 6);
-    EXPECT_EQ(user().star_chest, 5);
+    // The game and its stars go in one write: when it fails, neither is kept.
+    for (const char* op : {"get", "update"}) {
+        db->failNext[op] = CloudResult::Failure(CloudErrorKind::Http, 500, "boom", 500);
+        EXPECT_EQ(Run([&](auto cb) { user().SaveProgress(6, 0.5f, 1.0, cb); }), false) << op;
+        EXPECT_EQ(user().GetLastNotPassedDefaultGame(), 6) << op;
+        EXPECT_EQ(user().star_chest, 5) << op;
+        EXPECT_EQ(Stored("star_chest"), 5) << op;
+        EXPECT_TRUE(Stored("progress/default/game_6").is_null()) << op;
+    }
 
     online = false;
     EXPECT_EQ(Run([&](auto cb) { user().SaveProgress(6, 0.5f, 1.0, cb); }), std::nullopt);
