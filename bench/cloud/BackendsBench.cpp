@@ -1,6 +1,6 @@
 // The cloud's stores side by side with the reference each should stand
 // against, all durable, all on this machine, printing ratios:
-//  - SQLite (one twinsight-cloud process, synchronous=FULL): acknowledged
+//  - SQLite (one twinsight-cloud process, the log fsynced before each answer): acknowledged
 //    writes/s with many clients and GET latency, against Redis with
 //    appendfsync always (a SET and a GET per request, one connection each);
 //  - PostgreSQL (two twinsight-cloud processes on one database, fsync on):
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("SQLite store (one process, synchronous=FULL):\n");
+    std::printf("SQLite store (one process, the log fsynced before each answer):\n");
     LoadDriver::Print("acknowledged writes", sqliteWrites);
     LoadDriver::Print("GET", sqliteGets);
     if (withRest) PrintDelays("fan-out to 1000 listeners", sqliteFan, kListeners * kFanWrites);

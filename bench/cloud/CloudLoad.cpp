@@ -1,5 +1,6 @@
 // Load generator for the cloud: 64 concurrent loopback clients against an
-// in-process server on a temporary store (synchronous=FULL), printing
+// in-process server on a temporary store (durable: the log fsynced before
+// each answer, as synchronous=FULL does), printing
 //  - GETs per second and their p50/p99 latency,
 //  - acknowledged durable writes per second (PUT, PATCH, POST mixed) and p50/p99,
 //  - the delay from a write to its event at each of 100 listeners.
@@ -62,8 +63,10 @@ int main(int argc, char** argv) {
             {"Authorization", "Bearer " + accounts[static_cast<size_t>(c)].token}};
     };
     auto base = [&](int c) { return "/db/users/users/" + accounts[static_cast<size_t>(c)].uid; };
-    std::printf("twinsight-cloud load, %d clients on loopback, %.1f s per phase, synchronous=%s\n",
-                clients, seconds, fullSync ? "FULL" : "NORMAL");
+    std::printf("twinsight-cloud load, %d clients on loopback, %.1f s per phase, %s\n", clients,
+                seconds,
+                fullSync ? "durable (the log fsynced before each answer)"
+                         : "not durable (synchronous=NORMAL, no fsync before the answer)");
 
     if (runs("get"))
         LoadDriver::Print(
@@ -74,6 +77,11 @@ int main(int argc, char** argv) {
         LoadDriver::Print(
             fullSync ? "WRITE (acknowledged, durable)" : "WRITE (acknowledged, not durable)",
             LoadDriver::Run(clients, seconds, LoadDriver::ProfileWrites({port}, accounts)));
+        // The log is started over once copied back, so it stays a few MB
+        // however long the writes go on.
+        std::error_code ec;
+        auto log = std::filesystem::file_size(store / "tree.db-wal", ec);
+        std::printf("  log file after the writes: %.1f MB\n", ec ? 0.0 : log / 1048576.0);
     }
     if (!runs("event")) {
         server.Stop();

@@ -76,7 +76,9 @@ struct CloudServerOptions {
     // false to keep only errors.
     std::function<void(const std::string&)> logSink;
     bool logRequests = true;
-    // SQLite durability: true = synchronous FULL, false = NORMAL.
+    // SQLite durability: true = an answered write survives a power loss (its
+    // log is fsynced first), false = it survives a crash of the process only
+    // (synchronous=NORMAL).
     bool fullSync = true;
     // The operator console may change users' records (config always).
     bool consoleEditsUsers = false;

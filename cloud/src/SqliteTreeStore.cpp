@@ -1,8 +1,12 @@
 #include "SqliteTreeStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 
 #include "TreeRows.h"
@@ -16,10 +20,31 @@ struct SqliteTreeStore::Connection {
     sqlite3_stmt* deleteRange = nullptr;
     sqlite3_stmt* deleteOne = nullptr;
     sqlite3_stmt* insert = nullptr;
+    // The writer's transaction steps, prepared once rather than parsed for
+    // every group and request.
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+    sqlite3_stmt* savepoint = nullptr;
+    sqlite3_stmt* release = nullptr;
+    sqlite3_stmt* rollbackTo = nullptr;
     ~Connection() {
-        for (sqlite3_stmt* s : {selectRange, deleteRange, deleteOne, insert})
+        for (sqlite3_stmt* s : {selectRange, deleteRange, deleteOne, insert, begin, commit,
+                                rollback, savepoint, release, rollbackTo})
             if (s) sqlite3_finalize(s);
         if (db) sqlite3_close_v2(db);
+    }
+    bool Prepare(const char* sql, sqlite3_stmt** statement) {
+        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) ==
+               SQLITE_OK;
+    }
+    // Runs a statement without results; false with *error.
+    bool Step(sqlite3_stmt* statement, std::string* error) {
+        int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        if (rc == SQLITE_DONE) return true;
+        if (error) *error = std::string("store: ") + sqlite3_errmsg(db);
+        return false;
     }
     bool Exec(const char* sql, std::string* error) {
         char* message = nullptr;
@@ -65,9 +90,9 @@ std::unique_ptr<SqliteTreeStore::Connection> SqliteTreeStore::OpenConnection(std
         return nullptr;
     }
     sqlite3_busy_timeout(c->db, 10000);
-    std::string pragmas = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=") +
-                          (fullSync_ ? "FULL" : "NORMAL") + ";";
-    if (!c->Exec(pragmas.c_str(), error)) return nullptr;
+    // NORMAL: a commit writes the log without an fsync; a durable store
+    // fsyncs it in Flush (what FULL would do inside each commit).
+    if (!c->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error)) return nullptr;
     if (!c->Exec("CREATE TABLE IF NOT EXISTS nodes (inst TEXT NOT NULL, path TEXT NOT NULL, "
                  "value TEXT NOT NULL, PRIMARY KEY (inst, path)) WITHOUT ROWID;",
                  error))
@@ -78,15 +103,14 @@ std::unique_ptr<SqliteTreeStore::Connection> SqliteTreeStore::OpenConnection(std
         "SELECT path, value FROM nodes WHERE inst = ?1 AND path >= ?3 AND path < ?4";
     std::string del =
         "DELETE FROM nodes WHERE inst = ?1 AND path >= ?3 AND path < ?4 AND ?2 IS NOT NULL";
-    if (sqlite3_prepare_v3(c->db, select.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &c->selectRange,
-                           nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v3(c->db, del.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &c->deleteRange,
-                           nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v3(c->db, "DELETE FROM nodes WHERE inst = ?1 AND path = ?2", -1,
-                           SQLITE_PREPARE_PERSISTENT, &c->deleteOne, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v3(c->db,
-                           "INSERT OR REPLACE INTO nodes (inst, path, value) VALUES (?1, ?2, ?3)",
-                           -1, SQLITE_PREPARE_PERSISTENT, &c->insert, nullptr) != SQLITE_OK) {
+    if (!c->Prepare(select.c_str(), &c->selectRange) || !c->Prepare(del.c_str(), &c->deleteRange) ||
+        !c->Prepare("DELETE FROM nodes WHERE inst = ?1 AND path = ?2", &c->deleteOne) ||
+        !c->Prepare("INSERT OR REPLACE INTO nodes (inst, path, value) VALUES (?1, ?2, ?3)",
+                    &c->insert) ||
+        !c->Prepare("BEGIN IMMEDIATE", &c->begin) || !c->Prepare("COMMIT", &c->commit) ||
+        !c->Prepare("ROLLBACK", &c->rollback) || !c->Prepare("SAVEPOINT request", &c->savepoint) ||
+        !c->Prepare("RELEASE request", &c->release) ||
+        !c->Prepare("ROLLBACK TO request", &c->rollbackTo)) {
         if (error) *error = std::string("store: ") + sqlite3_errmsg(c->db);
         return nullptr;
     }
@@ -114,11 +138,15 @@ bool SqliteTreeStore::Open(const std::filesystem::path& file, bool fullSync, std
         return false;
     }
     checkpointer_ = OpenConnection(error);
-    if (!checkpointer_ || !writer_->Exec("PRAGMA wal_autocheckpoint=0", error)) {
+    if (!checkpointer_ || !writer_->Exec("PRAGMA wal_autocheckpoint=0", error) ||
+        (fullSync_ && !OpenLog(error))) {
         checkpointer_.reset();
         writer_.reset();
         return false;
     }
+    // Replaces SQLite's own checkpoints at commit (turned off above).
+    sqlite3_wal_hook(writer_->db, &SqliteTreeStore::OnLogGrown, this);
+    logPages_ = 0;
     checkpointStop_ = false;
     checkpointThread_ = std::thread([this] { RunCheckpoints(); });
     return true;
@@ -137,6 +165,59 @@ void SqliteTreeStore::RunCheckpoints() {
     }
 }
 
+bool SqliteTreeStore::OpenLog(std::string* error) {
+    // The writer's first read made the log file (WAL mode keeps it while
+    // any connection is open).
+    std::string log = file_.string() + "-wal";
+    logFd_ = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    if (logFd_ < 0) {
+        if (error) *error = "store: cannot open " + log + ": " + std::strerror(errno);
+        return false;
+    }
+    // The log may be new: its name in the folder must survive a power loss too.
+    std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool synced = dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0) ::close(dir);
+    if (!synced) {
+        if (error) *error = "store: cannot sync " + folder.string() + ": " + std::strerror(errno);
+        ::close(logFd_);
+        logFd_ = -1;
+        return false;
+    }
+    return true;
+}
+
+bool SqliteTreeStore::Flush(std::string* error) {
+    if (!fullSync_) return true;
+    if (logFd_ < 0) {
+        if (error) *error = "store: closed";
+        return false;
+    }
+    if (::fdatasync(logFd_) != 0) {
+        if (error) *error = std::string("store: cannot flush the log: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+int SqliteTreeStore::OnLogGrown(void* self, sqlite3*, const char*, int pages) {
+    static_cast<SqliteTreeStore*>(self)->logPages_ = pages;
+    return SQLITE_OK;
+}
+
+void SqliteTreeStore::CatchUpCheckpoint() {
+    // About 8 MB of log. The checkpoint thread has copied most of it already;
+    // what is left is the last few groups and the database file's fsync.
+    constexpr int kLongLog = 2048;
+    if (logPages_ < kLongLog) return;
+    int logged = 0, copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged,
+                                       &copied);
+    // Busy: the checkpoint thread is at it; the next group tries again.
+    if (rc == SQLITE_OK && logged == copied) logPages_ = 0;
+}
+
 void SqliteTreeStore::Close() {
     {
         std::lock_guard<std::mutex> lock(checkpointMutex_);
@@ -152,6 +233,8 @@ void SqliteTreeStore::Close() {
     std::lock_guard<std::mutex> lock(readersMutex_);
     readers_.clear();
     writer_.reset();
+    if (logFd_ >= 0) ::close(logFd_);
+    logFd_ = -1;
 }
 
 std::unique_ptr<SqliteTreeStore::Connection> SqliteTreeStore::TakeReader(std::string* error) {
@@ -249,9 +332,10 @@ std::vector<TreeOutcome> SqliteTreeStore::Commit(const std::vector<TreeRequest>&
         return outcomes;
     };
     if (!writer_) return failAll("store: closed");
+    CatchUpCheckpoint();
     Connection& c = *writer_;
     std::string error;
-    if (!c.Exec("BEGIN IMMEDIATE", &error)) return failAll(error);
+    if (!c.Step(c.begin, &error)) return failAll(error);
     TreeRows::Steps steps{
         [&](const std::string& instance, const TreePath& path, std::string* why) {
             return Exists(c, instance, path, why);
@@ -260,14 +344,22 @@ std::vector<TreeOutcome> SqliteTreeStore::Commit(const std::vector<TreeRequest>&
             std::string* why) { return SetNode(c, instance, path, value, why); }};
     for (size_t i = 0; i < requests.size(); ++i) {
         TreeOutcome& outcome = outcomes[i];
-        c.Exec("SAVEPOINT request", nullptr);
+        // Each request in a savepoint of its own: one that fails is undone
+        // alone, and the others of the group still commit.
+        if (!c.Step(c.savepoint, &error)) {
+            c.Step(c.rollback, nullptr);
+            return failAll(error);
+        }
         bool ok = TreeRows::Apply(requests[i], steps, &outcome);
-        if (!ok) c.Exec("ROLLBACK TO request", nullptr);
-        c.Exec("RELEASE request", nullptr);
+        // Some errors (a full disk, a failed write) end the whole
+        // transaction: the group's earlier requests are gone with it.
+        if (!ok && sqlite3_get_autocommit(c.db)) return failAll(std::string(outcome.error));
+        if (!ok) c.Step(c.rollbackTo, nullptr);
+        c.Step(c.release, nullptr);
         outcome.applied = ok;
     }
-    if (!c.Exec("COMMIT", &error)) {
-        c.Exec("ROLLBACK", nullptr);
+    if (!c.Step(c.commit, &error)) {
+        c.Step(c.rollback, nullptr);
         return failAll(error);
     }
     return outcomes;

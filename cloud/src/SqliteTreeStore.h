@@ -16,24 +16,34 @@ namespace twinsight::cloud {
 // The tree store in one SQLite file (WAL). Each leaf of a tree is one row
 // keyed by instance and path ("/a/b"), so a subtree is one range of the
 // primary key: reading, replacing and removing a node touch only its rows.
-// The writer connection commits groups of requests (one fsync for many
-// writes); readers use a pool of connections and never wait for the writer.
-// Checkpoints (copying the log back into the database file) run on a
-// thread of their own, so no commit waits for one.
+// The writer connection commits groups of requests; readers use a pool of
+// connections and never wait for the writer. A durable store (fullSync)
+// flushes the log with its own fsync (Flush) rather than inside each commit,
+// so the writer can commit the next group while the disk takes the last
+// ones, and one fsync serves every group committed meanwhile. Checkpoints
+// (copying the log back into the database file) run on a thread of their
+// own, so commits rarely wait for one; once the log has grown large the
+// writer finishes the copy between two groups, so the next commit starts
+// the log over and the log stays a few megabytes that are written in place.
 class SqliteTreeStore : public TreeStore {
   public:
     SqliteTreeStore();
     ~SqliteTreeStore() override;
 
-    // Opens (creating when needed) the database file. fullSync picks
-    // synchronous=FULL over NORMAL. False with *error when the file cannot be
-    // opened or is not a store.
+    // Opens (creating when needed) the database file. fullSync: every
+    // commit survives a power loss once Flush has run after it (the log is
+    // fsynced, as synchronous=FULL would at each commit); otherwise commits
+    // survive a crash of the process, and the last ones may be lost with
+    // the power (synchronous=NORMAL). False with *error when the file cannot
+    // be opened or is not a store.
     bool Open(const std::filesystem::path& file, bool fullSync, std::string* error);
     void Close() override;
 
     std::optional<nlohmann::json> Read(const std::string& instance, const TreePath& path,
                                        std::string* error) override;
     std::vector<TreeOutcome> Commit(const std::vector<TreeRequest>& requests) override;
+    bool FlushesSeparately() const override { return fullSync_; }
+    bool Flush(std::string* error) override;
 
   private:
     struct Connection;
@@ -47,6 +57,12 @@ class SqliteTreeStore : public TreeStore {
                  const nlohmann::json& value, std::string* error);
 
     void RunCheckpoints();
+    // Between two groups: once the log is long, copies the rest of it into
+    // the database file, so the next commit starts the log over.
+    void CatchUpCheckpoint();
+    static int OnLogGrown(void* self, sqlite3* db, const char* name, int pages);
+    // Opens the log for Flush; false with *error.
+    bool OpenLog(std::string* error);
 
     std::filesystem::path file_;
     bool fullSync_ = true;
@@ -58,6 +74,11 @@ class SqliteTreeStore : public TreeStore {
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool checkpointStop_ = false;
+    // Pages in the log after the last commit (told by SQLite's log hook).
+    int logPages_ = 0;
+    // The log file, opened once for Flush's fsync (any descriptor of a
+    // file flushes all of it).
+    int logFd_ = -1;
 };
 
 }  // namespace twinsight::cloud

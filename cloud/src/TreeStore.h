@@ -59,7 +59,9 @@ using TreeChangeSink = std::function<void(uint64_t position, const std::vector<T
 
 // The durable store behind the databases: named instances, each one JSON tree.
 // Reads may come from any thread; Commit is called from one writer thread at a
-// time. Implementations keep every committed request after a crash.
+// time, Flush from one thread at a time (possibly while a Commit runs).
+// Implementations keep every committed request after a crash, and every
+// flushed one after a power loss.
 class TreeStore {
   public:
     virtual ~TreeStore() = default;
@@ -71,6 +73,18 @@ class TreeStore {
     // fails no request is applied and each outcome carries the error.
     virtual std::vector<TreeOutcome> Commit(const std::vector<TreeRequest>& requests) = 0;
     virtual void Close() {}
+
+    // A store whose Commit makes its writes visible at once but leaves them
+    // to reach the disk at the next Flush (true): its writer commits the next
+    // group while the disk takes this one, and answers a request only after
+    // a Flush that began after its commit. Commit itself is durable when
+    // false.
+    virtual bool FlushesSeparately() const { return false; }
+    // Makes every commit made so far survive a power loss; false with *error.
+    virtual bool Flush(std::string* error) {
+        (void)error;
+        return true;
+    }
 
     // A store shared by several processes (true) reports every committed
     // request, its own and the other processes', through WatchChanges, and its

@@ -47,6 +47,13 @@ bool WriteQueue::Start(std::string* error) {
         if (!watching) return false;
     }
     running_ = true;
+    if (store_.FlushesSeparately()) {
+        {
+            std::lock_guard<std::mutex> flushLock(flushMutex_);
+            flushing_ = true;
+        }
+        flusher_ = std::thread([this] { RunFlusher(); });
+    }
     thread_ = std::thread([this] { Run(); });
     return true;
 }
@@ -64,6 +71,14 @@ void WriteQueue::Stop() {
     }
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
+    // The writer has committed its last group; the flusher makes it durable,
+    // answers it and ends.
+    {
+        std::lock_guard<std::mutex> lock(flushMutex_);
+        flushing_ = false;
+    }
+    flushWake_.notify_all();
+    if (flusher_.joinable()) flusher_.join();
     std::deque<std::shared_ptr<Pending>> left;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -92,6 +107,9 @@ std::shared_ptr<EventListener> WriteQueue::Listen(const std::string& instance, c
     uint64_t position = 0;
     auto value = store_.ReadWithPosition(instance, path, &position, error);
     if (!value) return nullptr;
+    // No commit runs now, so the value holds exactly the requests committed
+    // so far; those still on their way to the disk are not sent again.
+    if (!store_.Shared()) position = lastPosition_;
     return streams_.Add(instance, path, *value, queueLimit, position);
 }
 
@@ -99,36 +117,77 @@ void WriteQueue::Run() {
     // Big enough to share one fsync among many writers, small enough to keep
     // one transaction short.
     constexpr size_t kMaxGroup = 2048;
+    const bool separately = store_.FlushesSeparately();
+    const bool shared = store_.Shared();
     while (true) {
-        std::vector<std::shared_ptr<Pending>> group;
+        Committed group;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [&] { return !running_ || !pending_.empty(); });
             if (!running_ && pending_.empty()) return;
-            while (!pending_.empty() && group.size() < kMaxGroup) {
-                group.push_back(std::move(pending_.front()));
+            while (!pending_.empty() && group.callers.size() < kMaxGroup) {
+                group.callers.push_back(std::move(pending_.front()));
                 pending_.pop_front();
             }
         }
-        std::vector<TreeRequest> requests;
-        requests.reserve(group.size());
-        for (auto& p : group) requests.push_back(std::move(p->request));
-        std::vector<TreeOutcome> outcomes;
-        auto started = std::chrono::steady_clock::now();
-        if (store_.Shared()) {
-            outcomes = store_.Commit(requests);
+        group.requests.reserve(group.callers.size());
+        for (auto& p : group.callers) group.requests.push_back(std::move(p->request));
+        group.started = std::chrono::steady_clock::now();
+        group.positions.assign(group.callers.size(), 0);
+        if (shared) {
+            group.outcomes = store_.Commit(group.requests);
         } else {
             std::lock_guard<std::mutex> order(orderMutex_);
-            outcomes = store_.Commit(requests);
-            for (size_t i = 0; i < group.size(); ++i)
-                if (outcomes[i].applied) Announce(requests[i].writes, 0);
+            group.outcomes = store_.Commit(group.requests);
+            for (size_t i = 0; i < group.callers.size(); ++i)
+                if (group.outcomes[i].applied) group.positions[i] = ++lastPosition_;
         }
-        if (metrics_)
-            metrics_->ObserveCommit(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
-                group.size());
-        for (size_t i = 0; i < group.size(); ++i) group[i]->Finish(std::move(outcomes[i]));
+        if (!separately) {
+            Answer(group);
+            continue;
+        }
+        {
+            std::lock_guard<std::mutex> lock(flushMutex_);
+            unflushed_.push_back(std::move(group));
+        }
+        flushWake_.notify_one();
     }
+}
+
+void WriteQueue::RunFlusher() {
+    while (true) {
+        std::deque<Committed> groups;
+        {
+            std::unique_lock<std::mutex> lock(flushMutex_);
+            flushWake_.wait(lock, [&] { return !flushing_ || !unflushed_.empty(); });
+            if (unflushed_.empty()) return;
+            groups.swap(unflushed_);
+        }
+        // One flush for every group committed while the last one ran.
+        bool anyApplied = false;
+        for (const auto& g : groups)
+            for (const auto& o : g.outcomes) anyApplied = anyApplied || o.applied;
+        std::string error;
+        if (anyApplied && !store_.Flush(&error)) {
+            // Not known to be on the disk: not acknowledged, and not told.
+            for (auto& g : groups)
+                for (auto& o : g.outcomes)
+                    if (o.applied) o = TreeOutcome{false, false, error};
+        }
+        for (auto& g : groups) Answer(g);
+    }
+}
+
+void WriteQueue::Answer(Committed& group) {
+    if (!store_.Shared())
+        for (size_t i = 0; i < group.callers.size(); ++i)
+            if (group.outcomes[i].applied) Announce(group.requests[i].writes, group.positions[i]);
+    if (metrics_)
+        metrics_->ObserveCommit(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - group.started).count(),
+            group.callers.size());
+    for (size_t i = 0; i < group.callers.size(); ++i)
+        group.callers[i]->Finish(std::move(group.outcomes[i]));
 }
 
 }  // namespace twinsight::cloud

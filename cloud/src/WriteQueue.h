@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -15,11 +16,16 @@ namespace twinsight::cloud {
 
 // The single writer of the tree store. Requests from many HTTP workers wait
 // here; the writer thread takes all that are waiting, commits them in one
-// transaction (one fsync for the group), tells the event streams, and only
-// then answers each caller. So an answered write is durable, and listeners
-// see changes in commit order. On a store shared by several processes the
-// store's change feed tells the event streams instead, in the order of all
-// processes' commits, so a listener here sees the other processes' writes too.
+// transaction (each request atomic on its own), tells the event streams, and
+// only then answers each caller. So an answered write is durable, and
+// listeners see changes in commit order. On a store that flushes separately
+// the writer hands each committed group to a flusher thread and goes on to
+// the next group at once: the flusher makes every group committed meanwhile
+// durable with one flush, and only then tells the streams and answers, so
+// the disk's time is shared by all the groups that came while it worked.
+// On a store shared by several processes the store's change feed tells the
+// event streams instead, in the order of all processes' commits, so a
+// listener here sees the other processes' writes too.
 class WriteQueue {
   public:
     // metrics, when given, hears every commit's time.
@@ -46,9 +52,21 @@ class WriteQueue {
 
   private:
     struct Pending;
+    // One committed group on its way to the disk: its callers, requests and
+    // outcomes, and the feed position of each applied request.
+    struct Committed {
+        std::chrono::steady_clock::time_point started;
+        std::vector<std::shared_ptr<Pending>> callers;
+        std::vector<TreeRequest> requests;
+        std::vector<TreeOutcome> outcomes;
+        std::vector<uint64_t> positions;
+    };
     void Run();
+    void RunFlusher();
+    // Tells the listeners and the observer about the applied requests of a
+    // durable group, then answers its callers.
+    void Answer(Committed& group);
     // Tells the listeners and the observer about one committed request.
-    // Caller holds orderMutex_.
     void Announce(const std::vector<TreeWrite>& writes, uint64_t position);
 
     TreeStore& store_;
@@ -60,9 +78,19 @@ class WriteQueue {
     bool running_ = false;
     std::thread thread_;
     CommitObserver observer_;
-    // Held while a group is committed and published, and while a listener
-    // takes its first value.
+    // Held while a group is committed (and, on a store that flushes with its
+    // commit, published), and while a listener takes its first value.
     std::mutex orderMutex_;
+    // Requests committed so far on a private store: each applied request's
+    // feed position, so a listener skips what its first value holds already.
+    uint64_t lastPosition_ = 0;
+
+    // Committed groups waiting for the flusher.
+    std::mutex flushMutex_;
+    std::condition_variable flushWake_;
+    std::deque<Committed> unflushed_;
+    bool flushing_ = false;
+    std::thread flusher_;
 };
 
 }  // namespace twinsight::cloud
