@@ -166,8 +166,8 @@ TEST_F(WriteQueueTest, ARequestRefusedInAGroupLeavesTheOthersApplied) {
     auto first = ApplyLater({{}, {Set("first", 1)}});
     ASSERT_TRUE(store.commitGate.WaitArrivals(1));
     auto good = ApplyLater({{}, {Set("good", 2)}});
-    auto refused = ApplyLater({{{"users", *TreePath::Parse("missing", nullptr), true}},
-                               {Set("refused", 3)}});
+    auto refused =
+        ApplyLater({{{"users", *TreePath::Parse("missing", nullptr), true}}, {Set("refused", 3)}});
     auto alsoGood = ApplyLater({{}, {Set("alsoGood", 4)}});
     ASSERT_TRUE(testing::PollUntil([&] { return queue.QueueDepth() == 3; }));
     store.commitGate.Open();
