@@ -69,9 +69,7 @@ void PopupAdsOffer::Start() {
     const Products product = Product();
     ScreenText::SetLabel(buyButton, store.GetLocalizedPriceString(product));
     buyButton->AddListener([this, product] {
-        PopupsManager::ShowPopup(PopupsManager::Type::PopupPreloader);
-        StoreConfirmDialog::Install();
-        App::Instance().purchaseManager->TryPurchase(
+        StoreConfirmDialog::Buy(
             product,
             PurchaseAnswer::ForPopup(lifetime_.Watch(),
                                      [this](const PurchaseService::Product* bought, bool status) {

@@ -70,10 +70,7 @@ void PopupShop3Right::Wire(Button* button, Products product) {
     if (!button) return;
     button->AddListener([this, product] {
         // The tap sound comes from the buttons' press hook.
-        PopupsManager::ShowPopup(PopupsManager::Type::PopupPreloader);
-        StoreConfirmDialog::Install();
-        App::Instance().purchaseManager->TryPurchase(product, onPurchaseDelegate,
-                                                     PurchaseGrants::kShop);
+        StoreConfirmDialog::Buy(product, onPurchaseDelegate, PurchaseGrants::kShop);
         StandardEvents::StoreItemClick(Utils::EnumToString(product));
     });
 }

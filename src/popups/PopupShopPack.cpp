@@ -43,10 +43,7 @@ void PopupShopPack::Start() {
     button->AddListener([this] {
         StandardEvents::StoreItemClick(Utils::EnumToString(Product()));
         // The tap sound comes from the buttons' press hook.
-        PopupsManager::ShowPopup(PopupsManager::Type::PopupPreloader);
-        StoreConfirmDialog::Install();
-        App::Instance().purchaseManager->TryPurchase(Product(), onPurchaseDelegate,
-                                                     PurchaseGrants::kShop);
+        StoreConfirmDialog::Buy(Product(), onPurchaseDelegate, PurchaseGrants::kShop);
     });
 }
 

@@ -78,9 +78,7 @@ void PopupUniqueOffer::Start() {
     if (buyButton) {
         ScreenText::SetLabel(buyButton, ScreenText::Localized("buttons:buy_now"));
         buyButton->AddListener([this] {
-            PopupsManager::ShowPopup(PopupsManager::Type::PopupPreloader);
-            StoreConfirmDialog::Install();
-            App::Instance().purchaseManager->TryPurchase(
+            StoreConfirmDialog::Buy(
                 Products::promo1,
                 PurchaseAnswer::ForPopup(lifetime_.Watch(),
                                          [this](const PurchaseService::Product* product,

@@ -47,6 +47,13 @@ void StoreConfirmDialog::Install() {
     if (store) store->SetConfirmHandler(&StoreConfirmDialog::Ask);
 }
 
+void StoreConfirmDialog::Buy(Products product, PurchaseManager::OnPurchase answer,
+                             const std::string& origin) {
+    PopupsManager::ShowPopup(PopupsManager::Type::PopupPreloader);
+    Install();
+    App::Instance().purchaseManager->TryPurchase(product, std::move(answer), origin);
+}
+
 void StoreConfirmDialog::Ask(const PurchaseService::Product& product,
                              std::function<void(PurchaseService::Outcome)> answer) {
     View* layer = PopupsManager::Layer();

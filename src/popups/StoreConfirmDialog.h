@@ -5,6 +5,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/services/PurchaseService.h"
+#include "store/PurchaseManager.h"
 
 namespace twinsight {
 
@@ -28,15 +29,20 @@ class StoreConfirmDialog : public Component {
 
     void Bind(FieldBinder& binder) override;
 
-    // Makes the dialog the store layer's confirm step (once the purchase
-    // manager is initialised; buying popups call it before each purchase).
-    static void Install();
+    // How a buying popup buys: the preloader goes up, the dialog becomes the
+    // confirm step, and the store buys `product` for `origin`, answering
+    // `answer` (which takes the preloader down).
+    static void Buy(Products product, PurchaseManager::OnPurchase answer,
+                    const std::string& origin);
 
   protected:
     void Start() override;
     void OnDestroy() override;
 
   private:
+    // Makes the dialog the store layer's confirm step (once the purchase
+    // manager is initialised); Buy does before each purchase.
+    static void Install();
     static void Ask(const PurchaseService::Product& product,
                     std::function<void(PurchaseService::Outcome)> answer);
     void Answer(PurchaseService::Outcome outcome);
