@@ -4,8 +4,8 @@
 
 #include "content/Config.h"
 #include "core/App.h"
+#include "core/CountdownText.h"
 #include "core/EventsManager.h"
-#include "daily/CountdownText.h"
 #include "daily/DailyTask.h"
 #include "daily/ProgressRing.h"
 #include "daily/ScreenText.h"

@@ -2,10 +2,10 @@
 
 #include "content/Config.h"
 #include "core/App.h"
+#include "core/CountdownText.h"
 #include "core/EventsManager.h"
 #include "core/Localization.h"
 #include "core/Utils.h"
-#include "daily/CountdownText.h"
 #include "daily/DailyTask.h"
 #include "daily/PopupDailyEventPrize.h"
 #include "daily/ScreenText.h"

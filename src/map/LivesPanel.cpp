@@ -4,8 +4,8 @@
 
 #include "content/Config.h"
 #include "core/App.h"
+#include "core/CountdownText.h"
 #include "core/EventsManager.h"
-#include "map/Countdown.h"
 #include "map/MapText.h"
 #include "map/PanelPosition.h"
 #include "platform/engine/Button.h"
@@ -75,7 +75,8 @@ void LivesPanel::Tick() {
             heartCount->SetText("\u221E");
             heartCount->fontSize = kInfinityFont;
         }
-        if (timerLabel) timerLabel->SetText(Countdown::HoursOrMinutes(user.immortality_time - now));
+        if (timerLabel)
+            timerLabel->SetText(CountdownText::HoursOrMinutes(user.immortality_time - now));
         return;
     }
     if (heartCount) heartCount->SetText(std::to_string(user.lives));
@@ -95,7 +96,8 @@ void LivesPanel::Regenerate() {
         std::max<std::int64_t>(app.serverTime() - user.last_lose_live_time, 0);
     const std::int64_t rest = elapsed % Config::FULL_LIVE_TIME;
     const std::int64_t periods = elapsed / Config::FULL_LIVE_TIME;
-    if (timerLabel) timerLabel->SetText(Countdown::MinutesSeconds(Config::FULL_LIVE_TIME - rest));
+    if (timerLabel)
+        timerLabel->SetText(CountdownText::MinutesSeconds(Config::FULL_LIVE_TIME - rest));
     if (periods != 0) {
         // More periods than the maximum cannot add more lives.
         user.RemoveAddLives(

@@ -2,8 +2,8 @@
 
 #include "core/App.h"
 #include "core/AudioManager.h"
+#include "core/CountdownText.h"
 #include "core/Utils.h"
-#include "map/Countdown.h"
 #include "map/MapText.h"
 #include "map/PrizeClaims.h"
 #include "map/TournamentOpponentCell.h"
@@ -178,8 +178,7 @@ void PopupTournament::Collect() {
 void PopupTournament::Update() {
     if (!timerValue) return;
     const std::int64_t remaining = endTournamentUnix - App::Instance().serverTime();
-    timerValue->SetText(remaining > 0 ? Countdown::HoursMinutesSeconds(remaining)
-                                      : "00h : 00m : 00s");
+    timerValue->SetText(remaining > 0 ? CountdownText::Hours(remaining) : "00h : 00m : 00s");
 }
 
 }  // namespace twinsight

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/App.h"
-#include "map/Countdown.h"
+#include "core/CountdownText.h"
 #include "map/MapText.h"
 #include "map/RemoteAvatar.h"
 #include "map/TournamentButtonCell.h"
@@ -210,7 +210,7 @@ void TournamentButton::Update() {
     CullRows();
     if (!timer) return;
     const std::int64_t remaining = endTournamentUnix - App::Instance().serverTime();
-    timer->SetText(remaining <= 0 ? "00:00:00" : Countdown::HoursMinutesSeconds(remaining));
+    timer->SetText(remaining <= 0 ? "00:00:00" : CountdownText::Hours(remaining));
 }
 
 }  // namespace twinsight

@@ -2,9 +2,9 @@
 
 #include "content/Config.h"
 #include "core/App.h"
+#include "core/CountdownText.h"
 #include "core/EventsManager.h"
 #include "core/Localization.h"
-#include "daily/CountdownText.h"
 #include "daily/ScreenText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"

@@ -2,7 +2,7 @@
 
 #include "content/Config.h"
 #include "core/App.h"
-#include "daily/CountdownText.h"
+#include "core/CountdownText.h"
 #include "daily/ScreenText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
