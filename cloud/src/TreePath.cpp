@@ -10,36 +10,53 @@ namespace twinsight::cloud {
 
 namespace {
 
-void DumpInto(const nlohmann::json& value, std::string& out, size_t depth) {
+// The library's own writer, made once per answer and shared by all its
+// scalars (making one per value asked the locale each time): what it writes
+// is what json::dump writes.
+using Serializer = nlohmann::detail::serializer<nlohmann::json>;
+
+// A member name as JSON text. Most names need no escaping and are copied as
+// they are; any other goes through the library's writer.
+void DumpKey(const std::string& key, Serializer& serializer, std::string& out) {
+    bool plain = std::all_of(key.begin(), key.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7F && c != '"' && c != '\\';
+    });
+    if (!plain) return serializer.dump(nlohmann::json(key), false, false, 0);
+    out += '"';
+    out += key;
+    out += '"';
+}
+
+void DumpInto(const nlohmann::json& value, Serializer& serializer, std::string& out, size_t depth) {
     if ((value.is_object() || value.is_array()) && depth >= TreeValues::kMaxWalkDepth) {
         out += "null";
     } else if (value.is_object()) {
-        std::vector<const std::string*> keys;
-        keys.reserve(value.size());
-        for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(&it.key());
-        std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) {
-            return TreeKeys::Less(*a, *b);
-        });
+        std::vector<std::pair<const std::string*, const nlohmann::json*>> members;
+        members.reserve(value.size());
+        for (auto it = value.begin(); it != value.end(); ++it)
+            members.emplace_back(&it.key(), &it.value());
+        std::sort(members.begin(), members.end(),
+                  [](const auto& a, const auto& b) { return TreeKeys::Less(*a.first, *b.first); });
         out += '{';
         bool first = true;
-        for (const std::string* key : keys) {
+        for (const auto& [key, member] : members) {
             if (!first) out += ',';
             first = false;
-            out +=
-                nlohmann::json(*key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            DumpKey(*key, serializer, out);
             out += ':';
-            DumpInto(value.at(*key), out, depth + 1);
+            DumpInto(*member, serializer, out, depth + 1);
         }
         out += '}';
     } else if (value.is_array()) {
         out += '[';
         for (size_t i = 0; i < value.size(); ++i) {
             if (i) out += ',';
-            DumpInto(value[i], out, depth + 1);
+            DumpInto(value[i], serializer, out, depth + 1);
         }
         out += ']';
     } else {
-        out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        serializer.dump(value, false, false, 0);
     }
 }
 
@@ -118,7 +135,9 @@ std::string TreePath::EventText() const {
 
 std::string TreeJson::Dump(const nlohmann::json& value) {
     std::string out;
-    DumpInto(value, out, 0);
+    Serializer serializer(nlohmann::detail::output_adapter<char>(out), ' ',
+                          nlohmann::json::error_handler_t::replace);
+    DumpInto(value, serializer, out, 0);
     return out;
 }
 

@@ -1,10 +1,42 @@
 #include "TreeRows.h"
 
+#include <optional>
+
 #include "platform/services/TreeValues.h"
 
 namespace twinsight::cloud {
 
 namespace {
+
+// Most leaves are small integers, true/false or short plain texts: read here
+// without starting the library's parser (which is most of a read's work).
+// Gives exactly what the parser gives (a non-negative integer unsigned, a
+// negative one signed); anything else, nullopt, goes to the parser.
+std::optional<nlohmann::json> ParseSimpleLeaf(std::string_view text) {
+    if (text == "true") return nlohmann::json(true);
+    if (text == "false") return nlohmann::json(false);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+        std::string_view inner = text.substr(1, text.size() - 2);
+        for (char c : inner) {
+            auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') return std::nullopt;
+        }
+        return nlohmann::json(std::string(inner));
+    }
+    bool negative = !text.empty() && text.front() == '-';
+    std::string_view digits = negative ? text.substr(1) : text;
+    // Up to 18 digits cannot overflow; no leading zero (the parser refuses one).
+    if (digits.empty() || digits.size() > 18 || (digits.size() > 1 && digits.front() == '0'))
+        return std::nullopt;
+    uint64_t number = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (negative) return nlohmann::json(-static_cast<int64_t>(number));
+    return nlohmann::json(number);
+}
+
 void FlattenInto(const nlohmann::json& value, const std::string& prefix,
                  std::vector<std::pair<std::string, std::string>>& out) {
     if (value.is_object()) {
@@ -68,7 +100,8 @@ bool TreeRows::Apply(const TreeRequest& request, const Steps& steps, TreeOutcome
 }
 
 bool TreeRows::Add(std::string_view rowPath, std::string_view text, std::string* error) {
-    nlohmann::json leaf = nlohmann::json::parse(text, nullptr, false);
+    auto simple = ParseSimpleLeaf(text);
+    nlohmann::json leaf = simple ? std::move(*simple) : nlohmann::json::parse(text, nullptr, false);
     if (leaf.is_discarded()) {
         if (error) *error = "store: damaged value at " + std::string(rowPath);
         return false;
