@@ -84,11 +84,16 @@ TEST_P(TreeStoreTest, EachRequestOfAGroupIsAllOrNothing) {
 TEST_P(TreeStoreTest, DeepValuesAndOddKeysReadBackWhole) {
     auto store = OpenStore();
     std::string error;
-    nlohmann::json value = {{"a", {{"b", {{"c", {{"d", "deep"}}}}}}},
-                            {"quote\"key", "x\"y\\z"},
-                            {"unicode", "\u00e9\u4e2d"},
-                            {"n", 1.5},
-                            {"list", {1, 2, 3}}};
+    nlohmann::json value = {
+        {"a", {{"b", {{"c", {{"d", "deep"}}}}}}},
+        {"quote\"key", "x\"y\\z"},
+        {"unicode", "\u00e9\u4e2d"},
+        {"n", 1.5},
+        {"list", {1, 2, 3}},
+        // Leaves of every shape, on both sides of the short ways of reading them.
+        {"leaves",
+         {0, -42, 123456789012345678, -9223372036854775807LL, 18446744073709551615ULL, true, false,
+          "", "plain text", "tab\there", "\x7f", 1e300}}};
     auto outcomes = store->Commit({TreeRequest{{}, {Set("v", value)}}});
     ASSERT_TRUE(outcomes[0].applied) << outcomes[0].error;
     EXPECT_EQ(*store->Read("users", *TreePath::Parse("v", nullptr), &error), value);
