@@ -7,7 +7,8 @@
 // shadowed rounded panel with a gradient title, texts and two buttons).
 // Each frame-timing benchmark reports the median frame time (median_ms) and
 // the heap allocations per frame once the scene has settled (counted by a
-// replaced operator new, support/CountingNew.h).
+// replaced operator new, support/CountingNew.h); BM_SoundPlays the cost and
+// allocations of playing a clip without an audio device.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -17,10 +18,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "platform/engine/AudioBackend.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Gradient.h"
@@ -56,6 +59,10 @@ std::filesystem::path Art() {
         write("right.png", 1024, 768, 0xCC6633);
         write("avatar.png", 128, 128, 0x88AA44);
         write("background.png", 1334, 750, 0x2255AA);
+        // Sound clips: the silent backend only looks them up.
+        std::filesystem::create_directories(d / "Sounds");
+        for (const char* clip : {"find_dif_sound.wav", "tap_sound.wav", "coins_sound.ogg"})
+            std::ofstream(d / "Sounds" / clip) << "RIFF";
         return d;
     }();
     return dir;
@@ -250,6 +257,24 @@ void BM_PlayScreenFrameWithPopup(benchmark::State& state) {
     Measure(state, true, [](Scene& scene) { scene.Frame(true); });
 }
 BENCHMARK(BM_PlayScreenFrameWithPopup)->Unit(benchmark::kMillisecond);
+
+// Sounds played on the silent backend (no audio device): each play looks
+// its clip up, which must not search the disk or allocate every time.
+void BM_SoundPlays(benchmark::State& state) {
+    Resources::Main().AddRoot(Art());
+    const std::string clips[] = {"Sounds/find_dif_sound", "Sounds/tap_sound", "Sounds/coins_sound"};
+    for (const std::string& clip : clips) AudioBackend::Main().PlayOnce(clip, 1.0f);
+    const long before = testing::AllocationCount();
+    long plays = 0;
+    for (auto _ : state) {
+        AudioBackend::Main().PlayOnce(clips[plays % 3], 1.0f);
+        ++plays;
+    }
+    state.counters["allocs_per_play"] =
+        static_cast<double>(testing::AllocationCount() - before) / static_cast<double>(plays);
+    Resources::Main().ResetRoots();
+}
+BENCHMARK(BM_SoundPlays)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace twinsight

@@ -1,5 +1,8 @@
 #include "core/AudioManager.h"
 
+#include <string>
+#include <vector>
+
 #include "core/App.h"
 #include "core/EventsManager.h"
 #include "platform/engine/AudioBackend.h"
@@ -87,9 +90,16 @@ void AudioManager::PlaySound(Sounds sound, float volume) {
     if (!SoundOn()) return;
     // A button press already played its tap sound through the press hook.
     if (sound == Sounds::tap_sound && Button::PressSounded()) return;
-    const std::string name = Name(sound);
-    if (name.empty()) return;
-    AudioBackend::Main().PlayOnce("Sounds/" + name, volume);
+    // The clips' resource paths, made once: a sound costs no allocation.
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> made;
+        for (const char* name : SoundClipNames::Clips())
+            made.push_back(std::string("Sounds/") + name);
+        return made;
+    }();
+    const auto v = static_cast<size_t>(sound);
+    if (v >= paths.size()) return;
+    AudioBackend::Main().PlayOnce(paths[v], volume);
 }
 
 void AudioManager::PlayMusic(Music music, float volume) {

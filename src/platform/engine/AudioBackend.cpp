@@ -2,6 +2,7 @@
 
 #include "platform/engine/Resources.h"
 #include "platform/services/Log.h"
+#include "platform/services/ResourcePaths.h"
 
 namespace twinsight {
 
@@ -24,8 +25,21 @@ void AudioBackend::Set(std::shared_ptr<AudioBackend> backend) {
     Slot() = backend ? std::move(backend) : std::make_shared<SilentAudio>();
 }
 
+const std::filesystem::path* AudioBackend::ClipFile(std::string_view path) {
+    if (clipRoots_ != ResourcePaths::RootsVersion()) {
+        clipFiles_.clear();
+        clipRoots_ = ResourcePaths::RootsVersion();
+    }
+    auto it = clipFiles_.find(path);
+    if (it == clipFiles_.end()) {
+        const std::string name(path);
+        it = clipFiles_.emplace(name, Resources::Main().Find(name, ClipEndings())).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
 bool SilentAudio::HasClip(const std::string& path) {
-    return Resources::Main().Find(path, ClipEndings()).has_value();
+    return ClipFile(path) != nullptr;
 }
 
 void SilentAudio::PlayOnce(const std::string& path, float) {

@@ -11,7 +11,6 @@
 namespace twinsight {
 
 namespace {
-const std::vector<std::string> kEndings{".wav", ".ogg", ".mp3", ""};
 int Volume(float v) {
     return static_cast<int>(std::lround((v < 0 ? 0 : (v > 1 ? 1 : v)) * MIX_MAX_VOLUME));
 }
@@ -41,13 +40,13 @@ MixerAudio::~MixerAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::string MixerAudio::File(const std::string& path) const {
-    auto found = Resources::Main().Find(path, kEndings);
+std::string MixerAudio::File(const std::string& path) {
+    const std::filesystem::path* found = ClipFile(path);
     return found ? found->string() : std::string();
 }
 
 bool MixerAudio::HasClip(const std::string& path) {
-    return !File(path).empty();
+    return ClipFile(path) != nullptr;
 }
 
 Mix_Chunk* MixerAudio::Chunk(const std::string& path) {

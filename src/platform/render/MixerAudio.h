@@ -27,7 +27,7 @@ class MixerAudio : public AudioBackend {
 
   private:
     MixerAudio() = default;
-    std::string File(const std::string& path) const;
+    std::string File(const std::string& path);
     Mix_Chunk* Chunk(const std::string& path);
 
     std::map<std::string, Mix_Chunk*> chunks_;

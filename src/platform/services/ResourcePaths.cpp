@@ -1,5 +1,6 @@
 #include "platform/services/ResourcePaths.h"
 
+#include <atomic>
 #include <mutex>
 #include <set>
 
@@ -18,6 +19,11 @@ struct ResourceState {
 ResourceState& State() {
     static ResourceState state;
     return state;
+}
+
+std::atomic<unsigned long>& RootsChanges() {
+    static std::atomic<unsigned long> changes{1};
+    return changes;
 }
 
 bool IsInside(const std::string& path) {
@@ -66,6 +72,7 @@ void ResourcePaths::SetRoots(std::vector<std::filesystem::path> roots) {
     std::lock_guard<std::mutex> lock(state.mutex);
     state.roots = std::move(roots);
     state.reported.clear();
+    ++RootsChanges();
 }
 
 void ResourcePaths::ResetRoots() {
@@ -73,6 +80,11 @@ void ResourcePaths::ResetRoots() {
     std::lock_guard<std::mutex> lock(state.mutex);
     state.roots.reset();
     state.reported.clear();
+    ++RootsChanges();
+}
+
+unsigned long ResourcePaths::RootsVersion() {
+    return RootsChanges().load();
 }
 
 std::optional<std::filesystem::path> ResourcePaths::Find(const std::string& path) {

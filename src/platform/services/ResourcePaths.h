@@ -26,6 +26,9 @@ class ResourcePaths {
     static void SetRoots(std::vector<std::filesystem::path> roots);
     static void ResetRoots();
     static std::vector<std::filesystem::path> DefaultRoots();
+    // Counts the changes of the roots: what was found under older roots may
+    // be another file now.
+    static unsigned long RootsVersion();
     static const std::vector<std::string>& Extensions();
 };
 
