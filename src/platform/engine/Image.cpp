@@ -1,6 +1,7 @@
 #include "platform/engine/Image.h"
 
 #include "platform/engine/JsonProps.h"
+#include "platform/engine/Resources.h"
 
 namespace twinsight {
 
@@ -19,6 +20,7 @@ bool Image::Configure(const nlohmann::json& p, std::string& error) {
         !JsonProps::Number(p, "ringFill", ringFill, error))
         return false;
     if (alpha >= 0.0f) color.a = alpha;
+    Resources::Main().Expect(sprite);
     return true;
 }
 

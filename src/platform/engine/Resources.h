@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,20 @@ class Resources {
         return out;
     }
 
+    // Asks the loaders to have the picture `path` ready before it is first
+    // drawn (a template names it): a picture that first shows mid-match
+    // (a found zone's frame) is then not read from disk in that frame.
+    void Expect(const std::string& path) {
+        if (!path.empty() && !expected_.contains(path)) expected_.insert(path);
+    }
+    // The pictures expected since the last call (the texture cache, once a
+    // frame).
+    std::set<std::string, std::less<>> TakeExpected() {
+        std::set<std::string, std::less<>> out;
+        out.swap(expected_);
+        return out;
+    }
+
     // Puts a folder in front of the search roots (tests).
     void AddRoot(std::filesystem::path root);
     // Back to the built-in roots.
@@ -41,6 +56,7 @@ class Resources {
 
   private:
     std::vector<std::string> changed_;
+    std::set<std::string, std::less<>> expected_;
 };
 
 }  // namespace twinsight

@@ -116,6 +116,7 @@ SDL_Texture* TextureCache::Scaled(SDL_Texture* texture, int w, int h) {
         SDL_DestroyTexture(oldest->texture);
         *oldest = Sized{copy, w, h, frame_};
     } else {
+        if (e.sized.empty()) e.sized.reserve(kSizesPerPicture);
         e.sized.push_back(Sized{copy, w, h, frame_});
     }
     return copy;
@@ -175,6 +176,13 @@ SDL_Texture* TextureCache::Get(const std::string& path) {
     return e.texture;
 }
 
+void TextureCache::Prefetch(const std::string& path) {
+    if (entries_.count(path) || std::filesystem::path(path).is_absolute() ||
+        !Resources::Main().Find(path, {".png", ".jpg", ".jpeg", ""}))
+        return;
+    Get(path);
+}
+
 bool TextureCache::Size(const std::string& path, int& w, int& h) {
     w = h = 0;
     SDL_Texture* tex = Get(path);
@@ -184,6 +192,7 @@ bool TextureCache::Size(const std::string& path, int& w, int& h) {
 void TextureCache::EndFrame() {
     ++frame_;
     for (const std::string& path : Resources::Main().TakeChanged()) Drop(path);
+    for (const std::string& path : Resources::Main().TakeExpected()) Prefetch(path);
     if (frame_ % kCheckFrames != 0) return;
     // Sizes no longer drawn (a window that changed size, a finished zoom).
     for (auto& [path, e] : entries_)

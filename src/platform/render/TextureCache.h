@@ -28,6 +28,9 @@ class TextureCache {
     TextureCache& operator=(const TextureCache&) = delete;
 
     SDL_Texture* Get(const std::string& path);
+    // Loads `path` ahead of its first draw when its file is there; says
+    // nothing when it is not (Get will, if it is ever drawn).
+    void Prefetch(const std::string& path);
     // Pixel size of a loaded texture (0 × 0 when missing).
     bool Size(const std::string& path, int& w, int& h);
     // Forgets the picture of `path` (and its resampled copy): the next Get
@@ -42,7 +45,8 @@ class TextureCache {
     // own smooth scaling would), for renderers that scale slowly
     // (software); the texture itself when it has that size or cannot be.
     SDL_Texture* Scaled(SDL_Texture* texture, int w, int h);
-    // Frame bookkeeping: misses expire, changed files are noticed.
+    // Frame bookkeeping: misses expire, changed files are noticed, pictures
+    // the templates named are loaded.
     void EndFrame();
 
     static constexpr long kMissFrames = 30;
