@@ -7,12 +7,12 @@
 
 namespace twinsight {
 
-void AvatarLoader::Show(const std::string& reference, Image* image, std::weak_ptr<bool> alive,
+void AvatarLoader::Show(const std::string& reference, Image* image, Lifetime::Token alive,
                         std::function<void(bool shown)> done) {
     DownloadManager().downloadImage(
         reference,
         [image, alive, done](bool success, const std::string& path) {
-            if (alive.expired()) return;
+            if (alive.Expired()) return;
             bool shown = false;
             int width = 0, height = 0;
             std::string error;

@@ -171,11 +171,10 @@ void BoosterView::PressHint() {
     const Game* game = App::Instance().GetMyGame();
     const int level = game ? game->currentLevel : -1;
     hintsInFlight_.push_back(id);
-    std::weak_ptr<bool> alive = alive_;
     BoosterPayment::Pay(
         Boosters::Type::hint,
-        [this, alive, id, target, level](std::int32_t price) {
-            if (alive.expired()) return;
+        [this, alive = lifetime_.Watch(), id, target, level](std::int32_t price) {
+            if (alive.Expired()) return;
             Payload payload{{"boosterPosition", GetView()->WorldPosition()},
                             {"boosterPrice", price},
                             {"targetPosition", std::optional<Vec3>(target)},
@@ -184,8 +183,8 @@ void BoosterView::PressHint() {
                 events->TriggerEvent(EventsManager::USER_USE_BOOSTER, &payload);
             StartRoutine(UseHint(0.5f, id, level));
         },
-        [this, alive, id] {
-            if (alive.expired()) return;
+        [this, alive = lifetime_.Watch(), id] {
+            if (alive.Expired()) return;
             hintsInFlight_.erase(std::remove(hintsInFlight_.begin(), hintsInFlight_.end(), id),
                                  hintsInFlight_.end());
         });

@@ -86,7 +86,7 @@ void GameLeaderboardCell::Init(std::shared_ptr<GameOpponent> participant) {
     if (userAvatar) {
         userAvatar->SetSprite("");
         userAvatar->SetAlpha(0);
-        AvatarLoader::Show(user->img, userAvatar, alive_);
+        AvatarLoader::Show(user->img, userAvatar, lifetime_.Watch());
     }
     UpdateRow();
     const auto& profile = App::Instance().user;

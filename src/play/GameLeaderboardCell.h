@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Lifetime.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Vector.h"
 
@@ -60,7 +61,7 @@ class GameLeaderboardCell : public Component {
     };
     void OnEvent();
     std::vector<Entry> order_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight

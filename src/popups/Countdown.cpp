@@ -17,16 +17,16 @@ void Countdown::Step(float dt, Text* value, const std::function<void()>& done) {
     if (!running_) return;
     startTimerValue -= dt;
     const int s = static_cast<int>(std::floor(std::fmod(startTimerValue, 60.0f)));
-    auto& audio = App::Instance().audioManager;
+    AudioManager& audio = *App::Instance().audioManager;
     if (s < 2) {
-        if (audio) audio->PlaySound(AudioManager::Sounds::countdown_sound_00, 0.3f);
+        audio.PlaySound(AudioManager::Sounds::countdown_sound_00, 0.3f);
         running_ = false;
         if (done) done();
         return;
     }
     if (std::find(secondsList.begin(), secondsList.end(), s) == secondsList.end()) {
         secondsList.push_back(s);
-        if (audio) audio->PlaySound(AudioManager::Sounds::countdown_sound, 0.3f);
+        audio.PlaySound(AudioManager::Sounds::countdown_sound, 0.3f);
     }
     if (value) value->SetText(std::to_string(s));
 }

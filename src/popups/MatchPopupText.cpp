@@ -42,7 +42,7 @@ void MatchPopupText::ContinueToMap(Button* button) {
 }
 
 void MatchPopupText::StopMusic() {
-    if (auto& audio = App::Instance().audioManager) audio->StopMusic();
+    App::Instance().audioManager->StopMusic();
 }
 
 }  // namespace twinsight

@@ -73,11 +73,11 @@ void PopupBeginLevel::StartDownload() {
     const Game* game = App::Instance().GetMyGame();
     if (!game) return;
     downloading_ = true;
-    std::weak_ptr<bool> alive = alive_;
+    const Lifetime::Token alive = lifetime_.Watch();
     DownloadManager().downloadLevelZip(
         game->id, game->currentSet, game->version(),
         [this, alive](bool success, const std::string&) {
-            if (alive.expired()) return;
+            if (alive.Expired()) return;
             downloading_ = false;
             if (!success) {
                 Utils::ShowNoInternetPopup();
@@ -90,7 +90,7 @@ void PopupBeginLevel::StartDownload() {
             if (avatarsDownloadLabel) avatarsDownloadLabel->GetView()->SetActive(false);
         },
         [this, alive](float progress) {
-            if (!alive.expired()) downloadProgress = progress;
+            if (!alive.Expired()) downloadProgress = progress;
         });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
+#include "platform/Lifetime.h"
 #include "popups/Countdown.h"
 #include "popups/PopupBase.h"
 
@@ -50,7 +50,7 @@ class PopupBeginLevel : public PopupBase {
     Routine StartLevel();
     std::vector<PopupBeginLevelPlayer*> shown_;
     bool downloading_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight

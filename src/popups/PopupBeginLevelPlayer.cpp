@@ -24,8 +24,7 @@ void PopupBeginLevelPlayer::Bind(FieldBinder& binder) {
 void PopupBeginLevelPlayer::Init(const GameOpponent& participant) {
     ready = false;
     if (userName) userName->SetText(participant.name);
-    const auto& user = App::Instance().user;
-    if (myMarker) myMarker->SetActive(user && participant.uuid == user->uuid);
+    if (myMarker) myMarker->SetActive(participant.uuid == App::Instance().user->uuid);
     if (userAvatar) {
         userAvatar->SetSprite("");
         userAvatar->SetAlpha(0);
@@ -35,7 +34,7 @@ void PopupBeginLevelPlayer::Init(const GameOpponent& participant) {
         avatarAnimation->SetSkin("set" + std::to_string(Utils::GetRandomInt(1, 3)));
         avatarAnimation->SetAnimation("loading", true);
     }
-    AvatarLoader::Show(participant.img, userAvatar, alive_, [this](bool) {
+    AvatarLoader::Show(participant.img, userAvatar, lifetime_.Watch(), [this](bool) {
         if (avatarAnimation) avatarAnimation->GetView()->SetActive(false);
         StartRoutine(BecomeReady());
     });

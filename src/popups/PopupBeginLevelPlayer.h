@@ -1,7 +1,6 @@
 #pragma once
 
-#include <memory>
-
+#include "platform/Lifetime.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -28,7 +27,7 @@ class PopupBeginLevelPlayer : public Component {
 
   private:
     Routine BecomeReady();
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight

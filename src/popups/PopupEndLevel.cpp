@@ -22,7 +22,7 @@ namespace twinsight {
 
 namespace {
 void Play(AudioManager::Sounds sound, float volume) {
-    if (auto& audio = App::Instance().audioManager) audio->PlaySound(sound, volume);
+    App::Instance().audioManager->PlaySound(sound, volume);
 }
 }  // namespace
 
@@ -86,8 +86,7 @@ void PopupEndLevel::SetRandomOpponents() {
     }
     StartRoutine(ScoreSound());
     if (!lastRow || !lastRow->user) return;
-    const auto& profile = App::Instance().user;
-    if (profile && lastRow->user->uuid == profile->uuid && lastRow->user->game)
+    if (lastRow->user->uuid == App::Instance().user->uuid && lastRow->user->game)
         lastRow->user->game->SendStatistics(0, 0);
     StartRoutine(Eliminate(lastRow));
 }
@@ -112,8 +111,7 @@ Routine PopupEndLevel::Eliminate(PopupEndLevelPlayer* row) {
 
 Routine PopupEndLevel::DecideAfterRanking() {
     co_await WaitRealSeconds(4.0);
-    const auto& profile = App::Instance().user;
-    if (RoundRanking::MatchGoesOn(App::Instance().gameOpponents, profile ? profile->uuid : "")) {
+    if (RoundRanking::MatchGoesOn(App::Instance().gameOpponents, App::Instance().user->uuid)) {
         if (timer) timer->SetActive(true);
         countdown.Begin();
     } else {
@@ -125,8 +123,7 @@ void PopupEndLevel::HandOver(float closeDelay) {
     if (handedOver_) return;
     handedOver_ = true;
     PopupsManager::RemovePopup(GetView(), closeDelay);
-    if (auto& events = App::Instance().eventsManager)
-        events->TriggerEvent(EventsManager::START_NEXT_ROUND);
+    App::Instance().eventsManager->TriggerEvent(EventsManager::START_NEXT_ROUND);
 }
 
 void PopupEndLevel::Update() {

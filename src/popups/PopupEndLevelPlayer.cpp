@@ -37,12 +37,11 @@ void PopupEndLevelPlayer::Init(std::shared_ptr<GameOpponent> participant) {
     user = std::move(participant);
     if (!user) return;
     if (userName) userName->SetText(user->name);
-    const auto& profile = App::Instance().user;
-    if (myMarker) myMarker->SetActive(profile && user->uuid == profile->uuid);
+    if (myMarker) myMarker->SetActive(user->uuid == App::Instance().user->uuid);
     if (userAvatar) {
         userAvatar->SetSprite("");
         userAvatar->SetAlpha(0);
-        AvatarLoader::Show(user->img, userAvatar, alive_);
+        AvatarLoader::Show(user->img, userAvatar, lifetime_.Watch());
     }
     const Round* round = user->game ? user->game->GetCurrentRound() : nullptr;
     const RoundResults r = round ? round->CalculatePoints() : RoundResults();

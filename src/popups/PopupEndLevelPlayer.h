@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/Lifetime.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -32,7 +33,7 @@ class PopupEndLevelPlayer : public Component {
     std::shared_ptr<GameOpponent> user;
 
   private:
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight

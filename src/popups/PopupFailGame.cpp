@@ -21,14 +21,14 @@ void PopupFailGame::Bind(FieldBinder& binder) {
 
 void PopupFailGame::Awake() {
     MatchPopupText::StopMusic();
-    if (auto& audio = App::Instance().audioManager)
-        audio->PlaySound(AudioManager::Sounds::lose_sound, 1.0f);
+    App::Instance().audioManager->PlaySound(AudioManager::Sounds::lose_sound, 1.0f);
     MatchPopupText::Set(coupeLabel, "popup_fail_game:message");
     MatchPopupText::ContinueToMap(continueButton);
     const Game* game = MatchPopupText::MatchGame();
     if (!game) return;
     if (levelLabel) levelLabel->SetText(MatchPopupText::LevelLine("popup_fail_game", game->id));
-    if (auto& user = App::Instance().user) user->SetLastLoseLiveTime(user->lives != 4);
+    User& user = *App::Instance().user;
+    user.SetLastLoseLiveTime(user.lives != 4);
     MatchFlow::PauseBots(true);
 }
 

@@ -30,21 +30,19 @@ void PopupFrozenMe::Bind(FieldBinder& binder) {
 void PopupFrozenMe::Init(const nlohmann::json& data) {
     const std::string target = Utils::GetValueString(data, "target", "");
     const std::string owner = Utils::GetValueString(data, "owner", "");
-    const auto& user = App::Instance().user;
-    if (!user || target != user->uuid || owner.empty()) return;
+    if (target != App::Instance().user->uuid || owner.empty()) return;
     const GameOpponent* freezer = App::Instance().FindOpponent(owner);
     if (!freezer) return;
     if (avatar) {
         avatar->SetAlpha(0);
-        AvatarLoader::Show(freezer->img, avatar, alive_);
+        AvatarLoader::Show(freezer->img, avatar, lifetime_.Watch());
     }
     if (username) username->SetText(freezer->name);
     if (timer) timer->SetText("00:00");
 }
 
 void PopupFrozenMe::Awake() {
-    if (auto& audio = App::Instance().audioManager)
-        audio->PlaySound(AudioManager::Sounds::when_frozen_sound, 1.0f);
+    App::Instance().audioManager->PlaySound(AudioManager::Sounds::when_frozen_sound, 1.0f);
     MatchPopupText::Set(title, "popup_frozen_me:title");
     MatchPopupText::Set(message, "popup_frozen_me:message");
     StartRoutine(FitFrame());
@@ -61,8 +59,7 @@ Routine PopupFrozenMe::FitFrame() {
 }
 
 void PopupFrozenMe::Update() {
-    const auto& user = App::Instance().user;
-    const GameOpponent* me = user ? App::Instance().FindOpponent(user->uuid) : nullptr;
+    const GameOpponent* me = App::Instance().FindOpponent(App::Instance().user->uuid);
     if (!me || closing_) return;
     const std::int64_t remaining =
         me->frozen + MatchFlow::kFreezeSeconds - App::Instance().serverTime();

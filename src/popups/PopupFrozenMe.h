@@ -1,7 +1,6 @@
 #pragma once
 
-#include <memory>
-
+#include "platform/Lifetime.h"
 #include "popups/PopupBase.h"
 
 namespace twinsight {
@@ -31,7 +30,7 @@ class PopupFrozenMe : public PopupBase {
   private:
     Routine FitFrame();
     bool closing_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 }  // namespace twinsight

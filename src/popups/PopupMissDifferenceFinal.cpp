@@ -18,8 +18,7 @@ namespace twinsight {
 
 namespace {
 std::int32_t Price() {
-    const auto& config = App::Instance().config;
-    return config ? config->boosterPrice.GetPrice(Boosters::Type::penalty) : 0;
+    return App::Instance().config->boosterPrice.GetPrice(Boosters::Type::penalty);
 }
 }  // namespace
 
@@ -43,7 +42,6 @@ void PopupMissDifferenceFinal::Awake() {
 
 void PopupMissDifferenceFinal::OnPressPayAndContinue() {
     auto& user = App::Instance().user;
-    if (!user) return;
     const std::int32_t price = Price();
     user->RemoveCoins(price, "miss_difference", [this, price](bool paid) {
         if (!paid) {

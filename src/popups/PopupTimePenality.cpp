@@ -43,9 +43,8 @@ void PopupTimePenality::Awake() {
     MatchPopupText::Set(title, "popup_time_penality:title");
     MatchPopupText::Set(message, "popup_time_penality:message");
     if (timerLabel) timerLabel->SetText("00:00");
-    const auto& user = App::Instance().user;
     if (livesCount) {
-        livesCount->score = user ? user->lives : 0;
+        livesCount->score = App::Instance().user->lives;
         if (auto* text = livesCount->GetView()->GetComponent<Text>())
             text->SetText(std::to_string(livesCount->score));
     }
@@ -56,43 +55,36 @@ void PopupTimePenality::Awake() {
 }
 
 void PopupTimePenality::OnEnable() {
-    if (auto& events = App::Instance().eventsManager)
-        events->StartListening(EventsManager::ON_UPDATE_LIVES,
-                               EventListener::Of(this, &PopupTimePenality::OnUpdateLives));
+    App::Instance().eventsManager->StartListening(
+        EventsManager::ON_UPDATE_LIVES, EventListener::Of(this, &PopupTimePenality::OnUpdateLives));
 }
 
 void PopupTimePenality::OnDisable() {
-    if (auto& events = App::Instance().eventsManager)
-        events->StopListening(EventsManager::ON_UPDATE_LIVES,
-                              EventListener::Of(this, &PopupTimePenality::OnUpdateLives));
+    App::Instance().eventsManager->StopListening(
+        EventsManager::ON_UPDATE_LIVES, EventListener::Of(this, &PopupTimePenality::OnUpdateLives));
 }
 
 void PopupTimePenality::OnUpdateLives() {
-    const auto& user = App::Instance().user;
-    if (livesCount && user) livesCount->SetScore(0, livesCount->score, user->lives);
+    if (livesCount) livesCount->SetScore(0, livesCount->score, App::Instance().user->lives);
 }
 
 void PopupTimePenality::Pay() {
-    auto& user = App::Instance().user;
-    if (!user) return;
-    user->RemoveCoins(kRefillPrice, "time_penalty", [this](bool paid) {
-        auto& profile = App::Instance().user;
+    App::Instance().user->RemoveCoins(kRefillPrice, "time_penalty", [this](bool paid) {
+        User& profile = *App::Instance().user;
         if (!paid) {
             PopupsManager::ShowPopup(PopupsManager::Type::PopupShop,
                                      {{"type", "Time"}, {"price", kRefillPrice}});
             return;
         }
-        if (profile) {
-            profile->RemoveAddLives(kRefillLives);
-            profile->SetLastLoseLiveTime(false);
-        }
+        profile.RemoveAddLives(kRefillLives);
+        profile.SetLastLoseLiveTime(false);
         PopupsManager::RemovePopup(GetView());
     });
 }
 
 void PopupTimePenality::Update() {
     App& app = App::Instance();
-    if (!app.user || closing_) return;
+    if (closing_) return;
     if (app.user->lives > 4) {
         closing_ = true;
         PopupsManager::RemovePopup(GetView());

@@ -95,10 +95,8 @@ void PopupTutorialFirst::Start() {
 void PopupTutorialFirst::CloseStep() {
     if (type == Type::TutBooster)
         AnalyticsSink::Standard().LogEvent("tutorial_complete", {{"name", "welcome"}});
-    if (type == Type::TutWellcome) {
-        if (auto& events = App::Instance().eventsManager)
-            events->TriggerEvent(EventsManager::SHOW_DIFFERENCE_HINT);
-    }
+    if (type == Type::TutWellcome)
+        App::Instance().eventsManager->TriggerEvent(EventsManager::SHOW_DIFFERENCE_HINT);
     PopupsManager::RemovePopup(GetView());
 }
 
@@ -110,7 +108,7 @@ Routine PopupTutorialFirst::ShowOpponentHint() {
     arrow->SetActive(true);
     const auto& user = App::Instance().user;
     for (const auto& participant : App::Instance().gameOpponents)
-        if (participant && (!user || participant->uuid != user->uuid)) cell->Init(participant);
+        if (participant && participant->uuid != user->uuid) cell->Init(participant);
     if (!cell->user) co_return;
     View* row = LiveRow(cell->user->uuid, *GetView());
     if (!row) co_return;

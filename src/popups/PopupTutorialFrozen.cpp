@@ -36,15 +36,13 @@ void PopupTutorialFrozen::Awake() {
 }
 
 void PopupTutorialFrozen::OnEnable() {
-    if (auto& events = App::Instance().eventsManager)
-        events->StartListening(EventsManager::FIND_DIFFERENCE,
-                               EventListener::Of(this, &PopupTutorialFrozen::AlignRows));
+    App::Instance().eventsManager->StartListening(
+        EventsManager::FIND_DIFFERENCE, EventListener::Of(this, &PopupTutorialFrozen::AlignRows));
 }
 
 void PopupTutorialFrozen::OnDisable() {
-    if (auto& events = App::Instance().eventsManager)
-        events->StopListening(EventsManager::FIND_DIFFERENCE,
-                              EventListener::Of(this, &PopupTutorialFrozen::AlignRows));
+    App::Instance().eventsManager->StopListening(
+        EventsManager::FIND_DIFFERENCE, EventListener::Of(this, &PopupTutorialFrozen::AlignRows));
 }
 
 Routine PopupTutorialFrozen::Prepare() {
@@ -54,7 +52,7 @@ Routine PopupTutorialFrozen::Prepare() {
     const auto& user = App::Instance().user;
     std::size_t next = 0;
     for (const auto& participant : App::Instance().gameOpponents) {
-        if (!participant || (user && participant->uuid == user->uuid)) continue;
+        if (!participant || participant->uuid == user->uuid) continue;
         if (next >= users.size()) break;
         GameLeaderboardCell* row = users[next++];
         row->GetView()->SetActive(true);
@@ -96,8 +94,7 @@ void PopupTutorialFrozen::Freeze(Vec3 target, const std::string& uuid) {
                             {"boosterPrice", price},
                             {"targetPosition", std::optional<Vec3>(target)},
                             {"booster", std::string("frozen")}};
-            if (auto& events = App::Instance().eventsManager)
-                events->TriggerEvent(EventsManager::USER_USE_BOOSTER, &payload);
+            App::Instance().eventsManager->TriggerEvent(EventsManager::USER_USE_BOOSTER, &payload);
             StartRoutine(Apply(uuid));
         },
         [this] { PopupsManager::RemovePopup(GetView()); });
@@ -106,14 +103,14 @@ void PopupTutorialFrozen::Freeze(Vec3 target, const std::string& uuid) {
 Routine PopupTutorialFrozen::Apply(std::string uuid) {
     co_await WaitSeconds(0.5);
     App& app = App::Instance();
-    if (app.audioManager) app.audioManager->PlaySound(AudioManager::Sounds::freeze_card, 1.0f);
+    app.audioManager->PlaySound(AudioManager::Sounds::freeze_card, 1.0f);
     if (Game* game = app.GetMyGame()) {
         game->statistics.booster_usage.frozen += 1;
         if (Round* round = game->GetCurrentRound()) round->statistics.booster_usage.frozen += 1;
     }
-    if (app.user) app.user->SaveDailyEvent(CONFIG::DailyEventsType::freeze_x_players, 1);
+    app.user->SaveDailyEvent(CONFIG::DailyEventsType::freeze_x_players, 1);
     if (GameOpponent* participant = app.FindOpponent(uuid)) participant->frozen = app.serverTime();
-    if (app.eventsManager) app.eventsManager->TriggerEvent(EventsManager::ON_FROZEN);
+    app.eventsManager->TriggerEvent(EventsManager::ON_FROZEN);
     PopupsManager::RemovePopup(GetView(), 1.0f);
 }
 

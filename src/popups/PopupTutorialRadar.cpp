@@ -93,8 +93,8 @@ void PopupTutorialRadar::SetTuttorialData(Vec3 position) {
                                  boosterView ? boosterView->GetView()->WorldPosition() : Vec3{}},
                                 {"boosterPrice", price},
                                 {"booster", std::string("radar")}};
-                if (auto& events = App::Instance().eventsManager)
-                    events->TriggerEvent(EventsManager::USER_USE_BOOSTER, &payload);
+                App::Instance().eventsManager->TriggerEvent(EventsManager::USER_USE_BOOSTER,
+                                                            &payload);
             }
             Activate(position);
         },
@@ -105,8 +105,8 @@ void PopupTutorialRadar::Activate(Vec3 position) {
     if (onPressRadar) return;
     onPressRadar = true;
     App& app = App::Instance();
-    if (app.audioManager) app.audioManager->PlaySound(AudioManager::Sounds::radar_sound, 1.0f);
-    if (app.user) app.user->SaveDailyEvent(CONFIG::DailyEventsType::use_x_radars, 1);
+    app.audioManager->PlaySound(AudioManager::Sounds::radar_sound, 1.0f);
+    app.user->SaveDailyEvent(CONFIG::DailyEventsType::use_x_radars, 1);
     if (circleFrame) {
         circleFrame->SetActive(true);
         circleFrame->SetWorldPosition({position.x, position.y, 0});

@@ -26,7 +26,7 @@ namespace twinsight {
 namespace {
 
 void Play(AudioManager::Sounds sound, float volume) {
-    if (auto& audio = App::Instance().audioManager) audio->PlaySound(sound, volume);
+    App::Instance().audioManager->PlaySound(sound, volume);
 }
 
 bool Milestone(int id) {
