@@ -75,7 +75,11 @@ TEST_F(ShopTest, EachProductWithEachOutcome) {
             EXPECT_FALSE(Pressable("RemoveAds/Button")) << "the removal row hides at once";
         }
         EXPECT_TRUE(Open(Type::PopupShop));
-        EXPECT_TRUE(App::Instance().purchaseManager->controller->PendingPurchases().empty());
+        // The purchase is confirmed to the store once the game hears the grant
+        // stored, a few frames after the cloud holds it.
+        EXPECT_TRUE(RunFrames(
+            [] { return App::Instance().purchaseManager->controller->PendingPurchases().empty(); },
+            10));
         PopupsManager::RemovePopup(Type::PopupShop);
         FrameLoop::Main().TickFrames(2);
     }
