@@ -272,7 +272,11 @@ bool SceneRenderer::BeginLayer() {
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h),
             w, h, nullptr};
         if (!layer.texture) return false;
-        SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_BLEND);
+        const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        layer.premultiplied = SDL_SetTextureBlendMode(layer.texture, premultiplied) == 0;
+        if (!layer.premultiplied) SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_BLEND);
     }
     layer.previous = SDL_GetRenderTarget(renderer_);
     if (SDL_SetRenderTarget(renderer_, layer.texture) != 0) return false;
@@ -286,8 +290,25 @@ bool SceneRenderer::BeginLayer() {
 
 void SceneRenderer::EndLayer(const SDL_Rect* clip) {
     --layerDepth_;
+    if (!layers_[layerDepth_].premultiplied) Unpremultiply(layers_[layerDepth_]);
     SDL_SetRenderTarget(renderer_, layers_[layerDepth_].previous);
     SDL_RenderSetClipRect(renderer_, clip);
+}
+
+void SceneRenderer::Unpremultiply(Layer& layer) {
+    layerPixels_.resize(static_cast<size_t>(layer.w) * layer.h);
+    const int pitch = layer.w * 4;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, layerPixels_.data(),
+                             pitch) != 0)
+        return;
+    for (Uint32& p : layerPixels_) {
+        const Uint32 a = p >> 24;
+        if (a == 0 || a == 255) continue;
+        const auto divided = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
+        p = (a << 24) | (divided((p >> 16) & 0xFF) << 16) | (divided((p >> 8) & 0xFF) << 8) |
+            divided(p & 0xFF);
+    }
+    SDL_UpdateTexture(layer.texture, nullptr, layerPixels_.data(), pitch);
 }
 
 void SceneRenderer::CopyLayerThrough(const SDL_FPoint* corners, int count, const SDL_Rect* clip) {

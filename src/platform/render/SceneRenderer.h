@@ -66,7 +66,11 @@ class SceneRenderer {
     // Layers: screen-sized targets, one per nesting depth. BeginLayer
     // draws into a cleared layer until EndLayer goes back to what was
     // drawn into before; CopyLayerThrough then copies the layer just ended
-    // inside a convex polygon of pixel corners.
+    // inside a convex polygon of pixel corners. What is blended into a
+    // cleared layer holds its colour already multiplied by its alpha, so a
+    // layer is laid over the screen as such (on renderers that cannot,
+    // the colour is divided back first): a translucent white panel in a
+    // layer shows as light as one drawn straight on the screen.
     bool BeginLayer();
     void EndLayer(const SDL_Rect* clip);
     void CopyLayerThrough(const SDL_FPoint* corners, int count, const SDL_Rect* clip);
@@ -129,8 +133,12 @@ class SceneRenderer {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         SDL_Texture* previous = nullptr;  // the target drawn into before
+        bool premultiplied = false;       // laid over as premultiplied colour
     };
+    // Divides the colour of the layer being drawn by its alpha.
+    void Unpremultiply(Layer& layer);
     std::vector<Layer> layers_;
+    std::vector<Uint32> layerPixels_;  // a layer read back, kept between frames
     int layerDepth_ = 0;
     float alpha_ = 1.0f;  // product of the group alphas above the view drawn
     std::vector<SDL_Vertex> vertices_;

@@ -159,6 +159,32 @@ TEST_F(RenderTest, AMaskTurnedWithItsViewClipsToTheTurnedRectangle) {
     EXPECT_TRUE(Near(Pixel(10, 10), 0x55, 0xA9, 0xFF));
 }
 
+TEST_F(RenderTest, TranslucentColoursInALayerAreAsLightAsOnTheScreen) {
+    // Half-transparent white over black is mid grey, whether it is drawn
+    // straight on the screen, around a shaped hole or in a turned mask,
+    // both of which draw on a layer first.
+    Box("black", {1000, 750}, {0, 0})->AddComponent<Image>()->color = Color::Rgb(0x000000);
+    View* veil = Box("veil", {1000, 750}, {0, 0});
+    veil->AddComponent<Image>()->color = Color{1, 1, 1, 0.5f};
+    Capture();
+    const SDL_Color straight = Pixel(20, 20);
+    EXPECT_TRUE(Near(straight, 128, 128, 128, 2));
+    veil->AddComponent<HoleMask>()->shape = HoleMask::Shape::Ellipse;
+    veil->CreateChild("Hole")->Rect().SetSize({100, 100});
+    Capture();
+    EXPECT_TRUE(Near(Pixel(20, 20), straight.r, straight.g, straight.b, 2)) << "around a hole";
+    EXPECT_TRUE(Near(Pixel(200, 150), 0, 0, 0)) << "inside the hole";
+    View::Destroy(veil);
+    View* card = Box("card", {250, 250}, {0, 0});
+    card->AddComponent<Mask>();
+    card->Rect().localRotation = 30;
+    card->CreateChild("glass")->AddComponent<Image>()->color = Color{1, 1, 1, 0.5f};
+    card->Find("glass")->Rect().Stretch();
+    Capture();
+    EXPECT_TRUE(Near(Pixel(200, 150), straight.r, straight.g, straight.b, 2)) << "in a turned mask";
+    EXPECT_TRUE(Near(Pixel(20, 20), 0, 0, 0));
+}
+
 TEST_F(RenderTest, AMaskSkipsOnlyChildrenItHidesEntirely) {
     // The mask's window: 400 x 200 units in the middle, pixels 120..280 x 110..190.
     View* list = Box("List", {400, 200}, {0, 0});
