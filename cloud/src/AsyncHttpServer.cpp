@@ -69,12 +69,28 @@ struct StreamHandOff {
 thread_local StreamHandOff* tHandOff = nullptr;
 
 // What running one request gave: the bytes to send, whether the connection
-// ends after them, and the event stream a route handed off (if any).
+// ends after them, the event stream a route handed off (if any), and whether
+// the route deferred its answer (the bytes are then void).
 struct Answer {
     std::string out;
     bool close = false;
     std::unique_ptr<StreamHandOff> stream;
+    bool deferred = false;
 };
+
+// Set while a request runs on its event loop, where its route may defer.
+struct LoopRun {
+    std::function<std::shared_ptr<AsyncHttpServer::LaterAnswer>()> defer;
+    std::shared_ptr<AsyncHttpServer::LaterAnswer> later;
+};
+thread_local LoopRun* tLoopRun = nullptr;
+
+// Set while a deferred answer is written: the answer, and when its route ran.
+struct DeferredRun {
+    const httplib::Response* answer;
+    std::chrono::steady_clock::time_point firstRun;
+};
+thread_local const DeferredRun* tDeferredRun = nullptr;
 
 bool SameName(std::string_view a, const char* b) {
     size_t n = std::strlen(b);
@@ -226,19 +242,54 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
     }
 
     // Runs one whole request through the library on the calling thread.
-    Answer Run(const std::string& request, bool closeAfter) {
+    // onLoop: the route may defer its answer.
+    Answer Run(const std::string& request, bool closeAfter, bool onLoop = false) {
         BufferStream stream(request, remoteIp_, remotePort_, localIp_, localPort_,
                             static_cast<int>(socket_.native_handle()));
         Answer answer;
         answer.stream = std::make_unique<StreamHandOff>();
         tHandOff = answer.stream.get();
+        LoopRun loopRun;
+        if (onLoop) {
+            loopRun.defer = [&] {
+                auto later = std::make_shared<LaterAnswer>();
+                later->connection_ = weak_from_this();
+                later->gate_ = server_.deferGate_;
+                later->request_ = request;
+                later->closeAfter_ = closeAfter;
+                later->firstRun_ = std::chrono::steady_clock::now();
+                return later;
+            };
+            tLoopRun = &loopRun;
+        }
         bool closed = false;
         bool keep = server_.process_request(stream, closeAfter, closed, nullptr);
         tHandOff = nullptr;
+        tLoopRun = nullptr;
         if (!answer.stream->listener) answer.stream.reset();
         answer.out = std::move(stream.out);
         answer.close = closeAfter || closed || !keep;
+        answer.deferred = loopRun.later != nullptr;
         return answer;
+    }
+
+    // From any thread: writes the deferred answer of the request in hand.
+    void Resume(httplib::Response response, const std::string& request, bool closeAfter,
+                std::chrono::steady_clock::time_point firstRun) {
+        asio::post(loop_, [self = shared_from_this(), response = std::move(response), request,
+                           closeAfter, firstRun]() mutable {
+            if (self->ended_) {
+                self->busy_ = false;
+                return;
+            }
+            DeferredRun run{&response, firstRun};
+            tDeferredRun = &run;
+            Answer answer = self->Run(request, closeAfter);
+            tDeferredRun = nullptr;
+            if (!self->Deliver(std::move(answer))) return;
+            self->TryRequest();
+            if (!self->busy_) self->Read();
+        });
     }
 
     // The answer of a handler thread, back on the loop.
@@ -339,7 +390,12 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
         busy_ = true;
         if (closeAfter) in_.clear();
         const auto& onLoop = server_.settings_.answerOnLoop;
-        if (onLoop && onLoop(request)) return Deliver(Run(request, closeAfter));
+        if (onLoop && onLoop(request)) {
+            Answer answer = Run(request, closeAfter, true);
+            // Busy until the answer comes (Resume).
+            if (answer.deferred) return false;
+            return Deliver(std::move(answer));
+        }
         server_.Handle(shared_from_this(), std::move(request), closeAfter);
         return false;
     }
@@ -530,7 +586,49 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
     std::function<std::string()> revoked_;
 };
 
-AsyncHttpServer::AsyncHttpServer() = default;
+struct AsyncHttpServer::LaterAnswer::Gate {
+    std::mutex mutex;
+    bool open = true;
+};
+
+void AsyncHttpServer::LaterAnswer::Send(httplib::Response answer) {
+    std::lock_guard<std::mutex> lock(gate_->mutex);
+    if (!gate_->open) return;
+    if (auto connection = connection_.lock())
+        connection->Resume(std::move(answer), request_, closeAfter_, firstRun_);
+}
+
+std::shared_ptr<AsyncHttpServer::LaterAnswer> AsyncHttpServer::Defer() {
+    if (!tLoopRun || tLoopRun->later) return nullptr;
+    tLoopRun->later = tLoopRun->defer();
+    return tLoopRun->later;
+}
+
+bool AsyncHttpServer::Deferring() {
+    return tLoopRun && tLoopRun->later;
+}
+
+std::optional<std::chrono::steady_clock::time_point> AsyncHttpServer::DeferredSince() {
+    if (!tDeferredRun) return std::nullopt;
+    return tDeferredRun->firstRun;
+}
+
+httplib::Server& AsyncHttpServer::set_pre_routing_handler(HandlerWithResponse handler) {
+    return httplib::Server::set_pre_routing_handler(
+        [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+            if (tDeferredRun) {
+                res.status = tDeferredRun->answer->status;
+                res.headers = tDeferredRun->answer->headers;
+                res.body = tDeferredRun->answer->body;
+                return HandlerResponse::Handled;
+            }
+            return handler ? handler(req, res) : HandlerResponse::Unhandled;
+        });
+}
+
+AsyncHttpServer::AsyncHttpServer() {
+    set_pre_routing_handler(nullptr);
+}
 
 AsyncHttpServer::~AsyncHttpServer() {
     Shutdown();
@@ -587,6 +685,7 @@ int AsyncHttpServer::Serve(const std::string& host, int port, const Settings& se
     svr_sock_ = loops_->acceptor.native_handle();
     loops_->handlers = std::make_unique<asio::thread_pool>(static_cast<size_t>(handlers));
     stopping_ = false;
+    deferGate_ = std::make_shared<LaterAnswer::Gate>();
     Accept();
     for (auto& loop : loops_->loops) eventThreads_.emplace_back([io = &loop->io] { io->run(); });
     return bound;
@@ -652,6 +751,11 @@ size_t AsyncHttpServer::Connections() const {
 void AsyncHttpServer::Shutdown() {
     if (!loops_) return;
     stopping_ = true;
+    {
+        // No deferred answer reaches a loop from here on.
+        std::lock_guard<std::mutex> lock(deferGate_->mutex);
+        deferGate_->open = false;
+    }
     svr_sock_ = INVALID_SOCKET;
     asio::post(loops_->loops.front()->io, [this] {
         boost::system::error_code ignored;

@@ -3,9 +3,11 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,11 +26,16 @@ namespace twinsight::cloud {
 // parser and response writer (so framing, headers and error answers stay
 // exactly as the library makes them). Requests that never wait (a read from
 // a local store) are run on the loop that read them instead: no hand-over,
-// no wake-up of another thread, the answer written straight back. An event
+// no wake-up of another thread, the answer written straight back. A route
+// run there that would wait (a write for its commit) defers its answer
+// instead: the loop goes on with other connections, and the answer, once
+// given from any thread, is written by the library on the loop. An event
 // stream is handed back to the event loop after its first answer: the loop
 // writes each event as a chunk when its listener wakes it, and keep-alives
 // while idle.
 class AsyncHttpServer : public httplib::Server {
+    class Connection;
+
   public:
     struct Settings {
         int eventThreads = 0;    // 0: one per core
@@ -67,6 +74,36 @@ class AsyncHttpServer : public httplib::Server {
     // Connections now open (event streams among them).
     size_t Connections() const;
 
+    // The answer of a request whose route deferred it (see Defer).
+    class LaterAnswer {
+      public:
+        // From any thread, once: the connection writes this answer as the
+        // library would have written it had the route made it, then takes
+        // its next request. Dropped when the connection or server is gone.
+        void Send(httplib::Response answer);
+
+      private:
+        friend class AsyncHttpServer;
+        struct Gate;
+        std::weak_ptr<Connection> connection_;
+        std::shared_ptr<Gate> gate_;
+        std::string request_;
+        bool closeAfter_ = false;
+        std::chrono::steady_clock::time_point firstRun_;
+    };
+    // Called from a route that would wait for its answer: on an event loop
+    // the route returns at once (what it put in its response is dropped) and
+    // answers through the LaterAnswer given; nullptr elsewhere (on a handler
+    // thread, or in process), where the route answers as usual.
+    static std::shared_ptr<LaterAnswer> Defer();
+    // For the logger: true while a route that deferred its answer returns
+    // (the answer is logged when it is sent); when the deferred answer is
+    // written, the time its route first ran.
+    static bool Deferring();
+    static std::optional<std::chrono::steady_clock::time_point> DeferredSince();
+    // The library's, save that a deferred answer being written skips it.
+    httplib::Server& set_pre_routing_handler(HandlerWithResponse handler);
+
     // Answers `bytes` as if one connection had sent them, on the calling
     // thread and with no socket: framed as the event loop frames them, then
     // parsed, routed and answered by the library as a handler thread does,
@@ -77,7 +114,6 @@ class AsyncHttpServer : public httplib::Server {
     std::string AnswerInProcess(const std::string& bytes, const std::string& remoteIp);
 
   private:
-    class Connection;
     struct Loops;
     friend class Connection;
 
@@ -92,6 +128,8 @@ class AsyncHttpServer : public httplib::Server {
     mutable std::mutex connectionsMutex_;
     std::set<std::shared_ptr<Connection>> connections_;
     std::atomic<bool> stopping_{false};
+    // Closed at Shutdown: answers deferred past it go nowhere.
+    std::shared_ptr<LaterAnswer::Gate> deferGate_;
 };
 
 }  // namespace twinsight::cloud

@@ -126,6 +126,9 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
     server_->set_exception_handler([](const httplib::Request&, httplib::Response& res,
                                       std::exception_ptr) { Error(res, 500, "internal error"); });
     server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        // A deferred answer is logged once it is sent, timed from the first run.
+        if (AsyncHttpServer::Deferring()) return;
+        if (auto since = AsyncHttpServer::DeferredSince()) tRequestStart = *since;
         double ms = -1;
         if (tRequestStart.time_since_epoch().count() != 0)
             ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
@@ -154,12 +157,18 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
     // library's limit are refused from their head alone.
     settings.maxRequestBytes = std::max(s_.options->maxBodyBytes, s_.options->maxUploadBytes) + 1;
     // A database read from the local store waits for nothing (the writer
-    // never blocks readers), so the event loop answers it itself. Event
+    // never blocks readers), so the event loop answers it itself; a database
+    // write is checked there and handed to the writer, and its answer sent
+    // from the loop once committed, so no thread waits for a commit. Event
     // streams register with the writer and go to the pool, as does every
-    // read from a store over the network.
+    // request to a store over the network.
     if (s_.options->storeUrl.empty())
         settings.answerOnLoop = [](std::string_view request) {
-            bool read = request.rfind("GET /db/", 0) == 0 || request.rfind("HEAD /db/", 0) == 0;
+            auto starts = [&](const char* method) { return request.rfind(method, 0) == 0; };
+            if (starts("PUT /db/") || starts("PATCH /db/") || starts("POST /db/") ||
+                starts("DELETE /db/"))
+                return true;
+            bool read = starts("GET /db/") || starts("HEAD /db/");
             return read && request.find("text/event-stream") == std::string_view::npos;
         };
     port_ = server_->Serve(host, port, settings, error);
@@ -473,12 +482,25 @@ void RestServer::CommitDbWrite(httplib::Response& res, const std::string& uid, T
     TreeRequest request;
     request.conditions = std::move(verdict.conditions);
     request.writes.push_back(std::move(write));
-    TreeOutcome outcome = s_.writes->Apply(std::move(request));
-    if (!outcome.applied) {
-        if (outcome.conditionFailed) return Error(res, 403, "permission denied: " + outcome.error);
-        return Error(res, 500, outcome.error);
+    auto answer = [](httplib::Response& to, const TreeOutcome& outcome,
+                     const nlohmann::json& written) {
+        if (!outcome.applied) {
+            if (outcome.conditionFailed)
+                return Error(to, 403, "permission denied: " + outcome.error);
+            return Error(to, 500, outcome.error);
+        }
+        Json(to, written);
+    };
+    if (auto later = AsyncHttpServer::Defer()) {
+        s_.writes->ApplyThen(std::move(request),
+                             [later, echo = std::move(echo), answer](TreeOutcome outcome) {
+                                 httplib::Response committed;
+                                 answer(committed, outcome, echo);
+                                 later->Send(std::move(committed));
+                             });
+        return;
     }
-    Json(res, echo);
+    answer(res, s_.writes->Apply(std::move(request)), echo);
 }
 
 void RestServer::Stream(const std::string& instance, const TreePath& path, const std::string& token,

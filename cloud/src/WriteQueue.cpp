@@ -10,7 +10,10 @@ struct WriteQueue::Pending {
     bool done = false;
     std::mutex mutex;
     std::condition_variable cv;
+    // Told instead of the waiting caller (ApplyThen).
+    std::function<void(TreeOutcome)> then;
     void Finish(TreeOutcome o) {
+        if (then) return then(std::move(o));
         {
             std::lock_guard<std::mutex> lock(mutex);
             outcome = std::move(o);
@@ -99,6 +102,21 @@ TreeOutcome WriteQueue::Apply(TreeRequest request) {
     std::unique_lock<std::mutex> lock(pending->mutex);
     pending->cv.wait(lock, [&] { return pending->done; });
     return pending->outcome;
+}
+
+void WriteQueue::ApplyThen(TreeRequest request, std::function<void(TreeOutcome)> done) {
+    auto pending = std::make_shared<Pending>();
+    pending->request = std::move(request);
+    pending->then = std::move(done);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (running_) {
+            pending_.push_back(pending);
+            pending.reset();
+        }
+    }
+    if (pending) return pending->Finish(TreeOutcome{false, false, "server stopping"});
+    wake_.notify_one();
 }
 
 std::shared_ptr<EventListener> WriteQueue::Listen(const std::string& instance, const TreePath& path,

@@ -43,6 +43,10 @@ class WriteQueue {
     void Stop();
     // Commits one atomic request and waits until it is durable.
     TreeOutcome Apply(TreeRequest request);
+    // Commits one atomic request without waiting: done is called with its
+    // outcome once it is durable (or has failed), on the writer's threads,
+    // so it must only hand the outcome on.
+    void ApplyThen(TreeRequest request, std::function<void(TreeOutcome)> done);
     // Reads the node and registers a listener on it with no commit in
     // between, so the first event and the later ones fit together.
     // Requests waiting for the writer.

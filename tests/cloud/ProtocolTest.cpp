@@ -176,12 +176,8 @@ TEST_P(ProtocolTest, VanishedAndSlowListenersNeverBlockWriters) {
         client.Get(base_ + ".json", headers, [](const char*, size_t) { return false; });
     }
     // A raw socket that subscribes and never reads: its queue fills and it is dropped.
-    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(server_->Port()));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    int sock = ConnectLoopback(server_->Port());
+    ASSERT_GE(sock, 0);
     std::string request = "GET " + base_ +
                           ".json HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n"
                           "Authorization: Bearer " +
@@ -196,6 +192,54 @@ TEST_P(ProtocolTest, VanishedAndSlowListenersNeverBlockWriters) {
     // Readers still work afterwards.
     StreamReader reader(server_->Port(), base_ + "/coins.json", me_.token);
     EXPECT_TRUE(reader.WaitFor("\"data\":null"));
+    ::close(sock);
+}
+
+// Requests sent back to back on one connection are answered in their order,
+// each after the one before it: a write's answer waits for its commit, and
+// the read behind it sees the write.
+TEST_P(ProtocolTest, PipelinedRequestsAreAnsweredInOrder) {
+    int sock = ConnectLoopback(server_->Port());
+    ASSERT_GE(sock, 0);
+    auto request = [&](const std::string& method, const std::string& body) {
+        return method + " " + base_ + "/n.json HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " +
+               me_.token + "\r\nContent-Type: application/json\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    const std::vector<std::pair<std::string, std::string>> exchange = {
+        {request("PUT", R"({"a":1})"), R"({"a":1})"},
+        {request("GET", ""), R"({"a":1})"},
+        {request("PATCH", R"({"b":2})"), R"({"b":2})"},
+        {request("GET", ""), R"({"a":1,"b":2})"},
+        {request("DELETE", ""), "null"},
+        {request("GET", ""), "null"},
+    };
+    std::string all;
+    for (const auto& [sent, answer] : exchange) all += sent;
+    ASSERT_EQ(::send(sock, all.data(), all.size(), 0), static_cast<ssize_t>(all.size()));
+    // Reads the answers one by one (each has a Content-Length).
+    std::string in;
+    char buf[4096];
+    for (const auto& [sent, answer] : exchange) {
+        std::string body;
+        while (true) {
+            size_t head = in.find("\r\n\r\n");
+            size_t at = in.find("Content-Length: ");
+            if (head != std::string::npos && at != std::string::npos && at < head) {
+                size_t length = std::stoul(in.substr(at + 16));
+                if (in.size() >= head + 4 + length) {
+                    EXPECT_EQ(in.rfind("HTTP/1.1 200", 0), 0u) << in.substr(0, head);
+                    body = in.substr(head + 4, length);
+                    in.erase(0, head + 4 + length);
+                    break;
+                }
+            }
+            ssize_t n = ::recv(sock, buf, sizeof buf, 0);
+            ASSERT_GT(n, 0) << "the connection ended before every answer came";
+            in.append(buf, static_cast<size_t>(n));
+        }
+        EXPECT_EQ(nlohmann::json::parse(body), nlohmann::json::parse(answer)) << sent;
+    }
     ::close(sock);
 }
 
