@@ -19,15 +19,15 @@ void BoosterFlyParticle::Awake() {
 }
 
 void BoosterFlyParticle::OnEnable() {
-    if (auto& events = App::Instance().eventsManager)
-        events->StartListening(EventsManager::USER_USE_BOOSTER,
-                               EventListener::Of(this, &BoosterFlyParticle::OnUseBooster));
+    App::Instance().eventsManager->StartListening(
+        EventsManager::USER_USE_BOOSTER,
+        EventListener::Of(this, &BoosterFlyParticle::OnUseBooster));
 }
 
 void BoosterFlyParticle::OnDisable() {
-    if (auto& events = App::Instance().eventsManager)
-        events->StopListening(EventsManager::USER_USE_BOOSTER,
-                              EventListener::Of(this, &BoosterFlyParticle::OnUseBooster));
+    App::Instance().eventsManager->StopListening(
+        EventsManager::USER_USE_BOOSTER,
+        EventListener::Of(this, &BoosterFlyParticle::OnUseBooster));
 }
 
 void BoosterFlyParticle::OnUseBooster(const Payload* payload) {
@@ -38,8 +38,7 @@ void BoosterFlyParticle::OnUseBooster(const Payload* payload) {
     const bool none = [](Vec3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }(from) ||
                       (to.x == 0 && to.y == 0 && to.z == 0);
     if (none) return;
-    if (auto& audio = App::Instance().audioManager)
-        audio->PlaySound(AudioManager::Sounds::fly_booster, 1.0f);
+    App::Instance().audioManager->PlaySound(AudioManager::Sounds::fly_booster, 1.0f);
     if (ParticleEmitter* emitter = Emitter()) {
         const bool hint = payload->GetString("booster").value_or("") == "hint";
         const Color start = hint ? Color::Rgb(0xFFF600) : Color::Rgb(0x3579A0);

@@ -15,39 +15,35 @@ namespace twinsight {
 
 void BoosterPayment::Pay(Boosters::Type type, std::function<void(std::int32_t)> paid,
                          std::function<void()> shopOpened) {
-    App& app = App::Instance();
-    if (!app.user) return;
     const std::string name = Utils::EnumToString(type);
-    app.user->RemoveBoosters({{type, 1}}, [type, name, paid, shopOpened](bool fromStock) {
-        App& registry = App::Instance();
-        if (fromStock) {
-            AnalyticsSink::Standard().LogEvent(
-                "item_spent",
-                {{"currency", "soft"}, {"source", "game"}, {"amount", 1}, {"item", name}});
-            if (paid) paid(0);
-            return;
-        }
-        const std::int32_t price =
-            registry.config ? registry.config->boosterPrice.GetPrice(type) : 0;
-        if (!registry.user) return;
-        registry.user->RemoveCoins(price, name, [type, price, paid, shopOpened](bool byCoins) {
-            if (!byCoins) {
-                PopupsManager::ShowPopup(PopupsManager::Type::PopupShop,
-                                         {{"type", "Booster"}, {"price", price}});
-                if (shopOpened) shopOpened();
+    App::Instance().user->RemoveBoosters(
+        {{type, 1}}, [type, name, paid, shopOpened](bool fromStock) {
+            App& registry = App::Instance();
+            if (fromStock) {
+                AnalyticsSink::Standard().LogEvent(
+                    "item_spent",
+                    {{"currency", "soft"}, {"source", "game"}, {"amount", 1}, {"item", name}});
+                if (paid) paid(0);
                 return;
             }
-            SaveCoinPurchase(type, price);
-            if (paid) paid(price);
+            const std::int32_t price = registry.config->boosterPrice.GetPrice(type);
+            registry.user->RemoveCoins(price, name, [type, price, paid, shopOpened](bool byCoins) {
+                if (!byCoins) {
+                    PopupsManager::ShowPopup(PopupsManager::Type::PopupShop,
+                                             {{"type", "Booster"}, {"price", price}});
+                    if (shopOpened) shopOpened();
+                    return;
+                }
+                SaveCoinPurchase(type, price);
+                if (paid) paid(price);
+            });
         });
-    });
 }
 
 void BoosterPayment::SaveCoinPurchase(Boosters::Type type, std::int32_t price) {
     App& app = App::Instance();
-    if (!app.statisticsManager) return;
     StaticticPurchaseData record;
-    record.uuid = app.user ? app.user->uuid : "";
+    record.uuid = app.user->uuid;
     record.product_id = Utils::EnumToString(type);
     record.date = app.serverTime();
     record.spend = price;

@@ -57,22 +57,20 @@ void BoosterView::Start() {
 }
 
 void BoosterView::OnEnable() {
-    if (auto& events = App::Instance().eventsManager) {
-        events->StartListening(EventsManager::ON_UPDATE_BOOSTERS,
-                               EventListener::Of(this, &BoosterView::UpdateLabel));
-        events->StartListening(EventsManager::FIND_DIFFERENCE,
-                               EventListener::Of(this, &BoosterView::OnFind));
-    }
+    EventsManager& events = *App::Instance().eventsManager;
+    events.StartListening(EventsManager::ON_UPDATE_BOOSTERS,
+                          EventListener::Of(this, &BoosterView::UpdateLabel));
+    events.StartListening(EventsManager::FIND_DIFFERENCE,
+                          EventListener::Of(this, &BoosterView::OnFind));
     UpdateLabel();
 }
 
 void BoosterView::OnDisable() {
-    if (auto& events = App::Instance().eventsManager) {
-        events->StopListening(EventsManager::ON_UPDATE_BOOSTERS,
-                              EventListener::Of(this, &BoosterView::UpdateLabel));
-        events->StopListening(EventsManager::FIND_DIFFERENCE,
-                              EventListener::Of(this, &BoosterView::OnFind));
-    }
+    EventsManager& events = *App::Instance().eventsManager;
+    events.StopListening(EventsManager::ON_UPDATE_BOOSTERS,
+                         EventListener::Of(this, &BoosterView::UpdateLabel));
+    events.StopListening(EventsManager::FIND_DIFFERENCE,
+                         EventListener::Of(this, &BoosterView::OnFind));
 }
 
 void BoosterView::UpdateIcon() {
@@ -96,9 +94,9 @@ void BoosterView::UpdateIcon() {
 
 void BoosterView::UpdateLabel() {
     App& app = App::Instance();
-    const std::int32_t count = app.user ? app.user->boosters.GetCount(type) : 0;
+    const std::int32_t count = app.user->boosters.GetCount(type);
     if (count <= 0) {
-        const std::int32_t price = app.config ? app.config->boosterPrice.GetPrice(type) : 0;
+        const std::int32_t price = app.config->boosterPrice.GetPrice(type);
         if (currencyPrice) currencyPrice->SetText(std::to_string(price));
         if (currencyIcon) currencyIcon->GetView()->SetActive(true);
     } else {
@@ -132,7 +130,7 @@ DifferenceShape* BoosterView::GetNotFundedDifference() const {
 
 void BoosterView::OnPress() {
     App& app = App::Instance();
-    if (app.audioManager) app.audioManager->PlaySound(AudioManager::Sounds::tap_sound, 1.0f);
+    app.audioManager->PlaySound(AudioManager::Sounds::tap_sound, 1.0f);
     if (closeTutorial) {
         auto close = std::move(closeTutorial);
         closeTutorial = nullptr;
@@ -148,7 +146,7 @@ void BoosterView::OnPress() {
             PopupsManager::ShowPopup(PopupsManager::Type::PopupTutorialFrozen);
         return;
     }
-    GameOpponent* me = app.user ? app.FindOpponent(app.user->uuid) : nullptr;
+    GameOpponent* me = app.FindOpponent(app.user->uuid);
     if (!me || me->frozen != 0) return;
     if (type == Boosters::Type::radar) {
         if (Prefs::Instance().GetInt(preference, 0) == 0)
@@ -179,8 +177,7 @@ void BoosterView::PressHint() {
                             {"boosterPrice", price},
                             {"targetPosition", std::optional<Vec3>(target)},
                             {"booster", std::string("hint")}};
-            if (auto& events = App::Instance().eventsManager)
-                events->TriggerEvent(EventsManager::USER_USE_BOOSTER, &payload);
+            App::Instance().eventsManager->TriggerEvent(EventsManager::USER_USE_BOOSTER, &payload);
             StartRoutine(UseHint(0.5f, id, level));
         },
         [this, alive = lifetime_.Watch(), id] {
@@ -209,7 +206,7 @@ Routine BoosterView::UseHint(float delay, int id, int level) {
         if (DifferenceShape* zone = side ? side->FindZone(id) : nullptr) zone->finded = true;
     }
     game->SetDifferenceFindedInCurrentRoundAndLevel(id);
-    if (app.user) app.user->SaveDailyEvent(CONFIG::DailyEventsType::use_x_hints, 1);
+    app.user->SaveDailyEvent(CONFIG::DailyEventsType::use_x_hints, 1);
 }
 
 TS_REGISTER_COMPONENT(BoosterView)

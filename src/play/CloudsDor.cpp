@@ -29,21 +29,16 @@ void CloudsDor::Awake() {
 }
 
 void CloudsDor::OnEnable() {
-    if (auto& events = App::Instance().eventsManager) {
-        events->StartListening(EventsManager::CLOSE_CLOUDS,
-                               EventListener::Of(this, &CloudsDor::OnClose));
-        events->StartListening(EventsManager::OPEN_CLOUDS,
-                               EventListener::Of(this, &CloudsDor::OnOpen));
-    }
+    EventsManager& events = *App::Instance().eventsManager;
+    events.StartListening(EventsManager::CLOSE_CLOUDS,
+                          EventListener::Of(this, &CloudsDor::OnClose));
+    events.StartListening(EventsManager::OPEN_CLOUDS, EventListener::Of(this, &CloudsDor::OnOpen));
 }
 
 void CloudsDor::OnDisable() {
-    if (auto& events = App::Instance().eventsManager) {
-        events->StopListening(EventsManager::CLOSE_CLOUDS,
-                              EventListener::Of(this, &CloudsDor::OnClose));
-        events->StopListening(EventsManager::OPEN_CLOUDS,
-                              EventListener::Of(this, &CloudsDor::OnOpen));
-    }
+    EventsManager& events = *App::Instance().eventsManager;
+    events.StopListening(EventsManager::CLOSE_CLOUDS, EventListener::Of(this, &CloudsDor::OnClose));
+    events.StopListening(EventsManager::OPEN_CLOUDS, EventListener::Of(this, &CloudsDor::OnOpen));
 }
 
 void CloudsDor::Slide(float direction, float duration) {

@@ -18,16 +18,14 @@ void CounterView::Bind(FieldBinder& binder) {
 }
 
 void CounterView::OnEnable() {
-    if (auto& events = App::Instance().eventsManager)
-        events->StartListening(EventsManager::UPDATE_ROUND_COUNTER,
-                               EventListener::Of(this, &CounterView::Refresh));
+    App::Instance().eventsManager->StartListening(EventsManager::UPDATE_ROUND_COUNTER,
+                                                  EventListener::Of(this, &CounterView::Refresh));
     Refresh();
 }
 
 void CounterView::OnDisable() {
-    if (auto& events = App::Instance().eventsManager)
-        events->StopListening(EventsManager::UPDATE_ROUND_COUNTER,
-                              EventListener::Of(this, &CounterView::Refresh));
+    App::Instance().eventsManager->StopListening(EventsManager::UPDATE_ROUND_COUNTER,
+                                                 EventListener::Of(this, &CounterView::Refresh));
 }
 
 void CounterView::Refresh() {

@@ -20,15 +20,15 @@ bool GameLeaderboard::Configure(const nlohmann::json& properties, std::string& e
 }
 
 void GameLeaderboard::OnEnable() {
-    if (auto& events = App::Instance().eventsManager)
-        events->StartListening(EventsManager::UPDATE_LEADERBOARD,
-                               EventListener::Of(this, &GameLeaderboard::OnUpdateLeaderboard));
+    App::Instance().eventsManager->StartListening(
+        EventsManager::UPDATE_LEADERBOARD,
+        EventListener::Of(this, &GameLeaderboard::OnUpdateLeaderboard));
 }
 
 void GameLeaderboard::OnDisable() {
-    if (auto& events = App::Instance().eventsManager)
-        events->StopListening(EventsManager::UPDATE_LEADERBOARD,
-                              EventListener::Of(this, &GameLeaderboard::OnUpdateLeaderboard));
+    App::Instance().eventsManager->StopListening(
+        EventsManager::UPDATE_LEADERBOARD,
+        EventListener::Of(this, &GameLeaderboard::OnUpdateLeaderboard));
 }
 
 void GameLeaderboard::OnUpdateLeaderboard() {

@@ -50,29 +50,26 @@ void GameLeaderboardCell::Awake() {
     if (frozenImage) frozenImage->GetView()->SetActive(false);
     if (button) {
         button->AddListener([this] {
-            if (auto& audio = App::Instance().audioManager)
-                audio->PlaySound(AudioManager::Sounds::tap_sound, 1.0f);
+            App::Instance().audioManager->PlaySound(AudioManager::Sounds::tap_sound, 1.0f);
             if (onPress && user) onPress(button->GetView()->WorldPosition(), user->uuid);
         });
     }
 }
 
 void GameLeaderboardCell::OnEnable() {
-    EventsManager* events = App::Instance().eventsManager.get();
-    if (!events) return;
-    events->StartListening(EventsManager::FIND_DIFFERENCE,
-                           EventListener::Of(this, &GameLeaderboardCell::OnEvent));
-    events->StartListening(EventsManager::ON_FROZEN,
-                           EventListener::Of(this, &GameLeaderboardCell::OnEvent));
+    EventsManager& events = *App::Instance().eventsManager;
+    events.StartListening(EventsManager::FIND_DIFFERENCE,
+                          EventListener::Of(this, &GameLeaderboardCell::OnEvent));
+    events.StartListening(EventsManager::ON_FROZEN,
+                          EventListener::Of(this, &GameLeaderboardCell::OnEvent));
 }
 
 void GameLeaderboardCell::OnDisable() {
-    EventsManager* events = App::Instance().eventsManager.get();
-    if (!events) return;
-    events->StopListening(EventsManager::FIND_DIFFERENCE,
-                          EventListener::Of(this, &GameLeaderboardCell::OnEvent));
-    events->StopListening(EventsManager::ON_FROZEN,
-                          EventListener::Of(this, &GameLeaderboardCell::OnEvent));
+    EventsManager& events = *App::Instance().eventsManager;
+    events.StopListening(EventsManager::FIND_DIFFERENCE,
+                         EventListener::Of(this, &GameLeaderboardCell::OnEvent));
+    events.StopListening(EventsManager::ON_FROZEN,
+                         EventListener::Of(this, &GameLeaderboardCell::OnEvent));
 }
 
 void GameLeaderboardCell::OnEvent() {
@@ -89,8 +86,7 @@ void GameLeaderboardCell::Init(std::shared_ptr<GameOpponent> participant) {
         AvatarLoader::Show(user->img, userAvatar, lifetime_.Watch());
     }
     UpdateRow();
-    const auto& profile = App::Instance().user;
-    if (allertImage) allertImage->SetMe(profile && user->uuid == profile->uuid);
+    if (allertImage) allertImage->SetMe(user->uuid == App::Instance().user->uuid);
 }
 
 void GameLeaderboardCell::UpdateRow() {
@@ -112,8 +108,7 @@ void GameLeaderboardCell::UpdateRow() {
                 std::to_string(static_cast<int>(std::trunc(order[i].points * 1000.0f))));
         break;
     }
-    if (auto& audio = App::Instance().audioManager)
-        audio->PlaySound(AudioManager::Sounds::card_move_sound, 1.0f);
+    App::Instance().audioManager->PlaySound(AudioManager::Sounds::card_move_sound, 1.0f);
     for (auto* row : {row_1, row_2, row_3})
         if (row) row->HideAll();
     const Round* round = user->game ? user->game->GetCurrentRound() : nullptr;

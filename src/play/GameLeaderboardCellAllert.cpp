@@ -16,13 +16,13 @@ void GameLeaderboardCellAllert::Awake() {
 }
 
 void GameLeaderboardCellAllert::Listen(bool on) {
-    EventsManager* events = App::Instance().eventsManager.get();
-    if (!events || on == listening_) return;
+    if (on == listening_) return;
+    EventsManager& events = *App::Instance().eventsManager;
     const auto listener = EventListener::Of(this, &GameLeaderboardCellAllert::OnFind);
     if (on)
-        events->StartListening(EventsManager::FIND_DIFFERENCE, listener);
+        events.StartListening(EventsManager::FIND_DIFFERENCE, listener);
     else
-        events->StopListening(EventsManager::FIND_DIFFERENCE, listener);
+        events.StopListening(EventsManager::FIND_DIFFERENCE, listener);
     listening_ = on;
 }
 

@@ -50,21 +50,20 @@ constexpr float kAutoHintSeconds = 5.0f;
 // A lost connection is checked for once a second.
 constexpr int kSecondsPerMinute = 60;
 
-EventsManager* Events() {
-    return App::Instance().eventsManager.get();
+EventsManager& Events() {
+    return *App::Instance().eventsManager;
 }
 
 void Raise(const char* name, const Payload* payload = nullptr) {
-    if (EventsManager* events = Events()) events->TriggerEvent(name, payload);
+    Events().TriggerEvent(name, payload);
 }
 
 void Play(AudioManager::Sounds sound, float volume) {
-    if (auto& audio = App::Instance().audioManager) audio->PlaySound(sound, volume);
+    App::Instance().audioManager->PlaySound(sound, volume);
 }
 
 std::string PlayerUuid() {
-    const auto& user = App::Instance().user;
-    return user ? user->uuid : std::string();
+    return App::Instance().user->uuid;
 }
 
 GameOpponent* Player() {
@@ -152,33 +151,31 @@ void GameScene::Awake() {
 }
 
 void GameScene::OnEnable() {
-    EventsManager* events = Events();
-    if (!events) return;
-    events->StartListening(EventsManager::SOME_WIN_ROUND,
-                           EventListener::Of(this, &GameScene::OnSomeoneWinRound));
-    events->StartListening(EventsManager::START_NEXT_ROUND,
-                           EventListener::Of(this, &GameScene::OnStartNextRound));
-    events->StartListening(EventsManager::MISS_DIFFERENCE,
-                           EventListener::Of(this, &GameScene::OnMissDifference));
-    events->StartListening(EventsManager::FIND_DIFFERENCE,
-                           EventListener::Of(this, &GameScene::OnFindDifference));
-    events->StartListening(EventsManager::SHOW_DIFFERENCE_HINT,
-                           EventListener::Of(this, &GameScene::OnShowDifferenceHint));
+    EventsManager& events = Events();
+    events.StartListening(EventsManager::SOME_WIN_ROUND,
+                          EventListener::Of(this, &GameScene::OnSomeoneWinRound));
+    events.StartListening(EventsManager::START_NEXT_ROUND,
+                          EventListener::Of(this, &GameScene::OnStartNextRound));
+    events.StartListening(EventsManager::MISS_DIFFERENCE,
+                          EventListener::Of(this, &GameScene::OnMissDifference));
+    events.StartListening(EventsManager::FIND_DIFFERENCE,
+                          EventListener::Of(this, &GameScene::OnFindDifference));
+    events.StartListening(EventsManager::SHOW_DIFFERENCE_HINT,
+                          EventListener::Of(this, &GameScene::OnShowDifferenceHint));
 }
 
 void GameScene::OnDisable() {
-    EventsManager* events = Events();
-    if (!events) return;
-    events->StopListening(EventsManager::SOME_WIN_ROUND,
-                          EventListener::Of(this, &GameScene::OnSomeoneWinRound));
-    events->StopListening(EventsManager::START_NEXT_ROUND,
-                          EventListener::Of(this, &GameScene::OnStartNextRound));
-    events->StopListening(EventsManager::MISS_DIFFERENCE,
-                          EventListener::Of(this, &GameScene::OnMissDifference));
-    events->StopListening(EventsManager::FIND_DIFFERENCE,
-                          EventListener::Of(this, &GameScene::OnFindDifference));
-    events->StopListening(EventsManager::SHOW_DIFFERENCE_HINT,
-                          EventListener::Of(this, &GameScene::OnShowDifferenceHint));
+    EventsManager& events = Events();
+    events.StopListening(EventsManager::SOME_WIN_ROUND,
+                         EventListener::Of(this, &GameScene::OnSomeoneWinRound));
+    events.StopListening(EventsManager::START_NEXT_ROUND,
+                         EventListener::Of(this, &GameScene::OnStartNextRound));
+    events.StopListening(EventsManager::MISS_DIFFERENCE,
+                         EventListener::Of(this, &GameScene::OnMissDifference));
+    events.StopListening(EventsManager::FIND_DIFFERENCE,
+                         EventListener::Of(this, &GameScene::OnFindDifference));
+    events.StopListening(EventsManager::SHOW_DIFFERENCE_HINT,
+                         EventListener::Of(this, &GameScene::OnShowDifferenceHint));
 }
 
 GameScene* GameScene::Current() {
@@ -207,7 +204,7 @@ void GameScene::Start() {
 Routine GameScene::WaitUntilEndOfFrame() {
     co_await twinsight::WaitEndOfFrame();
     App& app = App::Instance();
-    if (auto& audio = app.audioManager) audio->PlayMusic(AudioManager::Music::gameplay_bg, 0.1f);
+    app.audioManager->PlayMusic(AudioManager::Music::gameplay_bg, 0.1f);
     Game* game = app.GetMyGame();
     // A level that cannot be shown ends the match before it costs a life.
     if (game) {
@@ -229,11 +226,9 @@ Routine GameScene::WaitUntilEndOfFrame() {
     game->statistics.Resset();
     if (Round* round = game->GetCurrentRound()) round->statistics.Resset();
     StartRoutine(NextLevel(1.0f));
-    if (app.user) {
-        app.user->SetLastLoseLiveTime(true);
-        app.user->RemoveAddLives(-1);
-        lifeSpent_ = true;
-    }
+    app.user->SetLastLoseLiveTime(true);
+    app.user->RemoveAddLives(-1);
+    lifeSpent_ = true;
     app.IncrementPlayCount(game->id);
     Dispatcher::Main().Post([] {
         // The curtain opens half a second after the pictures are set up.
@@ -314,7 +309,7 @@ void GameScene::OnFindDifference(const Payload* payload) {
     const int levelBefore = game.currentLevel;
     if (byPlayer) {
         Play(AudioManager::Sounds::find_dif_sound, 1.0f);
-        if (app.user) app.user->SaveDailyEvent(DailyEventsType::find_x_differences, 1);
+        app.user->SaveDailyEvent(DailyEventsType::find_x_differences, 1);
         timeFromLastDifference = 0;
         hintActivated = false;
         for (GameSide* side : {GetRightScript(), GetLeftScript()}) {
@@ -397,7 +392,7 @@ bool GameScene::IFailOrWin() {
     }
     ScenesBridge::Main().StoreOutcome(true);
     Game* game = app.GetMyGame();
-    if (app.user && game) {
+    if (game) {
         User& user = *app.user;
         user.RemoveAddLives(1);
         user.SetLastLoseLiveTime(true);
@@ -406,12 +401,10 @@ bool GameScene::IFailOrWin() {
             static_cast<double>(app.serverTime() - game->statistics.start_time) / 60.0;
         user.SaveDailyEvent(DailyEventsType::play_x_minutes, static_cast<std::int32_t>(minutes));
         int beaten = 0;
-        if (app.gameManager) {
-            if (const Game* catalogue = app.gameManager->GetGame(game->id)) {
-                if (!catalogue->rounds.empty() && !catalogue->rounds.front().levels.empty())
-                    beaten =
-                        static_cast<int>(catalogue->rounds.front().levels.front().opponents.size());
-            }
+        if (const Game* catalogue = app.gameManager->GetGame(game->id)) {
+            if (!catalogue->rounds.empty() && !catalogue->rounds.front().levels.empty())
+                beaten =
+                    static_cast<int>(catalogue->rounds.front().levels.front().opponents.size());
         }
         user.SaveDailyEvent(DailyEventsType::beat_x_players, beaten);
         user.SaveProgress(
@@ -440,7 +433,7 @@ void GameScene::AbandonBrokenLevel(const std::string& why) {
     MatchFlow::PauseBots(true);
     App& app = App::Instance();
     // The match never really ran: the life it cost comes back.
-    if (lifeSpent_ && app.user) {
+    if (lifeSpent_) {
         app.user->RemoveAddLives(1);
         lifeSpent_ = false;
     }

@@ -42,17 +42,15 @@ void GameSettingsPanel::Awake() {
         });
     if (buttonMusic)
         buttonMusic->AddListener([this] {
-            auto& user = App::Instance().user;
-            if (!user) return;
-            user->SetMusic(!user->music);
-            SetIcon(buttonMusic, user->music ? "music@2x" : "musicOff@2x");
+            User& user = *App::Instance().user;
+            user.SetMusic(!user.music);
+            SetIcon(buttonMusic, user.music ? "music@2x" : "musicOff@2x");
         });
     if (buttonSound)
         buttonSound->AddListener([this] {
-            auto& user = App::Instance().user;
-            if (!user) return;
-            user->SetSound(!user->sound);
-            SetIcon(buttonSound, user->sound ? "sound@2x" : "soundOff@2x");
+            User& user = *App::Instance().user;
+            user.SetSound(!user.sound);
+            SetIcon(buttonSound, user.sound ? "sound@2x" : "soundOff@2x");
         });
     if (buttonExit)
         buttonExit->AddListener(

@@ -267,8 +267,7 @@ void GameSide::CheckTouch(float x, float y) {
     if (cardsOpened || flipping_) return;
     for (DifferenceShape* zone : differences)
         if (zone->CheckForHit(x, y)) return;
-    if (App::Instance().eventsManager)
-        App::Instance().eventsManager->TriggerEvent(EventsManager::MISS_DIFFERENCE);
+    App::Instance().eventsManager->TriggerEvent(EventsManager::MISS_DIFFERENCE);
     AddFailImage(x, y);
 }
 

@@ -21,15 +21,15 @@ void GameSideCompleteIcon::Awake() {
 }
 
 void GameSideCompleteIcon::OnEnable() {
-    if (auto& events = App::Instance().eventsManager)
-        events->StartListening(EventsManager::SHOW_COMPLETE_LEVEL_ICON,
-                               EventListener::Of(this, &GameSideCompleteIcon::OnShow));
+    App::Instance().eventsManager->StartListening(
+        EventsManager::SHOW_COMPLETE_LEVEL_ICON,
+        EventListener::Of(this, &GameSideCompleteIcon::OnShow));
 }
 
 void GameSideCompleteIcon::OnDisable() {
-    if (auto& events = App::Instance().eventsManager)
-        events->StopListening(EventsManager::SHOW_COMPLETE_LEVEL_ICON,
-                              EventListener::Of(this, &GameSideCompleteIcon::OnShow));
+    App::Instance().eventsManager->StopListening(
+        EventsManager::SHOW_COMPLETE_LEVEL_ICON,
+        EventListener::Of(this, &GameSideCompleteIcon::OnShow));
 }
 
 void GameSideCompleteIcon::OnShow() {

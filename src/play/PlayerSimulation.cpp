@@ -115,7 +115,7 @@ void PlayerSimulation::AnswerPopup(double dt) {
 
 void PlayerSimulation::TapSomething(GameSide& side) {
     const Game* game = App::Instance().GetMyGame();
-    if (useHints && game && hintedLevel_ != game->currentLevel && App::Instance().user &&
+    if (useHints && game && hintedLevel_ != game->currentLevel &&
         App::Instance().user->boosters.hint > 0) {
         for (View* view : ActiveTags::FindAll(BoosterView::kTag)) {
             auto* booster = view->GetComponent<BoosterView>();
