@@ -29,6 +29,11 @@ class BufferStream : public httplib::Stream {
     bool is_readable() const override { return pos_ < in_.size(); }
     bool is_writable() const override { return true; }
     ssize_t read(char* ptr, size_t size) override {
+        // The library reads a request's head a byte at a time.
+        if (size == 1 && pos_ < in_.size()) {
+            *ptr = in_[pos_++];
+            return 1;
+        }
         size_t n = std::min(size, in_.size() - pos_);
         std::memcpy(ptr, in_.data() + pos_, n);
         pos_ += n;

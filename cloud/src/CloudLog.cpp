@@ -1,6 +1,9 @@
 #include "CloudLog.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 
 namespace twinsight::cloud {
@@ -9,11 +12,19 @@ void CloudLog::Write(const std::string& line) {
     std::string clean = line;
     for (char& c : clean)
         if (static_cast<unsigned char>(c) < 0x20) c = '?';
-    std::lock_guard<std::mutex> lock(mutex_);
     if (sink_) {
+        std::lock_guard<std::mutex> lock(mutex_);
         sink_(clean);
-    } else {
-        std::fprintf(stderr, "[cloud] %s\n", clean.c_str());
+        return;
+    }
+    // One write of the whole line: lines of threads logging at once do not
+    // mix, and none waits on a lock while another's line goes out.
+    std::string out = "[cloud] " + clean + "\n";
+    for (size_t at = 0; at < out.size();) {
+        ssize_t n = ::write(STDERR_FILENO, out.data() + at, out.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        at += static_cast<size_t>(n);
     }
 }
 
