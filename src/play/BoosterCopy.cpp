@@ -44,4 +44,15 @@ BoosterView* BoosterCopy::Make(View& parent, Boosters::Type type, std::function<
     return nullptr;
 }
 
+void BoosterCopy::Place(BoosterView& copy) {
+    for (View* view : ActiveTags::FindAll(BoosterView::kTag)) {
+        auto* original = view->GetComponent<BoosterView>();
+        if (!original || original == &copy || original->type != copy.type) continue;
+        View* own = copy.GetView();
+        own->Rect().SetSize(view->Size());
+        own->SetWorldPosition(view->WorldPosition());
+        return;
+    }
+}
+
 }  // namespace twinsight

@@ -17,6 +17,9 @@ class BoosterCopy {
     // The copy of the first shown booster button of `type`, made under
     // `parent` at that button's place; null when there is none.
     static BoosterView* Make(View& parent, Boosters::Type type, std::function<void()> onClose);
+    // Lays `copy` over the shown button it stands for again (the window took
+    // another size and the play screen another layout).
+    static void Place(BoosterView& copy);
 };
 
 }  // namespace twinsight

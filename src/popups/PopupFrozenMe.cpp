@@ -45,10 +45,13 @@ void PopupFrozenMe::Awake() {
     App::Instance().audioManager->PlaySound(AudioManager::Sounds::when_frozen_sound, 1.0f);
     MatchPopupText::Set(title, "popup_frozen_me:title");
     MatchPopupText::Set(message, "popup_frozen_me:message");
-    StartRoutine(FitFrame());
+    StartRoutine(FitFrame(false));
 }
 
-Routine PopupFrozenMe::FitFrame() {
+Routine PopupFrozenMe::FitFrame(bool afterResize) {
+    // After a resize the play screen shows its other layout from this
+    // frame's update and lays it out after this frame's end.
+    if (afterResize) co_await NextFrame();
     co_await WaitEndOfFrame();
     View* sides = ActiveTags::Find("sides");
     if (!sides || !frame) co_return;
@@ -59,6 +62,7 @@ Routine PopupFrozenMe::FitFrame() {
 }
 
 void PopupFrozenMe::Update() {
+    if (screen_.Changed()) StartRoutine(FitFrame(true));
     const GameOpponent* me = App::Instance().FindOpponent(App::Instance().user->uuid);
     if (!me || closing_) return;
     const std::int64_t remaining =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Lifetime.h"
+#include "play/ScreenSizeWatch.h"
 #include "popups/PopupBase.h"
 
 namespace twinsight {
@@ -28,8 +29,9 @@ class PopupFrozenMe : public PopupBase {
     void Update() override;
 
   private:
-    Routine FitFrame();
+    Routine FitFrame(bool afterResize);
     bool closing_ = false;
+    ScreenSizeWatch screen_;
     Lifetime lifetime_;
 };
 

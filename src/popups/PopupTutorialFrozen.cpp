@@ -62,6 +62,19 @@ Routine PopupTutorialFrozen::Prepare() {
     AlignRows();
 }
 
+void PopupTutorialFrozen::Update() {
+    if (screen_.Changed()) StartRoutine(Refit());
+}
+
+Routine PopupTutorialFrozen::Refit() {
+    // The play screen shows its other layout from this frame's update and
+    // lays it out after this frame's end.
+    co_await NextFrame();
+    co_await WaitEndOfFrame();
+    AlignRows();
+    if (boosterView) BoosterCopy::Place(*boosterView);
+}
+
 void PopupTutorialFrozen::AlignRows() {
     for (GameLeaderboardCell* copy : users) {
         if (!copy->GetView()->ActiveSelf() || !copy->user) continue;

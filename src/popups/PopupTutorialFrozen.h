@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/Vector.h"
+#include "play/ScreenSizeWatch.h"
 #include "popups/PopupBase.h"
 
 namespace twinsight {
@@ -35,11 +36,14 @@ class PopupTutorialFrozen : public PopupBase {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
   private:
     Routine Prepare();
+    Routine Refit();
     Routine Apply(std::string uuid);
     bool freezing_ = false;
+    ScreenSizeWatch screen_;
 };
 
 }  // namespace twinsight

@@ -45,22 +45,41 @@ void PopupTutorialRadar::Awake() {
 
 Routine PopupTutorialRadar::Prepare() {
     co_await WaitEndOfFrame();
-    View* sides = ActiveTags::Find("sides");
-    if (sides) {
-        if (maskHole) {
-            View* hole = maskHole->GetView();
-            hole->Rect().anchorMin = hole->Rect().anchorMax = {0.5f, 0.5f};
-            hole->Rect().pivot = sides->Rect().pivot;
-            hole->Rect().SetSize(sides->Size());
-            hole->SetWorldPosition(sides->WorldPosition());
-        }
-        if (circleFrame) {
-            const float w = sides->Size().x / 4.0f;
-            circleFrame->Rect().SetSize({w, w});
-        }
-    }
+    FitToPictures();
     boosterView = BoosterCopy::Make(*GetView(), Boosters::Type::radar,
                                     [this] { PopupsManager::RemovePopup(GetView()); });
+}
+
+void PopupTutorialRadar::FitToPictures() {
+    View* sides = ActiveTags::Find("sides");
+    if (!sides) return;
+    if (maskHole) {
+        View* hole = maskHole->GetView();
+        hole->Rect().anchorMin = hole->Rect().anchorMax = {0.5f, 0.5f};
+        hole->Rect().pivot = sides->Rect().pivot;
+        hole->Rect().SetSize(sides->Size());
+        hole->SetWorldPosition(sides->WorldPosition());
+    }
+    if (circleFrame) {
+        const float w = sides->Size().x / 4.0f;
+        circleFrame->Rect().SetSize({w, w});
+    }
+}
+
+void PopupTutorialRadar::Update() {
+    // Once the sweep runs the popup is about to close; until then it follows
+    // the window.
+    if (screen_.Changed() && !onPressRadar) StartRoutine(Refit());
+}
+
+Routine PopupTutorialRadar::Refit() {
+    // The play screen shows its other layout from this frame's update and
+    // lays it out after this frame's end.
+    co_await NextFrame();
+    co_await WaitEndOfFrame();
+    if (onPressRadar) co_return;
+    FitToPictures();
+    if (boosterView) BoosterCopy::Place(*boosterView);
 }
 
 void PopupTutorialRadar::ClearOnlyTheCircle() {

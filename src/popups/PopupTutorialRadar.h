@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Vector.h"
+#include "play/ScreenSizeWatch.h"
 #include "popups/PopupBase.h"
 
 namespace twinsight {
@@ -35,12 +36,18 @@ class PopupTutorialRadar : public PopupBase {
 
   protected:
     void Awake() override;
+    void Update() override;
 
   private:
     Routine Prepare();
+    // Lights the pictures through the cover: the hole over the pictures'
+    // area, the circle a quarter of its width.
+    void FitToPictures();
+    Routine Refit();
     void Activate(Vec3 position);
     void ClearOnlyTheCircle();
     bool tapped_ = false;
+    ScreenSizeWatch screen_;
 };
 
 }  // namespace twinsight

@@ -1,6 +1,8 @@
 // The play screen's own controls in a real match: the keyboard (focus ring,
 // Enter, Escape), zooming the pictures together (wheel, drag, double tap),
 // the emoji chat and the radar's aiming cover.
+#include <tuple>
+
 #include "MatchHarness.h"
 #include "match/Game.h"
 #include "platform/engine/Button.h"
@@ -190,6 +192,39 @@ TEST_F(PlayScreenControlsTest, RadarCoverLightsThePicturesThenOnlyItsCircle) {
     ScriptedInput::TapWorld({at.x, at.y});
     Frames(20);
     EXPECT_EQ(App::Instance().user->boosters.radar, stock - 1);
+}
+
+TEST_F(PlayScreenControlsTest, AimingCoverFollowsAResizedWindow) {
+    Prefs::Instance().SetInt(PopupTutorialBoosters::PreferenceKey(Boosters::Type::radar), 1);
+    const auto radarButton = [] {
+        for (View* view : ActiveTags::FindAll(BoosterView::kTag)) {
+            auto* booster = view->GetComponent<BoosterView>();
+            if (booster && booster->type == Boosters::Type::radar) return booster;
+        }
+        return static_cast<BoosterView*>(nullptr);
+    };
+    ASSERT_TRUE(radarButton()->button->Click());
+    Frames(3);
+    auto* radar = PopupsManager::Layer()->GetComponentInChildren<PopupTutorialRadar>();
+    ASSERT_NE(radar, nullptr);
+    ASSERT_NE(radar->boosterView, nullptr);
+    // From the phone layout to the wide one: the pictures and the booster
+    // column move, and the cover's hole and the lit copy move with them.
+    Screen::Main().Resize(1624, 750);
+    Scenes::Main().FitToScreen();
+    Frames(4);
+    const View* sides = ActiveTags::Find("sides");
+    const View* hole = radar->maskHole->GetView();
+    const BoosterView* live = radarButton();
+    ASSERT_NE(live, nullptr);
+    for (const auto& [what, at, want] :
+         {std::tuple{"hole", hole->WorldPosition(), sides->WorldPosition()},
+          std::tuple{"copy", radar->boosterView->GetView()->WorldPosition(),
+                     live->GetView()->WorldPosition()}}) {
+        EXPECT_NEAR(at.x, want.x, 1e-3) << what;
+        EXPECT_NEAR(at.y, want.y, 1e-3) << what;
+    }
+    EXPECT_NEAR(hole->Size().x, sides->Size().x, 1e-3);
 }
 
 }  // namespace
