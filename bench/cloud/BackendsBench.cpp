@@ -2,7 +2,9 @@
 // against, all durable, all on this machine, printing ratios:
 //  - SQLite (one twinsight-cloud process, the log fsynced before each answer): acknowledged
 //    writes/s with many clients and GET latency, against Redis with
-//    appendfsync always (a SET and a GET per request, one connection each);
+//    appendfsync always (a SET and a GET per request, one connection each),
+//    the two taking turns a second at a time so both meet the same moments
+//    of a shared machine;
 //  - PostgreSQL (two twinsight-cloud processes on one database, fsync on):
 //    acknowledged writes/s with the clients split over both, against
 //    pgbench's simple-update on the same server with as many clients;
@@ -107,6 +109,41 @@ class Redis {
     int fd_ = -1;
 };
 
+// redis-server on a free loopback port over a folder of its own, with an
+// append-only file fsynced before every answer; stopped when this goes.
+class RedisServer {
+  public:
+    explicit RedisServer(const std::filesystem::path& dir) {
+        port_ = twinsight::testing::FreeLoopbackPort();
+        std::filesystem::create_directories(dir);
+        pid_ = fork();
+        if (pid_ == 0) {
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            execlp("redis-server", "redis-server", "--port", std::to_string(port_).c_str(),
+                   "--bind", "127.0.0.1", "--dir", dir.c_str(), "--appendonly", "yes",
+                   "--appendfsync", "always", "--save", "", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 200 && !up_; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            up_ = Redis(port_).Ok();
+        }
+    }
+    ~RedisServer() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool Ok() const { return up_; }
+    int Port() const { return port_; }
+
+  private:
+    int port_ = 0;
+    pid_t pid_ = -1;
+    bool up_ = false;
+};
+
 void PrintDelays(const char* name, const std::vector<double>& d, int expected) {
     std::printf("  %-34s %zu of %d events   p50 %6.2f ms   p99 %6.2f ms\n", name, d.size(),
                 expected, Percentile(d, 0.5), Percentile(d, 0.99));
@@ -135,8 +172,9 @@ int main(int argc, char** argv) {
     std::printf("twinsight-cloud backends, %d clients on loopback, %.1f s per phase, all durable\n",
                 clients, seconds);
 
-    // SQLite, one process.
-    Figures sqliteWrites, sqliteGets;
+    // SQLite (one process) and Redis with every write fsynced before its
+    // answer, both up at once and taking turns, a second at a time.
+    Figures sqliteWrites, sqliteGets, redisSets, redisGets;
     std::vector<double> sqliteFan;
     {
         CloudProcess cloud;
@@ -145,54 +183,40 @@ int main(int argc, char** argv) {
             return 1;
         }
         auto accounts = LoadDriver::SeedProfiles(cloud.Port(), clients, "sqlite");
+        RedisServer redis(dir / "redis");
+        if (!redis.Ok()) std::printf("  (redis-server did not start: no Redis figures)\n");
+        const std::string value = LoadDriver::ProfileText();
+        auto redisOp = [&](bool set) {
+            return LoadDriver::OperationMaker([&, set](int c) {
+                auto connection = std::make_shared<Redis>(redis.Port());
+                std::string key = "user:" + std::to_string(c);
+                connection->Call({"SET", key, value});
+                return LoadDriver::Operation([connection, key, value, set](int) {
+                    return set ? connection->Call({"SET", key, value})
+                               : connection->Call({"GET", key});
+                });
+            });
+        };
+        int rounds = std::max(1, static_cast<int>(seconds + 0.5));
         // Reads first, while the profiles are as the game keeps them (the
         // write phase grows each one's log).
-        sqliteGets =
-            LoadDriver::Run(clients, seconds, LoadDriver::ProfileReads(cloud.Port(), accounts));
-        sqliteWrites =
-            LoadDriver::Run(clients, seconds, LoadDriver::ProfileWrites({cloud.Port()}, accounts));
+        std::vector<LoadDriver::OperationMaker> reads = {
+            LoadDriver::ProfileReads(cloud.Port(), accounts)};
+        std::vector<LoadDriver::OperationMaker> writes = {
+            LoadDriver::ProfileWrites({cloud.Port()}, accounts)};
+        if (redis.Ok()) {
+            reads.push_back(redisOp(false));
+            writes.push_back(redisOp(true));
+        }
+        auto read = LoadDriver::TakeTurns(clients, seconds, rounds, reads);
+        auto written = LoadDriver::TakeTurns(clients, seconds, rounds, writes);
+        sqliteGets = read[0];
+        sqliteWrites = written[0];
+        if (redis.Ok()) {
+            redisGets = read[1];
+            redisSets = written[1];
+        }
         if (withRest) sqliteFan = FanOut({cloud.Port()}, accounts.front(), kListeners, kFanWrites);
-    }
-
-    // Redis with every write fsynced before its answer.
-    Figures redisSets, redisGets;
-    {
-        int port = twinsight::testing::FreeLoopbackPort();
-        std::filesystem::create_directories(dir / "redis");
-        pid_t pid = fork();
-        if (pid == 0) {
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            execlp("redis-server", "redis-server", "--port", std::to_string(port).c_str(), "--bind",
-                   "127.0.0.1", "--dir", (dir / "redis").c_str(), "--appendonly", "yes",
-                   "--appendfsync", "always", "--save", "", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        bool up = false;
-        for (int i = 0; i < 200 && !up; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            up = Redis(port).Ok();
-        }
-        if (up) {
-            std::string value =
-                R"({"coins":500,"lives":5,"name":"Bench","boosters":{"hint":3,"radar":2,"frozen":1},"progress":{"default":{"game_0":{"id":0,"points":900,"stars":3}}}})";
-            auto op = [&](bool set) {
-                return [&, set](int c) {
-                    auto redis = std::make_shared<Redis>(port);
-                    std::string key = "user:" + std::to_string(c);
-                    redis->Call({"SET", key, value});
-                    return std::function<bool(int)>([redis, key, value, set](int) {
-                        return set ? redis->Call({"SET", key, value}) : redis->Call({"GET", key});
-                    });
-                };
-            };
-            redisSets = LoadDriver::Run(clients, seconds, op(true));
-            redisGets = LoadDriver::Run(clients, seconds, op(false));
-        } else {
-            std::printf("  (redis-server did not start: no Redis figures)\n");
-        }
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
     }
 
     // PostgreSQL, two processes on one durable server, and pgbench beside them.

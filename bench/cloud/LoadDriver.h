@@ -28,6 +28,14 @@ class LoadDriver {
         double perSecond = 0;
         std::vector<double> latencies;  // ms, of the operations that succeeded
         long failures = 0;
+        double seconds = 0;  // how long the clients ran
+        // Adds another run of the same operations (as one longer run).
+        void Add(const Figures& more) {
+            latencies.insert(latencies.end(), more.latencies.begin(), more.latencies.end());
+            failures += more.failures;
+            seconds += more.seconds;
+            perSecond = seconds > 0 ? static_cast<double>(latencies.size()) / seconds : 0;
+        }
     };
     // One client's operation: its i-th call, true when it succeeded.
     using Operation = std::function<bool(int i)>;
@@ -66,6 +74,7 @@ class LoadDriver {
         for (auto& l : latencies) f.latencies.insert(f.latencies.end(), l.begin(), l.end());
         f.perSecond = static_cast<double>(f.latencies.size()) / elapsed;
         f.failures = failures;
+        f.seconds = elapsed;
         return f;
     }
 
@@ -126,6 +135,18 @@ class LoadDriver {
                 return r && r->status == 200;
             });
         };
+    }
+
+    // Runs each of several loads for `seconds` in all, taking turns in
+    // `rounds` slices, so that loads set side by side on a shared machine
+    // meet the same moments of its disk and cores.
+    static std::vector<Figures> TakeTurns(int clients, double seconds, int rounds,
+                                          const std::vector<OperationMaker>& loads) {
+        std::vector<Figures> figures(loads.size());
+        for (int r = 0; r < rounds; ++r)
+            for (size_t l = 0; l < loads.size(); ++l)
+                figures[l].Add(Run(clients, seconds / rounds, loads[l]));
+        return figures;
     }
 
     // "NAME   N /s   p50 .. ms   p99 .. ms" and the failures, if any.
