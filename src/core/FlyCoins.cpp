@@ -43,8 +43,13 @@ Vec3 StartOf(FlyCoins::Look look, int k, Vec3 source) {
     return {source.x + std::cos(angle) * spread, source.y + std::sin(angle) * spread, source.z};
 }
 
+// The burst's coins each wait a random delay in this range.
+constexpr double kBurstDelayMin = 0.2;
+constexpr double kBurstDelayMax = 0.5;
+
 double DelayOf(FlyCoins::Look look, int k) {
-    if (look == FlyCoins::Look::Burst) return Utils::GetRandomDouble(0.2, 0.5);
+    if (look == FlyCoins::Look::Burst)
+        return Utils::GetRandomDouble(kBurstDelayMin, kBurstDelayMax);
     return kStreamStagger * k;
 }
 
@@ -83,6 +88,16 @@ int FlyCoins::FlyGroup(Vec3 counter, Vec3 source, View* parent, Look look) {
         ++flying;
     }
     return flying;
+}
+
+double FlyCoins::FirstLandingSeconds(Look look) {
+    if (look == Look::Burst) return kBurstDelayMin + kBurst.seconds;
+    return kStream.seconds;
+}
+
+double FlyCoins::LastLandingSeconds(Look look) {
+    if (look == Look::Burst) return kBurstDelayMax + kBurst.seconds;
+    return kStreamStagger * (kCoins - 1) + kStream.seconds;
 }
 
 TS_REGISTER_COMPONENT(FlyCoins)

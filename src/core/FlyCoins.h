@@ -29,6 +29,12 @@ class FlyCoins : public Component {
     // without a parent, fewer when the template is missing: each coin that
     // cannot be made is logged and skipped).
     static int FlyGroup(Vec3 counter, Vec3 source, View* parent, Look look = Look::Burst);
+
+    // Seconds from the start of a flight until its first coin lands, and
+    // until its last one does (for the burst, the latest its random delays
+    // allow): a counter the coins fly into counts up between the two.
+    static double FirstLandingSeconds(Look look);
+    static double LastLandingSeconds(Look look);
 };
 
 }  // namespace twinsight

@@ -1,8 +1,11 @@
 #include "daily/PopupDailyBonus.h"
 
+#include <cmath>
+
 #include "content/Config.h"
 #include "core/App.h"
 #include "core/EventsManager.h"
+#include "core/FlyCoins.h"
 #include "core/Utils.h"
 #include "daily/PopupDailyBonusCard.h"
 #include "daily/ScreenText.h"
@@ -13,6 +16,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
 #include "popups/NoAds.h"
 #include "popups/PopupsManager.h"
@@ -37,6 +41,8 @@ void PopupDailyBonus::Bind(FieldBinder& binder) {
     binder.Bind("close", close);
     binder.Bind("collect", collect);
     binder.Bind("coinsPanel", coinsPanel);
+    binder.Bind("coinsIcon", coinsIcon);
+    binder.Bind("coinsValue", coinsValue);
     binder.Bind("firstBack", firstBack);
     binder.Bind("noAds", noAds);
     binder.Bind("videoIcon", videoIcon);
@@ -102,6 +108,7 @@ void PopupDailyBonus::PresentLargeCard() {
     ScreenText::Play(AudioManager::Sounds::gift_explosion, 1.0f);
     ScreenText::Show(card, true);
     ScreenText::Show(coinsPanel, true);
+    ScreenText::Set(coinsValue, std::to_string(App::Instance().user->coins));
     ScreenText::Show(close, true);
     ScreenText::Show(collect, true);
     ScreenText::Show(messageFinal, true);
@@ -110,9 +117,14 @@ void PopupDailyBonus::PresentLargeCard() {
 }
 
 void PopupDailyBonus::Grant() {
-    App::Instance().user->AddCoins(prize);
+    User& user = *App::Instance().user;
+    const std::int64_t before = user.coins;
+    user.AddCoins(prize);
     StandardEvents::ItemAcquired(false, "daily_bonus", prize, "coins");
-    ScreenText::FlyCoins(*GetView(), coinsPanel, {0, 0, 0});
+    ScreenText::FlyCoins(*GetView(), coinsIcon ? coinsIcon : coinsPanel, {0, 0, 0});
+    // The balance grows once the cloud has answered; the counter does not
+    // wait for it.
+    CountCoinsIn(before, before + prize);
     ScreenText::Show(close, false);
     ScreenText::Show(collect, false);
     StartRoutine([](PopupDailyBonus* self) -> Routine {
@@ -120,6 +132,21 @@ void PopupDailyBonus::Grant() {
         App::Instance().eventsManager->TriggerEvent(EventsManager::CHECK_FOR_POPUPS);
         PopupsManager::RemovePopup(self->GetView());
     }(this));
+}
+
+// The counter keeps the old balance until the first coin lands and then
+// rises evenly with the landings, reaching the new balance with the last.
+void PopupDailyBonus::CountCoinsIn(std::int64_t from, std::int64_t to) {
+    if (!coinsValue) return;
+    Text* value = coinsValue;
+    value->SetText(std::to_string(from));
+    const double first = FlyCoins::FirstLandingSeconds(FlyCoins::Look::Stream);
+    const double last = FlyCoins::LastLandingSeconds(FlyCoins::Look::Stream);
+    Tweens::Main()
+        .Value(value->GetView(), static_cast<float>(from), static_cast<float>(to), last - first,
+               [value](float v) { value->SetText(std::to_string(std::lround(v))); })
+        .SetDelay(first)
+        .OnComplete([value, to] { value->SetText(std::to_string(to)); });
 }
 
 }  // namespace twinsight

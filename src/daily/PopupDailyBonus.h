@@ -37,7 +37,11 @@ class PopupDailyBonus : public PopupBase {
     PopupDailyBonusCard* card = nullptr;
     Button* close = nullptr;
     Button* collect = nullptr;
+    // The balance shown over the map's coins panel (which the dim hides);
+    // the collected coins land on its coin.
     View* coinsPanel = nullptr;
+    View* coinsIcon = nullptr;
+    Text* coinsValue = nullptr;
     GroupAlpha* firstBack = nullptr;
     NoAds* noAds = nullptr;
     Image* videoIcon = nullptr;
@@ -52,6 +56,7 @@ class PopupDailyBonus : public PopupBase {
   private:
     void PresentLargeCard();
     void Grant();
+    void CountCoinsIn(std::int64_t from, std::int64_t to);
 };
 
 }  // namespace twinsight

@@ -2,6 +2,7 @@
 #include <map>
 
 #include "ScreenFixture.h"
+#include "core/FlyCoins.h"
 #include "daily/PopupDailyBonus.h"
 #include "daily/PopupDailyBonusCard.h"
 #include "daily/ScreenText.h"
@@ -124,15 +125,22 @@ TEST_F(DailyBonusTest, AdvertsRemovedCollectsAtOnceAndNoVideoShowsTheNotice) {
 }
 
 // The collected coins set off from the card in the middle of the popup and
-// land in the coins panel, not the other way round.
+// land in the coins panel, not the other way round; the panel is the
+// popup's own, drawn above its dim, and its number rises as they land.
 TEST_F(DailyBonusTest, CollectedCoinsFlyFromTheCardIntoTheCoinsPanel) {
     App::Instance().user->SetAdsRemoved();
+    const int before = App::Instance().user->coins;
     PopupDailyBonus* bonus = Check();
     ASSERT_NE(bonus, nullptr);
     PickCard(*bonus);
     ASSERT_NE(bonus->coinsPanel, nullptr);
+    ASSERT_NE(bonus->coinsValue, nullptr);
+    ASSERT_NE(bonus->coinsIcon, nullptr);
+    EXPECT_TRUE(bonus->coinsPanel->ActiveInHierarchy());
+    EXPECT_EQ(bonus->coinsPanel->Parent(), bonus->GetView()) << "above the popup's dim";
+    EXPECT_EQ(bonus->coinsValue->GetText(), std::to_string(before));
     View* popup = bonus->GetView();
-    const Vec3 panel = ScreenText::PositionIn(*bonus->coinsPanel, *popup);
+    const Vec3 panel = ScreenText::PositionIn(*bonus->coinsIcon, *popup);
     auto distance = [](Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y); };
     ASSERT_GT(distance(panel, {0, 0, 0}), 150.0f) << "the panel sits away from the card";
     // Where each coin was last seen, and where it was first seen.
@@ -146,12 +154,28 @@ TEST_F(DailyBonusTest, CollectedCoinsFlyFromTheCardIntoTheCoinsPanel) {
             if (!fresh) it->second.second = at;
         }
     };
+    // The number shown each frame, with whether all the coins were still
+    // in the air then (a coin goes when it lands).
+    std::vector<std::pair<int, bool>> shown;
     Press("PopupDailyBonus/Panel/Collect");
     for (int frame = 0; frame < 100; ++frame) {
         look();
+        int flying = 0;
+        for (size_t i = 0; i < popup->ChildCount(); ++i)
+            flying += popup->Child(i)->Name() == "FlyCoins";
+        shown.emplace_back(std::stoi(bonus->coinsValue->GetText()), flying == FlyCoins::kCoins);
         FrameLoop::Main().Tick(ScriptRunner::kFrameSeconds);
     }
     ASSERT_FALSE(seen.empty()) << "no coin flew";
+    for (size_t f = 0; f < shown.size(); ++f) {
+        if (shown[f].second) {
+            EXPECT_EQ(shown[f].first, before) << "counted before a coin landed";
+        }
+        if (f > 0) {
+            EXPECT_GE(shown[f].first, shown[f - 1].first) << "the number fell";
+        }
+    }
+    EXPECT_EQ(shown.back().first, before + 50);
     for (const auto& [coin, firstAndLast] : seen) {
         EXPECT_LT(distance(firstAndLast.first, {0, 0, 0}), 50.0f)
             << "a coin set off away from the card";
