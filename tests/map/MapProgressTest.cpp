@@ -63,6 +63,31 @@ class MapProgressTest : public MapFixture {
 
 }  // namespace
 
+// The map can be up before the cloud has answered that a won game is
+// stored (a quick press of continue, a slow answer): its island chest looks
+// again once the answer is in, so the chest that game earned is offered.
+TEST_F(MapProgressTest, AMapShownBeforeTheWinIsStoredStillOffersTheIslandChest) {
+    Start();
+    User& u = user();
+    prefs().SetInt("first_tutorial", 1);
+    for (int g = 0; g < 3; ++g)
+        u.default_progress.games.emplace_back(g, 1767225600, 900, 3.0, u.current_tournament);
+    ShowMap();
+    auto* panel = Scenes::Main().Root()->GetComponentInChildren<IslandChestPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->Completed->ActiveSelf());
+    // Game 3 won: game 4, the last of the first range, is next.
+    bool saved = false;
+    u.SaveProgress(3, 0.9f, 3.0, [&](bool ok) { saved = ok; });
+    ASSERT_TRUE(FramesUntil([&] { return saved; }));
+    EXPECT_EQ(u.GetLastNotPassedDefaultGame(), 4);
+    EXPECT_TRUE(panel->Completed->ActiveSelf()) << "the chest of games 0-4 is offered";
+    EXPECT_EQ(u.island_chest_prize.GetPrizeToCollect(), "0-4");
+    EXPECT_TRUE(FramesUntil([&] {
+        return Stored("island_chest_prize") == nlohmann::json({{"0-4", false}});
+    }));
+}
+
 TEST_F(MapProgressTest, FreshProfileThroughTheTutorialTheStarChestAndTheFirstIsland) {
     Start();
     User& u = user();
