@@ -166,7 +166,9 @@ TEST_F(PurchaseKillTest, TheGrantWriteChecksTheStoredTransactionsAndKeepsTheNewe
     EXPECT_EQ(granted.front(), "local-older-1");
     EXPECT_EQ(granted[kept - 2], older.back());
     EXPECT_TRUE(granted.back().get<std::string>().starts_with("local-")) << granted.dump();
-    EXPECT_TRUE(app.user->HasGrantedPurchase(granted.back()));
+    // The game takes the record as stored once the cloud's answer reaches
+    // it, a few frames after the cloud holds it.
+    EXPECT_TRUE(RunFrames([&] { return app.user->HasGrantedPurchase(granted.back()); }, 10));
     EXPECT_FALSE(app.user->HasGrantedPurchase("local-older-0"));
 }
 
