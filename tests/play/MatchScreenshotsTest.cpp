@@ -7,12 +7,14 @@
 #include <memory>
 
 #include "MatchHarness.h"
+#include "core/EventsManager.h"
 #include "match/Game.h"
 #include "match/GameOpponent.h"
 #include "match/MatchFlow.h"
 #include "platform/engine/ScriptedInput.h"
 #include "platform/engine/View.h"
 #include "platform/render/GameWindow.h"
+#include "platform/services/Settings.h"
 #include "play/ActiveTags.h"
 #include "play/DifferenceShape.h"
 #include "play/GameSide.h"
@@ -117,6 +119,18 @@ TEST_F(MatchScreenshotsTest, PlayScreenAndMatchPopups) {
     // round end comes in between.
     MatchFlow::PauseBots(true);
     Shoot("GameScene", 45);
+    // An opponent answering with an emoji, caught in flight.
+    const nlohmann::json chat = Settings::Instance().Get("opponentEmojis");
+    Settings::Instance().Merge({{"opponentEmojis", {{"react", 1.0}}}});
+    for (const auto& [w, h] : kSizes) {
+        auto window = Resized(w, h);
+        ASSERT_TRUE(window);
+        for (int i = 0; i < 200; ++i) Frame();  // past the chat's quiet spell
+        App::Instance().eventsManager->TriggerEvent(EventsManager::SHOW_EMOJI);
+        for (int i = 0; i < 24; ++i) Frame();
+        Capture(*window, "GameScene-opponentEmoji");
+    }
+    Settings::Instance().Merge({{"opponentEmojis", chat}});
 
     using Type = PopupsManager::Type;
     ShootPopup("PopupExitGame", [&] { return Show(Type::PopupExitGame); });
