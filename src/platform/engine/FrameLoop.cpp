@@ -52,9 +52,7 @@ void FrameLoop::Layout() {
 }
 
 void FrameLoop::NotifyScreenResized() {
-    updateList_.clear();
-    CollectUpdates(Scenes::Main().PersistentRoot());
-    CollectUpdates(Scenes::Main().Root());
+    CollectActive();
     for (size_t i = 0; i < updateList_.size(); ++i) {
         Component* c = updateList_[i];
         if (c->awake_ && c->IsActiveAndEnabled()) c->OnScreenResized();
@@ -85,10 +83,14 @@ void FrameLoop::CollectUpdates(View* view) {
     for (size_t i = 0; i < view->ChildCount(); ++i) CollectUpdates(view->Child(i));
 }
 
-void FrameLoop::StartComponents() {
+void FrameLoop::CollectActive() {
     updateList_.clear();
     CollectUpdates(Scenes::Main().PersistentRoot());
     CollectUpdates(Scenes::Main().Root());
+}
+
+void FrameLoop::StartComponents() {
+    CollectActive();
     // What a Start adds or wakes is started in the update pass.
     for (size_t i = 0; i < updateList_.size(); ++i) {
         Component* c = updateList_[i];
@@ -100,10 +102,7 @@ void FrameLoop::StartComponents() {
 }
 
 void FrameLoop::UpdateComponents() {
-    updateList_.clear();
-    Scenes& scenes = Scenes::Main();
-    CollectUpdates(scenes.PersistentRoot());
-    CollectUpdates(scenes.Root());
+    CollectActive();
     // Views are only destroyed in the destruction phase, so the list stays
     // valid; components added during the pass wait for the next frame.
     for (size_t i = 0; i < updateList_.size(); ++i) {

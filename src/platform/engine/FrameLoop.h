@@ -64,6 +64,9 @@ class FrameLoop {
     void StartComponents();
     void UpdateComponents();
     void CollectUpdates(View* view);
+    // The components of the active views, persistent objects first, into
+    // updateList_.
+    void CollectActive();
     void RunDestroyQueue();
     void NotifyScreenResized();
 
