@@ -116,8 +116,7 @@ void GameLeaderboardEmoji::Burst(int id, std::vector<Vec3> starts, float volume)
 }
 
 void GameLeaderboardEmoji::OnPlayerFind() {
-    MaybeOpponentBurst(Settings::Instance().GetDouble("opponentEmojis/react", kReactChance),
-                       Avatars(false));
+    MaybeOpponentBurst("opponentEmojis/react", kReactChance, "");
 }
 
 void GameLeaderboardEmoji::OnAnyFind(const Payload* payload) {
@@ -126,18 +125,21 @@ void GameLeaderboardEmoji::OnAnyFind(const Payload* payload) {
     if (uuid.empty() || uuid == app.user->uuid) return;
     GameOpponent* bot = app.FindOpponent(uuid);
     if (!bot || !bot->game || !bot->game->IfAllDifferencesFindedInCurrentRoundAndLevel()) return;
-    MaybeOpponentBurst(Settings::Instance().GetDouble("opponentEmojis/cheer", kCheerChance),
-                       Avatars(false, uuid));
+    MaybeOpponentBurst("opponentEmojis/cheer", kCheerChance, uuid);
 }
 
-void GameLeaderboardEmoji::MaybeOpponentBurst(double chance, std::vector<Vec3> starts) {
+void GameLeaderboardEmoji::MaybeOpponentBurst(const char* chanceSetting, double fallback,
+                                              const std::string& sender) {
     const Game* mine = App::Instance().GetMyGame();
-    if (!mine || mine->id == 0 || starts.empty()) return;
+    if (!mine || mine->id == 0) return;
     const double now = GameTime::Main().Time();
     if (now - lastOpponentBurst_ < kQuietSeconds) return;
-    // Drawn only once everything else allows a burst, so the chat takes
-    // from the shared generator as little as it can.
+    // Drawn only once the game and the quiet spell allow a burst, so the
+    // chat takes from the shared generator as little as it can.
+    const double chance = Settings::Instance().GetDouble(chanceSetting, fallback);
     if (Utils::GetRandomDouble(0.0, 1.0) >= chance) return;
+    std::vector<Vec3> starts = Avatars(false, sender);
+    if (starts.empty()) return;
     lastOpponentBurst_ = now;
     Burst(Utils::GetRandomInt(1, kEmojis), std::move(starts), 0.6f);
 }

@@ -54,9 +54,10 @@ class GameLeaderboardEmoji : public Component {
     void Burst(int id, std::vector<Vec3> starts, float volume);
     void OnPlayerFind();
     void OnAnyFind(const Payload* payload);
-    // An opponent's burst from one of `starts` with chance `chance`, unless
-    // the chat has been quiet too shortly or this is the tutorial game.
-    void MaybeOpponentBurst(double chance, std::vector<Vec3> starts);
+    // With the chance the setting names (`fallback` without one), a burst
+    // from the avatar of `sender`, or of a random opponent when that is
+    // empty; never in the tutorial game, nor soon after the last one.
+    void MaybeOpponentBurst(const char* chanceSetting, double fallback, const std::string& sender);
     void Fly(int id, Vec3 start);
 
     double lastOpponentBurst_ = -1e9;
