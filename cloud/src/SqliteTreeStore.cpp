@@ -202,14 +202,18 @@ bool SqliteTreeStore::Flush(std::string* error) {
 }
 
 int SqliteTreeStore::OnLogGrown(void* self, sqlite3*, const char*, int pages) {
-    static_cast<SqliteTreeStore*>(self)->logPages_ = pages;
+    auto* store = static_cast<SqliteTreeStore*>(self);
+    // Half way to a long log the checkpoint thread starts copying, so little
+    // is left for the writer when the log is long.
+    if (store->logPages_ < kLongLog / 2 && pages >= kLongLog / 2)
+        store->checkpointWake_.notify_one();
+    store->logPages_ = pages;
     return SQLITE_OK;
 }
 
 void SqliteTreeStore::CatchUpCheckpoint() {
-    // About 8 MB of log. The checkpoint thread has copied most of it already;
-    // what is left is the last few groups and the database file's fsync.
-    constexpr int kLongLog = 2048;
+    // The checkpoint thread has copied most of the log already; what is left
+    // is the last few groups and the database file's fsync.
     if (logPages_ < kLongLog) return;
     int logged = 0, copied = 0;
     int rc = sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged,

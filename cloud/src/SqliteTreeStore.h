@@ -74,8 +74,10 @@ class SqliteTreeStore : public TreeStore {
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool checkpointStop_ = false;
-    // Pages in the log after the last commit (told by SQLite's log hook).
+    // Pages in the log after the last commit (told by SQLite's log hook),
+    // and how many make it long (about 8 MB).
     int logPages_ = 0;
+    static constexpr int kLongLog = 2048;
     // The log file, opened once for Flush's fsync (any descriptor of a
     // file flushes all of it).
     int logFd_ = -1;
