@@ -130,11 +130,17 @@ void PopupTutorialFirst::ShowBoosterHint() {
     BoosterView* copy = BoosterCopy::Make(*GetView(), Boosters::Type::hint, [] {});
     if (!copy) return;
     hand->SetActive(true);
-    hand->SetWorldPosition(copy->GetView()->WorldPosition());
+    const Vec3 at = copy->GetView()->WorldPosition();
+    hand->SetWorldPosition(at);
+    // The hand taps from above and to the right of the button, or, for a
+    // button in the right half of the screen, from above and to the left,
+    // so that it never leaves the screen.
+    const float side = at.x > 0 ? -1.0f : 1.0f;
+    hand->Rect().localScale.y = side;
     // The lit copy draws above the hand.
     copy->GetView()->SetAsLastSibling();
     Tweens::Main()
-        .MoveBy(hand, Vec3{0.4f, 0.4f, 0} * Screen::kCanvasPerWorld, 0.5)
+        .MoveBy(hand, Vec3{0.4f * side, 0.4f, 0} * Screen::kCanvasPerWorld, 0.5)
         .SetLoops(-1, Tween::Loop::PingPong);
 }
 
