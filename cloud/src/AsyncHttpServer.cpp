@@ -292,8 +292,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
             Answer answer = self->Run(request, closeAfter);
             tDeferredRun = nullptr;
             if (!self->Deliver(std::move(answer))) return;
-            self->TryRequest();
-            if (!self->busy_) self->Read();
+            self->GoOn();
         });
     }
 
@@ -301,8 +300,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
     void Answered(Answer answer) {
         asio::post(loop_, [self = shared_from_this(), answer = std::move(answer)]() mutable {
             if (!self->Deliver(std::move(answer))) return;
-            self->TryRequest();
-            if (!self->busy_) self->Read();
+            self->GoOn();
         });
     }
 
@@ -322,12 +320,21 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
                     if (ec) return self->End();
                     if (self->listener_) return self->Read();  // bytes after a stream: ignored
                     self->in_.append(self->readBuffer_.data(), n);
-                    self->TryRequest();
                     // While a request is handled nothing more is read: what a
                     // client sends meanwhile waits in the socket, and a stream
                     // handed off then reads with a buffer of its own size.
-                    if (!self->busy_) self->Read();
+                    self->GoOn();
                 }));
+    }
+
+    // The next requests, then more bytes read, but only while the client
+    // takes its answers: one that sends requests and reads none fills its
+    // socket, and from then on nothing more of it is read until it does, so
+    // its answers wait in the socket rather than pile up here.
+    void GoOn() {
+        if (ended_ || listener_ || writing_) return;
+        TryRequest();
+        if (!busy_ && !writing_) Read();
     }
 
     // Sends an answer on the loop; true when the connection then goes on to
@@ -361,7 +368,8 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
 
     // True when a request was answered here and the next may follow.
     bool TakeRequest() {
-        if (busy_ || ended_ || listener_ || closeAfterSend_ || in_.empty()) return false;
+        if (busy_ || ended_ || listener_ || closeAfterSend_ || writing_ || in_.empty())
+            return false;
         if (in_.size() < wanted_) return false;
         wanted_ = 0;
         size_t length = 0;
@@ -436,6 +444,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
                                            self->writing_ = false;
                                            if (e) return self->End();
                                            self->WriteNext();
+                                           self->GoOn();
                                        }));
                     return;
                 }

@@ -2,11 +2,13 @@
 // event streams and the answers to bad input.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -239,6 +241,60 @@ TEST_P(ProtocolTest, PipelinedRequestsAreAnsweredInOrder) {
             in.append(buf, static_cast<size_t>(n));
         }
         EXPECT_EQ(nlohmann::json::parse(body), nlohmann::json::parse(answer)) << sent;
+    }
+    ::close(sock);
+}
+
+// A client that sends request after request and reads no answer is not read
+// on once its socket is full: its answers wait there, not in the server's
+// memory, and when it reads again every answer comes, in order.
+TEST_P(ProtocolTest, AClientThatReadsNoAnswersIsNotReadOn) {
+    const std::string value = "\"" + std::string(1024, 'x') + "\"";
+    ASSERT_EQ(Db("PUT", "/big", value).status, 200);
+    int sock = ConnectLoopback(server_->Port());
+    ASSERT_GE(sock, 0);
+    const std::string get = "GET " + base_ +
+                            "/big.json HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + me_.token +
+                            "\r\n\r\n";
+    // Far more than the sockets' buffers hold: a server that read on would
+    // take all of it (and hold four times as much in answers).
+    const size_t cap = size_t{24} << 20;
+    std::string many;
+    while (many.size() < (size_t{1} << 20)) many += get;
+    size_t sent = 0;
+    bool refused = false;
+    while (sent < cap && !refused) {
+        ssize_t n = ::send(sock, many.data() + sent % many.size(), many.size() - sent % many.size(),
+                           MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+            continue;
+        }
+        ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << errno;
+        // Full: it stays so only when the server reads nothing more.
+        pollfd writable{sock, POLLOUT, 0};
+        refused = ::poll(&writable, 1, 1000) == 0;
+    }
+    EXPECT_TRUE(refused) << sent << " bytes of requests taken without an answer read";
+    // Reading again, the answers come, whole and in order, up to the last
+    // request sent whole.
+    size_t whole = sent / get.size();
+    timeval timeout{10, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    const std::string answer = value;
+    std::string in;
+    size_t answered = 0;
+    char buf[1 << 16];
+    while (answered < whole) {
+        ssize_t n = ::recv(sock, buf, sizeof buf, 0);
+        ASSERT_GT(n, 0) << answered << " of " << whole << " answers came";
+        in.append(buf, static_cast<size_t>(n));
+        size_t at = 0, end;
+        while ((end = in.find(answer, at)) != std::string::npos) {
+            ++answered;
+            at = end + answer.size();
+        }
+        in.erase(0, at);
     }
     ::close(sock);
 }
