@@ -348,7 +348,8 @@ AuthAnswer Accounts::Describe(const std::string& uid) {
     return AuthAnswer{200, AccountBody(uid, *account)};
 }
 
-std::optional<Accounts::TokenInfo> Accounts::LookupToken(const std::string& token) {
+std::optional<Accounts::TokenInfo> Accounts::LookupToken(const std::string& token,
+                                                         bool* storeFailed) {
     std::string hash = Secrets::HashToken(token);
     std::optional<TokenInfo> info;
     {
@@ -358,6 +359,7 @@ std::optional<Accounts::TokenInfo> Accounts::LookupToken(const std::string& toke
     }
     if (!info) {
         auto stored = ReadAuth(P({"tokens", hash}));
+        if (!stored && storeFailed) *storeFailed = true;
         if (!stored || !stored->is_object()) return std::nullopt;
         info = TokenInfo{Text(*stored, "uid"), stored->value("expire", int64_t{0}),
                          stored->value("refresh", false)};
@@ -399,8 +401,8 @@ void Accounts::Forget(const std::vector<TreeWrite>& writes) {
     }
 }
 
-std::optional<std::string> Accounts::UserForToken(const std::string& token) {
-    auto info = LookupToken(token);
+std::optional<std::string> Accounts::UserForToken(const std::string& token, bool* storeFailed) {
+    auto info = LookupToken(token, storeFailed);
     if (!info || info->refresh) return std::nullopt;
     return info->uid;
 }

@@ -60,8 +60,9 @@ class Accounts {
     void Forget(const std::vector<TreeWrite>& writes);
 
     // The user id an id token belongs to; nullopt when the token is unknown,
-    // expired or its account is gone.
-    std::optional<std::string> UserForToken(const std::string& token);
+    // expired or its account is gone, or when the store could not be asked
+    // (then *storeFailed, when given, is set: the token may well be good).
+    std::optional<std::string> UserForToken(const std::string& token, bool* storeFailed = nullptr);
 
   private:
     struct TokenInfo {
@@ -71,7 +72,7 @@ class Accounts {
     };
     int64_t Now() const;
     static AuthAnswer Failure(int code, const std::string& message, int status = 400);
-    std::optional<TokenInfo> LookupToken(const std::string& token);
+    std::optional<TokenInfo> LookupToken(const std::string& token, bool* storeFailed = nullptr);
     // Adds the writes that create an id and a refresh token for uid and fills
     // the answer's token members.
     void IssueTokens(const std::string& uid, TreeRequest& request, nlohmann::json& answer,

@@ -316,11 +316,19 @@ std::unique_ptr<PostgresTreeStore::Connection> PostgresTreeStore::TakeReader(std
 }
 
 void PostgresTreeStore::ReturnReader(std::unique_ptr<Connection> c) {
+    std::vector<std::unique_ptr<Connection>> stale;
     {
         std::lock_guard<std::mutex> lock(readersMutex_);
         --readersOut_;
-        // A broken connection is dropped; the next caller opens a fresh one.
-        if (c && c->Healthy() && open_) readers_.push_back(std::move(c));
+        if (c && c->Healthy() && open_) {
+            readers_.push_back(std::move(c));
+        } else if (c) {
+            // A broken connection is dropped, and the idle ones with it: they
+            // were made to the same server and went with it (a restart), so
+            // the next callers open fresh ones rather than fail on each.
+            stale = std::move(readers_);
+            readers_.clear();
+        }
     }
     readerFree_.notify_one();
 }

@@ -62,6 +62,11 @@ bool AmbiguousLength(const httplib::Request& req) {
     return false;
 }
 
+// Thrown by UserOf when the store could not say whom a token signs in.
+struct SignInUnchecked : std::exception {
+    const char* what() const noexcept override { return "the sign-in could not be checked"; }
+};
+
 void Json(httplib::Response& res, const nlohmann::json& body, int status = 200) {
     res.status = status;
     res.set_content(TreeJson::Dump(body), "application/json");
@@ -85,7 +90,9 @@ std::string RestServer::TokenOf(const httplib::Request& req) {
 std::string RestServer::UserOf(const httplib::Request& req) const {
     std::string token = TokenOf(req);
     if (token.empty()) return "";
-    auto uid = s_.accounts->UserForToken(token);
+    bool storeFailed = false;
+    auto uid = s_.accounts->UserForToken(token, &storeFailed);
+    if (storeFailed) throw SignInUnchecked();
     return uid ? *uid : "";
 }
 
@@ -124,7 +131,18 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
         Error(res, res.status, message);
     });
     server_->set_exception_handler([](const httplib::Request&, httplib::Response& res,
-                                      std::exception_ptr) { Error(res, 500, "internal error"); });
+                                      std::exception_ptr thrown) {
+        try {
+            if (thrown) std::rethrow_exception(thrown);
+        } catch (const SignInUnchecked&) {
+            // The token may be good: the caller comes back, it is not signed out.
+            Error(res, 503, std::string(kStoreUnavailable) + ": the sign-in could not be checked");
+            res.set_header("Retry-After", "1");
+            return;
+        } catch (...) {
+        }
+        Error(res, 500, "internal error");
+    });
     server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         // A deferred answer is logged once it is sent, timed from the first run.
         if (AsyncHttpServer::Deferring()) return;
@@ -527,7 +545,9 @@ void RestServer::Stream(const std::string& instance, const TreePath& path, const
             auto now = std::chrono::steady_clock::now();
             if (now - *lastCheck < std::chrono::seconds(1)) return "";
             *lastCheck = now;
-            if (accounts->UserForToken(token)) return "";
+            // A store that cannot answer now says nothing against the token.
+            bool storeFailed = false;
+            if (accounts->UserForToken(token, &storeFailed) || storeFailed) return "";
             return "event: auth_revoked\ndata: \"the token has expired or was revoked\"\n\n";
         };
     }

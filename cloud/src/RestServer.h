@@ -69,6 +69,7 @@ class RestServer {
     void Route();
     // The bearer token of a request ("" when none), and the user it signs in.
     static std::string TokenOf(const httplib::Request& req);
+    // Throws SignInUnchecked (answered 503) when the store cannot be asked.
     std::string UserOf(const httplib::Request& req) const;
     // Reads the whole body (at most limit bytes) into *body; false once it has answered an error.
     bool ReadBody(const httplib::Request& req, httplib::Response& res,

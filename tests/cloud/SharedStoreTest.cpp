@@ -143,6 +143,34 @@ TEST_F(SharedStoreTest, DatabaseLostMidRunAnswers503ClosesStreamsAndRecovers) {
     EXPECT_TRUE(again->WaitFor("\"data\":4}"));
 }
 
+// Every idle connection of a process was made to the server before its
+// restart: the first one found broken says the others are too, so the next
+// request does not fail on them one by one.
+TEST_F(SharedStoreTest, AfterARestartNoRequestFailsOnAnOldConnection) {
+    Account me = SignUp("me@example.com");
+    std::string path = "/db/users/users/" + me.uid + ".json";
+    ASSERT_EQ(Send("PUT", path, "1", me.token).status, 200);
+    // Reads at once fill the pool of the other process with idle connections.
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 8; ++i)
+        readers.emplace_back([&] {
+            for (int n = 0; n < 5; ++n) SendTo(other_->Port(), "GET", path, "", me.token);
+        });
+    for (auto& t : readers) t.join();
+    // A token the other process has not seen is looked up in the store; while
+    // it is away, that is no reason to call the caller signed out.
+    Account you = SignUp("you@example.com");
+    std::string yours = "/db/users/users/" + you.uid + ".json";
+    auto& postgres = twinsight::testing::PostgresServer::Shared();
+    ASSERT_TRUE(postgres.Stop());
+    Reply away = SendTo(other_->Port(), "PUT", yours, "2", you.token);
+    EXPECT_EQ(away.status, 503) << away.body;
+    ASSERT_TRUE(postgres.Start());
+    Reply first = SendTo(other_->Port(), "PUT", yours, "2", you.token);
+    EXPECT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(SendTo(other_->Port(), "GET", path, "", me.token).status, 200);
+}
+
 TEST_F(SharedStoreTest, SlowStatementIsCutByTheTimeOut) {
     Account me = SignUp("me@example.com");
     std::string path = "/db/users/users/" + me.uid + ".json";
