@@ -1,11 +1,8 @@
 #include "daily/PopupDailyBonus.h"
 
-#include <cmath>
-
 #include "content/Config.h"
 #include "core/App.h"
 #include "core/EventsManager.h"
-#include "core/FlyCoins.h"
 #include "core/Utils.h"
 #include "daily/PopupDailyBonusCard.h"
 #include "daily/ScreenText.h"
@@ -16,7 +13,6 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
-#include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
 #include "popups/NoAds.h"
 #include "popups/PopupsManager.h"
@@ -121,10 +117,10 @@ void PopupDailyBonus::Grant() {
     const std::int64_t before = user.coins;
     user.AddCoins(prize);
     StandardEvents::ItemAcquired(false, "daily_bonus", prize, "coins");
-    ScreenText::FlyCoins(*GetView(), coinsIcon ? coinsIcon : coinsPanel, {0, 0, 0});
     // The balance grows once the cloud has answered; the counter does not
     // wait for it.
-    CountCoinsIn(before, before + prize);
+    ScreenText::FlyCoinsInto(*GetView(), coinsIcon ? coinsIcon : coinsPanel, {0, 0, 0}, coinsValue,
+                             before, before + prize);
     ScreenText::Show(close, false);
     ScreenText::Show(collect, false);
     StartRoutine([](PopupDailyBonus* self) -> Routine {
@@ -132,21 +128,6 @@ void PopupDailyBonus::Grant() {
         App::Instance().eventsManager->TriggerEvent(EventsManager::CHECK_FOR_POPUPS);
         PopupsManager::RemovePopup(self->GetView());
     }(this));
-}
-
-// The counter keeps the old balance until the first coin lands and then
-// rises evenly with the landings, reaching the new balance with the last.
-void PopupDailyBonus::CountCoinsIn(std::int64_t from, std::int64_t to) {
-    if (!coinsValue) return;
-    Text* value = coinsValue;
-    value->SetText(std::to_string(from));
-    const double first = FlyCoins::FirstLandingSeconds(FlyCoins::Look::Stream);
-    const double last = FlyCoins::LastLandingSeconds(FlyCoins::Look::Stream);
-    Tweens::Main()
-        .Value(value->GetView(), static_cast<float>(from), static_cast<float>(to), last - first,
-               [value](float v) { value->SetText(std::to_string(std::lround(v))); })
-        .SetDelay(first)
-        .OnComplete([value, to] { value->SetText(std::to_string(to)); });
 }
 
 }  // namespace twinsight

@@ -56,7 +56,6 @@ class PopupDailyBonus : public PopupBase {
   private:
     void PresentLargeCard();
     void Grant();
-    void CountCoinsIn(std::int64_t from, std::int64_t to);
 };
 
 }  // namespace twinsight

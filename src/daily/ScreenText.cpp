@@ -1,10 +1,13 @@
 #include "daily/ScreenText.h"
 
+#include <cmath>
+
 #include "core/App.h"
 #include "core/FlyCoins.h"
 #include "core/Localization.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
 
 namespace twinsight {
@@ -39,6 +42,20 @@ Vec3 ScreenText::PositionIn(const View& view, const View& space) {
 void ScreenText::FlyCoins(View& parent, const View* counter, Vec3 source) {
     if (!counter) return;
     FlyCoins::FlyGroup(PositionIn(*counter, parent), source, &parent, FlyCoins::Look::Stream);
+}
+
+void ScreenText::FlyCoinsInto(View& parent, const View* counter, Vec3 source, Text* balance,
+                              std::int64_t from, std::int64_t to) {
+    FlyCoins(parent, counter, source);
+    if (!balance) return;
+    balance->SetText(std::to_string(from));
+    const double first = FlyCoins::FirstLandingSeconds(FlyCoins::Look::Stream);
+    const double last = FlyCoins::LastLandingSeconds(FlyCoins::Look::Stream);
+    Tweens::Main()
+        .Value(balance->GetView(), static_cast<float>(from), static_cast<float>(to), last - first,
+               [balance](float v) { balance->SetText(std::to_string(std::lround(v))); })
+        .SetDelay(first)
+        .OnComplete([balance, to] { balance->SetText(std::to_string(to)); });
 }
 
 void ScreenText::Play(AudioManager::Sounds sound, float volume) {

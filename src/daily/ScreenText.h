@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/AudioManager.h"
@@ -31,6 +32,11 @@ class ScreenText {
     // Coins fly inside `parent` from the local point `source` into
     // `counter` (the coins panel); nothing without a counter.
     static void FlyCoins(View& parent, const View* counter, Vec3 source);
+    // The same flight into a counter the popup shows itself (the dim hides
+    // the map's): `balance` shows `from` until the first coin lands and
+    // then rises evenly with the landings, reaching `to` with the last.
+    static void FlyCoinsInto(View& parent, const View* counter, Vec3 source, Text* balance,
+                             std::int64_t from, std::int64_t to);
 };
 
 }  // namespace twinsight

@@ -24,6 +24,8 @@ void PopupFacebookPrize::Bind(FieldBinder& binder) {
     binder.Bind("prizeLabel", prizeLabel);
     binder.Bind("button", button);
     binder.Bind("coinsPanel", coinsPanel);
+    binder.Bind("coinsIcon", coinsIcon);
+    binder.Bind("coinsValue", coinsValue);
 }
 
 void PopupFacebookPrize::Start() {
@@ -38,11 +40,14 @@ void PopupFacebookPrize::Start() {
                            Config::main_coins_pannel_position_y,
                            Config::main_coins_pannel_position_z, -100);
     }
+    ScreenText::Set(coinsValue, std::to_string(App::Instance().user->coins));
     if (!button) return;
     button->AddListener([this, prize] {
         ScreenText::Play(AudioManager::Sounds::gift_explosion, 1.0f);
         button->interactable = false;
-        ScreenText::FlyCoins(*GetView(), coinsPanel, {0, 0, 0});
+        const std::int64_t balance = App::Instance().user->coins;
+        ScreenText::FlyCoinsInto(*GetView(), coinsIcon ? coinsIcon : coinsPanel, {0, 0, 0},
+                                 coinsValue, balance, balance + prize);
         StartRoutine([](PopupFacebookPrize* self, std::int32_t coins) -> Routine {
             co_await WaitSeconds(2.0);
             App& app = App::Instance();

@@ -19,7 +19,11 @@ class PopupFacebookPrize : public PopupBase {
     Text* titleLabel = nullptr;
     Text* prizeLabel = nullptr;
     Button* button = nullptr;
+    // The balance shown over the map's coins panel (which the dim hides);
+    // the coins land on its coin.
     View* coinsPanel = nullptr;
+    View* coinsIcon = nullptr;
+    Text* coinsValue = nullptr;
 
     void Bind(FieldBinder& binder) override;
 

@@ -2,6 +2,7 @@
 #include "platform/services/Log.h"
 #include "popups/PopupBoosterAdv.h"
 #include "popups/PopupBoosterAdvPrize.h"
+#include "popups/PopupFacebookPrize.h"
 
 namespace twinsight::testing {
 namespace {
@@ -88,12 +89,22 @@ TEST_F(RewardedTest, NoVideoOrOneClosedEarlyLeavesTheOfferOpenWithoutAPrize) {
 TEST_F(RewardedTest, TheFacebookPrizeIsPaidAfterItsPause) {
     App& app = App::Instance();
     const int coins = app.user->coins;
-    ASSERT_NE(PopupsManager::ShowPopup(Type::PopupFacebookPrize), nullptr);
+    View* popup = PopupsManager::ShowPopup(Type::PopupFacebookPrize);
+    ASSERT_NE(popup, nullptr);
     FrameLoop::Main().TickFrames(2);
     Shoot("PopupFacebookPrize");
+    // The coins land in a counter of the popup's own, above its dim.
+    auto* prize = popup->GetComponent<PopupFacebookPrize>();
+    ASSERT_NE(prize->coinsValue, nullptr);
+    EXPECT_TRUE(prize->coinsPanel->ActiveInHierarchy());
+    EXPECT_EQ(prize->coinsPanel->Parent(), popup);
+    EXPECT_EQ(prize->coinsValue->GetText(), std::to_string(coins));
     Press("PopupFacebookPrize/Panel/Thanks");
     RunFor(1.0);
     EXPECT_EQ(app.user->coins, coins) << "not before the pause";
+    RunFor(0.6);
+    EXPECT_EQ(prize->coinsValue->GetText(), std::to_string(coins + 300))
+        << "every coin has landed in the counter";
     EXPECT_TRUE(StoredBecomes("coins", coins + 300));
     EXPECT_TRUE(StoredBecomes("facebookLoginPrizeCollected", true));
     EXPECT_FALSE(PopupsManager::PopupShowed(Type::PopupFacebookPrize));
