@@ -471,6 +471,11 @@ void GameScene::CheckConnection() {
     }
 }
 
+void GameScene::OnScreenResized() {
+    // Before the resized screen is drawn, so no frame shows the old layout.
+    ShowLayoutForScreen();
+}
+
 void GameScene::Update() {
     const Screen& screen = Screen::Main();
     if (screen.Width() != shownWidth_ || screen.Height() != shownHeight_) ShowLayoutForScreen();

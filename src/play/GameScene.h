@@ -52,6 +52,7 @@ class GameScene : public Component {
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void OnScreenResized() override;
     void OnDestroy() override;
 
   private:

@@ -45,16 +45,22 @@ void PopupFrozenMe::Awake() {
     App::Instance().audioManager->PlaySound(AudioManager::Sounds::when_frozen_sound, 1.0f);
     MatchPopupText::Set(title, "popup_frozen_me:title");
     MatchPopupText::Set(message, "popup_frozen_me:message");
-    StartRoutine(FitFrame(false));
+    StartRoutine(FitAtEndOfFrame());
 }
 
-Routine PopupFrozenMe::FitFrame(bool afterResize) {
-    // After a resize the play screen shows its other layout from this
-    // frame's update and lays it out after this frame's end.
-    if (afterResize) co_await NextFrame();
+Routine PopupFrozenMe::FitAtEndOfFrame() {
     co_await WaitEndOfFrame();
+    FitFrame();
+}
+
+void PopupFrozenMe::OnScreenResized() {
+    // The play screen has shown the layout of the new size already.
+    FitFrame();
+}
+
+void PopupFrozenMe::FitFrame() {
     View* sides = ActiveTags::Find("sides");
-    if (!sides || !frame) co_return;
+    if (!sides || !frame) return;
     frame->Rect().pivot = sides->Rect().pivot;
     frame->Rect().anchorMin = frame->Rect().anchorMax = {0.5f, 0.5f};
     frame->Rect().SetSize(sides->Size());
@@ -62,7 +68,6 @@ Routine PopupFrozenMe::FitFrame(bool afterResize) {
 }
 
 void PopupFrozenMe::Update() {
-    if (screen_.Changed()) StartRoutine(FitFrame(true));
     const GameOpponent* me = App::Instance().FindOpponent(App::Instance().user->uuid);
     if (!me || closing_) return;
     const std::int64_t remaining =

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/Lifetime.h"
-#include "play/ScreenSizeWatch.h"
 #include "popups/PopupBase.h"
 
 namespace twinsight {
@@ -27,11 +26,13 @@ class PopupFrozenMe : public PopupBase {
   protected:
     void Awake() override;
     void Update() override;
+    void OnScreenResized() override;
 
   private:
-    Routine FitFrame(bool afterResize);
+    Routine FitAtEndOfFrame();
+    // The frost over the pictures' area.
+    void FitFrame();
     bool closing_ = false;
-    ScreenSizeWatch screen_;
     Lifetime lifetime_;
 };
 

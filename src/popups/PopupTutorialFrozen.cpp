@@ -62,17 +62,17 @@ Routine PopupTutorialFrozen::Prepare() {
     AlignRows();
 }
 
-void PopupTutorialFrozen::Update() {
-    if (screen_.Changed()) StartRoutine(Refit());
+void PopupTutorialFrozen::OnScreenResized() {
+    if (boosterView) BoosterCopy::Place(*boosterView);
+    StartRoutine(Refit());
 }
 
 Routine PopupTutorialFrozen::Refit() {
-    // The play screen shows its other layout from this frame's update and
-    // lays it out after this frame's end.
+    // The live rows of the new layout are rebuilt at the end of the next
+    // frame and laid out after it.
     co_await NextFrame();
-    co_await WaitEndOfFrame();
+    co_await NextFrame();
     AlignRows();
-    if (boosterView) BoosterCopy::Place(*boosterView);
 }
 
 void PopupTutorialFrozen::AlignRows() {

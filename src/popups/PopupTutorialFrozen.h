@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/engine/Vector.h"
-#include "play/ScreenSizeWatch.h"
 #include "popups/PopupBase.h"
 
 namespace twinsight {
@@ -36,14 +35,13 @@ class PopupTutorialFrozen : public PopupBase {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
+    void OnScreenResized() override;
 
   private:
     Routine Prepare();
     Routine Refit();
     Routine Apply(std::string uuid);
     bool freezing_ = false;
-    ScreenSizeWatch screen_;
 };
 
 }  // namespace twinsight

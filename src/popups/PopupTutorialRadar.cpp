@@ -66,18 +66,10 @@ void PopupTutorialRadar::FitToPictures() {
     }
 }
 
-void PopupTutorialRadar::Update() {
-    // Once the sweep runs the popup is about to close; until then it follows
-    // the window.
-    if (screen_.Changed() && !onPressRadar) StartRoutine(Refit());
-}
-
-Routine PopupTutorialRadar::Refit() {
-    // The play screen shows its other layout from this frame's update and
-    // lays it out after this frame's end.
-    co_await NextFrame();
-    co_await WaitEndOfFrame();
-    if (onPressRadar) co_return;
+void PopupTutorialRadar::OnScreenResized() {
+    // The play screen has shown the layout of the new size already. Once
+    // the sweep runs the popup is about to close; until then it follows.
+    if (onPressRadar) return;
     FitToPictures();
     if (boosterView) BoosterCopy::Place(*boosterView);
 }

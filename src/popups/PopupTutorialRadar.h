@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/engine/Vector.h"
-#include "play/ScreenSizeWatch.h"
 #include "popups/PopupBase.h"
 
 namespace twinsight {
@@ -36,18 +35,16 @@ class PopupTutorialRadar : public PopupBase {
 
   protected:
     void Awake() override;
-    void Update() override;
+    void OnScreenResized() override;
 
   private:
     Routine Prepare();
     // Lights the pictures through the cover: the hole over the pictures'
     // area, the circle a quarter of its width.
     void FitToPictures();
-    Routine Refit();
     void Activate(Vec3 position);
     void ClearOnlyTheCircle();
     bool tapped_ = false;
-    ScreenSizeWatch screen_;
 };
 
 }  // namespace twinsight

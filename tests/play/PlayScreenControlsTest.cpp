@@ -211,7 +211,13 @@ TEST_F(PlayScreenControlsTest, AimingCoverFollowsAResizedWindow) {
     // From the phone layout to the wide one: the pictures and the booster
     // column move, and the cover's hole and the lit copy move with them.
     Screen::Main().Resize(1624, 750);
-    Scenes::Main().FitToScreen();
+    // Drawing lays out a resized screen first: even before the next frame
+    // the wide layout's pictures are the ones shown, under the cover.
+    FrameLoop::Main().LayoutIfResized();
+    const View* shown = ActiveTags::Find("sides");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Parent()->Name(), "verView");
+    EXPECT_NEAR(radar->maskHole->GetView()->WorldPosition().y, shown->WorldPosition().y, 1e-3);
     Frames(4);
     const View* sides = ActiveTags::Find("sides");
     const View* hole = radar->maskHole->GetView();
