@@ -5,6 +5,7 @@
 // kept there for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -113,4 +114,41 @@ TEST_F(MapScreensTest, EveryMapScreenDrawsWithTheStudiosArt) {
         auto* browser = p ? p->GetComponent<PopupIslands>() : nullptr;
         if (browser && browser->scroll) browser->scroll->MoveToPage(3);
     });
+}
+
+namespace {
+
+struct CanvasBox {
+    Vec2 min, max;
+    bool Overlaps(const CanvasBox& o) const {
+        return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+    }
+};
+// The view's rectangle in canvas space (the map's views are not rotated).
+CanvasBox BoxOf(const View& view) {
+    const Affine toCanvas = view.LocalToCanvas();
+    const Vec2 a = toCanvas.Apply(view.RectMin()), b = toCanvas.Apply(view.RectMax());
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+
+}  // namespace
+
+// On a 4:3 screen the canvas is narrow enough that the coins panel reaches
+// the middle: there the island's name plate must sit clear of the top bar.
+TEST_F(MapScreensTest, IslandNamePlateStaysClearOfTheTopBarOnTablets) {
+    Start();
+    SetNextGame(3);
+    auto window = GameWindow::OpenOffscreen(1024, 768);
+    ASSERT_NE(window, nullptr);
+    ShowMap();
+    Frames(2);
+    View* root = Scenes::Main().Root();
+    View* plate = root ? root->FindDeep("NamePlate") : nullptr;
+    View* topBar = root ? root->FindDeep("TopBar") : nullptr;
+    ASSERT_TRUE(plate && topBar);
+    const CanvasBox plateBox = BoxOf(*plate);
+    for (size_t i = 0; i < topBar->ChildCount(); ++i) {
+        const View& panel = *topBar->Child(i);
+        EXPECT_FALSE(plateBox.Overlaps(BoxOf(panel))) << panel.Name();
+    }
 }
