@@ -374,7 +374,8 @@ void PlayTriangle(cairo_t* cr, double cx, double cy, double s) {
     cairo_stroke(cr);
 }
 
-void CardBack(cairo_t* cr, int w, int h, const Colour& a, const Colour& b) {
+// A card's rounded, star-strewn ground, both sides alike.
+void CardGround(cairo_t* cr, int w, int h, const Colour& a, const Colour& b) {
     RoundRect(cr, 4, 4, w - 8, h - 8, w * 0.05);
     CairoPattern p(cairo_pattern_create_linear(0, 0, w, h));
     cairo_pattern_add_color_stop_rgb(p.get(), 0, a.r, a.g, a.b);
@@ -396,6 +397,10 @@ void CardBack(cairo_t* cr, int w, int h, const Colour& a, const Colour& b) {
             cairo_fill(cr);
         }
     cairo_restore(cr);
+}
+
+void CardBack(cairo_t* cr, int w, int h, const Colour& a, const Colour& b) {
+    CardGround(cr, w, h, a, b);
     // Two eyes peeking: the game's mark.
     for (int s = -1; s <= 1; s += 2) {
         Circle(cr, w * 0.5 + s * w * 0.09, h * 0.5, w * 0.075);
@@ -408,6 +413,14 @@ void CardBack(cairo_t* cr, int w, int h, const Colour& a, const Colour& b) {
         Src(cr, kInk);
         cairo_fill(cr);
     }
+}
+
+// The turned card of the daily bonus: the amount is written across its
+// lower middle, so the coin sits in the upper part with the ground clear
+// behind the text.
+void CardFace(cairo_t* cr, int w, int h) {
+    CardGround(cr, w, h, kGold, kCherry);
+    Coin(cr, w * 0.5, h * 0.22, w * 0.19);
 }
 
 void CoinPile(cairo_t* cr, int w, int h, int coins) {
@@ -665,7 +678,7 @@ std::vector<Entry> Entries() {
         Slash(cr, w, h);
     });
     add("Images/Popups/PopupDailyBonus/unknownCard2@2x", 200, 280,
-        [](cairo_t* cr, int w, int h) { CardBack(cr, w, h, kGold, kCherry); });
+        [](cairo_t* cr, int w, int h) { CardFace(cr, w, h); });
     add("Images/Popups/PopupTutorialRadar/point@2x", 64, 64,
         [](cairo_t* cr, int w, int h) { Ball(cr, w / 2.0, h / 2.0, w * 0.3, kGreen); });
     // The map screen's islands and pieces.
