@@ -11,7 +11,16 @@
 // each: the attempts of an address are capped at a few per window, and the
 // clock stands still, so such inputs soon get their 429 at once (their bodies
 // are fuzzed by the authbody target).
+//
+// The metrics page lists every route, method and status the run has met, so
+// it grows to hundreds of kilobytes and one scrape costs as much as dozens of
+// other requests. Only one in kMetricsShare of the inputs that ask for it is
+// answered while fuzzing; which ones depends on the bytes alone, so an input
+// that once crashed does so again when run on its own. Replaying the
+// committed inputs (the test run) answers every one of them.
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "CloudServer.h"
 #include "FuzzInput.h"
@@ -22,6 +31,16 @@ namespace {
 constexpr const char* kFuzzAddress = "10.0.0.9";
 constexpr const char* kOperatorKey = "fuzz-operator-key";
 constexpr int64_t kAuthWindowSeconds = 300;
+constexpr size_t kMetricsShare = 16;
+// Set by the fuzzing engine's start-up call, which a replay does not make.
+bool gFuzzing = false;
+
+bool SkipsMetrics(const uint8_t* data, size_t size) {
+    if (!gFuzzing) return false;
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    if (input.find("/metrics") == std::string_view::npos) return false;
+    return std::hash<std::string_view>{}(input) % kMetricsShare != 0;
+}
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -114,9 +133,15 @@ void CheckAnswers(const std::string& out) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gFuzzing = true;
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Made once; stopped at exit, before its scratch folder goes.
     static Cloud cloud;
+    if (SkipsMetrics(data, size)) return 0;
     CheckAnswers(cloud.Answer(cloud.Request(twinsight::fuzz::Text(data, size))));
     cloud.Tidy();
     return 0;

@@ -62,14 +62,27 @@ void Metrics::Histogram::Observe(double seconds) {
 
 void Metrics::Histogram::Render(std::string& out, const std::string& name,
                                 const std::string& labels) const {
-    std::string sep = labels.empty() ? "" : ",";
+    // A scrape writes every bucket of every route: the bounds are formatted
+    // once, and the lines are appended in place rather than built of
+    // temporaries, so a page of many routes stays cheap to make.
+    static const std::array<std::string, kBuckets.size()> kBounds = [] {
+        std::array<std::string, kBuckets.size()> bounds;
+        for (size_t i = 0; i < kBuckets.size(); ++i)
+            bounds[i] = "le=\"" + Number(kBuckets[i]) + "\"} ";
+        return bounds;
+    }();
+    std::string bucket = name + "_bucket{" + labels + (labels.empty() ? "" : ",");
     for (size_t i = 0; i < kBuckets.size(); ++i)
-        out += name + "_bucket{" + labels + sep + "le=\"" + Number(kBuckets[i]) + "\"} " +
-               std::to_string(counts[i]) + "\n";
-    out += name + "_bucket{" + labels + sep + "le=\"+Inf\"} " + std::to_string(total) + "\n";
+        out.append(bucket).append(kBounds[i]).append(std::to_string(counts[i])).push_back('\n');
+    out.append(bucket).append("le=\"+Inf\"} ").append(std::to_string(total)).push_back('\n');
     std::string braces = labels.empty() ? "" : "{" + labels + "}";
-    out += name + "_sum" + braces + " " + Number(sum) + "\n";
-    out += name + "_count" + braces + " " + std::to_string(total) + "\n";
+    out.append(name).append("_sum").append(braces).append(" ").append(Number(sum)).push_back('\n');
+    out.append(name)
+        .append("_count")
+        .append(braces)
+        .append(" ")
+        .append(std::to_string(total))
+        .push_back('\n');
 }
 
 void Metrics::CountRequest(const std::string& method, const std::string& route, int status,
@@ -107,12 +120,21 @@ std::string Metrics::Render() const {
     size_t queueDepth = depth ? depth() : 0;
     std::lock_guard<std::mutex> lock(mutex_);
     std::string out;
+    // About 80 bytes a counter line, 17 lines of about 100 a histogram.
+    out.reserve(1024 + requests_.size() * 80 + (latency_.size() + 1) * 17 * 100);
     out += "# HELP twinsight_http_requests_total Answered HTTP requests.\n";
     out += "# TYPE twinsight_http_requests_total counter\n";
     for (const auto& [key, count] : requests_) {
         const auto& [method, route, status] = key;
-        out += "twinsight_http_requests_total{method=\"" + method + "\",route=\"" + route +
-               "\",status=\"" + std::to_string(status) + "\"} " + std::to_string(count) + "\n";
+        out.append("twinsight_http_requests_total{method=\"")
+            .append(method)
+            .append("\",route=\"")
+            .append(route)
+            .append("\",status=\"")
+            .append(std::to_string(status))
+            .append("\"} ")
+            .append(std::to_string(count))
+            .push_back('\n');
     }
     out +=
         "# HELP twinsight_http_request_duration_seconds Time from a request's arrival to its "
