@@ -39,6 +39,7 @@ const std::vector<std::string>& EventsManager::AllEventNames() {
                                                    USER_USE_BOOSTER,
                                                    ON_UPDATE_STAR_CHEST,
                                                    ON_UPDATE_ISLAND_CHEST,
+                                                   ON_UPDATE_PROGRESS,
                                                    SHOW_COMPLETE_LEVEL_ICON,
                                                    SHOW_DIFFERENCE_HINT,
                                                    SHOW_EMOJI,

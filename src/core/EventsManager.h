@@ -112,6 +112,7 @@ class EventsManager {
     static constexpr const char* USER_USE_BOOSTER = "USER_USE_BOOSTER";
     static constexpr const char* ON_UPDATE_STAR_CHEST = "ON_UPDATE_STAR_CHEST";
     static constexpr const char* ON_UPDATE_ISLAND_CHEST = "ON_UPDATE_ISLAND_CHEST";
+    static constexpr const char* ON_UPDATE_PROGRESS = "ON_UPDATE_PROGRESS";
     static constexpr const char* SHOW_COMPLETE_LEVEL_ICON = "SHOW_COMPLETE_LEVEL_ICON";
     static constexpr const char* SHOW_DIFFERENCE_HINT = "SHOW_DIFFERENCE_HINT";
     static constexpr const char* SHOW_EMOJI = "SHOW_EMOJI";

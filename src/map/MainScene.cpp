@@ -26,17 +26,42 @@ void MainScene::Awake() {
 void MainScene::OnEnable() {
     App& app = App::Instance();
     if (app.audioManager) app.audioManager->PlayMusic(AudioManager::Music::main_screen_bg, 0.5f);
-    if (app.eventsManager)
+    if (app.eventsManager) {
         app.eventsManager->StartListening(EventsManager::CHECK_FOR_POPUPS,
                                           EventListener::Of(this, &MainScene::RequestCheck));
+        app.eventsManager->StartListening(EventsManager::ON_UPDATE_PROGRESS,
+                                          EventListener::Of(this, &MainScene::FollowSavedGame));
+    }
     RequestCheck();
 }
 
 void MainScene::OnDisable() {
     App& app = App::Instance();
-    if (app.eventsManager)
+    if (app.eventsManager) {
         app.eventsManager->StopListening(EventsManager::CHECK_FOR_POPUPS,
                                          EventListener::Of(this, &MainScene::RequestCheck));
+        app.eventsManager->StopListening(EventsManager::ON_UPDATE_PROGRESS,
+                                         EventListener::Of(this, &MainScene::FollowSavedGame));
+    }
+}
+
+void MainScene::FollowSavedGame() {
+    // The map's check may have run before the won game was stored, so the
+    // island it unlocks would wait for the next check. It is offered after
+    // the usual wait, only while no popup is up: an open popup asks for the
+    // next check itself when it closes.
+    StartRoutine([](MainScene* self) -> Routine {
+        co_await WaitSeconds(kCheckDelaySeconds);
+        if (!PopupsManager::AnyPopupShowed()) self->OpenOwedIslandUnlock();
+    }(this));
+}
+
+bool MainScene::OpenOwedIslandUnlock() {
+    Prefs& prefs = Prefs::Instance();
+    if (prefs.GetString("openIsland", "false") != "true" || !Open(Type::PopupIslandUnlock))
+        return false;
+    prefs.SetString("openIsland", "false");
+    return true;
 }
 
 void MainScene::RequestCheck() {
@@ -114,10 +139,7 @@ std::optional<Type> MainScene::CheckForPopupsNow() {
         !PrizeClaims::IsPending(PrizeClaims::kStarChest) && Open(Type::PopupStarChestPrize))
         return Type::PopupStarChestPrize;
 
-    if (prefs.GetString("openIsland", "false") == "true" && Open(Type::PopupIslandUnlock)) {
-        prefs.SetString("openIsland", "false");
-        return Type::PopupIslandUnlock;
-    }
+    if (OpenOwedIslandUnlock()) return Type::PopupIslandUnlock;
 
     const std::int64_t now = app.serverTime();
     const std::int64_t sinceBonus = now - user.last_time_dayli_bunus;

@@ -12,7 +12,9 @@ namespace twinsight {
 // The controller of the map screen ("Main"). When the map is shown it
 // starts the map music and, one second later, the popup check; every map
 // popup asks for the next check with "CHECK_FOR_POPUPS" when it closes, so
-// the popups the player is owed follow one another, one at a time.
+// the popups the player is owed follow one another, one at a time. A won
+// game's save answered after the map showed gets its island unlock offered
+// then, while no popup is up.
 //
 // The check opens at most one popup, the first that applies of: the
 // special offer, the rating request, the daily task prize, the name
@@ -43,6 +45,10 @@ class MainScene : public Component {
 
   private:
     void RequestCheck();
+    // A won game's save was answered: see that its island unlock is offered.
+    void FollowSavedGame();
+    // Opens the island unlock when one is noted; true when it opened.
+    static bool OpenOwedIslandUnlock();
     // Opens `type`; false (logged) when its template is not there.
     static bool Open(PopupsManager::Type type);
     bool DailyTaskDone() const;

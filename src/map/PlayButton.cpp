@@ -3,6 +3,7 @@
 #include "content/GameManager.h"
 #include "core/App.h"
 #include "core/AudioManager.h"
+#include "core/EventsManager.h"
 #include "core/Utils.h"
 #include "map/MapText.h"
 #include "match/MatchStart.h"
@@ -41,7 +42,18 @@ void PlayButton::OnEnable() {
         if (button_) button_->AddListener([this] { Press(); });
     }
     if (timer) timer->SetText("");
+    // The win popup's continue does not wait for the won game's save: the
+    // label moves on to the next level when the answer comes.
+    if (App::Instance().eventsManager)
+        App::Instance().eventsManager->StartListening(
+            EventsManager::ON_UPDATE_PROGRESS, EventListener::Of(this, &PlayButton::Refresh));
     Refresh();
+}
+
+void PlayButton::OnDisable() {
+    if (App::Instance().eventsManager)
+        App::Instance().eventsManager->StopListening(EventsManager::ON_UPDATE_PROGRESS,
+                                                     EventListener::Of(this, &PlayButton::Refresh));
 }
 
 void PlayButton::Refresh() {

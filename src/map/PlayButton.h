@@ -46,6 +46,7 @@ class PlayButton : public Component {
 
   protected:
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
   private:

@@ -643,6 +643,9 @@ void User::SaveProgress(std::int32_t id, float points, double stars, OnComplete 
                     Raise(EventsManager::ON_UPDATE_ISLAND_CHEST);
                     AskTournamentCheck();
                     Report(onComplete, true);
+                    // Raised after the caller's own follow-up, which may
+                    // have noted an island to unlock.
+                    Raise(EventsManager::ON_UPDATE_PROGRESS);
                 });
             });
 }

@@ -135,8 +135,8 @@ TEST(EventsManagerTest, AFailingListenerStopsTheRaiseAndReachesTheCaller) {
 
 TEST(EventsManagerTest, TheEventNamesAreTheirOwnValues) {
     const auto& names = EventsManager::AllEventNames();
-    EXPECT_EQ(names.size(), 27u);
-    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 27u);
+    EXPECT_EQ(names.size(), 28u);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 28u);
     EXPECT_STREQ(EventsManager::FIND_DIFFERENCE, "FIND_DIFFERENCE");
     EXPECT_STREQ(EventsManager::CHECK_FOR_POPUPS, "CHECK_FOR_POPUPS");
     for (const auto& name : names) {

@@ -171,6 +171,47 @@ TEST_F(MapChecksTest, OneCheckOpensAtMostOnePopupInTheOrderOfPrecedence) {
     }
 }
 
+// The win popup's continue does not wait for the won game's save: the map
+// can be up, its check run, before the answer comes. The play button then
+// moves on and the island the game unlocked is offered, once.
+TEST_F(MapChecksTest, AGameSavedAfterTheMapShowedIsFollowedByTheMap) {
+    Start();
+    Quiet(9);
+    EXPECT_TRUE(CheckOnce().empty());
+    auto* play = Scenes::Main().Root()->GetComponentInChildren<PlayButton>();
+    ASSERT_TRUE(play && play->level);
+    const std::string levelWord = MapText::Get("play_button:play_level");
+    EXPECT_EQ(play->level->GetText(), levelWord + " 9");
+    auto unlocks = [] {
+        int n = 0;
+        View* layer = PopupsManager::Layer();
+        for (size_t i = 0; layer && i < layer->ChildCount(); ++i)
+            n += layer->Child(i)->Name() == PopupsManager::Name(Type::PopupIslandUnlock);
+        return n;
+    };
+    // Saves `game` as the play screen does, noting an island to unlock.
+    auto saveWon = [&](int game) {
+        bool stored = false;
+        user().SaveProgress(game, 900, 3.0, [&](bool ok) {
+            stored = ok;
+            if (ok) prefs().SetString("openIsland", "true");
+        });
+        ASSERT_TRUE(FramesUntil([&] { return stored; }));
+    };
+    saveWon(9);
+    EXPECT_EQ(play->level->GetText(), levelWord + " 10");
+    Seconds(MainScene::kCheckDelaySeconds + 0.3);
+    EXPECT_EQ(unlocks(), 1);
+    EXPECT_EQ(prefs().GetString("openIsland"), "false");
+    // Another answer while that popup is up opens no second one; the note
+    // waits for the check the popup asks for when it closes.
+    saveWon(10);
+    Seconds(MainScene::kCheckDelaySeconds + 0.3);
+    EXPECT_EQ(unlocks(), 1);
+    EXPECT_EQ(prefs().GetString("openIsland"), "true");
+    EXPECT_EQ(play->level->GetText(), levelWord + " 11");
+}
+
 TEST_F(MapChecksTest, BadCatalogueAndProfileValuesGiveASoundMap) {
     // Island 2 is missing from the catalogue: ids 0, 1, 3, 4, 5.
     Start([](nlohmann::json& tree) { tree["islands_v2"].erase("island_02"); });
