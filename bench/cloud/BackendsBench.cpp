@@ -66,19 +66,7 @@ std::vector<double> FanOut(const std::vector<int>& ports, const Account& a, int 
 // A tiny Redis client: one connection, one command at a time.
 class Redis {
   public:
-    explicit Redis(int port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(port));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int one = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
+    explicit Redis(int port) : fd_(twinsight::testing::ConnectLoopback(port, true)) {}
     ~Redis() {
         if (fd_ >= 0) ::close(fd_);
     }

@@ -4,14 +4,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "HttpGetConnection.h"
 
 namespace twinsight::bench {
 
@@ -48,10 +51,21 @@ class LoadDriver {
         std::atomic<bool> stop{false};
         std::atomic<long> failures{0};
         std::vector<std::thread> threads;
-        auto start = std::chrono::steady_clock::now();
+        // The clock starts once every client has its connection: opening
+        // them is not part of what is measured, for any of the servers.
+        std::mutex readyMutex;
+        std::condition_variable readyChanged;
+        int ready = 0;
+        bool go = false;
         for (int c = 0; c < clients; ++c)
             threads.emplace_back([&, c] {
                 Operation op = make(c);
+                {
+                    std::unique_lock<std::mutex> lock(readyMutex);
+                    ++ready;
+                    readyChanged.notify_all();
+                    readyChanged.wait(lock, [&] { return go; });
+                }
                 auto& mine = latencies[static_cast<size_t>(c)];
                 for (int i = 0; !stop; ++i) {
                     auto t0 = std::chrono::steady_clock::now();
@@ -65,6 +79,14 @@ class LoadDriver {
                         ++failures;
                 }
             });
+        std::chrono::steady_clock::time_point start;
+        {
+            std::unique_lock<std::mutex> lock(readyMutex);
+            readyChanged.wait(lock, [&] { return ready == clients; });
+            go = true;
+            start = std::chrono::steady_clock::now();
+        }
+        readyChanged.notify_all();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         stop = true;
         for (auto& t : threads) t.join();
@@ -123,17 +145,17 @@ class LoadDriver {
         };
     }
 
-    // Each client reads its own whole profile.
+    // Each client reads its own whole profile, on a connection as cheap on
+    // the client's side as the Redis client's.
     static OperationMaker ProfileReads(int port, std::vector<Account> accounts) {
         return [port, accounts = std::move(accounts)](int c) {
-            auto client = Connect(port);
             const Account& a = accounts[static_cast<size_t>(c) % accounts.size()];
-            httplib::Headers auth = {{"Authorization", "Bearer " + a.token}};
-            std::string path = "/db/users/users/" + a.uid + ".json";
-            return Operation([client, auth, path](int) {
-                auto r = client->Get(path, auth);
-                return r && r->status == 200;
-            });
+            auto connection = std::make_shared<HttpGetConnection>(
+                port, "/db/users/users/" + a.uid + ".json", "Bearer " + a.token);
+            // One read before the clock, as the Redis client's connection
+            // is opened and used before its clock starts.
+            connection->Get();
+            return Operation([connection](int) { return connection->Get(); });
         };
     }
 

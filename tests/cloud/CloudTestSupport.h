@@ -18,6 +18,7 @@
 
 #include "CloudServer.h"
 #include "platform/Clock.h"
+#include "support/LoopbackPort.h"
 #include "support/PostgresServer.h"
 #include "support/TempDir.h"
 #include "support/TestLogs.h"
@@ -49,18 +50,7 @@ bool PollUntil(Done done) {
     return true;
 }
 
-// A plain TCP connection to 127.0.0.1:port for tests that write raw bytes;
-// -1 when it cannot connect.
-inline int ConnectLoopback(int port) {
-    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return sock;
-    ::close(sock);
-    return -1;
-}
+using twinsight::testing::ConnectLoopback;
 
 // Reads an event stream on a thread of its own until told to stop.
 class StreamReader {

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +22,22 @@ inline int FreeLoopbackPort() {
         port = ntohs(addr.sin_port);
     ::close(s);
     return port;
+}
+
+// A plain TCP connection to 127.0.0.1:port (with Nagle off when asked, for
+// clients that send one small request and wait for its answer); -1 when it
+// cannot connect.
+inline int ConnectLoopback(int port, bool noDelay = false) {
+    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int one = 1;
+    if (noDelay) ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return sock;
+    ::close(sock);
+    return -1;
 }
 
 }  // namespace twinsight::testing
