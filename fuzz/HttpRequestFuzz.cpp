@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kFuzzAddress = "10.0.0.9";
 constexpr const char* kOperatorKey = "fuzz-operator-key";
 constexpr int64_t kAuthWindowSeconds = 300;
-constexpr size_t kMetricsShare = 16;
+constexpr size_t kMetricsShare = 32;
 // Set by the fuzzing engine's start-up call, which a replay does not make.
 bool gFuzzing = false;
 
@@ -132,6 +132,13 @@ void CheckAnswers(const std::string& out) {
 }
 
 }  // namespace
+
+// Every request allocates dozens of small objects, and recording each one's
+// call stack 30 frames deep costs a few percent of the run; ten frames still
+// name the request handler in a report.
+extern "C" const char* __asan_default_options() {
+    return "malloc_context_size=10";
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gFuzzing = true;
