@@ -41,17 +41,23 @@ void IslandChestPanel::OnEnable() {
                 [] { PopupsManager::ShowPopup(PopupsManager::Type::PopupIslandChest); });
     }
     App& app = App::Instance();
-    if (app.eventsManager)
+    if (app.eventsManager) {
         app.eventsManager->StartListening(EventsManager::ON_UPDATE_ISLAND_CHEST,
                                           EventListener::Of(this, &IslandChestPanel::Refresh));
+        // A won game stored after the map showed may finish a range of games.
+        app.eventsManager->StartListening(EventsManager::ON_UPDATE_PROGRESS,
+                                          EventListener::Of(this, &IslandChestPanel::Refresh));
+    }
     Refresh();
 }
 
 void IslandChestPanel::OnDisable() {
     App& app = App::Instance();
-    if (app.eventsManager)
-        app.eventsManager->StopListening(EventsManager::ON_UPDATE_ISLAND_CHEST,
-                                         EventListener::Of(this, &IslandChestPanel::Refresh));
+    if (!app.eventsManager) return;
+    app.eventsManager->StopListening(EventsManager::ON_UPDATE_ISLAND_CHEST,
+                                     EventListener::Of(this, &IslandChestPanel::Refresh));
+    app.eventsManager->StopListening(EventsManager::ON_UPDATE_PROGRESS,
+                                     EventListener::Of(this, &IslandChestPanel::Refresh));
 }
 
 void IslandChestPanel::ShowCompleted(bool completed) {

@@ -636,15 +636,14 @@ void User::SaveProgress(std::int32_t id, float points, double stars, OnComplete 
                     default_progress.games.push_back(progress);
                     star_chest = chest;
                     Raise(EventsManager::ON_UPDATE_STAR_CHEST);
-                    // The won game may finish a range of games, and the map
-                    // can be up already (its continue button does not wait
-                    // for this answer): its island chest looks again, or the
-                    // chest this game earned would never be offered.
-                    Raise(EventsManager::ON_UPDATE_ISLAND_CHEST);
                     AskTournamentCheck();
                     Report(onComplete, true);
                     // Raised after the caller's own follow-up, which may
-                    // have noted an island to unlock.
+                    // have noted an island to unlock. The map can be up
+                    // already (its continue button does not wait for this
+                    // answer): its play button, island chest and unlock check
+                    // follow the stored win, or the chest this game earned
+                    // would never be offered.
                     Raise(EventsManager::ON_UPDATE_PROGRESS);
                 });
             });
