@@ -97,6 +97,9 @@ struct DeferredRun {
 };
 thread_local const DeferredRun* tDeferredRun = nullptr;
 
+// Set while an event loop runs the work a courier carried to it.
+thread_local bool tCarried = false;
+
 bool SameName(std::string_view a, const char* b) {
     size_t n = std::strlen(b);
     if (a.size() != n) return false;
@@ -200,9 +203,21 @@ std::string Chunk(const std::string& data) {
 // on the loop it was accepted onto, so they need no lock against each other
 // and no other thread is woken to carry them.
 struct AsyncHttpServer::Loops {
+    // Carries work to one loop: a batch of tasks is one hand-over, and
+    // nothing reaches the loop once the server has closed its gate.
+    class LoopCourier : public Courier {
+      public:
+        LoopCourier(asio::io_context& io, std::shared_ptr<LaterAnswer::Gate> gate);
+        void Carry(std::vector<std::function<void()>> tasks) override;
+
+      private:
+        asio::io_context& io_;
+        std::shared_ptr<LaterAnswer::Gate> gate_;
+    };
     struct Loop {
         asio::io_context io{1};
         asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+        std::shared_ptr<LoopCourier> courier;
     };
     explicit Loops(int count) : loops(Make(count)) {}
     static std::vector<std::unique_ptr<Loop>> Make(int count) {
@@ -221,8 +236,12 @@ struct AsyncHttpServer::Loops {
 // stream, writes that stream's events.
 class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connection> {
   public:
-    Connection(AsyncHttpServer& server, asio::io_context& loop, tcp::socket socket)
-        : server_(server), socket_(std::move(socket)), loop_(loop.get_executor()), timer_(loop) {
+    Connection(AsyncHttpServer& server, Loops::Loop& loop, tcp::socket socket)
+        : server_(server),
+          socket_(std::move(socket)),
+          loop_(loop.io.get_executor()),
+          timer_(loop.io),
+          courier_(loop.courier) {
         boost::system::error_code ec;
         socket_.set_option(tcp::no_delay(true), ec);
         socket_.non_blocking(true, ec);
@@ -260,6 +279,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
                 auto later = std::make_shared<LaterAnswer>();
                 later->connection_ = weak_from_this();
                 later->gate_ = server_.deferGate_;
+                later->courier_ = courier_;
                 later->request_ = request;
                 later->closeAfter_ = closeAfter;
                 later->firstRun_ = std::chrono::steady_clock::now();
@@ -283,18 +303,26 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
                 std::chrono::steady_clock::time_point firstRun) {
         asio::post(loop_, [self = shared_from_this(), response = std::move(response), request,
                            closeAfter, firstRun]() mutable {
-            if (self->ended_) {
-                self->busy_ = false;
-                return;
-            }
-            DeferredRun run{&response, firstRun};
-            tDeferredRun = &run;
-            Answer answer = self->Run(request, closeAfter);
-            tDeferredRun = nullptr;
-            if (!self->Deliver(std::move(answer))) return;
-            self->GoOn();
+            self->ResumeHere(response, request, closeAfter, firstRun);
         });
     }
+
+    // The same on the connection's own loop, outside any request's run.
+    void ResumeHere(const httplib::Response& response, const std::string& request, bool closeAfter,
+                    std::chrono::steady_clock::time_point firstRun) {
+        if (ended_) {
+            busy_ = false;
+            return;
+        }
+        DeferredRun run{&response, firstRun};
+        tDeferredRun = &run;
+        Answer answer = Run(request, closeAfter);
+        tDeferredRun = nullptr;
+        if (!Deliver(std::move(answer))) return;
+        GoOn();
+    }
+
+    bool OnOwnLoop() const { return loop_.running_in_this_thread(); }
 
     // The answer of a handler thread, back on the loop.
     void Answered(Answer answer) {
@@ -598,6 +626,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
     std::function<void()> onEnd_;
     std::function<std::string(const std::string&)> transform_;
     std::function<std::string()> revoked_;
+    std::shared_ptr<Courier> courier_;
 };
 
 struct AsyncHttpServer::LaterAnswer::Gate {
@@ -605,7 +634,26 @@ struct AsyncHttpServer::LaterAnswer::Gate {
     bool open = true;
 };
 
+AsyncHttpServer::Loops::LoopCourier::LoopCourier(asio::io_context& io,
+                                                 std::shared_ptr<LaterAnswer::Gate> gate)
+    : io_(io), gate_(std::move(gate)) {}
+
+void AsyncHttpServer::Loops::LoopCourier::Carry(std::vector<std::function<void()>> tasks) {
+    std::lock_guard<std::mutex> lock(gate_->mutex);
+    if (!gate_->open) return;
+    asio::post(io_, [tasks = std::move(tasks)] {
+        tCarried = true;
+        for (const auto& task : tasks) task();
+        tCarried = false;
+    });
+}
+
 void AsyncHttpServer::LaterAnswer::Send(httplib::Response answer) {
+    // Carried to the connection's loop: the loop runs, so the server is open.
+    if (tCarried) {
+        if (auto connection = connection_.lock(); connection && connection->OnOwnLoop())
+            return connection->ResumeHere(answer, request_, closeAfter_, firstRun_);
+    }
     std::lock_guard<std::mutex> lock(gate_->mutex);
     if (!gate_->open) return;
     if (auto connection = connection_.lock())
@@ -700,6 +748,8 @@ int AsyncHttpServer::Serve(const std::string& host, int port, const Settings& se
     loops_->handlers = std::make_unique<asio::thread_pool>(static_cast<size_t>(handlers));
     stopping_ = false;
     deferGate_ = std::make_shared<LaterAnswer::Gate>();
+    for (auto& loop : loops_->loops)
+        loop->courier = std::make_shared<Loops::LoopCourier>(loop->io, deferGate_);
     Accept();
     for (auto& loop : loops_->loops) eventThreads_.emplace_back([io = &loop->io] { io->run(); });
     return bound;
@@ -707,9 +757,9 @@ int AsyncHttpServer::Serve(const std::string& host, int port, const Settings& se
 
 void AsyncHttpServer::Accept() {
     // Connections take the loops in turn.
-    asio::io_context& loop = loops_->loops[loops_->next++ % loops_->loops.size()]->io;
+    Loops::Loop& loop = *loops_->loops[loops_->next++ % loops_->loops.size()];
     loops_->acceptor.async_accept(
-        loop, [this, &loop](boost::system::error_code ec, tcp::socket socket) {
+        loop.io, [this, &loop](boost::system::error_code ec, tcp::socket socket) {
             if (stopping_) return;
             if (!ec) {
                 auto connection = std::make_shared<Connection>(*this, loop, std::move(socket));

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "Courier.h"
 #include "EventStreams.h"
 
 namespace twinsight::cloud {
@@ -81,12 +82,16 @@ class AsyncHttpServer : public httplib::Server {
         // library would have written it had the route made it, then takes
         // its next request. Dropped when the connection or server is gone.
         void Send(httplib::Response answer);
+        // Carries work to the connection's event loop: an answer sent from
+        // work it carried is written there at once, with no further hand-over.
+        const std::shared_ptr<Courier>& LoopCourier() const { return courier_; }
 
       private:
         friend class AsyncHttpServer;
         struct Gate;
         std::weak_ptr<Connection> connection_;
         std::shared_ptr<Gate> gate_;
+        std::shared_ptr<Courier> courier_;
         std::string request_;
         bool closeAfter_ = false;
         std::chrono::steady_clock::time_point firstRun_;

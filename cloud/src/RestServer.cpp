@@ -510,12 +510,17 @@ void RestServer::CommitDbWrite(httplib::Response& res, const std::string& uid, T
         Json(to, written);
     };
     if (auto later = AsyncHttpServer::Defer()) {
-        s_.writes->ApplyThen(std::move(request),
-                             [later, echo = std::move(echo), answer](TreeOutcome outcome) {
-                                 httplib::Response committed;
-                                 answer(committed, outcome, echo);
-                                 later->Send(std::move(committed));
-                             });
+        // Answered on the connection's loop, which the writer wakes once for
+        // all the answers of a flush that are its.
+        auto courier = later->LoopCourier();
+        s_.writes->ApplyThen(
+            std::move(request),
+            [later, echo = std::move(echo), answer](TreeOutcome outcome) {
+                httplib::Response committed;
+                answer(committed, outcome, echo);
+                later->Send(std::move(committed));
+            },
+            std::move(courier));
         return;
     }
     answer(res, s_.writes->Apply(std::move(request)), echo);

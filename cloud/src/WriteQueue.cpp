@@ -10,8 +10,10 @@ struct WriteQueue::Pending {
     bool done = false;
     std::mutex mutex;
     std::condition_variable cv;
-    // Told instead of the waiting caller (ApplyThen).
+    // Told instead of the waiting caller (ApplyThen), on the courier's
+    // thread when there is one.
     std::function<void(TreeOutcome)> then;
+    std::shared_ptr<Courier> courier;
     void Finish(TreeOutcome o) {
         if (then) return then(std::move(o));
         {
@@ -20,6 +22,24 @@ struct WriteQueue::Pending {
             done = true;
         }
         cv.notify_all();
+    }
+};
+
+struct WriteQueue::Answers {
+    std::vector<std::pair<std::shared_ptr<Courier>, std::vector<std::function<void()>>>> carried;
+    void Add(std::shared_ptr<Pending>& caller, TreeOutcome outcome) {
+        if (!caller->courier) return caller->Finish(std::move(outcome));
+        auto to = carried.begin();
+        while (to != carried.end() && to->first != caller->courier) ++to;
+        if (to == carried.end()) to = carried.insert(to, {caller->courier, {}});
+        to->second.push_back([caller = std::move(caller), outcome = std::move(outcome)]() mutable {
+            caller->Finish(std::move(outcome));
+        });
+    }
+    // One hand-over for each courier.
+    void Send() {
+        for (auto& [courier, tasks] : carried) courier->Carry(std::move(tasks));
+        carried.clear();
     }
 };
 
@@ -104,10 +124,12 @@ TreeOutcome WriteQueue::Apply(TreeRequest request) {
     return pending->outcome;
 }
 
-void WriteQueue::ApplyThen(TreeRequest request, std::function<void(TreeOutcome)> done) {
+void WriteQueue::ApplyThen(TreeRequest request, std::function<void(TreeOutcome)> done,
+                           std::shared_ptr<Courier> courier) {
     auto pending = std::make_shared<Pending>();
     pending->request = std::move(request);
     pending->then = std::move(done);
+    pending->courier = std::move(courier);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (running_) {
@@ -221,11 +243,14 @@ void WriteQueue::RunFlusher() {
             std::lock_guard<std::mutex> lock(flushMutex_);
             expected = waiting() + flushed;
         }
-        for (auto& g : groups) Answer(g);
+        // Every loop that waits for some of these answers is woken once.
+        Answers answers;
+        for (auto& g : groups) Answer(g, &answers);
+        answers.Send();
     }
 }
 
-void WriteQueue::Answer(Committed& group) {
+void WriteQueue::Answer(Committed& group, Answers* answers) {
     if (!store_.Shared())
         for (size_t i = 0; i < group.callers.size(); ++i)
             if (group.outcomes[i].applied) Announce(group.requests[i].writes, group.positions[i]);
@@ -233,8 +258,11 @@ void WriteQueue::Answer(Committed& group) {
         metrics_->ObserveCommit(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - group.started).count(),
             group.callers.size());
+    Answers own;
+    Answers& to = answers ? *answers : own;
     for (size_t i = 0; i < group.callers.size(); ++i)
-        group.callers[i]->Finish(std::move(group.outcomes[i]));
+        to.Add(group.callers[i], std::move(group.outcomes[i]));
+    own.Send();
 }
 
 }  // namespace twinsight::cloud

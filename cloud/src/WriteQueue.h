@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Courier.h"
 #include "EventStreams.h"
 #include "Metrics.h"
 #include "TreeStore.h"
@@ -44,9 +45,12 @@ class WriteQueue {
     // Commits one atomic request and waits until it is durable.
     TreeOutcome Apply(TreeRequest request);
     // Commits one atomic request without waiting: done is called with its
-    // outcome once it is durable (or has failed), on the writer's threads,
-    // so it must only hand the outcome on.
-    void ApplyThen(TreeRequest request, std::function<void(TreeOutcome)> done);
+    // outcome once it is durable (or has failed). With a courier, done runs
+    // on the courier's thread, carried there together with the other
+    // outcomes for it of the same flush; without one, on the writer's
+    // threads, so it must only hand the outcome on.
+    void ApplyThen(TreeRequest request, std::function<void(TreeOutcome)> done,
+                   std::shared_ptr<Courier> courier = nullptr);
     // Reads the node and registers a listener on it with no commit in
     // between, so the first event and the later ones fit together.
     // Requests waiting for the writer.
@@ -67,9 +71,12 @@ class WriteQueue {
     };
     void Run();
     void RunFlusher();
+    // The answers of durable groups on their way: those for one courier are
+    // carried together.
+    struct Answers;
     // Tells the listeners and the observer about the applied requests of a
-    // durable group, then answers its callers.
-    void Answer(Committed& group);
+    // durable group, then answers its callers (through answers, when given).
+    void Answer(Committed& group, Answers* answers = nullptr);
     // Tells the listeners and the observer about one committed request.
     void Announce(const std::vector<TreeWrite>& writes, uint64_t position);
 

@@ -184,5 +184,77 @@ TEST_F(WriteQueueTest, ARequestRefusedInAGroupLeavesTheOthersApplied) {
               nlohmann::json({{"first", 1}, {"good", 2}, {"alsoGood", 4}}));
 }
 
+// Keeps what it is given to carry, to run when the test says.
+class HeldCourier : public Courier {
+  public:
+    void Carry(std::vector<std::function<void()>> tasks) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        batches_.push_back(std::move(tasks));
+    }
+    std::vector<size_t> BatchSizes() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<size_t> sizes;
+        for (const auto& b : batches_) sizes.push_back(b.size());
+        return sizes;
+    }
+    void RunAll() {
+        std::vector<std::vector<std::function<void()>>> batches;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            batches.swap(batches_);
+        }
+        for (auto& b : batches)
+            for (auto& task : b) task();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::vector<std::function<void()>>> batches_;
+};
+
+TEST_F(WriteQueueTest, TheAnswersOfOneFlushReachEachCourierInOneHandOver) {
+    // The flusher is held at its first flush while nine more requests are
+    // committed; the next flush makes them all durable together.
+    store.flushGate.Close();
+    auto first = ApplyLater({{}, {Set("first", 0)}});
+    ASSERT_TRUE(store.flushGate.WaitArrivals(1));
+    auto a = std::make_shared<HeldCourier>(), b = std::make_shared<HeldCourier>();
+    std::mutex mutex;
+    std::vector<std::string> answered;
+    auto apply = [&](const std::string& key, std::shared_ptr<Courier> courier) {
+        queue.ApplyThen(
+            {{}, {Set(key, 1)}},
+            [&, key](TreeOutcome outcome) {
+                std::lock_guard<std::mutex> lock(mutex);
+                answered.push_back(key + (outcome.applied ? "" : " failed"));
+            },
+            std::move(courier));
+    };
+    for (int i = 0; i < 5; ++i) apply("a" + std::to_string(i), a);
+    for (int i = 0; i < 3; ++i) apply("b" + std::to_string(i), b);
+    apply("direct", nullptr);
+    ASSERT_TRUE(testing::PollUntil([&] {
+        size_t committed = 0;
+        for (size_t n : store.GroupSizes()) committed += n;
+        return committed == 10;
+    }));
+    store.flushGate.Open();
+    EXPECT_TRUE(first.get().applied);
+    ASSERT_TRUE(testing::PollUntil([&] { return b->BatchSizes().size() == 1; }));
+
+    EXPECT_EQ(a->BatchSizes(), (std::vector<size_t>{5}));
+    EXPECT_EQ(b->BatchSizes(), (std::vector<size_t>{3}));
+    {
+        // Carried answers wait for their courier; the one without is told at once.
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(answered, (std::vector<std::string>{"direct"}));
+    }
+    a->RunAll();
+    b->RunAll();
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(answered,
+              (std::vector<std::string>{"direct", "a0", "a1", "a2", "a3", "a4", "b0", "b1", "b2"}));
+}
+
 }  // namespace
 }  // namespace twinsight::cloud
