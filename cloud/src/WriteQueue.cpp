@@ -195,38 +195,18 @@ void WriteQueue::Run() {
 }
 
 void WriteQueue::RunFlusher() {
-    using Clock = std::chrono::steady_clock;
-    // Callers committed and not yet flushed; how many the next flush
-    // expects (those waiting when the last one ended, and those it
-    // answered); how long the last flush took.
-    auto waiting = [&] {
-        size_t callers = 0;
-        for (const auto& g : unflushed_) callers += g.callers.size();
-        return callers;
-    };
-    size_t expected = 0;
-    Clock::duration lastFlush{};
     while (true) {
         std::deque<Committed> groups;
         {
+            // No waiting for more: what was committed while the last flush
+            // ran is flushed at once. The answers of a flush go out together
+            // (one hand-over per event loop), so their callers come back
+            // together, and the length of one flush gathers them.
             std::unique_lock<std::mutex> lock(flushMutex_);
             flushWake_.wait(lock, [&] { return !flushing_ || !unflushed_.empty(); });
             if (unflushed_.empty()) return;
-            // The callers the last flush answered mostly come straight back
-            // with their next write. Flushing for the first of them alone
-            // would leave the others waiting for that flush and then their
-            // own, so the flush waits until they are here too, for at most
-            // as long as a flush takes (a caller who does not come back
-            // costs that once, and is not waited for again).
-            auto until = Clock::now() + std::min<Clock::duration>(lastFlush, kMaxGather);
-            while (flushing_ && waiting() < expected &&
-                   flushWake_.wait_until(lock, until) != std::cv_status::timeout) {
-            }
             groups.swap(unflushed_);
         }
-        size_t flushed = 0;
-        for (const auto& g : groups) flushed += g.callers.size();
-        auto started = Clock::now();
         // One flush for every group committed while the last one ran.
         bool anyApplied = false;
         for (const auto& g : groups)
@@ -237,11 +217,6 @@ void WriteQueue::RunFlusher() {
             for (auto& g : groups)
                 for (auto& o : g.outcomes)
                     if (o.applied) o = TreeOutcome{false, false, error};
-        }
-        lastFlush = Clock::now() - started;
-        {
-            std::lock_guard<std::mutex> lock(flushMutex_);
-            expected = waiting() + flushed;
         }
         // Every loop that waits for some of these answers is woken once.
         Answers answers;

@@ -96,9 +96,6 @@ class WriteQueue {
     // feed position, so a listener skips what its first value holds already.
     uint64_t lastPosition_ = 0;
 
-    // The longest the flusher holds the callers it has for those still
-    // coming back (see RunFlusher).
-    static constexpr std::chrono::milliseconds kMaxGather{5};
     // Committed groups waiting for the flusher.
     std::mutex flushMutex_;
     std::condition_variable flushWake_;
