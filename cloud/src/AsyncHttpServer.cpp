@@ -228,6 +228,9 @@ struct AsyncHttpServer::Loops {
     std::vector<std::unique_ptr<Loop>> loops;
     size_t next = 0;  // the loop the next connection goes to
     tcp::acceptor acceptor{loops.front()->io};
+    // Holds off accepting while the process is out of file descriptors.
+    asio::steady_timer acceptPause{loops.front()->io};
+    bool acceptPaused = false;
     std::unique_ptr<asio::thread_pool> handlers;
 };
 
@@ -758,19 +761,40 @@ int AsyncHttpServer::Serve(const std::string& host, int port, const Settings& se
 void AsyncHttpServer::Accept() {
     // Connections take the loops in turn.
     Loops::Loop& loop = *loops_->loops[loops_->next++ % loops_->loops.size()];
-    loops_->acceptor.async_accept(
-        loop.io, [this, &loop](boost::system::error_code ec, tcp::socket socket) {
-            if (stopping_) return;
-            if (!ec) {
-                auto connection = std::make_shared<Connection>(*this, loop, std::move(socket));
-                {
-                    std::lock_guard<std::mutex> lock(connectionsMutex_);
-                    connections_.insert(connection);
-                }
-                connection->Start();
+    loops_->acceptor.async_accept(loop.io, [this, &loop](boost::system::error_code ec,
+                                                         tcp::socket socket) {
+        if (stopping_) return;
+        if (ec == asio::error::no_descriptors || ec.value() == ENFILE ||
+            ec == asio::error::no_buffer_space || ec == asio::error::no_memory) {
+            // The connection stays queued; trying again at once would
+            // only fail again, as fast as the loop can spin. A pause,
+            // then another try, until connections closing make room.
+            if (!loops_->acceptPaused && settings_.log)
+                settings_.log("cannot accept connections: " + ec.message() + " (" +
+                              std::to_string(Connections()) + " open); trying again every 100 ms");
+            loops_->acceptPaused = true;
+            loops_->acceptPause.expires_after(std::chrono::milliseconds(100));
+            loops_->acceptPause.async_wait([this](boost::system::error_code waited) {
+                if (!waited && !stopping_) Accept();
+            });
+            return;
+        }
+        if (!ec && loops_->acceptPaused) {
+            loops_->acceptPaused = false;
+            if (settings_.log)
+                settings_.log("accepting connections again (" + std::to_string(Connections() + 1) +
+                              " open)");
+        }
+        if (!ec) {
+            auto connection = std::make_shared<Connection>(*this, loop, std::move(socket));
+            {
+                std::lock_guard<std::mutex> lock(connectionsMutex_);
+                connections_.insert(connection);
             }
-            Accept();
-        });
+            connection->Start();
+        }
+        Accept();
+    });
 }
 
 void AsyncHttpServer::Handle(std::shared_ptr<Connection> connection, std::string request,
@@ -824,6 +848,7 @@ void AsyncHttpServer::Shutdown() {
     asio::post(loops_->loops.front()->io, [this] {
         boost::system::error_code ignored;
         loops_->acceptor.close(ignored);
+        loops_->acceptPause.cancel();
     });
     {
         // The copy goes before the loops do: a connection's timer must not

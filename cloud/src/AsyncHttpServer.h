@@ -49,6 +49,8 @@ class AsyncHttpServer : public httplib::Server {
         // lock, the network or another request. Unset: every request goes to
         // the pool.
         std::function<bool(std::string_view request)> answerOnLoop;
+        // Where the transport's own troubles are told (one line each).
+        std::function<void(const std::string& line)> log;
     };
 
     AsyncHttpServer();

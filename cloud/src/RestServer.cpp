@@ -171,6 +171,7 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
     settings.handlerThreads = s_.options->workerThreads;
     settings.keepAliveSeconds = 2;
     settings.readTimeoutSeconds = 10;
+    settings.log = [log = s_.log](const std::string& line) { log->Write(line); };
     // Whole requests are held before they are handled; bodies past the
     // library's limit are refused from their head alone.
     settings.maxRequestBytes = std::max(s_.options->maxBodyBytes, s_.options->maxUploadBytes) + 1;

@@ -40,6 +40,12 @@ class CloudProcess {
                                   : open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             dup2(err, 2);
             close(out[0]);
+            if (maxOpenFiles_) {
+                rlimit limit{};
+                getrlimit(RLIMIT_NOFILE, &limit);
+                limit.rlim_cur = maxOpenFiles_;
+                setrlimit(RLIMIT_NOFILE, &limit);
+            }
             if (maxFileBytes_) {
                 rlimit limit{maxFileBytes_, maxFileBytes_};
                 setrlimit(RLIMIT_FSIZE, &limit);
@@ -117,10 +123,13 @@ class CloudProcess {
     // Limits the size of every file the next Start's process writes (a full
     // disk without one): writing past it then fails.
     void LimitFileSize(size_t bytes) { maxFileBytes_ = bytes; }
+    // Limits how many files the next Start's process may hold open.
+    void LimitOpenFiles(size_t files) { maxOpenFiles_ = files; }
 
   private:
     pid_t pid_ = -1;
     size_t maxFileBytes_ = 0;
+    size_t maxOpenFiles_ = 0;
     int port_ = 0;
 };
 

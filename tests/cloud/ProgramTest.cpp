@@ -1,6 +1,7 @@
-// The twinsight-cloud program itself: its seed command, and durability: it
-// takes writes from several clients, is killed with SIGKILL in the middle,
-// and restarts on the same store; every write it had acknowledged must be there.
+// The twinsight-cloud program itself: its seed command; running out of file
+// descriptors; and durability: it takes writes from several clients, is
+// killed with SIGKILL in the middle, and restarts on the same store; every
+// write it had acknowledged must be there.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
 #include "CloudProcess.h"
@@ -72,6 +74,58 @@ TEST(ProgramTest, DatabaseDownAtStartIsAClearErrorAndAFailure) {
               std::string::npos)
         << errors;
     EXPECT_EQ(errors.find("secret-word"), std::string::npos) << errors;
+}
+
+// CPU time the process has used so far, in seconds.
+double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    // Fields after the command's closing parenthesis: utime and stime are
+    // the 12th and 13th.
+    std::istringstream rest(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 1; i <= 13 && rest >> field; ++i)
+        if (i >= 12) ticks += std::atol(field.c_str());
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+TEST(ProgramTest, OutOfFileDescriptorsItWaitsSaysSoAndTakesConnectionsAgain) {
+    twinsight::testing::TempDir dir;
+    CloudProcess server;
+    server.LimitOpenFiles(80);
+    ASSERT_TRUE(server.Start({"--store", (dir / "store").string()}));
+    // More connections than the process may hold: the rest wait queued.
+    std::vector<int> sockets;
+    for (int i = 0; i < 120; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(server.Port()));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        sockets.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Waiting, not trying again as fast as it can (that kept a core busy).
+    double before = CpuSeconds(server.Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(CpuSeconds(server.Pid()) - before, 0.3);
+
+    for (int fd : sockets) ::close(fd);
+    httplib::Client client("127.0.0.1", server.Port());
+    client.set_connection_timeout(10);
+    client.set_read_timeout(10);
+    auto answer = client.Get("/db/users/nobody.json");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 401);
+    server.Kill();
+    std::ifstream log(twinsight::testing::TestLogs::File("cloud-process"));
+    std::string text((std::istreambuf_iterator<char>(log)), {});
+    if (!text.empty()) {
+        EXPECT_NE(text.find("cannot accept connections: Too many open files"), std::string::npos);
+        EXPECT_NE(text.find("accepting connections again"), std::string::npos);
+    }
 }
 
 // Both durability settings keep every acknowledged write through a kill:
