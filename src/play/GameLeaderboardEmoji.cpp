@@ -1,5 +1,7 @@
 #include "play/GameLeaderboardEmoji.h"
 
+#include <algorithm>
+
 #include "core/App.h"
 #include "core/AudioManager.h"
 #include "core/EventsManager.h"
@@ -12,6 +14,7 @@
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/GameTime.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Tweens.h"
@@ -144,6 +147,27 @@ void GameLeaderboardEmoji::MaybeOpponentBurst(const char* chanceSetting, double 
     Burst(Utils::GetRandomInt(1, kEmojis), std::move(starts), 0.6f);
 }
 
+Vec2 GameLeaderboardEmoji::OnScreenLanding(const View& copy, Vec2 offset) {
+    // The avatars stand along the top of the screen and the first one near
+    // its left edge, so a copy thrown up or to the left would land partly
+    // off screen: the landing is pulled in until the grown copy fits (or,
+    // from an avatar nearer the edge than that, goes no further out).
+    const View* panel = copy.Parent();
+    const Affine toCanvas = panel ? panel->LocalToCanvas() : Affine{};
+    const Vec3 from = copy.Rect().localPosition;
+    const Vec2 here = copy.LocalToParent().Apply({0, 0});
+    const Vec2 start = toCanvas.Apply(here);
+    const Vec2 half = toCanvas.ScaleFactors() * (kCopySize / 2.0f);
+    const Vec2 edge = Screen::Main().CanvasSize() / 2.0f;
+    Vec2 land = toCanvas.Apply(here + offset);
+    land.x =
+        std::clamp(land.x, std::min(-edge.x + half.x, start.x), std::max(edge.x - half.x, start.x));
+    land.y =
+        std::clamp(land.y, std::min(-edge.y + half.y, start.y), std::max(edge.y - half.y, start.y));
+    const Vec2 moved = toCanvas.Inverse().Apply(land) - here;
+    return {from.x + moved.x, from.y + moved.y};
+}
+
 void GameLeaderboardEmoji::Fly(int id, Vec3 start) {
     auto made = Templates::Main().Instantiate(GameLeaderboardEmojiCell::kTemplate, nullptr, false);
     if (!made) return;
@@ -162,8 +186,9 @@ void GameLeaderboardEmoji::Fly(int id, Vec3 start) {
     const float dx = static_cast<float>(Utils::GetRandomInt(-5, 4)) * kSpread;
     const float dy = static_cast<float>(Utils::GetRandomInt(-5, 4)) * kSpread;
     const double delay = Utils::GetRandomDouble(0.2, 0.5);
+    const Vec2 landing = OnScreenLanding(*copy, {dx, dy});
     Tweens::Main()
-        .MoveLocal(copy, {from.x + dx, from.y + dy, from.z}, 1.0)
+        .MoveLocal(copy, {landing.x, landing.y, from.z}, 1.0)
         .SetDelay(delay)
         .OnComplete([copy] { View::Destroy(copy); });
     Tweens::Main().Scale(copy, {1, 1}, 1.0).SetDelay(delay);

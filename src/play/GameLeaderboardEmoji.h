@@ -59,6 +59,9 @@ class GameLeaderboardEmoji : public Component {
     // empty; never in the tutorial game, nor soon after the last one.
     void MaybeOpponentBurst(const char* chanceSetting, double fallback, const std::string& sender);
     void Fly(int id, Vec3 start);
+    // Where `copy`, just placed on its avatar, lands when thrown by `offset`
+    // (canvas units), in its parent's local position, kept inside the screen.
+    static Vec2 OnScreenLanding(const View& copy, Vec2 offset);
 
     double lastOpponentBurst_ = -1e9;
 };

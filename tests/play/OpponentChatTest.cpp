@@ -1,6 +1,8 @@
 // The opponents' emoji chat in real matches: with its chances set to
 // certain, every burst leaves the avatar of an opponent still in the match,
-// never the player's, and the tutorial game stays quiet.
+// never the player's, and the tutorial game stays quiet; and every copy of a
+// burst stays on the screen at each screen shape.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,7 +11,9 @@
 #include "core/EventsManager.h"
 #include "match/Game.h"
 #include "match/GameOpponent.h"
+#include "match/MatchFlow.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/View.h"
 #include "platform/services/Settings.h"
 #include "play/ActiveTags.h"
@@ -59,19 +63,27 @@ class OpponentChatTest : public MatchHarness {
     }
 
     void NoteNewCopies() {
-        std::vector<GameLeaderboardEmoji*> chats;
-        Scenes::Main().Root()->GetComponentsInChildren(chats);
         std::set<View*> now;
-        for (GameLeaderboardEmoji* chat : chats) {
-            View* panel = chat->GetView();
-            for (size_t i = 0; i < panel->ChildCount(); ++i) {
-                View* copy = panel->Child(i);
-                if (!copy->GetComponent<GameLeaderboardEmojiCell>()) continue;
-                now.insert(copy);
-                if (!seen_.contains(copy)) copies.push_back(SenderOf(*copy));
-            }
+        for (View* copy : FlyingCopies()) {
+            now.insert(copy);
+            if (!seen_.contains(copy)) copies.push_back(SenderOf(*copy));
         }
         seen_ = std::move(now);
+    }
+
+    // The copies in flight: the chat's own children that show an emoji
+    // (the panel's emojis stand further down).
+    static std::vector<View*> FlyingCopies() {
+        std::vector<GameLeaderboardEmoji*> chats;
+        Scenes::Main().Root()->GetComponentsInChildren(chats);
+        std::vector<View*> found;
+        for (GameLeaderboardEmoji* chat : chats) {
+            View* panel = chat->GetView();
+            for (size_t i = 0; i < panel->ChildCount(); ++i)
+                if (panel->Child(i)->GetComponent<GameLeaderboardEmojiCell>())
+                    found.push_back(panel->Child(i));
+        }
+        return found;
     }
 
     static Copy SenderOf(const View& copy) {
@@ -85,6 +97,33 @@ class OpponentChatTest : public MatchHarness {
                         App::Instance().FindOpponent(cell->user->uuid) != nullptr};
         }
         return {};
+    }
+
+    // How far (canvas units) the flying copies reach out of the screen at
+    // most; 0 when all are inside.
+    static float CopiesOverflow() {
+        const Vec2 edge = Screen::Main().CanvasSize() / 2.0f;
+        float worst = 0.0f;
+        for (View* copy : FlyingCopies()) {
+            const Affine toCanvas = copy->LocalToCanvas();
+            for (Vec2 corner : {copy->RectMin(), copy->RectMax()}) {
+                const Vec2 at = toCanvas.Apply(corner);
+                worst = std::max({worst, std::abs(at.x) - edge.x, std::abs(at.y) - edge.y});
+            }
+        }
+        return worst;
+    }
+    // The participant whose avatar stands leftmost in the leaderboard.
+    static std::string Leftmost() {
+        std::string uuid;
+        float least = 1e9f;
+        for (View* row : ActiveTags::FindAll(GameLeaderboardCell::kTag)) {
+            auto* cell = row->GetComponent<GameLeaderboardCell>();
+            if (!cell || !cell->user || !cell->userAvatar) continue;
+            const float x = cell->userAvatar->GetView()->WorldPosition().x;
+            if (x < least) least = x, uuid = cell->user->uuid;
+        }
+        return uuid;
     }
 
     std::vector<Copy> copies;
@@ -111,6 +150,50 @@ TEST_F(OpponentChatTest, TutorialGameHasNoOpponentChat) {
     // a bot would cheer in any other game.
     PlayAndWatch(PlayerSimulation::Policy::slow, 300);
     EXPECT_TRUE(copies.empty());
+}
+
+TEST_F(OpponentChatTest, BurstsStayOnTheScreenAtEveryShape) {
+    // A match of five, where a bot takes the lead and so the leftmost row,
+    // the one nearest the screen's edge.
+    PassGamesBefore(32);
+    ASSERT_TRUE(StartMatch());
+    for (int i = 0; i < 30 * 20; ++i) Frame();
+    ASSERT_NE(Leftmost(), App::Instance().user->uuid);
+    // The bots wait, so that no round ends while the chat is watched.
+    MatchFlow::PauseBots(true);
+    EventsManager& events = *App::Instance().eventsManager;
+    events.StartListening(EventsManager::SHOW_EMOJI, Recorder());
+    GameLeaderboardEmoji* chat =
+        Scenes::Main().Root()->GetComponentInChildren<GameLeaderboardEmoji>();
+    ASSERT_NE(chat, nullptr);
+    for (const auto& [w, h] : {std::pair{1024, 768}, {1334, 750}, {1624, 750}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen::Main().Resize(w, h);
+        for (int i = 0; i < 30; ++i) Frame();
+        // Bursts until the leftmost avatar has sent a few; the others' and
+        // the player's go up to the top edge as well.
+        const std::string leftmost = Leftmost();
+        ASSERT_FALSE(leftmost.empty());
+        copies.clear();
+        chat->Send(3);  // the player's own burst
+        float worst = 0.0f;
+        auto fromLeftmost = [&] {
+            return std::count_if(copies.begin(), copies.end(),
+                                 [&](const Copy& c) { return c.sender == leftmost; });
+        };
+        for (int burst = 0; burst < 40 && fromLeftmost() < 3 * GameLeaderboardEmoji::kCopies;
+             ++burst) {
+            events.TriggerEvent(EventsManager::SHOW_EMOJI);
+            NoteNewCopies();
+            // Past the flight and the chat's quiet spell.
+            for (int i = 0; i < 200; ++i) {
+                Frame();
+                worst = std::max(worst, CopiesOverflow());
+            }
+        }
+        EXPECT_GE(fromLeftmost(), 3 * GameLeaderboardEmoji::kCopies);
+        EXPECT_LE(worst, 0.01f) << "canvas units out of the screen";
+    }
 }
 
 }  // namespace
