@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -92,7 +93,13 @@ std::unique_ptr<SqliteTreeStore::Connection> SqliteTreeStore::OpenConnection(std
     sqlite3_busy_timeout(c->db, 10000);
     // NORMAL: a commit writes the log without an fsync; a durable store
     // fsyncs it in Flush (what FULL would do inside each commit).
-    if (!c->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error)) return nullptr;
+    // A new store takes 1 KB pages: a commit touches a few small rows on
+    // each of several pages, and the log holds each of those pages whole, so
+    // smaller pages mean less to write and flush per commit (a quarter of
+    // it). A store made earlier keeps the page size it was made with.
+    if (!c->Exec("PRAGMA page_size=1024; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;",
+                 error))
+        return nullptr;
     if (!c->Exec("CREATE TABLE IF NOT EXISTS nodes (inst TEXT NOT NULL, path TEXT NOT NULL, "
                  "value TEXT NOT NULL, PRIMARY KEY (inst, path)) WITHOUT ROWID;",
                  error))
@@ -115,6 +122,16 @@ std::unique_ptr<SqliteTreeStore::Connection> SqliteTreeStore::OpenConnection(std
         return nullptr;
     }
     return c;
+}
+
+int SqliteTreeStore::PageSize(Connection& c) {
+    int size = 0;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(c.db, "PRAGMA page_size", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        size = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    return size;
 }
 
 bool SqliteTreeStore::Open(const std::filesystem::path& file, bool fullSync, std::string* error) {
@@ -147,6 +164,7 @@ bool SqliteTreeStore::Open(const std::filesystem::path& file, bool fullSync, std
     // Replaces SQLite's own checkpoints at commit (turned off above).
     sqlite3_wal_hook(writer_->db, &SqliteTreeStore::OnLogGrown, this);
     logPages_ = 0;
+    longLog_ = kLongLogBytes / std::max(512, PageSize(*writer_));
     checkpointStop_ = false;
     checkpointThread_ = std::thread([this] { RunCheckpoints(); });
     return true;
@@ -205,7 +223,7 @@ int SqliteTreeStore::OnLogGrown(void* self, sqlite3*, const char*, int pages) {
     auto* store = static_cast<SqliteTreeStore*>(self);
     // Half way to a long log the checkpoint thread starts copying, so little
     // is left for the writer when the log is long.
-    if (store->logPages_ < kLongLog / 2 && pages >= kLongLog / 2)
+    if (store->logPages_ < store->longLog_ / 2 && pages >= store->longLog_ / 2)
         store->checkpointWake_.notify_one();
     store->logPages_ = pages;
     return SQLITE_OK;
@@ -214,7 +232,7 @@ int SqliteTreeStore::OnLogGrown(void* self, sqlite3*, const char*, int pages) {
 void SqliteTreeStore::CatchUpCheckpoint() {
     // The checkpoint thread has copied most of the log already; what is left
     // is the last few groups and the database file's fsync.
-    if (logPages_ < kLongLog) return;
+    if (logPages_ < longLog_) return;
     int logged = 0, copied = 0;
     int rc = sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged,
                                        &copied);

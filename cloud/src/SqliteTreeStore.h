@@ -61,6 +61,7 @@ class SqliteTreeStore : public TreeStore {
     // the database file, so the next commit starts the log over.
     void CatchUpCheckpoint();
     static int OnLogGrown(void* self, sqlite3* db, const char* name, int pages);
+    static int PageSize(Connection& c);
     // Opens the log for Flush; false with *error.
     bool OpenLog(std::string* error);
 
@@ -75,9 +76,10 @@ class SqliteTreeStore : public TreeStore {
     std::condition_variable checkpointWake_;
     bool checkpointStop_ = false;
     // Pages in the log after the last commit (told by SQLite's log hook),
-    // and how many make it long (about 8 MB).
+    // and how many make it long (about 8 MB, whatever the page size).
     int logPages_ = 0;
-    static constexpr int kLongLog = 2048;
+    static constexpr int kLongLogBytes = 8 << 20;
+    int longLog_ = 2048;
     // The log file, opened once for Flush's fsync (any descriptor of a
     // file flushes all of it).
     int logFd_ = -1;
