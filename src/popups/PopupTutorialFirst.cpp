@@ -12,31 +12,15 @@
 #include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
 #include "platform/services/AnalyticsSink.h"
-#include "play/ActiveTags.h"
 #include "play/BoosterCopy.h"
 #include "play/BoosterView.h"
 #include "play/GameLeaderboardCell.h"
+#include "play/LeaderboardRowCopy.h"
 #include "popups/MatchPopupText.h"
 #include "popups/PopupsManager.h"
 #include "profile/User.h"
 
 namespace twinsight {
-
-namespace {
-
-// A live leaderboard row of a participant, not one of this popup's copies.
-View* LiveRow(const std::string& uuid, const View& popup) {
-    for (View* row : ActiveTags::FindAll(GameLeaderboardCell::kTag)) {
-        bool inPopup = false;
-        for (const View* v = row; v; v = v->Parent()) inPopup = inPopup || v == &popup;
-        if (inPopup) continue;
-        auto* cell = row->GetComponent<GameLeaderboardCell>();
-        if (cell && cell->user && cell->user->uuid == uuid) return row;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 void PopupTutorialFirst::Bind(FieldBinder& binder) {
     binder.Bind("title", title);
@@ -81,15 +65,35 @@ void PopupTutorialFirst::Start() {
         if (auto* caption = button->GetView()->GetComponentInChildren<Text>())
             caption->SetText(MatchPopupText::Get("buttons:close"));
     }
+    for (Button* each : {button, buttonPad})
+        if (each) each->AddListener([this] { CloseStep(); });
+    ShowButtonForScreen();
+}
+
+void PopupTutorialFirst::ShowButtonForScreen() {
     const Screen& screen = Screen::Main();
     const bool pad = Utils::GameScreenType(static_cast<float>(screen.Width()),
                                            static_cast<float>(screen.Height()))
                          .type == Utils::ScreenType::Pad;
-    for (Button* each : {button, buttonPad}) {
-        if (!each) continue;
-        each->AddListener([this] { CloseStep(); });
-        each->GetView()->SetActive(each == (pad ? buttonPad : button));
+    for (Button* each : {button, buttonPad})
+        if (each) each->GetView()->SetActive(each == (pad ? buttonPad : button));
+}
+
+void PopupTutorialFirst::OnScreenResized() {
+    ShowButtonForScreen();
+    if (boosterCopy_) {
+        BoosterCopy::Place(*boosterCopy_);
+        PointAtBooster();
     }
+    if (type == Type::TutOpponent) StartRoutine(Refit());
+}
+
+Routine PopupTutorialFirst::Refit() {
+    // The live rows of the new layout are rebuilt at the end of the next
+    // frame and laid out after it.
+    co_await NextFrame();
+    co_await NextFrame();
+    PointAtOpponent();
 }
 
 void PopupTutorialFirst::CloseStep() {
@@ -109,15 +113,17 @@ Routine PopupTutorialFirst::ShowOpponentHint() {
     const auto& user = App::Instance().user;
     for (const auto& participant : App::Instance().gameOpponents)
         if (participant && participant->uuid != user->uuid) cell->Init(participant);
-    if (!cell->user) co_return;
-    View* row = LiveRow(cell->user->uuid, *GetView());
-    if (!row) co_return;
-    View* copy = cell->GetView();
-    copy->Rect().anchorMin = copy->Rect().anchorMax = {0.5f, 0.5f};
-    copy->Rect().SetSize(row->Size());
-    copy->SetWorldPosition(row->WorldPosition());
+    PointAtOpponent();
+}
+
+void PopupTutorialFirst::PointAtOpponent() {
+    if (!cell || !arrow) return;
+    const View* row = LeaderboardRowCopy::Place(*cell, *GetView());
+    if (!row) return;
     const Vec3 at = row->WorldPosition();
     const Vec2 size = row->Size();
+    // The swing starts afresh from the new place.
+    Tweens::Main().KillAll(arrow);
     arrow->SetWorldPosition({at.x + size.x * 0.5f / Screen::kCanvasPerWorld,
                              at.y - size.y * 1.2f / Screen::kCanvasPerWorld, 0});
     Tweens::Main()
@@ -127,18 +133,23 @@ Routine PopupTutorialFirst::ShowOpponentHint() {
 
 void PopupTutorialFirst::ShowBoosterHint() {
     if (!hand) return;
-    BoosterView* copy = BoosterCopy::Make(*GetView(), Boosters::Type::hint, [] {});
-    if (!copy) return;
+    boosterCopy_ = BoosterCopy::Make(*GetView(), Boosters::Type::hint, [] {});
+    if (!boosterCopy_) return;
     hand->SetActive(true);
-    const Vec3 at = copy->GetView()->WorldPosition();
+    // The lit copy draws above the hand.
+    boosterCopy_->GetView()->SetAsLastSibling();
+    PointAtBooster();
+}
+
+void PopupTutorialFirst::PointAtBooster() {
+    const Vec3 at = boosterCopy_->GetView()->WorldPosition();
+    Tweens::Main().KillAll(hand);
     hand->SetWorldPosition(at);
     // The hand taps from above and to the right of the button, or, for a
     // button in the right half of the screen, from above and to the left,
     // so that it never leaves the screen.
     const float side = at.x > 0 ? -1.0f : 1.0f;
     hand->Rect().localScale.y = side;
-    // The lit copy draws above the hand.
-    copy->GetView()->SetAsLastSibling();
     Tweens::Main()
         .MoveBy(hand, Vec3{0.4f * side, 0.4f, 0} * Screen::kCanvasPerWorld, 0.5)
         .SetLoops(-1, Tween::Loop::PingPong);

@@ -7,6 +7,7 @@
 
 namespace twinsight {
 
+class BoosterView;
 class Button;
 class GameLeaderboardCell;
 class RichText;
@@ -37,10 +38,22 @@ class PopupTutorialFirst : public PopupBase {
   protected:
     void Awake() override;
     void Start() override;
+    // The play screen took another layout: the lit copy, the arrow or the
+    // hand and the close button follow it.
+    void OnScreenResized() override;
 
   private:
     Routine ShowOpponentHint();
+    Routine Refit();
+    // Lays the row copy over the opponent's live row and the arrow below it.
+    void PointAtOpponent();
     void ShowBoosterHint();
+    // Sets the hand tapping at the lit hint button's copy.
+    void PointAtBooster();
+    // The close button of a pad screen or of a phone screen.
+    void ShowButtonForScreen();
+
+    BoosterView* boosterCopy_ = nullptr;
 };
 
 inline std::span<const EnumName<PopupTutorialFirst::Type>> EnumNamesOf(PopupTutorialFirst::Type) {

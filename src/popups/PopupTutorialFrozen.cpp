@@ -10,11 +10,11 @@
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
-#include "play/ActiveTags.h"
 #include "play/BoosterCopy.h"
 #include "play/BoosterPayment.h"
 #include "play/BoosterView.h"
 #include "play/GameLeaderboardCell.h"
+#include "play/LeaderboardRowCopy.h"
 #include "popups/MatchPopupText.h"
 #include "popups/PopupsManager.h"
 #include "profile/User.h"
@@ -76,22 +76,8 @@ Routine PopupTutorialFrozen::Refit() {
 }
 
 void PopupTutorialFrozen::AlignRows() {
-    for (GameLeaderboardCell* copy : users) {
-        if (!copy->GetView()->ActiveSelf() || !copy->user) continue;
-        for (View* row : ActiveTags::FindAll(GameLeaderboardCell::kTag)) {
-            auto* live = row->GetComponent<GameLeaderboardCell>();
-            if (!live || live == copy || !live->user || live->user->uuid != copy->user->uuid)
-                continue;
-            bool ours = false;
-            for (const View* v = row; v; v = v->Parent()) ours = ours || v == GetView();
-            if (ours) continue;
-            View* view = copy->GetView();
-            view->Rect().anchorMin = view->Rect().anchorMax = {0.5f, 0.5f};
-            view->Rect().SetSize(row->Size());
-            view->SetWorldPosition(row->WorldPosition());
-            break;
-        }
-    }
+    for (GameLeaderboardCell* copy : users)
+        if (copy->GetView()->ActiveSelf()) LeaderboardRowCopy::Place(*copy, *GetView());
 }
 
 void PopupTutorialFrozen::Freeze(Vec3 target, const std::string& uuid) {

@@ -1,6 +1,7 @@
 // The play screen's own controls in a real match: the keyboard (focus ring,
 // Enter, Escape), zooming the pictures together (wheel, drag, double tap),
-// the emoji chat and the radar's aiming cover.
+// the emoji chat, and the radar's aiming cover and the first tutorial's
+// lit copies following a resized window.
 #include <tuple>
 
 #include "MatchHarness.h"
@@ -15,11 +16,13 @@
 #include "play/ActiveTags.h"
 #include "play/BoosterView.h"
 #include "play/DifferenceShape.h"
+#include "play/GameLeaderboardCell.h"
 #include "play/GameLeaderboardEmoji.h"
 #include "play/GameSide.h"
 #include "play/KeyboardPlay.h"
 #include "play/PictureZoom.h"
 #include "popups/PopupTutorialBoosters.h"
+#include "popups/PopupTutorialFirst.h"
 #include "popups/PopupTutorialRadar.h"
 
 namespace twinsight::testing {
@@ -231,6 +234,89 @@ TEST_F(PlayScreenControlsTest, AimingCoverFollowsAResizedWindow) {
         EXPECT_NEAR(at.y, want.y, 1e-3) << what;
     }
     EXPECT_NEAR(hole->Size().x, sides->Size().x, 1e-3);
+}
+
+TEST_F(PlayScreenControlsTest, OpponentHintFollowsAResizedWindow) {
+    View* popup = PopupsManager::ShowPopup(PopupsManager::Type::PopupTutorialFirst,
+                                           {{"type", "TutOpponent"}});
+    ASSERT_NE(popup, nullptr);
+    Frames(3);
+    auto* hint = popup->GetComponent<PopupTutorialFirst>();
+    ASSERT_TRUE(hint && hint->cell && hint->cell->user && hint->arrow);
+    const auto liveRow = [&] {
+        for (View* row : ActiveTags::FindAll(GameLeaderboardCell::kTag)) {
+            auto* cell = row->GetComponent<GameLeaderboardCell>();
+            if (cell && cell != hint->cell && cell->user && cell->user == hint->cell->user)
+                return row;
+        }
+        return static_cast<View*>(nullptr);
+    };
+    // The leaderboard stands elsewhere at each shape: the copy lies over
+    // the live row again and the arrow points at it from below.
+    for (const auto& [w, h] : {std::pair{1624, 750}, {1024, 768}, {1334, 750}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen::Main().Resize(w, h);
+        Frames(4);
+        const View* live = liveRow();
+        ASSERT_NE(live, nullptr);
+        const View* copy = hint->cell->GetView();
+        const Vec3 at = live->WorldPosition();
+        EXPECT_NEAR(copy->WorldPosition().x, at.x, 1e-3);
+        EXPECT_NEAR(copy->WorldPosition().y, at.y, 1e-3);
+        EXPECT_NEAR(copy->Size().x, live->Size().x, 1e-3);
+        EXPECT_NEAR(copy->Size().y, live->Size().y, 1e-3);
+        // The arrow swings from below the row's right half up to the left.
+        const Vec3 arrow = hint->arrow->WorldPosition();
+        const float right = at.x + live->Size().x * 0.5f / Screen::kCanvasPerWorld;
+        const float below = at.y - live->Size().y * 1.2f / Screen::kCanvasPerWorld;
+        EXPECT_GE(arrow.x, right - 0.31f);
+        EXPECT_LE(arrow.x, right + 0.01f);
+        EXPECT_GE(arrow.y, below - 0.01f);
+        EXPECT_LE(arrow.y, below + 0.31f);
+        // A pad screen has a close button of its own.
+        const bool pad = w == 1024;
+        EXPECT_EQ(hint->buttonPad->GetView()->ActiveSelf(), pad);
+        EXPECT_EQ(hint->button->GetView()->ActiveSelf(), !pad);
+    }
+}
+
+TEST_F(PlayScreenControlsTest, BoosterHintFollowsAResizedWindow) {
+    View* popup =
+        PopupsManager::ShowPopup(PopupsManager::Type::PopupTutorialFirst, {{"type", "TutBooster"}});
+    ASSERT_NE(popup, nullptr);
+    Frames(3);
+    auto* hint = popup->GetComponent<PopupTutorialFirst>();
+    ASSERT_TRUE(hint && hint->hand);
+    const auto boosterIn = [](const View* popupView, bool inside) {
+        for (View* view : ActiveTags::FindAll(BoosterView::kTag)) {
+            auto* booster = view->GetComponent<BoosterView>();
+            if (!booster || booster->type != Boosters::Type::hint) continue;
+            bool ours = false;
+            for (const View* v = view; v; v = v->Parent()) ours = ours || v == popupView;
+            if (ours == inside) return view;
+        }
+        return static_cast<View*>(nullptr);
+    };
+    // The booster column moves from below the pictures to their right and
+    // back: the lit copy lies over the live button and the hand taps it.
+    for (const auto& [w, h] : {std::pair{1624, 750}, {1024, 768}, {1334, 750}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen::Main().Resize(w, h);
+        Frames(4);
+        const View* live = boosterIn(popup, false);
+        const View* copy = boosterIn(popup, true);
+        ASSERT_TRUE(live && copy);
+        const Vec3 at = live->WorldPosition();
+        EXPECT_NEAR(copy->WorldPosition().x, at.x, 1e-3);
+        EXPECT_NEAR(copy->WorldPosition().y, at.y, 1e-3);
+        // From above the button, on the side towards the screen's middle.
+        const Vec3 hand = hint->hand->WorldPosition();
+        const float inward = at.x > 0 ? -1.0f : 1.0f;
+        EXPECT_GE((hand.x - at.x) * inward, -0.01f);
+        EXPECT_LE((hand.x - at.x) * inward, 0.41f);
+        EXPECT_GE(hand.y - at.y, -0.01f);
+        EXPECT_LE(hand.y - at.y, 0.41f);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "play/LeaderboardRowCopy.h"
+
+#include "match/GameOpponent.h"
+#include "platform/engine/View.h"
+#include "play/ActiveTags.h"
+#include "play/GameLeaderboardCell.h"
+
+namespace twinsight {
+
+View* LeaderboardRowCopy::LiveRow(const std::string& uuid, const View& owner) {
+    for (View* row : ActiveTags::FindAll(GameLeaderboardCell::kTag)) {
+        bool ours = false;
+        for (const View* v = row; v && !ours; v = v->Parent()) ours = v == &owner;
+        if (ours) continue;
+        auto* cell = row->GetComponent<GameLeaderboardCell>();
+        if (cell && cell->user && cell->user->uuid == uuid) return row;
+    }
+    return nullptr;
+}
+
+View* LeaderboardRowCopy::Place(GameLeaderboardCell& copy, const View& owner) {
+    if (!copy.user) return nullptr;
+    View* row = LiveRow(copy.user->uuid, owner);
+    if (!row) return nullptr;
+    View* view = copy.GetView();
+    view->Rect().anchorMin = view->Rect().anchorMax = {0.5f, 0.5f};
+    view->Rect().SetSize(row->Size());
+    view->SetWorldPosition(row->WorldPosition());
+    return row;
+}
+
+}  // namespace twinsight
