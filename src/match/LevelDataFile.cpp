@@ -50,6 +50,14 @@ std::optional<nlohmann::json> LevelDataFile::Parse(const std::string& bytes,
             return std::nullopt;
         }
     }
+    // The parser takes a NUL byte for the end of its input, so whatever
+    // follows one would go unread; NUL bytes at the very end are only
+    // padding.
+    const std::size_t nul = bytes.find('\0');
+    if (nul != std::string::npos && bytes.find_first_not_of('\0', nul) != std::string::npos) {
+        error = "text after a NUL byte at offset " + std::to_string(nul) + ": " + name;
+        return std::nullopt;
+    }
     nlohmann::json data = nlohmann::json::parse(bytes, nullptr, false);
     if (data.is_discarded() || !data.is_object()) {
         error = "not a level data object: " + name;

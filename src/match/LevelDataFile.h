@@ -24,7 +24,8 @@ class LevelDataFile {
     static std::filesystem::path FullPath(const Game& game, int roundIndex, int levelId);
 
     // The file decoded as ASCII and parsed; nullopt with `error` set when it
-    // cannot be read, is not ASCII text or is not a JSON object.
+    // cannot be read, is not ASCII text, has text after a NUL byte or is not
+    // a JSON object.
     static std::optional<nlohmann::json> Read(const std::filesystem::path& file,
                                               std::string& error);
     // The checks of Read on bytes already in memory; `name` (the file they
