@@ -108,6 +108,7 @@ bool ApplySettings(const std::filesystem::path& file, CloudServerOptions& o, std
     num("maxUploadBytes", o.maxUploadBytes);
     num("maxBodyBytes", o.maxBodyBytes);
     num("workerThreads", o.workerThreads);
+    num("eventThreads", o.eventThreads);
     num("keepAliveSeconds", o.keepAliveSeconds);
     num("maintenanceSeconds", o.maintenanceSeconds);
     num("statementTimeoutMs", o.statementTimeoutMs);

@@ -81,12 +81,14 @@ struct Answer {
     bool close = false;
     std::unique_ptr<StreamHandOff> stream;
     bool deferred = false;
+    bool toPool = false;  // the route asked for a handler thread (the bytes are void)
 };
 
 // Set while a request runs on its event loop, where its route may defer.
 struct LoopRun {
     std::function<std::shared_ptr<AsyncHttpServer::LaterAnswer>()> defer;
     std::shared_ptr<AsyncHttpServer::LaterAnswer> later;
+    bool toPool = false;
 };
 thread_local LoopRun* tLoopRun = nullptr;
 
@@ -298,6 +300,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
         answer.out = std::move(stream.out);
         answer.close = closeAfter || closed || !keep;
         answer.deferred = loopRun.later != nullptr;
+        answer.toPool = loopRun.toPool;
         return answer;
     }
 
@@ -436,9 +439,9 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
         const auto& onLoop = server_.settings_.answerOnLoop;
         if (onLoop && onLoop(request)) {
             Answer answer = Run(request, closeAfter, true);
-            // Busy until the answer comes (Resume).
+            // Busy until the answer comes (Resume, or the handler thread's).
             if (answer.deferred) return false;
-            return Deliver(std::move(answer));
+            if (!answer.toPool) return Deliver(std::move(answer));
         }
         server_.Handle(shared_from_this(), std::move(request), closeAfter);
         return false;
@@ -670,7 +673,17 @@ std::shared_ptr<AsyncHttpServer::LaterAnswer> AsyncHttpServer::Defer() {
 }
 
 bool AsyncHttpServer::Deferring() {
-    return tLoopRun && tLoopRun->later;
+    return tLoopRun && (tLoopRun->later || tLoopRun->toPool);
+}
+
+bool AsyncHttpServer::OnLoop() {
+    return tLoopRun && !tLoopRun->later && !tLoopRun->toPool;
+}
+
+bool AsyncHttpServer::HandOverToPool() {
+    if (!OnLoop()) return false;
+    tLoopRun->toPool = true;
+    return true;
 }
 
 std::optional<std::chrono::steady_clock::time_point> AsyncHttpServer::DeferredSince() {

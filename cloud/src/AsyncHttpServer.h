@@ -107,6 +107,14 @@ class AsyncHttpServer : public httplib::Server {
     // (the answer is logged when it is sent); when the deferred answer is
     // written, the time its route first ran.
     static bool Deferring();
+    // True while a route runs on an event loop (and may defer or hand over).
+    static bool OnLoop();
+    // Called from a route on an event loop whose work turns out long (a
+    // large read): what it put in its response is dropped, and the request
+    // is run again from the start on a handler thread, so the loop's other
+    // connections do not wait for it. False elsewhere, where the route goes
+    // on as usual.
+    static bool HandOverToPool();
     static std::optional<std::chrono::steady_clock::time_point> DeferredSince();
     // The library's, save that a deferred answer being written skips it.
     httplib::Server& set_pre_routing_handler(HandlerWithResponse handler);

@@ -44,6 +44,7 @@ struct CloudServerOptions {
     // Threads that run requests (0: four per core). Connections and open event
     // streams live on event loops, one thread per core, and hold none of them.
     int workerThreads = 0;
+    int eventThreads = 0;             // event loops (0: one per core)
     size_t maxEventStreams = 100000;  // open event streams at once
     size_t maxBodyBytes = 1 << 20;    // database and function bodies
     size_t maxUploadBytes = 2 << 20;  // storage uploads

@@ -169,6 +169,7 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
     Route();
     AsyncHttpServer::Settings settings;
     settings.handlerThreads = s_.options->workerThreads;
+    settings.eventThreads = s_.options->eventThreads;
     settings.keepAliveSeconds = 2;
     settings.readTimeoutSeconds = 10;
     settings.log = [log = s_.log](const std::string& line) { log->Write(line); };
@@ -422,7 +423,14 @@ void RestServer::DbRead(const httplib::Request& req, httplib::Response& res,
         req.get_header_value("Accept").find("text/event-stream") != std::string::npos)
         return Stream(target.instance, target.path, TokenOf(req), res);
     std::string why;
-    auto value = s_.store->Read(target.instance, target.path, &why);
+    bool tooLarge = false;
+    // On an event loop only a small node is read: a large one would hold
+    // the loop's other connections while it is read and written out, so it
+    // goes to a handler thread and is read whole there.
+    auto value = AsyncHttpServer::OnLoop() ? s_.store->ReadAtMost(target.instance, target.path,
+                                                                  kLoopReadLeaves, &tooLarge, &why)
+                                           : s_.store->Read(target.instance, target.path, &why);
+    if (tooLarge && AsyncHttpServer::HandOverToPool()) return;
     if (!value) return Error(res, 500, why);
     Json(res, *value);
 }

@@ -59,6 +59,10 @@ class RestServer {
     std::string AnswerInProcess(const std::string& bytes, const std::string& remoteIp);
 
   private:
+    // The most leaves a database read answered on an event loop holds (a
+    // player's whole profile is far fewer); a larger node is read on a
+    // handler thread.
+    static constexpr size_t kLoopReadLeaves = 2000;
     // Where a database request points, and who asks.
     struct DbTarget {
         std::string instance;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -278,6 +279,14 @@ void SqliteTreeStore::ReturnReader(std::unique_ptr<Connection> c) {
 
 std::optional<nlohmann::json> SqliteTreeStore::Read(const std::string& instance,
                                                     const TreePath& path, std::string* error) {
+    bool tooLarge = false;
+    return ReadAtMost(instance, path, SIZE_MAX, &tooLarge, error);
+}
+
+std::optional<nlohmann::json> SqliteTreeStore::ReadAtMost(const std::string& instance,
+                                                          const TreePath& path, size_t maxLeaves,
+                                                          bool* tooLarge, std::string* error) {
+    *tooLarge = false;
     auto c = TakeReader(error);
     if (!c) return std::nullopt;
     std::string key = path.StoreKey();
@@ -285,7 +294,12 @@ std::optional<nlohmann::json> SqliteTreeStore::Read(const std::string& instance,
     TreeRows rows(key);
     int rc;
     bool failed = false;
+    size_t leaves = 0;
     while ((rc = sqlite3_step(c->selectRange)) == SQLITE_ROW) {
+        if (++leaves > maxLeaves) {
+            *tooLarge = true;
+            break;
+        }
         std::string_view rowPath(
             reinterpret_cast<const char*>(sqlite3_column_text(c->selectRange, 0)),
             static_cast<size_t>(sqlite3_column_bytes(c->selectRange, 0)));
@@ -296,13 +310,13 @@ std::optional<nlohmann::json> SqliteTreeStore::Read(const std::string& instance,
             break;
         }
     }
-    if (!failed && rc != SQLITE_DONE) {
+    if (!failed && !*tooLarge && rc != SQLITE_DONE) {
         failed = true;
         if (error) *error = std::string("store: ") + sqlite3_errmsg(c->db);
     }
     sqlite3_reset(c->selectRange);
     ReturnReader(std::move(c));
-    if (failed) return std::nullopt;
+    if (failed || *tooLarge) return std::nullopt;
     return rows.Take();
 }
 

@@ -39,6 +39,9 @@ class SqliteTreeStore : public TreeStore {
     bool Open(const std::filesystem::path& file, bool fullSync, std::string* error);
     void Close() override;
 
+    std::optional<nlohmann::json> ReadAtMost(const std::string& instance, const TreePath& path,
+                                             size_t maxLeaves, bool* tooLarge,
+                                             std::string* error) override;
     std::optional<nlohmann::json> Read(const std::string& instance, const TreePath& path,
                                        std::string* error) override;
     std::vector<TreeOutcome> Commit(const std::vector<TreeRequest>& requests) override;

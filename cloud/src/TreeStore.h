@@ -68,6 +68,15 @@ class TreeStore {
     // The value at path (null when absent); nullopt with *error when the store fails.
     virtual std::optional<nlohmann::json> Read(const std::string& instance, const TreePath& path,
                                                std::string* error) = 0;
+    // As Read, but a node of more than maxLeaves leaves is not read whole:
+    // nullopt with *tooLarge. A store that cannot tell cheaply reads it all.
+    virtual std::optional<nlohmann::json> ReadAtMost(const std::string& instance,
+                                                     const TreePath& path, size_t maxLeaves,
+                                                     bool* tooLarge, std::string* error) {
+        (void)maxLeaves;
+        *tooLarge = false;
+        return Read(instance, path, error);
+    }
     // Applies several requests in one durable commit. Each request is atomic on
     // its own: the answer holds one outcome per request. When the commit itself
     // fails no request is applied and each outcome carries the error.

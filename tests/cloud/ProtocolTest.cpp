@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -167,6 +168,50 @@ TEST_P(FewThreadsTest, ListenersHoldNoRequestThread) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, FewThreadsTest,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreKindName);
+
+// One event loop carries every connection.
+class OneLoopTest : public ProtocolTest {
+  protected:
+    void Configure(CloudServerOptions& options) override {
+        options.eventThreads = 1;
+        options.maxBodyBytes = 8 << 20;
+    }
+};
+
+TEST_P(OneLoopTest, ALargeReadDoesNotHoldTheLoopsOtherConnections) {
+    nlohmann::json big = nlohmann::json::object();
+    for (int i = 0; i < 200000; ++i) big["k" + std::to_string(i)] = i;
+    ASSERT_EQ(Db("PUT", "/big", big.dump()).status, 200);
+    ASSERT_EQ(Db("PUT", "/small", "1").status, 200);
+
+    int sock = ConnectLoopback(server_->Port());
+    ASSERT_GE(sock, 0);
+    std::string request = "GET " + base_ +
+                          "/big.json HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + me_.token +
+                          "\r\n\r\n";
+    ASSERT_EQ(::send(sock, request.data(), request.size(), 0),
+              static_cast<ssize_t>(request.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Answered while the large read is still under way: nothing of its
+    // answer has come yet.
+    EXPECT_EQ(Db("GET", "/small").json, 1);
+    int waiting = -1;
+    ASSERT_EQ(::ioctl(sock, FIONREAD, &waiting), 0);
+    EXPECT_EQ(waiting, 0);
+
+    // The large answer still comes, whole.
+    std::string answer;
+    char buf[65536];
+    ssize_t n;
+    while (answer.find("\"k199999\":199999") == std::string::npos &&
+           (n = ::recv(sock, buf, sizeof buf, 0)) > 0)
+        answer.append(buf, static_cast<size_t>(n));
+    ::close(sock);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("\"k199999\":199999"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, OneLoopTest, ::testing::Values(StoreKind::Sqlite), StoreKindName);
 
 TEST_P(ProtocolTest, VanishedAndSlowListenersNeverBlockWriters) {
     // Clients that open a stream and go away without reading.
