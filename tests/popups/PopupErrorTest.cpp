@@ -1,9 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "core/App.h"
+#include "MainSceneFixture.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Image.h"
@@ -21,20 +19,15 @@ namespace {
 
 using Type = PopupsManager::Type;
 
-class PopupErrorTest : public ::testing::Test {
+class PopupErrorTest : public MainSceneFixture {
   protected:
     void SetUp() override {
-        Screen::Main().Resize(1334, 750);
-        FrameLoop::Main().Reset();
-        App::ResetForTests();
-        App::Instance();
-        ASSERT_TRUE(Scenes::Main().LoadNow("Main"));
+        MainSceneFixture::SetUp();
         UrlOpener::SetHandler([this](const std::string& url) { opened.push_back(url); });
     }
     void TearDown() override {
         UrlOpener::SetHandler(nullptr);
-        FrameLoop::Main().Reset();
-        App::ResetForTests();
+        MainSceneFixture::TearDown();
     }
     PopupError* Show(const nlohmann::json& payload) {
         View* view = PopupsManager::ShowPopup(Type::PopupError, payload);

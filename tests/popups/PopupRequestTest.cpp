@@ -1,11 +1,6 @@
-#include <gtest/gtest.h>
-
-#include "core/App.h"
+#include "MainSceneFixture.h"
 #include "core/PopupRequest.h"
 #include "core/Utils.h"
-#include "platform/engine/FrameLoop.h"
-#include "platform/engine/Scenes.h"
-#include "platform/engine/Screen.h"
 #include "platform/services/Log.h"
 #include "popups/PopupsManager.h"
 
@@ -15,20 +10,7 @@ namespace {
 // The rules below the popup layer ask for dialogs by name; the popup layer
 // installs the opener from its own file, so the request reaches the real
 // PopupsManager in every program and test that links the game.
-class PopupRequestTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Screen::Main().Resize(1334, 750);
-        FrameLoop::Main().Reset();
-        App::ResetForTests();
-        App::Instance();
-        ASSERT_TRUE(Scenes::Main().LoadNow("Main"));
-    }
-    void TearDown() override {
-        FrameLoop::Main().Reset();
-        App::ResetForTests();
-    }
-};
+class PopupRequestTest : public MainSceneFixture {};
 
 TEST_F(PopupRequestTest, OpensThePopupByNameAndRefusesUnknownNames) {
     EXPECT_TRUE(PopupRequest::Show("PopupError", {{"type", "NoInternet"}}));
