@@ -1,14 +1,13 @@
 #pragma once
 
-#include "platform/engine/Component.h"
+#include "play/BoosterUseFlight.h"
 
 namespace twinsight {
 
-class Payload;
 class Text;
 
 // The price flying off a booster button bought with coins ("-100").
-class BoosterFlyCoins : public Component {
+class BoosterFlyCoins : public BoosterUseFlight {
   public:
     std::string TypeName() const override { return "BoosterFlyCoins"; }
     void Bind(FieldBinder& binder) override;
@@ -17,11 +16,9 @@ class BoosterFlyCoins : public Component {
 
   protected:
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnUse(Vec3 from, const Payload& payload) override;
 
   private:
-    void OnUseBooster(const Payload* payload);
     Routine Fly(Vec3 from, int price);
     void Park();
 };

@@ -2,7 +2,7 @@
 
 #include "core/App.h"
 #include "core/AudioManager.h"
-#include "core/EventsManager.h"
+#include "core/Payload.h"
 #include "platform/engine/ParticleEmitter.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Tweens.h"
@@ -18,29 +18,14 @@ void BoosterFlyParticle::Awake() {
     if (ParticleEmitter* emitter = Emitter()) emitter->emitting = false;
 }
 
-void BoosterFlyParticle::OnEnable() {
-    App::Instance().eventsManager->StartListening(
-        EventsManager::USER_USE_BOOSTER,
-        EventListener::Of(this, &BoosterFlyParticle::OnUseBooster));
-}
-
-void BoosterFlyParticle::OnDisable() {
-    App::Instance().eventsManager->StopListening(
-        EventsManager::USER_USE_BOOSTER,
-        EventListener::Of(this, &BoosterFlyParticle::OnUseBooster));
-}
-
-void BoosterFlyParticle::OnUseBooster(const Payload* payload) {
-    if (!payload) return;
-    const Vec3 from = payload->GetVector3("boosterPosition").value_or(Vec3{});
-    const auto target = payload->GetOptionalVector3("targetPosition");
+void BoosterFlyParticle::OnUse(Vec3 from, const Payload& payload) {
+    const auto target = payload.GetOptionalVector3("targetPosition");
     const Vec3 to = target && *target ? **target : Vec3{};
-    const bool none = [](Vec3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }(from) ||
-                      (to.x == 0 && to.y == 0 && to.z == 0);
-    if (none) return;
+    const auto none = [](Vec3 v) { return v.x == 0 && v.y == 0 && v.z == 0; };
+    if (none(from) || none(to)) return;
     App::Instance().audioManager->PlaySound(AudioManager::Sounds::fly_booster, 1.0f);
     if (ParticleEmitter* emitter = Emitter()) {
-        const bool hint = payload->GetString("booster").value_or("") == "hint";
+        const bool hint = payload.GetString("booster").value_or("") == "hint";
         const Color start = hint ? Color::Rgb(0xFFF600) : Color::Rgb(0x3579A0);
         emitter->SetColorOverLifetime({{0.0f, start}, {1.0f, Color{1, 1, 1, 0}}});
     }
@@ -50,8 +35,7 @@ void BoosterFlyParticle::OnUseBooster(const Payload* payload) {
 Routine BoosterFlyParticle::Fly(Vec3 from, Vec3 to) {
     ParticleEmitter* emitter = Emitter();
     if (emitter) emitter->emitting = false;
-    GetView()->SetWorldPosition({from.x, from.y, 0});
-    GetView()->Rect().localPosition.z = -100;
+    PlaceAt(from);
     co_await WaitSeconds(0.1);
     if (emitter) emitter->emitting = true;
     Tweens::Main()

@@ -10,10 +10,14 @@
 #include "platform/engine/HoleMask.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/ParticleEmitter.h"
 #include "platform/engine/ScriptedInput.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/services/Prefs.h"
 #include "play/ActiveTags.h"
+#include "play/BoosterFlyCoins.h"
+#include "play/BoosterFlyParticle.h"
 #include "play/BoosterView.h"
 #include "play/DifferenceShape.h"
 #include "play/GameLeaderboardCell.h"
@@ -195,6 +199,58 @@ TEST_F(PlayScreenControlsTest, RadarCoverLightsThePicturesThenOnlyItsCircle) {
     ScriptedInput::TapWorld({at.x, at.y});
     Frames(20);
     EXPECT_EQ(App::Instance().user->boosters.radar, stock - 1);
+}
+
+TEST_F(PlayScreenControlsTest, HintBoughtWithCoinsFliesItsPriceAndATrailToTheZone) {
+    BoosterView* hint = nullptr;
+    for (View* view : ActiveTags::FindAll(BoosterView::kTag)) {
+        auto* booster = view->GetComponent<BoosterView>();
+        if (booster && booster->type == Boosters::Type::hint) hint = booster;
+    }
+    ASSERT_NE(hint, nullptr);
+    // The flights of the layout on screen.
+    const auto shown = []<class T>(T*) {
+        std::vector<T*> all;
+        Scenes::Main().Root()->GetComponentsInChildren(all);
+        for (T* each : all)
+            if (each->GetView()->ActiveInHierarchy()) return each;
+        return static_cast<T*>(nullptr);
+    };
+    auto* price = shown(static_cast<BoosterFlyCoins*>(nullptr));
+    auto* trail = shown(static_cast<BoosterFlyParticle*>(nullptr));
+    ASSERT_TRUE(price && price->flyValue && trail);
+    ParticleEmitter* sparks = trail->GetView()->GetComponentInChildren<ParticleEmitter>();
+    ASSERT_NE(sparks, nullptr);
+    const Vec3 button = hint->GetView()->WorldPosition();
+    const auto firstHidden = [] {
+        for (DifferenceShape* zone : Side(GameSide::kRightTag)->differences)
+            if (!zone->finded) return zone->GetView()->WorldPosition();
+        return Vec3{};
+    };
+    // The stock's hint first (free: no price flies), then one for coins.
+    const int cost = App::Instance().config->boosterPrice.GetPrice(Boosters::Type::hint);
+    App::Instance().user->coins = 10 * cost;
+    for (const int paid : {0, cost}) {
+        SCOPED_TRACE(paid);
+        const Vec3 zone = firstHidden();
+        ASSERT_TRUE(hint->button->Click());
+        bool priceShown = false, sparkled = false;
+        for (int i = 0; i < 60; ++i) {
+            Frame();
+            const Vec3 at = price->GetView()->WorldPosition();
+            if (std::abs(at.x - button.x) < 1e-3 && at.y <= button.y + 1e-3 &&
+                at.y >= button.y - 0.5f - 1e-3)
+                priceShown = price->flyValue->GetText() == "-" + std::to_string(paid);
+            sparkled = sparkled || sparks->emitting;
+        }
+        EXPECT_EQ(priceShown, paid != 0) << "the price flies down from the button";
+        EXPECT_GT(std::abs(price->GetView()->WorldPosition().x - button.x), 10.0f)
+            << "and is put out of sight";
+        EXPECT_TRUE(sparkled);
+        EXPECT_FALSE(sparks->emitting);
+        EXPECT_NEAR(trail->GetView()->WorldPosition().x, zone.x, 1e-3);
+        EXPECT_NEAR(trail->GetView()->WorldPosition().y, zone.y, 1e-3);
+    }
 }
 
 TEST_F(PlayScreenControlsTest, AimingCoverFollowsAResizedWindow) {

@@ -1,0 +1,32 @@
+#include "play/BoosterUseFlight.h"
+
+#include "core/App.h"
+#include "core/EventsManager.h"
+#include "core/Payload.h"
+#include "platform/engine/View.h"
+
+namespace twinsight {
+
+void BoosterUseFlight::OnEnable() {
+    if (auto& events = App::Instance().eventsManager)
+        events->StartListening(EventsManager::USER_USE_BOOSTER,
+                               EventListener::Of(this, &BoosterUseFlight::OnUseBooster));
+}
+
+void BoosterUseFlight::OnDisable() {
+    if (auto& events = App::Instance().eventsManager)
+        events->StopListening(EventsManager::USER_USE_BOOSTER,
+                              EventListener::Of(this, &BoosterUseFlight::OnUseBooster));
+}
+
+void BoosterUseFlight::OnUseBooster(const Payload* payload) {
+    if (!payload) return;
+    if (const auto from = payload->GetVector3("boosterPosition")) OnUse(*from, *payload);
+}
+
+void BoosterUseFlight::PlaceAt(Vec3 from) {
+    GetView()->SetWorldPosition({from.x, from.y, 0});
+    GetView()->Rect().localPosition.z = -100;
+}
+
+}  // namespace twinsight
