@@ -30,6 +30,7 @@
 // consoleEditsUsers and "identities" or "testIdentities" (a list of
 // {"provider","token","subject","name","email","picture"}). The game's
 // resources/settings.json can be passed as it is.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -237,6 +238,14 @@ int main(int argc, char** argv) {
     if (colon == std::string::npos) return Usage();
     options.host = listen.substr(0, colon);
     options.port = std::atoi(listen.c_str() + colon + 1);
+    // Every open connection (each listener among them) holds a descriptor:
+    // the process takes all the system lets it, rather than the shell's
+    // small default.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     CloudServer server(options);
     if (!from.empty() && !server.Seed(from, &error)) {
         std::fprintf(stderr, "twinsight-cloud: %s\n", error.c_str());

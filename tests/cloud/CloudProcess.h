@@ -40,10 +40,11 @@ class CloudProcess {
                                   : open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             dup2(err, 2);
             close(out[0]);
-            if (maxOpenFiles_) {
+            if (maxOpenFiles_ || softOpenFiles_) {
                 rlimit limit{};
                 getrlimit(RLIMIT_NOFILE, &limit);
-                limit.rlim_cur = maxOpenFiles_;
+                if (maxOpenFiles_) limit.rlim_max = maxOpenFiles_;
+                limit.rlim_cur = maxOpenFiles_ ? maxOpenFiles_ : softOpenFiles_;
                 setrlimit(RLIMIT_NOFILE, &limit);
             }
             if (maxFileBytes_) {
@@ -123,13 +124,18 @@ class CloudProcess {
     // Limits the size of every file the next Start's process writes (a full
     // disk without one): writing past it then fails.
     void LimitFileSize(size_t bytes) { maxFileBytes_ = bytes; }
-    // Limits how many files the next Start's process may hold open.
+    // Limits how many files the next Start's process may hold open (soft
+    // and hard limit alike).
     void LimitOpenFiles(size_t files) { maxOpenFiles_ = files; }
+    // Starts the next process with this soft limit on open files (the hard
+    // limit stays).
+    void StartWithSoftOpenFiles(size_t files) { softOpenFiles_ = files; }
 
   private:
     pid_t pid_ = -1;
     size_t maxFileBytes_ = 0;
     size_t maxOpenFiles_ = 0;
+    size_t softOpenFiles_ = 0;
     int port_ = 0;
 };
 

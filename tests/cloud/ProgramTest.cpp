@@ -128,6 +128,30 @@ TEST(ProgramTest, OutOfFileDescriptorsItWaitsSaysSoAndTakesConnectionsAgain) {
     }
 }
 
+// "Max open files  SOFT  HARD  files" of a process.
+std::pair<std::string, std::string> OpenFilesLimits(pid_t pid) {
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    std::string line;
+    while (std::getline(limits, line)) {
+        if (line.rfind("Max open files", 0) != 0) continue;
+        std::istringstream fields(line.substr(14));
+        std::string soft, hard;
+        fields >> soft >> hard;
+        return {soft, hard};
+    }
+    return {};
+}
+
+TEST(ProgramTest, ServeTakesAllTheOpenFilesTheSystemAllows) {
+    twinsight::testing::TempDir dir;
+    CloudProcess server;
+    server.StartWithSoftOpenFiles(64);
+    ASSERT_TRUE(server.Start({"--store", (dir / "store").string()}));
+    auto [soft, hard] = OpenFilesLimits(server.Pid());
+    ASSERT_FALSE(hard.empty());
+    EXPECT_EQ(soft, hard);
+}
+
 // Both durability settings keep every acknowledged write through a kill:
 // FULL syncs the log at each commit, NORMAL leaves it to the system, which
 // still holds it when only the process dies.
