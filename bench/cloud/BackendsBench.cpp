@@ -11,8 +11,10 @@
 //  - listener fan-out: 1 000 listeners, on the SQLite process and spread
 //    over the two PostgreSQL processes, time from a write to each event.
 //
-// Usage: bench_backends [seconds per phase, default 5] [clients, default 64] [all|writes]
-// ("writes": SQLite and Redis only, reads and writes)
+// Usage: bench_backends [seconds per phase, default 5] [clients, default 64]
+//        [all|writes|postgresql]
+// ("writes": SQLite and Redis only, reads and writes; "postgresql": the
+// PostgreSQL writes and pgbench only)
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -151,7 +153,11 @@ int main(int argc, char** argv) {
     int clients = argc > 2 ? std::atoi(argv[2]) : 64;
     // "writes": only the SQLite store and Redis, reads and writes (no
     // listeners, no PostgreSQL), for a quick look at the durable write ratio.
-    bool withRest = !(argc > 3 && std::string(argv[3]) == "writes");
+    std::string mode = argc > 3 ? argv[3] : "all";
+    bool withRest = mode != "writes";
+    // "postgresql": only the PostgreSQL writes beside pgbench, for a quick
+    // look at that ratio.
+    bool withSqlite = mode != "postgresql";
     constexpr int kListeners = 1000;
     constexpr int kFanWrites = 20;
     twinsight::bench::PrepareBench();
@@ -164,7 +170,7 @@ int main(int argc, char** argv) {
     // answer, both up at once and taking turns, a second at a time.
     Figures sqliteWrites, sqliteGets, redisSets, redisGets;
     std::vector<double> sqliteFan;
-    {
+    if (withSqlite) {
         CloudProcess cloud;
         if (!cloud.Start({"--store", (dir / "sqlite").string(), "--settings", settings})) {
             std::fprintf(stderr, "bench_backends: twinsight-cloud did not start\n");
@@ -224,7 +230,8 @@ int main(int argc, char** argv) {
                 auto accounts = LoadDriver::SeedProfiles(a.Port(), clients, "pg");
                 pgWrites = LoadDriver::Run(
                     clients, seconds, LoadDriver::ProfileWrites({a.Port(), b.Port()}, accounts));
-                pgFan = FanOut({a.Port(), b.Port()}, accounts.front(), kListeners, kFanWrites);
+                if (withSqlite)
+                    pgFan = FanOut({a.Port(), b.Port()}, accounts.front(), kListeners, kFanWrites);
             }
             a.Kill();
             b.Kill();
@@ -247,29 +254,34 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("SQLite store (one process, the log fsynced before each answer):\n");
-    LoadDriver::Print("acknowledged writes", sqliteWrites);
-    LoadDriver::Print("GET", sqliteGets);
-    if (withRest) PrintDelays("fan-out to 1000 listeners", sqliteFan, kListeners * kFanWrites);
-    std::printf("Redis (appendfsync always):\n");
-    LoadDriver::Print("SET", redisSets);
-    LoadDriver::Print("GET", redisGets);
+    if (withSqlite) {
+        std::printf("SQLite store (one process, the log fsynced before each answer):\n");
+        LoadDriver::Print("acknowledged writes", sqliteWrites);
+        LoadDriver::Print("GET", sqliteGets);
+        if (withRest) PrintDelays("fan-out to 1000 listeners", sqliteFan, kListeners * kFanWrites);
+        std::printf("Redis (appendfsync always):\n");
+        LoadDriver::Print("SET", redisSets);
+        LoadDriver::Print("GET", redisGets);
+    }
     if (withRest) {
         std::printf("PostgreSQL store (two processes, fsync on):\n");
         LoadDriver::Print("acknowledged writes", pgWrites);
-        PrintDelays("fan-out to 1000 listeners", pgFan, kListeners * kFanWrites);
+        if (withSqlite) PrintDelays("fan-out to 1000 listeners", pgFan, kListeners * kFanWrites);
         std::printf("  %-34s %9.0f tps\n", "pgbench simple-update", pgbenchTps);
     }
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("Ratios:\n");
-    std::printf("  SQLite writes / Redis SETs            %.2f  (goal >= 1)\n",
-                ratio(sqliteWrites.perSecond, redisSets.perSecond));
-    std::printf(
-        "  SQLite GET p99 / Redis GET p99        %.2f  (goal <= 1.5)\n",
-        ratio(Percentile(sqliteGets.latencies, 0.99), Percentile(redisGets.latencies, 0.99)));
-    if (withRest) {
+    if (withSqlite) {
+        std::printf("  SQLite writes / Redis SETs            %.2f  (goal >= 1)\n",
+                    ratio(sqliteWrites.perSecond, redisSets.perSecond));
+        std::printf(
+            "  SQLite GET p99 / Redis GET p99        %.2f  (goal <= 1.5)\n",
+            ratio(Percentile(sqliteGets.latencies, 0.99), Percentile(redisGets.latencies, 0.99)));
+    }
+    if (withRest)
         std::printf("  PostgreSQL writes / pgbench tps       %.2f\n",
                     ratio(pgWrites.perSecond, pgbenchTps));
+    if (withRest && withSqlite) {
         std::printf("  PostgreSQL writes / SQLite writes     %.2f\n",
                     ratio(pgWrites.perSecond, sqliteWrites.perSecond));
         std::printf("  fan-out p99 PostgreSQL / SQLite       %.2f\n",

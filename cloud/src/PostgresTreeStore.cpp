@@ -5,6 +5,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
 
 #include "TreeRows.h"
 
@@ -12,64 +16,87 @@ namespace twinsight::cloud {
 
 namespace {
 
-// The advisory lock every commit holds: one commit at a time over all processes.
+// Taken by every commit that logs changes, just before it appends to the
+// change log, and held until it has committed: so the log's numbers follow
+// the order of commits over all processes.
 constexpr int64_t kCommitLock = 0x74735F636C6F7564;  // "ts_cloud"
 // Held only while one process creates the tables.
 constexpr int64_t kSchemaLock = 0x74735F736368656D;  // "ts_schem"
 constexpr const char* kChannel = "twinsight_changes";
-// Applies a commit's requests on the server in one call, so a group costs a
-// few round trips however many requests it holds. $1 is a JSON list of
-// requests, each {"c": conditions, "s": sets, "w": writes for the change log};
-// a condition is {"i","k","lo","hi","m"} (instance, node key, descendant
-// range, must exist), a set {"i","lo","hi","a","l"} (instance, range, the
-// keys of the node and those above it, the [path, value] rows to insert).
-// Each request runs in a block of its own (a subtransaction), so a failed one
-// leaves no trace; time-outs fail the whole call. The paths compare in the
-// columns' byte order ("C"), so every probe is one range of the primary key. Answers one outcome
-// per request and logs and notifies the applied ones.
+// Applies a commit's requests on the server in one call, the commit's only
+// round trip. $1 is {"k": path locks, "i": steps}. A path lock is
+// [high, low, exclusive], the two halves of the hash of an instance and a
+// node key: a commit holds its nodes exclusively and the nodes above them
+// shared, all taken at once and in one order by every process, so commits
+// that touch related nodes wait for each other and the others overlap. A step
+// is the net change of one or more requests: "c" conditions [instance, key,
+// descendants from, to, must exist] (a step with conditions holds one
+// request), "x" rows to delete [instance, path], "g" descendant ranges to
+// clear [instance, from, to] (but for the rows written again), "l" rows to
+// write [instance, path, value], "w" the step's writes for the change log
+// (text). The paths compare in the columns' byte order ("C"), so every probe
+// is one range of the primary key. Answers one letter per step: "o" applied,
+// "n" a node that must exist does not, "x" a node that must not exist does.
+// Any error fails the whole call (the caller then runs the requests one by
+// one, each under a savepoint), so a step needs no subtransaction.
 constexpr const char* kApplyFunction = R"SQL(
-CREATE OR REPLACE FUNCTION ts_apply(requests json) RETURNS json LANGUAGE plpgsql AS $fn$
+DROP FUNCTION IF EXISTS ts_apply(json);
+CREATE OR REPLACE FUNCTION ts_apply(batch jsonb) RETURNS text LANGUAGE plpgsql AS $fn$
 DECLARE
-  r json; c json; s json; held boolean;
-  outcomes json[] := '{}';
-  logged json[] := '{}';
+  step jsonb; failed text;
+  outcomes text := '';
+  logged text[] := '{}';
 BEGIN
-  FOR r IN SELECT * FROM json_array_elements(requests) LOOP
-    BEGIN
-      FOR c IN SELECT * FROM json_array_elements(r->'c') LOOP
-        -- Two index probes: the node itself, then its descendants' range.
-        SELECT EXISTS (SELECT 1 FROM nodes WHERE inst = (c->>'i') AND path = (c->>'k')) OR
-               EXISTS (SELECT 1 FROM nodes WHERE inst = (c->>'i') AND
-                       path >= (c->>'lo') AND path < (c->>'hi')) INTO held;
-        IF held <> (c->>'m')::boolean THEN
-          RAISE EXCEPTION USING ERRCODE = 'TS001', MESSAGE =
-            CASE WHEN (c->>'m')::boolean THEN 'node does not exist' ELSE 'node already exists' END;
-        END IF;
-      END LOOP;
-      FOR s IN SELECT * FROM json_array_elements(r->'s') LOOP
-        DELETE FROM nodes WHERE inst = (s->>'i') AND
-          path >= (s->>'lo') AND path < (s->>'hi');
-        DELETE FROM nodes WHERE inst = (s->>'i') AND
-          path = ANY (ARRAY(SELECT json_array_elements_text(s->'a')));
-        INSERT INTO nodes (inst, path, value) SELECT s->>'i', e->>0, e->>1
-          FROM json_array_elements(s->'l') AS e
-          ON CONFLICT (inst, path) DO UPDATE SET value = EXCLUDED.value;
-      END LOOP;
-      outcomes := outcomes || json_build_object('ok', true);
-      logged := logged || (r->'w');
-    EXCEPTION
-      WHEN query_canceled OR lock_not_available OR admin_shutdown THEN RAISE;
-      WHEN SQLSTATE 'TS001' THEN
-        outcomes := outcomes || json_build_object('ok', false, 'condition', true, 'error', SQLERRM);
-      WHEN OTHERS THEN
-        outcomes := outcomes || json_build_object('ok', false, 'error', 'store: ' || SQLERRM);
-    END;
+  PERFORM CASE WHEN (k->>2)::boolean
+               THEN pg_advisory_xact_lock((k->>0)::int, (k->>1)::int)
+               ELSE pg_advisory_xact_lock_shared((k->>0)::int, (k->>1)::int) END
+    FROM jsonb_array_elements(batch->'k') AS k;
+  FOR step IN SELECT * FROM jsonb_array_elements(batch->'i') LOOP
+    IF step ? 'c' THEN
+      -- Two index probes each: the node itself, then its descendants' range.
+      SELECT CASE WHEN (c->>4)::boolean THEN 'n' ELSE 'x' END INTO failed
+        FROM jsonb_array_elements(step->'c') WITH ORDINALITY AS t(c, n)
+        WHERE (EXISTS (SELECT 1 FROM nodes WHERE inst = c->>0 AND path = c->>1) OR
+               EXISTS (SELECT 1 FROM nodes WHERE inst = c->>0 AND
+                       path >= c->>2 AND path < c->>3)) <> (c->>4)::boolean
+        ORDER BY n LIMIT 1;
+      IF failed IS NOT NULL THEN
+        outcomes := outcomes || failed;
+        CONTINUE;
+      END IF;
+    END IF;
+    -- The rows to go are found by index probes (a join over the whole table
+    -- is what the planner would pick for a small one) and removed by their
+    -- row ids.
+    IF step ? 'x' THEN
+      DELETE FROM nodes WHERE ctid = ANY (ARRAY(
+        SELECT n.ctid FROM jsonb_array_elements(step->'x') AS x,
+          LATERAL (SELECT ctid FROM nodes WHERE inst = x->>0 AND path = x->>1 OFFSET 0) AS n));
+    END IF;
+    IF step ? 'g' THEN
+      DELETE FROM nodes WHERE ctid = ANY (ARRAY(
+        SELECT n.ctid FROM jsonb_array_elements(step->'g') AS g,
+          LATERAL (SELECT ctid, inst, path FROM nodes
+                    WHERE inst = g->>0 AND path >= g->>1 AND path < g->>2 OFFSET 0) AS n
+        WHERE NOT EXISTS (SELECT 1 FROM jsonb_array_elements(step->'l') AS l
+                           WHERE l->>0 = n.inst AND l->>1 = n.path)));
+    END IF;
+    IF step ? 'l' THEN
+      -- A row written again is updated in place rather than deleted and
+      -- inserted, which would leave a dead index entry behind each time.
+      INSERT INTO nodes (inst, path, value)
+        SELECT l->>0, l->>1, l->>2 FROM jsonb_array_elements(step->'l') AS l
+        ON CONFLICT (inst, path) DO UPDATE SET value = EXCLUDED.value;
+    END IF;
+    outcomes := outcomes || 'o';
+    logged := logged || (step->>'w');
   END LOOP;
-  IF array_length(logged, 1) > 0 THEN
-    INSERT INTO changes (writes) VALUES (array_to_json(logged)::text);
+  IF cardinality(logged) > 0 THEN
+    PERFORM pg_advisory_xact_lock(%COMMIT_LOCK%);
+    INSERT INTO changes (writes) VALUES ('[' || array_to_string(logged, ',') || ']');
     PERFORM pg_notify('twinsight_changes', '');
   END IF;
-  RETURN array_to_json(outcomes);
+  RETURN outcomes;
 END
 $fn$;
 )SQL";
@@ -128,6 +155,154 @@ std::optional<TreeWrite> WriteFromJson(const nlohmann::json& j) {
     w.value = j.contains("v") ? j["v"] : nlohmann::json();
     return w;
 }
+
+// A commit's requests as ts_apply takes them: the tree work (updates split
+// into their members, values into rows, the net change of several requests)
+// is done here, the server only runs it.
+class CommitPlan {
+  public:
+    // merge: requests without conditions in a row become one step (on the
+    // server they can only fail together, and are then sent again one by
+    // one), else each request is a step of its own.
+    CommitPlan(const std::vector<TreeRequest>& requests, bool merge,
+               std::vector<TreeOutcome>& outcomes) {
+        for (size_t i = 0; i < requests.size(); ++i) {
+            const TreeRequest& request = requests[i];
+            std::vector<std::tuple<const std::string*, TreePath, const nlohmann::json*>> sets;
+            TreeRows::Steps collect{
+                [](const std::string&, const TreePath&, std::string*) { return 0; },
+                [&sets](const std::string& instance, const TreePath& path,
+                        const nlohmann::json& value, std::string*) {
+                    sets.emplace_back(&instance, path, &value);
+                    return true;
+                }};
+            // A request that fails already here (a bad member path) is not
+            // sent. (The sets point into writesOnly.)
+            TreeRequest writesOnly{{}, request.writes};
+            if (!TreeRows::Apply(writesOnly, collect, &outcomes[i])) continue;
+            bool alone = !merge || !request.conditions.empty();
+            if (alone || steps_.empty() || !steps_.back().mergeable) steps_.emplace_back();
+            Step& step = steps_.back();
+            step.mergeable = !alone;
+            for (const auto& condition : request.conditions) {
+                std::string key = condition.path.StoreKey();
+                auto [lo, hi] = TreeRows::DescendantRange(key);
+                Lock(condition.instance, TreeRows::SelfAndAncestors(condition.path));
+                step.conditions.push_back({condition.instance, key, lo, hi, condition.mustExist});
+            }
+            for (const auto& [instance, path, value] : sets) {
+                Lock(*instance, TreeRows::SelfAndAncestors(path));
+                step.Set(*instance, path, *value);
+            }
+            nlohmann::json writes = nlohmann::json::array();
+            for (const auto& w : request.writes) writes.push_back(WriteToJson(w));
+            step.log.push_back(
+                writes.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            step.requests.push_back(i);
+        }
+    }
+    bool Empty() const { return steps_.empty(); }
+    size_t Steps() const { return steps_.size(); }
+    // The requests step k holds.
+    const std::vector<size_t>& Requests(size_t k) const { return steps_[k].requests; }
+    // ts_apply's argument: the locks of all steps and the steps first to
+    // last, or only step `only`, or only the locks (`only` = Steps()).
+    std::string Text(std::optional<size_t> only = std::nullopt) const {
+        nlohmann::json batch = nlohmann::json::object();
+        nlohmann::json locks = nlohmann::json::array();
+        if (!only || *only == steps_.size())
+            for (const auto& [key, exclusive] : locks_)
+                locks.push_back({static_cast<int32_t>(key >> 32),
+                                 static_cast<int32_t>(key & 0xFFFFFFFFu), exclusive});
+        batch["k"] = std::move(locks);
+        nlohmann::json steps = nlohmann::json::array();
+        for (size_t k = 0; k < steps_.size(); ++k)
+            if (!only || *only == k) steps.push_back(steps_[k].ToJson());
+        batch["i"] = std::move(steps);
+        return batch.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+
+  private:
+    using Row = std::pair<std::string, std::string>;  // instance, path
+    struct Condition {
+        std::string instance, key, lo, hi;
+        bool mustExist;
+    };
+    struct Step {
+        bool mergeable = false;
+        std::vector<size_t> requests;
+        std::vector<Condition> conditions;
+        std::map<Row, std::string> rows;  // instance and path to value text
+        std::set<Row> deleted;
+        std::vector<std::tuple<std::string, std::string, std::string>> cleared;
+        std::vector<std::string> log;
+
+        // Setting a node replaces its subtree and any value above it.
+        void Set(const std::string& instance, const TreePath& path, const nlohmann::json& value) {
+            std::string key = path.StoreKey();
+            auto [lo, hi] = TreeRows::DescendantRange(key);
+            std::vector<std::string> selfAndAbove = TreeRows::SelfAndAncestors(path);
+            rows.erase(rows.lower_bound({instance, lo}), rows.lower_bound({instance, hi}));
+            for (const auto& k : selfAndAbove) {
+                rows.erase({instance, k});
+                deleted.insert({instance, k});
+            }
+            cleared.emplace_back(instance, lo, hi);
+            for (auto& [leafPath, text] : TreeRows::Flatten(value, key))
+                rows[{instance, std::move(leafPath)}] = std::move(text);
+        }
+        nlohmann::json ToJson() const {
+            nlohmann::json j = nlohmann::json::object();
+            if (!conditions.empty()) {
+                nlohmann::json c = nlohmann::json::array();
+                for (const auto& k : conditions)
+                    c.push_back({k.instance, k.key, k.lo, k.hi, k.mustExist});
+                j["c"] = std::move(c);
+            }
+            nlohmann::json x = nlohmann::json::array();
+            for (const auto& row : deleted)
+                if (!rows.count(row)) x.push_back({row.first, row.second});
+            if (!x.empty()) j["x"] = std::move(x);
+            if (!cleared.empty()) {
+                nlohmann::json g = nlohmann::json::array();
+                for (const auto& [instance, lo, hi] : cleared) g.push_back({instance, lo, hi});
+                j["g"] = std::move(g);
+            }
+            if (!rows.empty()) {
+                nlohmann::json l = nlohmann::json::array();
+                for (const auto& [row, text] : rows) l.push_back({row.first, row.second, text});
+                j["l"] = std::move(l);
+            }
+            std::string w;
+            for (const auto& one : log) w += (w.empty() ? "" : ",") + one;
+            j["w"] = std::move(w);
+            return j;
+        }
+    };
+
+    // The path locks of a node: exclusive on the node, shared on those above it.
+    void Lock(const std::string& instance, const std::vector<std::string>& selfAndAbove) {
+        for (size_t i = 0; i < selfAndAbove.size(); ++i) {
+            bool& exclusive = locks_[PathHash(instance, selfAndAbove[i])];
+            exclusive = exclusive || i + 1 == selfAndAbove.size();
+        }
+    }
+    // 64-bit FNV-1a of the instance and the key: the same in every process.
+    static uint64_t PathHash(const std::string& instance, const std::string& key) {
+        uint64_t h = 14695981039346656037ull;
+        auto mix = [&h](unsigned char c) {
+            h ^= c;
+            h *= 1099511628211ull;
+        };
+        for (char c : instance) mix(static_cast<unsigned char>(c));
+        mix(0);
+        for (char c : key) mix(static_cast<unsigned char>(c));
+        return h;
+    }
+
+    std::vector<Step> steps_;
+    std::map<uint64_t, bool> locks_;  // in the order every process takes them
+};
 
 }  // namespace
 
@@ -229,7 +404,7 @@ bool Prepare(PGconn* conn, std::string* error) {
          "SELECT path, value FROM nodes WHERE inst = $1 AND (path = $2 OR (path >= $3 AND "
          "path < $4))",
          4},
-        {"apply", "SELECT ts_apply($1::json)", 1},
+        {"apply", "SELECT ts_apply($1::jsonb)", 1},
         {"changes", "SELECT seq, writes FROM changes WHERE seq > $1 ORDER BY seq LIMIT $2", 2},
     };
     for (const auto& s : kStatements) {
@@ -263,7 +438,9 @@ bool PostgresTreeStore::Open(const PostgresStoreOptions& options, std::string* e
     std::string unlock = "SELECT pg_advisory_unlock(" + std::to_string(kSchemaLock) + ")";
     std::string lock = "SELECT pg_advisory_lock(" + std::to_string(kSchemaLock) + ")";
     if (!c->Exec(schema.c_str(), error) || !c->Exec(lock.c_str(), error)) return false;
-    bool made = c->Exec(kApplyFunction, error);
+    std::string function = kApplyFunction;
+    function.replace(function.find("%COMMIT_LOCK%"), 13, std::to_string(kCommitLock));
+    bool made = c->Exec(function.c_str(), error);
     c->Exec(unlock.c_str(), nullptr);
     if (!made || !Prepare(c->conn, error)) return false;
     writer_ = std::move(c);
@@ -396,6 +573,36 @@ std::optional<nlohmann::json> PostgresTreeStore::ReadWithPosition(const std::str
     return value;
 }
 
+namespace {
+// The outcome ts_apply's letter for a step stands for.
+TreeOutcome StepOutcome(char letter) {
+    if (letter == 'o') return TreeOutcome{true, false, ""};
+    return TreeOutcome{false, true, letter == 'n' ? "node does not exist" : "node already exists"};
+}
+
+std::string State(const PGresult* r) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return state ? state : "";
+}
+}  // namespace
+
+bool PostgresTreeStore::ReadyWriter(std::string* error) {
+    // A connection that died while idle (a server restart) has said so on
+    // its socket; it is replaced before anything is sent, so nothing is sent
+    // twice.
+    // (The server's last words come first, the end of the connection on a
+    // later read.)
+    for (int look = 0; look < 4 && writer_ && writer_->Healthy(); ++look) {
+        pollfd fd{PQsocket(writer_->conn), POLLIN, 0};
+        if (::poll(&fd, 1, 0) <= 0) break;
+        if (!PQconsumeInput(writer_->conn)) writer_.reset();
+    }
+    if (writer_ && writer_->Healthy()) return true;
+    writer_ = Connect(error);
+    if (writer_ && !Prepare(writer_->conn, error)) writer_.reset();
+    return writer_ != nullptr;
+}
+
 std::vector<TreeOutcome> PostgresTreeStore::Commit(const std::vector<TreeRequest>& requests) {
     std::vector<TreeOutcome> outcomes(requests.size());
     auto failAll = [&](const std::string& why) {
@@ -407,75 +614,67 @@ std::vector<TreeOutcome> PostgresTreeStore::Commit(const std::vector<TreeRequest
         return outcomes;
     };
     if (!open_) return failAll("store: closed");
+    CommitPlan plan(requests, true, outcomes);
+    if (plan.Empty()) return outcomes;
     std::string error;
-    std::string begin = "BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(kCommitLock) + ")";
-    bool begun = false;
-    // A connection that died while idle fails at BEGIN, before anything was
-    // sent to commit, so one more try on a fresh connection is safe.
-    for (int attempt = 0; attempt < 2 && !begun; ++attempt) {
-        if (!writer_ || !writer_->Healthy()) {
-            writer_ = Connect(&error);
-            if (writer_ && !Prepare(writer_->conn, &error)) writer_.reset();
-            if (!writer_) return failAll(error);
-        }
-        begun = writer_->Exec(begin.c_str(), &error);
-        if (!begun && writer_->Healthy()) break;
-    }
-    if (!begun) return failAll(error);
+    if (!ReadyWriter(&error)) return failAll(error);
     Connection& c = *writer_;
-    // Each request as ts_apply takes it: the tree work (updates split into
-    // their members, values into rows) is done here, the server only runs
-    // it. A request that fails already here (a bad member path) is not sent.
-    nlohmann::json batch = nlohmann::json::array();
-    std::vector<size_t> sent;
-    for (size_t i = 0; i < requests.size(); ++i) {
-        nlohmann::json conditions = nlohmann::json::array();
-        for (const auto& condition : requests[i].conditions) {
-            std::string key = condition.path.StoreKey();
-            auto [lo, hi] = TreeRows::DescendantRange(key);
-            conditions.push_back({{"i", condition.instance},
-                                  {"k", key},
-                                  {"lo", lo},
-                                  {"hi", hi},
-                                  {"m", condition.mustExist}});
+    // The whole commit is one statement, so one round trip: its own
+    // transaction, committed (and on the disk) before the answer comes.
+    std::string batch = plan.Text();
+    for (int attempt = 0;; ++attempt) {
+        Result applied = c.Run("apply", {batch});
+        if (applied.Ok() && applied.Rows() == 1) {
+            std::string_view letters = applied.Text(0, 0);
+            if (letters.size() != plan.Steps())
+                return failAll("store: ts_apply gave no outcome per step");
+            for (size_t k = 0; k < plan.Steps(); ++k)
+                for (size_t i : plan.Requests(k)) outcomes[i] = StepOutcome(letters[k]);
+            return outcomes;
         }
-        nlohmann::json sets = nlohmann::json::array();
-        TreeRows::Steps steps{[](const std::string&, const TreePath&, std::string*) { return 0; },
-                              [&sets](const std::string& instance, const TreePath& path,
-                                      const nlohmann::json& value, std::string*) {
-                                  std::string key = path.StoreKey();
-                                  auto [lo, hi] = TreeRows::DescendantRange(key);
-                                  nlohmann::json rows = nlohmann::json::array();
-                                  for (auto& [leafPath, text] : TreeRows::Flatten(value, key))
-                                      rows.push_back({std::move(leafPath), std::move(text)});
-                                  sets.push_back({{"i", instance},
-                                                  {"lo", lo},
-                                                  {"hi", hi},
-                                                  {"a", TreeRows::SelfAndAncestors(path)},
-                                                  {"l", std::move(rows)}});
-                                  return true;
-                              }};
-        if (!TreeRows::Apply(TreeRequest{{}, requests[i].writes}, steps, &outcomes[i])) continue;
-        nlohmann::json writes = nlohmann::json::array();
-        for (const auto& w : requests[i].writes) writes.push_back(WriteToJson(w));
-        batch.push_back({{"c", std::move(conditions)}, {"s", std::move(sets)}, {"w", writes}});
-        sent.push_back(i);
+        std::string why = c.Failure(applied.get());
+        if (IsStoreUnavailable(why)) return failAll(why);
+        // Two commits waiting for each other's rows (nodes above both of
+        // theirs that held values): the server undid one, which is safe to
+        // run again.
+        std::string state = State(applied.get());
+        if ((state == "40P01" || state == "40001") && attempt < 2) continue;
+        break;
     }
-    if (!sent.empty()) {
-        Result applied =
-            c.Run("apply", {batch.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)});
-        if (!applied.Ok() || applied.Rows() != 1) return failAll(c.Failure(applied.get()));
-        nlohmann::json answers = nlohmann::json::parse(applied.Text(0, 0), nullptr, false);
-        if (!answers.is_array() || answers.size() != sent.size())
-            return failAll("store: ts_apply gave no outcome per request");
-        for (size_t k = 0; k < sent.size(); ++k) {
-            TreeOutcome& outcome = outcomes[sent[k]];
-            const nlohmann::json& answer = answers[k];
-            outcome.applied = answer.is_object() && answer.value("ok", false);
-            if (outcome.applied) continue;
-            outcome.conditionFailed = answer.is_object() && answer.value("condition", false);
-            outcome.error = answer.is_object() ? answer.value("error", "store: failed") : "";
+    // A request failed on the server: each on its own then, so it fails alone.
+    return CommitEach(requests);
+}
+
+std::vector<TreeOutcome> PostgresTreeStore::CommitEach(const std::vector<TreeRequest>& requests) {
+    std::vector<TreeOutcome> outcomes(requests.size());
+    auto failAll = [&](const std::string& why) {
+        for (auto& o : outcomes) o = TreeOutcome{false, false, why};
+        if (writer_ && writer_->Healthy())
+            writer_->Exec("ROLLBACK", nullptr);
+        else
+            writer_.reset();
+        return outcomes;
+    };
+    CommitPlan plan(requests, false, outcomes);
+    Connection& c = *writer_;
+    std::string error;
+    // All the locks first, in the one order, then each request under a savepoint.
+    if (!c.Exec("BEGIN", &error)) return failAll(error);
+    Result locked = c.Run("apply", {plan.Text(plan.Steps())});
+    if (!locked.Ok()) return failAll(c.Failure(locked.get()));
+    for (size_t k = 0; k < plan.Steps(); ++k) {
+        size_t i = plan.Requests(k).front();
+        if (!c.Exec("SAVEPOINT request", &error)) return failAll(error);
+        Result applied = c.Run("apply", {plan.Text(k)});
+        if (applied.Ok() && applied.Rows() == 1 && applied.Text(0, 0).size() == 1) {
+            outcomes[i] = StepOutcome(applied.Text(0, 0)[0]);
+            if (!c.Exec("RELEASE SAVEPOINT request", &error)) return failAll(error);
+            continue;
         }
+        std::string why = c.Failure(applied.get());
+        if (IsStoreUnavailable(why)) return failAll(why);
+        outcomes[i] = TreeOutcome{false, false, why};
+        if (!c.Exec("ROLLBACK TO SAVEPOINT request", &error)) return failAll(error);
     }
     Result committed(PQexec(c.conn, "COMMIT"));
     // A transaction that failed underway answers COMMIT with ROLLBACK.

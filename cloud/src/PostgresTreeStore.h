@@ -25,14 +25,21 @@ struct PostgresStoreOptions {
 // leaf, keyed by instance and path in byte order), so a subtree is one index
 // range.
 //
-// Every commit takes one transaction-scoped advisory lock first, so the
-// requests of all processes are applied one commit at a time: a request's
-// conditions and writes see no other process's half-done work, exactly as
-// with the single SQLite writer. A commit's requests go to the server in one
-// call of a function of the store's own (ts_apply), each in a subtransaction
-// of its own; it appends the applied writes to a change log and notifies; a feed thread on a LISTEN
-// connection reads the log in order and reports every commit, its own and the other processes', to
-// the listeners of this process.
+// A commit is one call of a function of the store's own (ts_apply) in a
+// transaction of its own, so one round trip. It first takes advisory locks on
+// the nodes it checks or writes (exclusive) and on the nodes above them
+// (shared), all at once and in the same order in every process: a request's
+// conditions and writes see no other process's half-done work on related
+// nodes, as with the single SQLite writer, while commits on unrelated nodes
+// run side by side. The requests' rows are worked out here (several requests
+// without conditions become one net change), so the server runs a few
+// statements per commit. Just before it appends the applied writes to a
+// change log it takes one more lock, held until it has committed, so the
+// log is in commit order over all processes; it then notifies, and a feed
+// thread on a LISTEN connection reads the log in order and reports every
+// commit, its own and the other processes', to the listeners of this
+// process. When the server refuses a request the commit is made again with
+// each request under a savepoint of its own, so that request fails alone.
 //
 // Connection loss and statement time-outs fail the call with an error that
 // begins with kStoreUnavailable; connections are opened again on later calls,
@@ -63,6 +70,11 @@ class PostgresTreeStore : public TreeStore {
   private:
     struct Connection;
     std::unique_ptr<Connection> Connect(std::string* error);
+    // A healthy writer connection, made anew when the last one broke; false with *error.
+    bool ReadyWriter(std::string* error);
+    // Commits each request under a savepoint of its own, so a request the
+    // server refuses fails alone.
+    std::vector<TreeOutcome> CommitEach(const std::vector<TreeRequest>& requests);
     std::unique_ptr<Connection> TakeReader(std::string* error);
     void ReturnReader(std::unique_ptr<Connection> c);
     bool ReadRows(Connection& c, const std::string& instance, const TreePath& path,

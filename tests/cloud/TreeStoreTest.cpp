@@ -121,24 +121,112 @@ class SharedTreeStoreTest : public ::testing::Test {
     std::string error;
 };
 
-// Two processes racing for the same "must not exist" node: the advisory lock
-// makes the check and the write of each commit one step, so exactly one wins.
+// Two processes racing to claim a node, each with a "must not exist" check
+// and its write in one request: exactly one wins each round, also when the
+// check and the writes are on nodes above or below each other.
 TEST_F(SharedTreeStoreTest, ConditionsHoldAcrossProcesses) {
-    constexpr int kRounds = 40;
-    std::atomic<int> wins{0};
-    auto race = [&](PostgresTreeStore& store, int side) {
-        for (int i = 0; i < kRounds; ++i) {
-            std::string key = "slot" + std::to_string(i);
-            TreeRequest claim{{{"users", *TreePath::Parse(key, nullptr), false}}, {Set(key, side)}};
-            if (store.Commit({claim})[0].applied) ++wins;
-        }
+    struct Claim {
+        const char* check;
+        const char* write;
     };
-    std::thread ta([&] { race(a, 1); });
-    std::thread tb([&] { race(b, 2); });
+    // Per case, side a's claim and side b's ("#" is the round's slot).
+    const std::vector<std::pair<Claim, Claim>> cases = {
+        {{"#", "#"}, {"#", "#"}},
+        {{"#", "#/a"}, {"#", "#/b"}},
+        {{"#/x", "#/x"}, {"#/x", "#"}},
+        {{"#/x", "#/x"}, {"#", "#"}},
+    };
+    constexpr int kRounds = 30;
+    for (size_t n = 0; n < cases.size(); ++n) {
+        std::atomic<int> wins{0};
+        auto race = [&](PostgresTreeStore& store, const Claim& claim, int side) {
+            for (int i = 0; i < kRounds; ++i) {
+                std::string slot = "c" + std::to_string(n) + "/slot" + std::to_string(i);
+                auto at = [&](std::string p) { return p.replace(p.find('#'), 1, slot); };
+                TreeRequest request{{{"users", *TreePath::Parse(at(claim.check), nullptr), false}},
+                                    {Set(at(claim.write), side == 1 ? nlohmann::json(1)
+                                                                    : nlohmann::json{{"x", 2}})}};
+                if (store.Commit({request})[0].applied) ++wins;
+            }
+        };
+        std::thread ta([&] { race(a, cases[n].first, 1); });
+        std::thread tb([&] { race(b, cases[n].second, 2); });
+        ta.join();
+        tb.join();
+        EXPECT_EQ(wins.load(), kRounds) << "case " << n;
+        auto path = TreePath::Parse("c" + std::to_string(n), nullptr);
+        EXPECT_EQ(a.Read("users", *path, &error)->size(), static_cast<size_t>(kRounds));
+    }
+}
+
+// A request the server itself refuses (PostgreSQL keeps no NUL in a text)
+// fails alone; the requests committed with it still land and are reported.
+TEST_F(SharedTreeStoreTest, ARequestTheServerRefusesFailsAlone) {
+    std::atomic<int> reported{0};
+    ASSERT_TRUE(
+        a.WatchChanges([&](uint64_t, const std::vector<TreeWrite>&) { ++reported; }, [] {}, &error))
+        << error;
+    TreeWrite refused{TreeWrite::Kind::Set, "users", TreePath({std::string("nul\0key", 7)}), 1};
+    auto outcomes = a.Commit({TreeRequest{{}, {Set("before", 1)}}, TreeRequest{{}, {refused}},
+                              TreeRequest{{}, {Set("after", 2)}}});
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_TRUE(outcomes[0].applied) << outcomes[0].error;
+    EXPECT_FALSE(outcomes[1].applied);
+    EXPECT_FALSE(outcomes[1].conditionFailed);
+    EXPECT_FALSE(IsStoreUnavailable(outcomes[1].error)) << outcomes[1].error;
+    EXPECT_TRUE(outcomes[2].applied) << outcomes[2].error;
+    EXPECT_EQ(*b.Read("users", TreePath(), &error), nlohmann::json({{"after", 2}, {"before", 1}}));
+    EXPECT_TRUE(testing::PollUntil([&] { return reported == 2; }));
+}
+
+// Commits of two processes at once, to the same node and to their own: a
+// value read with its feed position holds exactly the commits the feed
+// reports up to that position, so the feed follows the order of commits.
+TEST_F(SharedTreeStoreTest, ChangeFeedFollowsTheOrderOfCommitsAcrossProcesses) {
+    std::mutex mutex;
+    std::vector<std::pair<uint64_t, TreeWrite>> seen;
+    ASSERT_TRUE(a.WatchChanges(
+        [&](uint64_t position, const std::vector<TreeWrite>& writes) {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (const auto& w : writes) seen.emplace_back(position, w);
+        },
+        [] {}, &error))
+        << error;
+    constexpr int kCommits = 300;
+    std::atomic<int> running{2};
+    auto writer = [&](PostgresTreeStore& store, const std::string& side) {
+        for (int i = 1; i <= kCommits; ++i)
+            store.Commit({TreeRequest{{}, {Set("own/" + side, i)}}});
+        --running;
+    };
+    std::vector<std::pair<uint64_t, nlohmann::json>> snapshots;
+    std::thread ta([&] { writer(a, "a"); });
+    std::thread tb([&] { writer(b, "b"); });
+    while (running > 0) {
+        uint64_t position = 0;
+        auto value = a.ReadWithPosition("users", TreePath(), &position, &error);
+        ASSERT_TRUE(value) << error;
+        snapshots.emplace_back(position, *value);
+    }
     ta.join();
     tb.join();
-    EXPECT_EQ(wins.load(), kRounds);
-    EXPECT_EQ(a.Read("users", TreePath(), &error)->size(), static_cast<size_t>(kRounds));
+    EXPECT_TRUE(testing::PollUntil([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return seen.size() >= 2 * kCommits;
+    }));
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(seen.size(), 2u * kCommits);
+    for (const auto& [position, value] : snapshots) {
+        nlohmann::json replayed = nlohmann::json::object();
+        for (const auto& [at, w] : seen) {
+            if (at > position) break;
+            nlohmann::json* node = &replayed;
+            for (const auto& key : w.path.Keys()) node = &(*node)[key];
+            *node = w.value;
+        }
+        ASSERT_EQ(value, replayed) << "at position " << position;
+    }
+    EXPECT_GT(snapshots.size(), 2u);
 }
 
 // The feed of one process reports the commits of both, each once, in commit order.
