@@ -1,9 +1,7 @@
 #include "daily/PopupDailyBonus.h"
 
-#include "content/Config.h"
 #include "core/App.h"
 #include "core/EventsManager.h"
-#include "core/Utils.h"
 #include "daily/PopupDailyBonusCard.h"
 #include "daily/ScreenText.h"
 #include "platform/engine/Button.h"
@@ -83,12 +81,6 @@ void PopupDailyBonus::Start() {
     if (collect) {
         ScreenText::SetLabel(collect, ScreenText::Localized("buttons:claim"));
         collect->AddListener([this] { rewardedAd->Start(); });
-    }
-    if (coinsPanel &&
-        (Config::main_coins_pannel_position_x != 0 || Config::main_coins_pannel_position_y != 0)) {
-        Utils::SetPosition(*coinsPanel, Config::main_coins_pannel_position_x,
-                           Config::main_coins_pannel_position_y,
-                           Config::main_coins_pannel_position_z, -100);
     }
     ScreenText::Show(noAds, false);
     ScreenText::Show(card, false);

@@ -37,8 +37,8 @@ class PopupDailyBonus : public PopupBase {
     PopupDailyBonusCard* card = nullptr;
     Button* close = nullptr;
     Button* collect = nullptr;
-    // The balance shown over the map's coins panel (which the dim hides);
-    // the collected coins land on its coin.
+    // The balance, shown in place of the map's coins panel (which the dim
+    // would darken; see CoinsPanelStandIn); the coins land on its coin.
     View* coinsPanel = nullptr;
     View* coinsIcon = nullptr;
     Text* coinsValue = nullptr;

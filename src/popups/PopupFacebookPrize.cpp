@@ -3,7 +3,6 @@
 #include "content/Config.h"
 #include "core/App.h"
 #include "core/EventsManager.h"
-#include "core/Utils.h"
 #include "daily/ScreenText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
@@ -34,12 +33,6 @@ void PopupFacebookPrize::Start() {
     ScreenText::Set(titleLabel, ScreenText::Localized("popup_facebook_prize:title"));
     ScreenText::Set(prizeLabel, "+" + std::to_string(prize));
     ScreenText::SetLabel(button, ScreenText::Localized("buttons:thanks"));
-    if (coinsPanel &&
-        (Config::main_coins_pannel_position_x != 0 || Config::main_coins_pannel_position_y != 0)) {
-        Utils::SetPosition(*coinsPanel, Config::main_coins_pannel_position_x,
-                           Config::main_coins_pannel_position_y,
-                           Config::main_coins_pannel_position_z, -100);
-    }
     ScreenText::Set(coinsValue, std::to_string(App::Instance().user->coins));
     if (!button) return;
     button->AddListener([this, prize] {

@@ -19,8 +19,8 @@ class PopupFacebookPrize : public PopupBase {
     Text* titleLabel = nullptr;
     Text* prizeLabel = nullptr;
     Button* button = nullptr;
-    // The balance shown over the map's coins panel (which the dim hides);
-    // the coins land on its coin.
+    // The balance, shown in place of the map's coins panel (which the dim
+    // would darken; see CoinsPanelStandIn); the coins land on its coin.
     View* coinsPanel = nullptr;
     View* coinsIcon = nullptr;
     Text* coinsValue = nullptr;
