@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <unordered_map>
 
+#include "TreeRows.h"
 #include "platform/services/TreeValues.h"
 
 namespace twinsight::cloud {
@@ -99,14 +99,24 @@ std::shared_ptr<EventListener> EventStreams::Add(const std::string& instance, co
         std::make_shared<EventListener>(instance, path, std::max<size_t>(queueLimit, 1), position);
     listener->Push(EventText("put", TreePath(), value));
     std::lock_guard<std::mutex> lock(mutex_);
-    listeners_.push_back(listener);
+    byNode_[{instance, path.StoreKey()}].push_back(listener);
+    ++count_;
     return listener;
 }
 
 void EventStreams::Remove(const std::shared_ptr<EventListener>& listener) {
     listener->Close();
     std::lock_guard<std::mutex> lock(mutex_);
-    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+    auto node = byNode_.find({listener->Instance(), listener->Path().StoreKey()});
+    if (node == byNode_.end()) return;
+    Listeners& on = node->second;
+    auto it = std::find(on.begin(), on.end(), listener);
+    if (it == on.end()) return;
+    // Order among one node's listeners does not matter: the last takes its place.
+    *it = std::move(on.back());
+    on.pop_back();
+    --count_;
+    if (on.empty()) byNode_.erase(node);
 }
 
 namespace {
@@ -154,35 +164,53 @@ std::vector<std::string> EventsFor(const TreeWrite& write, const nlohmann::json&
 }
 }  // namespace
 
+void EventStreams::Tell(const Listeners& listeners, const TreeWrite& write,
+                        const nlohmann::json& visible, uint64_t position) {
+    if (listeners.empty()) return;
+    // Listeners on one node get the same text: made once per node.
+    std::vector<std::string> events = EventsFor(write, visible, listeners.front()->Path());
+    if (events.empty()) return;
+    for (const auto& listener : listeners) {
+        if (listener->Closed()) continue;
+        if (position != 0 && position <= listener->Position()) continue;
+        for (const std::string& text : events) listener->Push(text);
+    }
+}
+
 void EventStreams::Publish(const std::vector<TreeWrite>& writes, uint64_t position) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (listeners_.empty()) return;
+    if (byNode_.empty()) return;
     for (const TreeWrite& write : writes) {
         nlohmann::json visible =
             write.kind == TreeWrite::Kind::Set ? Visible(write.value) : nlohmann::json();
-        // Listeners on one node get the same text: made once per node.
-        std::unordered_map<std::string, std::vector<std::string>> byNode;
-        for (const auto& listener : listeners_) {
-            if (listener->Instance() != write.instance || listener->Closed()) continue;
-            if (position != 0 && position <= listener->Position()) continue;
-            const TreePath& at = listener->Path();
-            std::string key = at.StoreKey();
-            auto it = byNode.find(key);
-            if (it == byNode.end()) it = byNode.emplace(key, EventsFor(write, visible, at)).first;
-            for (const std::string& text : it->second) listener->Push(text);
+        // The nodes above the written one, and the written one itself.
+        std::string key;
+        auto above = byNode_.find({write.instance, key});
+        if (above != byNode_.end()) Tell(above->second, write, visible, position);
+        for (const auto& part : write.path.Keys()) {
+            key += "/" + part;
+            above = byNode_.find({write.instance, key});
+            if (above != byNode_.end()) Tell(above->second, write, visible, position);
         }
+        // The nodes below it: their keys run from key + "/" to key + "0".
+        auto [from, to] = TreeRows::DescendantRange(key);
+        for (auto it = byNode_.lower_bound({write.instance, from});
+             it != byNode_.end() && it->first < NodeKey{write.instance, to}; ++it)
+            Tell(it->second, write, visible, position);
     }
 }
 
 void EventStreams::CloseAll() {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& l : listeners_) l->Close();
-    listeners_.clear();
+    for (const auto& [node, listeners] : byNode_)
+        for (const auto& l : listeners) l->Close();
+    byNode_.clear();
+    count_ = 0;
 }
 
 size_t EventStreams::Count() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return listeners_.size();
+    return count_;
 }
 
 }  // namespace twinsight::cloud

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,6 +60,9 @@ class EventListener {
 
 // Every open listener, and the translation of committed writes into the
 // put/patch events each listener sees, with paths relative to its node.
+// Listeners are kept by the node they watch, so a write looks only at the
+// nodes it can touch (those above it, its own, those below it), however
+// many other listeners are open.
 class EventStreams {
   public:
     // Registers a listener and queues its first event (the whole value).
@@ -80,8 +84,16 @@ class EventStreams {
     static std::string KeepAliveText();
 
   private:
+    // (instance, node's store key): a node's descendants sort together right after it.
+    using NodeKey = std::pair<std::string, std::string>;
+    using Listeners = std::vector<std::shared_ptr<EventListener>>;
+    // Queues the events of one write for the listeners on one node.
+    static void Tell(const Listeners& listeners, const TreeWrite& write,
+                     const nlohmann::json& visible, uint64_t position);
+
     mutable std::mutex mutex_;
-    std::vector<std::shared_ptr<EventListener>> listeners_;
+    std::map<NodeKey, Listeners> byNode_;
+    size_t count_ = 0;
 };
 
 }  // namespace twinsight::cloud
