@@ -30,7 +30,10 @@ namespace twinsight::cloud {
 // no wake-up of another thread, the answer written straight back. A route
 // run there that would wait (a write for its commit) defers its answer
 // instead: the loop goes on with other connections, and the answer, once
-// given from any thread, is written by the library on the loop. An event
+// given from any thread, is written by the library on the loop (answers
+// carried to a loop together are written there at once). A route whose
+// work there turns out long (a large read) hands its request over to the
+// pool, where it runs again. An event
 // stream is handed back to the event loop after its first answer: the loop
 // writes each event as a chunk when its listener wakes it, and keep-alives
 // while idle.
