@@ -25,6 +25,17 @@ class CoinsPanelStandInTest : public ScreenFixture {
             PopupsManager::RemovePopup(each);
         RunFor(0.2);
     }
+    // The map records where its panels stand, once per process; the
+    // screens of the later tests have no map.
+    void TearDown() override {
+        Scenes::Main().Clear();
+        for (float* at :
+             {&Config::main_coins_pannel_position_x, &Config::main_coins_pannel_position_y,
+              &Config::main_coins_pannel_position_z, &Config::main_lives_pannel_position_x,
+              &Config::main_lives_pannel_position_y, &Config::main_lives_pannel_position_z})
+            *at = 0;
+        ScreenFixture::TearDown();
+    }
     static View* MapPanel() {
         auto* panel = Scenes::Main().Root()->GetComponentInChildren<CoinsPanel>();
         return panel ? panel->GetView() : nullptr;
