@@ -1,30 +1,15 @@
 #include "daily/CoinsPanelStandIn.h"
 
-#include <vector>
-
-#include "map/CoinsPanel.h"
-#include "platform/engine/Scenes.h"
+#include "map/PanelPosition.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
-#include "popups/PopupsManager.h"
 
 namespace twinsight {
 
 TS_REGISTER_COMPONENT(CoinsPanelStandIn)
 
 View* CoinsPanelStandIn::MapPanel() {
-    View* root = Scenes::Main().Root();
-    if (!root) return nullptr;
-    const View* layer = PopupsManager::Layer();
-    std::vector<CoinsPanel*> panels;
-    root->GetComponentsInChildren(panels);
-    for (CoinsPanel* panel : panels) {
-        View* view = panel->GetView();
-        bool inPopup = false;
-        for (const View* v = view; v && layer && !inPopup; v = v->Parent()) inPopup = v == layer;
-        if (!inPopup && view->ActiveInHierarchy()) return view;
-    }
-    return nullptr;
+    return PanelPosition::OnMap(PanelPosition::Panel::Coins);
 }
 
 void CoinsPanelStandIn::OnEnable() {

@@ -1,10 +1,10 @@
 #include "map/ChestPrizePopup.h"
 
-#include "content/Config.h"
 #include "core/App.h"
 #include "core/AudioManager.h"
 #include "core/FlyCoins.h"
 #include "map/MapText.h"
+#include "map/PanelPosition.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Screen.h"
@@ -16,7 +16,7 @@
 namespace twinsight {
 
 namespace {
-// Where the coins fly when the map never recorded its coins panel: the top
+// Where the coins fly when no map ever showed its coins panel: the top
 // left, where the panel sits.
 constexpr Vec3 kCoinsCorner{-6.5f, 4.3f, 0.0f};
 constexpr float kMarkerDepth = -100.0f;
@@ -60,8 +60,7 @@ void ChestPrizePopup::Start() {
 
 void ChestPrizePopup::PlaceCoinsMarker() {
     if (!coinsPanel) return;
-    Vec3 at{Config::main_coins_pannel_position_x, Config::main_coins_pannel_position_y,
-            Config::main_coins_pannel_position_z};
+    Vec3 at = PanelPosition::Current(PanelPosition::Panel::Coins);
     if (at.x == 0 && at.y == 0 && at.z == 0) at = kCoinsCorner;
     coinsPanel->SetWorldPosition({at.x, at.y, kMarkerDepth});
 }
@@ -98,6 +97,9 @@ void ChestPrizePopup::OnOpenPress() {
     Tweens::Main().DelayedCall(GetView(), kFlightDelay, [this] {
         if (coinsPrizeView) coinsPrizeView->SetActive(false);
         if (openButton) openButton->GetView()->SetActive(false);
+        // The screen may have changed size since the popup opened: the
+        // coins fly to where the panel stands now.
+        PlaceCoinsMarker();
         if (coinsPanel && coinsPrizeView && coinsPrizeView->Parent())
             FlyCoins::FlyGroup(coinsPanel->Rect().localPosition,
                                coinsPrizeView->Rect().localPosition, coinsPrizeView->Parent(),

@@ -35,10 +35,11 @@ void CoinsPanel::OnEnable() {
     if (app.eventsManager)
         app.eventsManager->StartListening(EventsManager::ON_UPDATE_COINS,
                                           EventListener::Of(this, &CoinsPanel::OnCoins));
-    if (!positionStored_) {
-        positionStored_ = true;
-        PanelPosition::RecordAfterFirstFrame(*this, PanelPosition::Panel::Coins);
-    }
+    PanelPosition::RecordAtEndOfFrame(*this, PanelPosition::Panel::Coins);
+}
+
+void CoinsPanel::OnScreenResized() {
+    PanelPosition::RecordAtEndOfFrame(*this, PanelPosition::Panel::Coins);
 }
 
 void CoinsPanel::OnDisable() {

@@ -29,6 +29,7 @@ class CoinsPanel : public Component {
   protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnScreenResized() override;
 
   private:
     void OnCoins();
@@ -36,7 +37,6 @@ class CoinsPanel : public Component {
 
     std::int64_t shown_ = 0;
     bool wired_ = false;
-    bool positionStored_ = false;
 };
 
 }  // namespace twinsight

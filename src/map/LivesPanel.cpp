@@ -46,10 +46,11 @@ void LivesPanel::OnEnable() {
         app.eventsManager->StartListening(EventsManager::ON_UPDATE_LIVES,
                                           EventListener::Of(this, &LivesPanel::OnLives));
     OnLives();
-    if (!positionStored_) {
-        positionStored_ = true;
-        PanelPosition::RecordAfterFirstFrame(*this, PanelPosition::Panel::Lives);
-    }
+    PanelPosition::RecordAtEndOfFrame(*this, PanelPosition::Panel::Lives);
+}
+
+void LivesPanel::OnScreenResized() {
+    PanelPosition::RecordAtEndOfFrame(*this, PanelPosition::Panel::Lives);
 }
 
 void LivesPanel::OnDisable() {

@@ -38,6 +38,7 @@ class LivesPanel : public Component {
     void OnEnable() override;
     void OnDisable() override;
     void Update() override { Tick(); }
+    void OnScreenResized() override;
 
   private:
     void OnLives();
@@ -47,7 +48,6 @@ class LivesPanel : public Component {
 
     Vec3 messageRest_{};
     bool wired_ = false;
-    bool positionStored_ = false;
 };
 
 }  // namespace twinsight

@@ -1,28 +1,75 @@
 #include "map/PanelPosition.h"
 
+#include <vector>
+
 #include "content/Config.h"
+#include "map/CoinsPanel.h"
+#include "map/LivesPanel.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Scenes.h"
 #include "platform/engine/View.h"
+#include "popups/PopupsManager.h"
 
 namespace twinsight {
 
-void PanelPosition::RecordAfterFirstFrame(Component& panel, Panel which) {
+namespace {
+
+struct Record {
+    float& x;
+    float& y;
+    float& z;
+};
+
+Record RecordOf(PanelPosition::Panel which) {
+    if (which == PanelPosition::Panel::Coins)
+        return {Config::main_coins_pannel_position_x, Config::main_coins_pannel_position_y,
+                Config::main_coins_pannel_position_z};
+    return {Config::main_lives_pannel_position_x, Config::main_lives_pannel_position_y,
+            Config::main_lives_pannel_position_z};
+}
+
+bool InPopupLayer(const View* view) {
+    const View* layer = PopupsManager::Layer();
+    for (const View* v = view; v && layer; v = v->Parent())
+        if (v == layer) return true;
+    return false;
+}
+
+template <class PanelType>
+View* ShownPanel(View& root) {
+    std::vector<PanelType*> panels;
+    root.GetComponentsInChildren(panels);
+    for (PanelType* panel : panels) {
+        View* view = panel->GetView();
+        if (!InPopupLayer(view) && view->ActiveInHierarchy()) return view;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+View* PanelPosition::OnMap(Panel which) {
+    View* root = Scenes::Main().Root();
+    if (!root) return nullptr;
+    return which == Panel::Coins ? ShownPanel<CoinsPanel>(*root) : ShownPanel<LivesPanel>(*root);
+}
+
+Vec3 PanelPosition::Current(Panel which) {
+    if (const View* panel = OnMap(which)) return panel->WorldPosition();
+    const Record record = RecordOf(which);
+    return {record.x, record.y, record.z};
+}
+
+void PanelPosition::RecordAtEndOfFrame(Component& panel, Panel which) {
     panel.StartRoutine([](Component* owner, Panel kind) -> Routine {
         co_await WaitEndOfFrame();
-        View* view = owner->GetView();
-        if (!view) co_return;
+        const View* view = owner->GetView();
+        if (!view || InPopupLayer(view)) co_return;
         const Vec3 at = view->WorldPosition();
-        float& x = kind == Panel::Coins ? Config::main_coins_pannel_position_x
-                                        : Config::main_lives_pannel_position_x;
-        float& y = kind == Panel::Coins ? Config::main_coins_pannel_position_y
-                                        : Config::main_lives_pannel_position_y;
-        float& z = kind == Panel::Coins ? Config::main_coins_pannel_position_z
-                                        : Config::main_lives_pannel_position_z;
-        if (x == 0 && y == 0 && z == 0) {
-            x = at.x;
-            y = at.y;
-            z = at.z;
-        }
+        const Record record = RecordOf(kind);
+        record.x = at.x;
+        record.y = at.y;
+        record.z = at.z;
     }(&panel, which));
 }
 

@@ -93,3 +93,39 @@ TEST_F(MapPanelsTest, TheCoinBalanceCountsUpToTheNewBalance) {
     Seconds(0.8);
     EXPECT_EQ(coins->value->GetText(), std::to_string(before + 500));
 }
+
+// The screen changes shape while a chest prize popup is up (a turned
+// tablet, a resized window): the coins fly into the coins panel where it
+// stands now, and the panels' recorded places follow the new layout.
+TEST_F(MapPanelsTest, ChestPrizeCoinsFlyToTheCoinsPanelWhereItStandsAfterAResize) {
+    Start();
+    prefs().SetInt("first_tutorial", 1);
+    for (const auto& [w, h] : {std::pair{1024, 768}, {1624, 750}, {1334, 750}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ShowMap();
+        Frames(2);
+        View* popup = PopupsManager::ShowPopup(Type::PopupStarChestPrize);
+        ASSERT_NE(popup, nullptr);
+        Frames(2);
+        Screen::Main().Resize(w, h);
+        FrameLoop::Main().LayoutIfResized();
+        Frames(2);
+        View* coins = Scenes::Main().Root()->GetComponentInChildren<CoinsPanel>()->GetView();
+        View* lives = Lives()->GetView();
+        for (const auto& [panel, x, y] : {std::tuple{coins, Config::main_coins_pannel_position_x,
+                                                     Config::main_coins_pannel_position_y},
+                                          {lives, Config::main_lives_pannel_position_x,
+                                           Config::main_lives_pannel_position_y}}) {
+            EXPECT_NEAR(x, panel->WorldPosition().x, 1e-3f);
+            EXPECT_NEAR(y, panel->WorldPosition().y, 1e-3f);
+        }
+        ASSERT_TRUE(Press("OpenButton", popup));
+        Seconds(1.2);
+        ASSERT_TRUE(Press("OpenButton", popup));
+        Seconds(0.3);
+        const Vec3 target = popup->Find("CoinsMarker")->WorldPosition();
+        EXPECT_NEAR(target.x, coins->WorldPosition().x, 1e-3f);
+        EXPECT_NEAR(target.y, coins->WorldPosition().y, 1e-3f);
+        Seconds(2.5);
+    }
+}
