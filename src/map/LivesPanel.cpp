@@ -68,37 +68,45 @@ void LivesPanel::OnLives() {
 void LivesPanel::Tick() {
     App& app = App::Instance();
     if (!app.user) return;
-    User& user = *app.user;
-    if (heartCount) heartCount->fontSize = kCountFont;
+    ShowLives(heartCount, timerLabel);
+    const User& user = *app.user;
+    if (user.immortality_time < app.serverTime() && user.lives < User::kMaxLives) Regenerate();
+}
+
+void LivesPanel::ShowLives(Text* count, Text* timer) {
+    const App& app = App::Instance();
+    if (!app.user) return;
+    const User& user = *app.user;
+    if (count) count->fontSize = kCountFont;
     const std::int64_t now = app.serverTime();
     if (user.immortality_time >= now) {
-        if (heartCount) {
-            heartCount->SetText("\u221E");
-            heartCount->fontSize = kInfinityFont;
+        if (count) {
+            count->SetText("\u221E");
+            count->fontSize = kInfinityFont;
         }
-        if (timerLabel)
-            timerLabel->SetText(CountdownText::HoursOrMinutes(user.immortality_time - now));
+        if (timer) timer->SetText(CountdownText::HoursOrMinutes(user.immortality_time - now));
         return;
     }
-    if (heartCount) heartCount->SetText(std::to_string(user.lives));
+    if (count) count->SetText(std::to_string(user.lives));
+    if (!timer) return;
     if (user.lives < User::kMaxLives) {
-        Regenerate();
-    } else if (timerLabel) {
-        timerLabel->SetText(MapText::Get("live_panel:full_live_timer"));
+        const std::int64_t rest = SinceLastLife() % Config::FULL_LIVE_TIME;
+        timer->SetText(CountdownText::MinutesSeconds(Config::FULL_LIVE_TIME - rest));
+    } else {
+        timer->SetText(MapText::Get("live_panel:full_live_timer"));
     }
 }
 
-void LivesPanel::Regenerate() {
-    App& app = App::Instance();
-    User& user = *app.user;
+std::int64_t LivesPanel::SinceLastLife() {
+    const App& app = App::Instance();
     // A regeneration clock ahead of the server (a moved device clock, a
     // hand-edited record) counts as a period that has just begun.
-    const std::int64_t elapsed =
-        std::max<std::int64_t>(app.serverTime() - user.last_lose_live_time, 0);
-    const std::int64_t rest = elapsed % Config::FULL_LIVE_TIME;
-    const std::int64_t periods = elapsed / Config::FULL_LIVE_TIME;
-    if (timerLabel)
-        timerLabel->SetText(CountdownText::MinutesSeconds(Config::FULL_LIVE_TIME - rest));
+    return std::max<std::int64_t>(app.serverTime() - app.user->last_lose_live_time, 0);
+}
+
+void LivesPanel::Regenerate() {
+    User& user = *App::Instance().user;
+    const std::int64_t periods = SinceLastLife() / Config::FULL_LIVE_TIME;
     if (periods != 0) {
         // More periods than the maximum cannot add more lives.
         user.RemoveAddLives(

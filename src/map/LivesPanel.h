@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -33,6 +34,11 @@ class LivesPanel : public Component {
 
     // One frame's timer and regeneration step (also run by Update).
     void Tick();
+    // Shows what the panel shows in the given texts, either may be null:
+    // the heart count and the time to the next life or "Full", or "∞" and
+    // the time left of unlimited lives. The panel's copies (the shop's
+    // counter) show the same this way; only the panel grants lives.
+    static void ShowLives(Text* count, Text* timer);
 
   protected:
     void OnEnable() override;
@@ -44,7 +50,10 @@ class LivesPanel : public Component {
     void OnLives();
     void OnPress();
     void ShowFullMessage();
+    // Grants the lives of every full period since the last one.
     void Regenerate();
+    // Seconds since the regeneration clock started (never negative).
+    static std::int64_t SinceLastLife();
 
     Vec3 messageRest_{};
     bool wired_ = false;

@@ -1,6 +1,5 @@
 #include "popups/PopupShop.h"
 
-#include "content/Config.h"
 #include "core/App.h"
 #include "core/EventsManager.h"
 #include "core/Utils.h"
@@ -70,7 +69,6 @@ void PopupShop::Bind(FieldBinder& binder) {
     binder.Bind("coinsPanel", coinsPanel);
     binder.Bind("livesPanel", livesPanel);
     binder.Bind("coinsValue", coinsValue);
-    binder.Bind("livesValue", livesValue);
     binder.Bind("closeButton", closeButton);
     binder.Bind("noAds", noAds);
 }
@@ -86,20 +84,6 @@ void PopupShop::Start() {
     PopupBase::Start();
     ScreenText::Show(hintView, false);
     ScreenText::Set(title, ScreenText::Localized("popup_shop:title"));
-    // The map records where its counters stand; without a map they keep the
-    // template's place.
-    if (coinsPanel &&
-        (Config::main_coins_pannel_position_x != 0 || Config::main_coins_pannel_position_y != 0)) {
-        Utils::SetPosition(*coinsPanel, Config::main_coins_pannel_position_x,
-                           Config::main_coins_pannel_position_y,
-                           Config::main_coins_pannel_position_z, -100);
-    }
-    if (livesPanel &&
-        (Config::main_lives_pannel_position_x != 0 || Config::main_lives_pannel_position_y != 0)) {
-        Utils::SetPosition(*livesPanel, Config::main_lives_pannel_position_x,
-                           Config::main_lives_pannel_position_y,
-                           Config::main_lives_pannel_position_z, -100);
-    }
     if (closeButton) closeButton->AddListener([this] { PopupsManager::RemovePopup(GetView()); });
 
     // The slot of the purchase manager keeps the handler after the shop is
@@ -137,24 +121,20 @@ void PopupShop::Start() {
 
 void PopupShop::OnEnable() {
     if (!App::Exists() || !App::Instance().eventsManager) return;
-    auto& events = *App::Instance().eventsManager;
-    for (const char* name : {EventsManager::ON_UPDATE_COINS, EventsManager::ON_UPDATE_LIVES})
-        events.StartListening(
-            name, EventListener(this, name, [this](const Payload*) { ShowCounters(); }));
+    App::Instance().eventsManager->StartListening(
+        EventsManager::ON_UPDATE_COINS, EventListener(this, EventsManager::ON_UPDATE_COINS,
+                                                      [this](const Payload*) { ShowCounters(); }));
 }
 
 void PopupShop::OnDisable() {
     if (!App::Exists() || !App::Instance().eventsManager) return;
-    auto& events = *App::Instance().eventsManager;
-    for (const char* name : {EventsManager::ON_UPDATE_COINS, EventsManager::ON_UPDATE_LIVES})
-        events.StopListening(name, EventListener(this, name, nullptr));
+    App::Instance().eventsManager->StopListening(
+        EventsManager::ON_UPDATE_COINS,
+        EventListener(this, EventsManager::ON_UPDATE_COINS, nullptr));
 }
 
 void PopupShop::ShowCounters() {
-    const User& user = *App::Instance().user;
-    ScreenText::Set(coinsValue, std::to_string(user.coins));
-    const bool unlimited = user.immortality_time > App::Instance().serverTime();
-    ScreenText::Set(livesValue, unlimited ? "\u221E" : std::to_string(user.lives));
+    ScreenText::Set(coinsValue, std::to_string(App::Instance().user->coins));
 }
 
 void PopupShop::OnPurchase(const PurchaseService::Product* product, bool status) {

@@ -18,9 +18,10 @@ class Text;
 class View;
 
 // The shop (popup type 19): the coin packs and advert removal, the beginner
-// and super packs, and the prize wheel panel, with copies of the map's coin
-// and lives counters above. Opened because the player could not pay, it
-// shows the missing price and why. Every purchase is granted here, once,
+// and super packs, and the prize wheel panel, with coins and lives counters
+// that stand in for the map's (CoinsPanelStandIn, LivesPanelStandIn; the
+// lives counter keeps itself up to date). Opened because the player could
+// not pay, it shows the missing price and why. Every purchase is granted here, once,
 // and the shop stays open to buy again; a watched video on the spin panel
 // closes it and opens the wheel. Payload: "type" (a Type name) and "price".
 class PopupShop : public PopupBase {
@@ -37,10 +38,10 @@ class PopupShop : public PopupBase {
     View* superView = nullptr;
     View* beginerView = nullptr;
     View* right3 = nullptr;
+    // The coins land on the coins counter.
     View* coinsPanel = nullptr;
     View* livesPanel = nullptr;
     Text* coinsValue = nullptr;
-    Text* livesValue = nullptr;
     Button* closeButton = nullptr;
     NoAds* noAds = nullptr;
     Type type = Type::None;
@@ -60,6 +61,7 @@ class PopupShop : public PopupBase {
     void OnDisable() override;
 
   private:
+    // Shows the balance on the coins counter.
     void ShowCounters();
 
     Lifetime lifetime_;
