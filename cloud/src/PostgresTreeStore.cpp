@@ -603,16 +603,19 @@ bool PostgresTreeStore::ReadyWriter(std::string* error) {
     return writer_ != nullptr;
 }
 
+std::vector<TreeOutcome> PostgresTreeStore::FailAll(std::vector<TreeOutcome>& outcomes,
+                                                    const std::string& why) {
+    for (auto& o : outcomes) o = TreeOutcome{false, false, why};
+    if (writer_ && writer_->Healthy())
+        writer_->Exec("ROLLBACK", nullptr);
+    else
+        writer_.reset();
+    return outcomes;
+}
+
 std::vector<TreeOutcome> PostgresTreeStore::Commit(const std::vector<TreeRequest>& requests) {
     std::vector<TreeOutcome> outcomes(requests.size());
-    auto failAll = [&](const std::string& why) {
-        for (auto& o : outcomes) o = TreeOutcome{false, false, why};
-        if (writer_ && writer_->Healthy())
-            writer_->Exec("ROLLBACK", nullptr);
-        else
-            writer_.reset();
-        return outcomes;
-    };
+    auto failAll = [&](const std::string& why) { return FailAll(outcomes, why); };
     if (!open_) return failAll("store: closed");
     CommitPlan plan(requests, true, outcomes);
     if (plan.Empty()) return outcomes;
@@ -647,14 +650,7 @@ std::vector<TreeOutcome> PostgresTreeStore::Commit(const std::vector<TreeRequest
 
 std::vector<TreeOutcome> PostgresTreeStore::CommitEach(const std::vector<TreeRequest>& requests) {
     std::vector<TreeOutcome> outcomes(requests.size());
-    auto failAll = [&](const std::string& why) {
-        for (auto& o : outcomes) o = TreeOutcome{false, false, why};
-        if (writer_ && writer_->Healthy())
-            writer_->Exec("ROLLBACK", nullptr);
-        else
-            writer_.reset();
-        return outcomes;
-    };
+    auto failAll = [&](const std::string& why) { return FailAll(outcomes, why); };
     CommitPlan plan(requests, false, outcomes);
     Connection& c = *writer_;
     std::string error;

@@ -72,6 +72,9 @@ class PostgresTreeStore : public TreeStore {
     std::unique_ptr<Connection> Connect(std::string* error);
     // A healthy writer connection, made anew when the last one broke; false with *error.
     bool ReadyWriter(std::string* error);
+    // Fails every outcome with why and leaves the writer ready for the next
+    // commit (its transaction undone, or the connection dropped when broken).
+    std::vector<TreeOutcome> FailAll(std::vector<TreeOutcome>& outcomes, const std::string& why);
     // Commits each request under a savepoint of its own, so a request the
     // server refuses fails alone.
     std::vector<TreeOutcome> CommitEach(const std::vector<TreeRequest>& requests);
