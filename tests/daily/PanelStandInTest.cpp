@@ -31,7 +31,7 @@ class PanelStandInTest : public ScreenFixture {
             PopupsManager::RemovePopup(each);
         RunFor(0.2);
     }
-    // The map records where its panels stand, once per process; the
+    // The map's record of where its panels stand outlives the scene; the
     // screens of the later tests have no map.
     void TearDown() override {
         Scenes::Main().Clear();
