@@ -352,7 +352,8 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
                 loop_, [self = shared_from_this()](boost::system::error_code ec, size_t n) {
                     self->reading_ = false;
                     if (ec) return self->End();
-                    if (self->listener_) return self->Read();  // bytes after a stream: ignored
+                    // Bytes after a stream, or after the last answer: ignored.
+                    if (self->listener_ || self->lingering_) return self->Read();
                     self->in_.append(self->readBuffer_.data(), n);
                     // While a request is handled nothing more is read: what a
                     // client sends meanwhile waits in the socket, and a stream
@@ -491,8 +492,27 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
             if (outbox_.empty()) break;
         }
         sending_ = false;
-        if (closeAfterSend_ && !ended_ && outbox_.empty()) End();
+        if (closeAfterSend_ && !ended_ && outbox_.empty()) Linger();
     }
+
+    // Everything is sent and the connection ends. The client may still be
+    // sending (a body refused from its head alone): closing with its bytes
+    // unread would reset the connection, and the client could lose the
+    // answer before reading it. So the sending side closes first, and what
+    // still comes is read and dropped until the client closes too, for at
+    // most kLingerSeconds.
+    void Linger() {
+        if (lingering_) return;
+        lingering_ = true;
+        boost::system::error_code ec;
+        socket_.shutdown(tcp::socket::shutdown_send, ec);
+        if (ec) return End();
+        in_.clear();
+        busy_ = false;
+        ArmTimer(kLingerSeconds);
+        Read();
+    }
+    static constexpr double kLingerSeconds = 2.0;
 
     // Moves the connection's deadline to `seconds` from now. Most requests
     // only push it later: the timer then stays as it is and, when it goes
@@ -621,7 +641,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
     std::deque<std::string> outbox_;
     size_t written_ = 0;  // bytes of outbox_.front() already sent
     bool reading_ = false, writing_ = false, busy_ = false, ended_ = false, sending_ = false;
-    bool closeAfterSend_ = false, continued_ = false, streamDone_ = false;
+    bool closeAfterSend_ = false, continued_ = false, streamDone_ = false, lingering_ = false;
     std::chrono::steady_clock::time_point
         deadline_{};  // ends the connection (or sends a keep-alive)
     std::chrono::steady_clock::time_point timerAt_{};  // when the timer goes off

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -293,6 +294,34 @@ TEST_P(ProtocolTest, PipelinedRequestsAreAnsweredInOrder) {
 // A client that sends request after request and reads no answer is not read
 // on once its socket is full: its answers wait there, not in the server's
 // memory, and when it reads again every answer comes, in order.
+// A body too large is refused from its head alone, and the connection ends;
+// a client still sending it must not have its answer destroyed by a reset.
+TEST_P(ProtocolTest, AClientStillSendingARefusedBodyGetsItsAnswer) {
+    int sock = ConnectLoopback(server_->Port());
+    ASSERT_GE(sock, 0);
+    const size_t kBody = 32u << 20;
+    std::string head =
+        "PUT " + base_ + "/big.json HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + me_.token +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(kBody) +
+        "\r\n\r\n";
+    ASSERT_EQ(::send(sock, head.data(), head.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(head.size()));
+    std::string chunk(1 << 20, ' ');
+    size_t sent = 0;
+    while (sent < kBody) {
+        ssize_t n = ::send(sock, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+        ASSERT_GT(n, 0) << "sending the body failed after " << sent
+                        << " bytes: " << std::strerror(errno);
+        sent += static_cast<size_t>(n);
+    }
+    std::string answer;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::recv(sock, buf, sizeof buf, 0)) > 0) answer.append(buf, static_cast<size_t>(n));
+    ::close(sock);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer;
+}
+
 TEST_P(ProtocolTest, AClientThatReadsNoAnswersIsNotReadOn) {
     const std::string value = "\"" + std::string(1024, 'x') + "\"";
     ASSERT_EQ(Db("PUT", "/big", value).status, 200);
