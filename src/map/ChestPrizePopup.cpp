@@ -1,8 +1,10 @@
 #include "map/ChestPrizePopup.h"
 
+#include <algorithm>
+
 #include "core/App.h"
 #include "core/AudioManager.h"
-#include "core/FlyCoins.h"
+#include "daily/ScreenText.h"
 #include "map/MapText.h"
 #include "map/PanelPosition.h"
 #include "platform/engine/Button.h"
@@ -12,14 +14,13 @@
 #include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
 #include "popups/PopupsManager.h"
+#include "profile/User.h"
 
 namespace twinsight {
 
 namespace {
-// Where the coins fly when no map ever showed its coins panel: the top
-// left, where the panel sits.
-constexpr Vec3 kCoinsCorner{-6.5f, 4.3f, 0.0f};
-constexpr float kMarkerDepth = -100.0f;
+// Where the prize waits in the chest before it rises.
+constexpr Vec3 kPrizeStart{0, 50, 0};
 constexpr float kIdleTilt = 4.0f;
 constexpr double kIdleSeconds = 0.9;
 }  // namespace
@@ -34,13 +35,16 @@ void ChestPrizePopup::Bind(FieldBinder& binder) {
     binder.Bind("coinsPrizeLabel", coinsPrizeLabel);
     binder.Bind("openButton", openButton);
     binder.Bind("coinsPanel", coinsPanel);
+    binder.Bind("coinsValue", coinsValue);
 }
 
 void ChestPrizePopup::Start() {
     PopupBase::Start();
+    const App& app = App::Instance();
     if (headerLabel) headerLabel->SetText(MapText::Get(TitleKey()));
     if (buttonLabel) buttonLabel->SetText(MapText::Get("buttons:open"));
     if (coinsPrizeLabel) coinsPrizeLabel->SetText("+" + std::to_string(Prize()));
+    if (coinsValue && app.user) coinsValue->SetText(std::to_string(app.user->coins));
     if (openButton) openButton->AddListener([this] { OnOpenPress(); });
     if (chestIdle) chestIdle->SetActive(true);
     if (chestOpen) chestOpen->SetActive(false);
@@ -53,16 +57,37 @@ void ChestPrizePopup::Start() {
     }
     if (coinsPrizeView) {
         coinsPrizeView->SetActive(false);
-        coinsPrizeView->Rect().localPosition = {0, 50, 0};
+        coinsPrizeView->Rect().localPosition = kPrizeStart;
     }
-    PlaceCoinsMarker();
 }
 
-void ChestPrizePopup::PlaceCoinsMarker() {
-    if (!coinsPanel) return;
-    Vec3 at = PanelPosition::Current(PanelPosition::Panel::Coins);
-    if (at.x == 0 && at.y == 0 && at.z == 0) at = kCoinsCorner;
-    coinsPanel->SetWorldPosition({at.x, at.y, kMarkerDepth});
+float ChestPrizePopup::PrizeRiseClearOfCounter(float wanted) const {
+    const View* space = coinsPrizeView->Parent();
+    // The map's panel when it shows (laid out by now, where the counter may
+    // still be moving onto it), else the counter where it stands.
+    const View* counter = PanelPosition::OnMap(PanelPosition::Panel::Coins);
+    if (!counter && coinsPanel && coinsPanel->ActiveInHierarchy()) counter = coinsPanel;
+    if (!counter || !space) return wanted;
+    // The counter's corners in the prize's space.
+    const Affine toSpace = space->LocalToCanvas().Inverse() * counter->LocalToCanvas();
+    const Vec2 a = toSpace.Apply(counter->RectMin()), b = toSpace.Apply(counter->RectMax());
+    const float counterLeft = std::min(a.x, b.x), counterRight = std::max(a.x, b.x);
+    const float counterBottom = std::min(a.y, b.y);
+    const float x = coinsPrizeView->Rect().localPosition.x;
+    const Vec2 half = coinsPrizeView->Size() * 0.5f;
+    if (x + half.x <= counterLeft || x - half.x >= counterRight) return wanted;
+    const float highest = counterBottom - kPrizeCounterGap - half.y;
+    return std::max(kPrizeStart.y, std::min(wanted, highest));
+}
+
+void ChestPrizePopup::OnScreenResized() {
+    PopupBase::OnScreenResized();
+    // A risen prize takes its height for the new shape at once: the counter
+    // may now stand over it.
+    if (!coinsPrizeView || !coinsPrizeView->ActiveSelf() || claimed_) return;
+    Tweens::Main().KillAll(coinsPrizeView);
+    coinsPrizeView->Rect().localPosition.y =
+        PrizeRiseClearOfCounter(kPrizeRise * Screen::Main().CanvasSize().y);
 }
 
 void ChestPrizePopup::OnOpenPress() {
@@ -80,12 +105,12 @@ void ChestPrizePopup::OnOpenPress() {
         if (buttonLabel) buttonLabel->SetText(MapText::Get("buttons:claim"));
         if (headerLabel) headerLabel->GetView()->SetActive(false);
         if (coinsPrizeView) {
-            View* prize = coinsPrizeView;
-            Tweens::Main().DelayedCall(GetView(), kPrizeDelay, [prize] {
-                prize->SetActive(true);
+            Tweens::Main().DelayedCall(GetView(), kPrizeDelay, [this] {
+                coinsPrizeView->SetActive(true);
                 const float height = Screen::Main().CanvasSize().y;
                 Tweens::Main()
-                    .MoveLocal(prize, {0, kPrizeRise * height, 0}, kPrizeRiseSeconds)
+                    .MoveLocal(coinsPrizeView, {0, PrizeRiseClearOfCounter(kPrizeRise * height), 0},
+                               kPrizeRiseSeconds)
                     .SetEase(Ease::Linear);
             });
         }
@@ -97,13 +122,14 @@ void ChestPrizePopup::OnOpenPress() {
     Tweens::Main().DelayedCall(GetView(), kFlightDelay, [this] {
         if (coinsPrizeView) coinsPrizeView->SetActive(false);
         if (openButton) openButton->GetView()->SetActive(false);
-        // The screen may have changed size since the popup opened: the
-        // coins fly to where the panel stands now.
-        PlaceCoinsMarker();
-        if (coinsPanel && coinsPrizeView && coinsPrizeView->Parent())
-            FlyCoins::FlyGroup(coinsPanel->Rect().localPosition,
-                               coinsPrizeView->Rect().localPosition, coinsPrizeView->Parent(),
-                               FlyCoins::Look::Stream);
+        // The counter follows the map's panel through changes of the
+        // screen's size, so the coins fly to where the panel stands now.
+        if (coinsPrizeView && coinsPrizeView->Parent()) {
+            const std::int64_t balance = App::Instance().user ? App::Instance().user->coins : 0;
+            ScreenText::FlyCoinsInto(*coinsPrizeView->Parent(), coinsPanel,
+                                     coinsPrizeView->Rect().localPosition, coinsValue, balance,
+                                     balance + Prize());
+        }
         Claim();
         PopupsManager::RemovePopup(GetView(), static_cast<float>(kCloseDelay));
     });

@@ -1,9 +1,9 @@
 // The popups the map shows over its top bar (the daily bonus, the Facebook
-// prize, the shop): their coins and lives counters lie exactly over the
-// map's panels, at every screen shape, while the dimmed panels beneath are
-// hidden; the shop's lives counter reads as the map's does; once the
-// popup's counters are gone the map's panels show again, with the new
-// balance.
+// prize, the shop, the star and island chest prizes): their coins and lives
+// counters lie exactly over the map's panels, at every screen shape, while
+// the dimmed panels beneath are hidden; the shop's lives counter reads as
+// the map's does; once the popup's counters are gone the map's panels show
+// again, with the new balance.
 #include <string>
 #include <vector>
 
@@ -27,7 +27,8 @@ class PanelStandInTest : public ScreenFixture {
         Prefs::Instance().SetInt("first_tutorial", 1);
         ASSERT_TRUE(Scenes::Main().LoadNow("Main"));
         RunFor(1.0);
-        for (Type each : {Type::PopupDailyBonus, Type::PopupFacebookPrize, Type::PopupShop})
+        for (Type each : {Type::PopupDailyBonus, Type::PopupFacebookPrize, Type::PopupShop,
+                          Type::PopupStarChestPrize, Type::PopupIslandChestPrize})
             PopupsManager::RemovePopup(each);
         RunFor(0.2);
     }
@@ -59,6 +60,18 @@ class PanelStandInTest : public ScreenFixture {
         }
         return worst;
     }
+    // Whether the two views' rectangles share any of the canvas.
+    static bool Overlap(const View& a, const View& b) {
+        auto box = [](const View& v) {
+            const Vec2 p = v.LocalToCanvas().Apply(v.RectMin()),
+                       q = v.LocalToCanvas().Apply(v.RectMax());
+            return std::pair{Vec2{std::min(p.x, q.x), std::min(p.y, q.y)},
+                             Vec2{std::max(p.x, q.x), std::max(p.y, q.y)}};
+        };
+        const auto [amin, amax] = box(a);
+        const auto [bmin, bmax] = box(b);
+        return amin.x < bmax.x && bmin.x < amax.x && amin.y < bmax.y && bmin.y < amax.y;
+    }
 };
 
 TEST_F(PanelStandInTest, ThePopupsCountersTakeThePlaceOfTheMapsPanels) {
@@ -80,7 +93,9 @@ TEST_F(PanelStandInTest, ThePopupsCountersTakeThePlaceOfTheMapsPanels) {
     for (const Case& c :
          {Case{Type::PopupFacebookPrize, "PopupFacebookPrize-map", {{"Coins", coins}}},
           Case{Type::PopupDailyBonus, "PopupDailyBonus-map", {{"Coins", coins}}},
-          Case{Type::PopupShop, "PopupShop-map", {{"Coins", coins}, {"Lives", lives}}}}) {
+          Case{Type::PopupShop, "PopupShop-map", {{"Coins", coins}, {"Lives", lives}}},
+          Case{Type::PopupStarChestPrize, "PopupStarChestPrize-map", {{"Coins", coins}}},
+          Case{Type::PopupIslandChestPrize, "PopupIslandChestPrize-map", {{"Coins", coins}}}}) {
         SCOPED_TRACE(c.picture);
         View* popup = PopupsManager::ShowPopup(c.type, {{"type", "None"}, {"price", 0}});
         ASSERT_NE(popup, nullptr);
@@ -92,6 +107,13 @@ TEST_F(PanelStandInTest, ThePopupsCountersTakeThePlaceOfTheMapsPanels) {
             EXPECT_FALSE(coins->HiddenSelf());
             Press("Cards/Card2/Picture");
             ASSERT_TRUE(RunFrames([] { return Pressable("PopupDailyBonus/Panel/Collect"); }, 5));
+        }
+        const bool chest =
+            c.type == Type::PopupStarChestPrize || c.type == Type::PopupIslandChestPrize;
+        if (chest) {
+            // Opened, the prize lifted out of the chest.
+            Press(std::string(PopupsManager::Name(c.type)) + "/OpenButton");
+            RunFor(3.0);
         }
         EXPECT_EQ(lives->HiddenSelf(), c.counters.size() > 1) << "the lives panel is covered";
         for (const Counter& counter : c.counters) {
@@ -110,6 +132,8 @@ TEST_F(PanelStandInTest, ThePopupsCountersTakeThePlaceOfTheMapsPanels) {
             RunFor(0.1);
             for (const Counter& counter : c.counters)
                 EXPECT_LT(Apart(*popup->Find(counter.path), *counter.panel), 0.5f) << counter.path;
+            // The counter lies above the dim: the risen prize stays clear of it.
+            if (chest) EXPECT_FALSE(Overlap(*popup->Find("Prize"), *popup->Find("Coins")));
         }
         Shoot(c.picture);
         PopupsManager::RemovePopup(popup);

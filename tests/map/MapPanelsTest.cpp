@@ -95,11 +95,14 @@ TEST_F(MapPanelsTest, TheCoinBalanceCountsUpToTheNewBalance) {
 }
 
 // The screen changes shape while a chest prize popup is up (a turned
-// tablet, a resized window): the coins fly into the coins panel where it
-// stands now, and the panels' recorded places follow the new layout.
+// tablet, a resized window): the coins fly into the popup's counter, which
+// lies over the coins panel where it stands now, and count it up to the new
+// balance; the panels' recorded places follow the new layout.
 TEST_F(MapPanelsTest, ChestPrizeCoinsFlyToTheCoinsPanelWhereItStandsAfterAResize) {
     Start();
     prefs().SetInt("first_tutorial", 1);
+    // Today's bonus is taken: the map opens no daily bonus over the chest.
+    user().last_time_dayli_bunus = App::Instance().serverTime();
     for (const auto& [w, h] : {std::pair{1024, 768}, {1624, 750}, {1334, 750}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         ShowMap();
@@ -121,11 +124,15 @@ TEST_F(MapPanelsTest, ChestPrizeCoinsFlyToTheCoinsPanelWhereItStandsAfterAResize
         }
         ASSERT_TRUE(Press("OpenButton", popup));
         Seconds(1.2);
+        const std::int64_t before = user().coins;
         ASSERT_TRUE(Press("OpenButton", popup));
         Seconds(0.3);
-        const Vec3 target = popup->Find("CoinsMarker")->WorldPosition();
+        const Vec3 target = popup->Find("Coins")->WorldPosition();
         EXPECT_NEAR(target.x, coins->WorldPosition().x, 1e-3f);
         EXPECT_NEAR(target.y, coins->WorldPosition().y, 1e-3f);
-        Seconds(2.5);
+        Seconds(1.5);
+        EXPECT_EQ(popup->Find("Coins/Value")->GetComponent<Text>()->GetText(),
+                  std::to_string(before + App::Instance().config->starChest.prize));
+        Seconds(1.0);
     }
 }
