@@ -200,14 +200,17 @@ TEST_F(SharedTreeStoreTest, ChangeFeedFollowsTheOrderOfCommitsAcrossProcesses) {
         --running;
     };
     std::vector<std::pair<uint64_t, nlohmann::json>> snapshots;
-    std::thread ta([&] { writer(a, "a"); });
-    std::thread tb([&] { writer(b, "b"); });
-    while (running > 0) {
+    auto snapshot = [&] {
         uint64_t position = 0;
         auto value = a.ReadWithPosition("users", TreePath(), &position, &error);
         ASSERT_TRUE(value) << error;
         snapshots.emplace_back(position, *value);
-    }
+    };
+    // One before any commit: the empty tree.
+    snapshot();
+    std::thread ta([&] { writer(a, "a"); });
+    std::thread tb([&] { writer(b, "b"); });
+    while (running > 0) snapshot();
     ta.join();
     tb.join();
     EXPECT_TRUE(testing::PollUntil([&] {
@@ -217,7 +220,8 @@ TEST_F(SharedTreeStoreTest, ChangeFeedFollowsTheOrderOfCommitsAcrossProcesses) {
     std::lock_guard<std::mutex> lock(mutex);
     ASSERT_EQ(seen.size(), 2u * kCommits);
     for (const auto& [position, value] : snapshots) {
-        nlohmann::json replayed = nlohmann::json::object();
+        // Null until the first write (an empty tree reads as null).
+        nlohmann::json replayed;
         for (const auto& [at, w] : seen) {
             if (at > position) break;
             nlohmann::json* node = &replayed;
