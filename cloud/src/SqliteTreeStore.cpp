@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -125,14 +126,14 @@ std::unique_ptr<SqliteTreeStore::Connection> SqliteTreeStore::OpenConnection(std
     return c;
 }
 
-int SqliteTreeStore::PageSize(Connection& c) {
-    int size = 0;
+std::string SqliteTreeStore::PragmaValue(Connection& c, const char* pragma) {
+    std::string value;
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(c.db, "PRAGMA page_size", -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW)
-        size = sqlite3_column_int(s, 0);
+    if (sqlite3_prepare_v2(c.db, pragma, -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
+        value = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     sqlite3_finalize(s);
-    return size;
+    return value;
 }
 
 bool SqliteTreeStore::Open(const std::filesystem::path& file, bool fullSync, std::string* error) {
@@ -144,12 +145,7 @@ bool SqliteTreeStore::Open(const std::filesystem::path& file, bool fullSync, std
     writer_ = OpenConnection(error);
     if (!writer_) return false;
     // A quick look at the file proves it is a healthy store before serving.
-    std::string check;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(writer_->db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK &&
-        sqlite3_step(s) == SQLITE_ROW)
-        check = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    sqlite3_finalize(s);
+    std::string check = PragmaValue(*writer_, "PRAGMA quick_check");
     if (check != "ok") {
         if (error) *error = "store: integrity check failed: " + check;
         writer_.reset();
@@ -165,7 +161,8 @@ bool SqliteTreeStore::Open(const std::filesystem::path& file, bool fullSync, std
     // Replaces SQLite's own checkpoints at commit (turned off above).
     sqlite3_wal_hook(writer_->db, &SqliteTreeStore::OnLogGrown, this);
     logPages_ = 0;
-    longLog_ = kLongLogBytes / std::max(512, PageSize(*writer_));
+    longLog_ =
+        kLongLogBytes / std::max(512, std::atoi(PragmaValue(*writer_, "PRAGMA page_size").c_str()));
     checkpointStop_ = false;
     checkpointThread_ = std::thread([this] { RunCheckpoints(); });
     return true;

@@ -64,7 +64,8 @@ class SqliteTreeStore : public TreeStore {
     // the database file, so the next commit starts the log over.
     void CatchUpCheckpoint();
     static int OnLogGrown(void* self, sqlite3* db, const char* name, int pages);
-    static int PageSize(Connection& c);
+    // The first column of a one-row pragma ("" when it gives none).
+    static std::string PragmaValue(Connection& c, const char* pragma);
     // Opens the log for Flush; false with *error.
     bool OpenLog(std::string* error);
 

@@ -18,11 +18,7 @@ using Serializer = nlohmann::detail::serializer<nlohmann::json>;
 // A member name as JSON text. Most names need no escaping and are copied as
 // they are; any other goes through the library's writer.
 void DumpKey(const std::string& key, Serializer& serializer, std::string& out) {
-    bool plain = std::all_of(key.begin(), key.end(), [](char c) {
-        auto u = static_cast<unsigned char>(c);
-        return u >= 0x20 && u < 0x7F && c != '"' && c != '\\';
-    });
-    if (!plain) return serializer.dump(nlohmann::json(key), false, false, 0);
+    if (!TreeJson::PlainText(key)) return serializer.dump(nlohmann::json(key), false, false, 0);
     out += '"';
     out += key;
     out += '"';
@@ -131,6 +127,13 @@ std::string TreePath::StoreKey() const {
 
 std::string TreePath::EventText() const {
     return keys_.empty() ? std::string("/") : StoreKey();
+}
+
+bool TreeJson::PlainText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7F && c != '"' && c != '\\';
+    });
 }
 
 std::string TreeJson::Dump(const nlohmann::json& value) {

@@ -55,6 +55,9 @@ class TreeJson {
     // Parses untrusted text (see TreeValues::Parse): nullopt (with *error) when
     // malformed, followed by anything, or nested deeper than a client may write.
     static std::optional<nlohmann::json> Parse(const std::string& text, std::string* error);
+    // True when text between quotes is JSON as it stands (printable ASCII,
+    // no quote, no backslash): written and read without escaping.
+    static bool PlainText(std::string_view text);
 };
 
 }  // namespace twinsight::cloud

@@ -17,10 +17,7 @@ std::optional<nlohmann::json> ParseSimpleLeaf(std::string_view text) {
     if (text == "false") return nlohmann::json(false);
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
         std::string_view inner = text.substr(1, text.size() - 2);
-        for (char c : inner) {
-            auto u = static_cast<unsigned char>(c);
-            if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') return std::nullopt;
-        }
+        if (!TreeJson::PlainText(inner)) return std::nullopt;
         return nlohmann::json(std::string(inner));
     }
     bool negative = !text.empty() && text.front() == '-';
