@@ -29,10 +29,7 @@ Record RecordOf(PanelPosition::Panel which) {
 }
 
 bool InPopupLayer(const View* view) {
-    const View* layer = PopupsManager::Layer();
-    for (const View* v = view; v && layer; v = v->Parent())
-        if (v == layer) return true;
-    return false;
+    return view->IsInside(PopupsManager::Layer());
 }
 
 template <class PanelType>

@@ -32,12 +32,6 @@ View* TopPopup() {
     return nullptr;
 }
 
-bool Inside(const View* view, const View* ancestor) {
-    for (const View* v = view; v; v = v->Parent())
-        if (v == ancestor) return true;
-    return false;
-}
-
 }  // namespace
 
 void KeyboardPlay::Awake() {
@@ -60,7 +54,7 @@ std::vector<Button*> KeyboardPlay::Focusable() const {
         if (!view->ActiveInHierarchy() || !button->interactable) continue;
         // Under a dialog the screen's own buttons wait; the live leaderboard
         // rows only take presses in the freeze picker (a dialog).
-        if (!popup && PopupsManager::Layer() && Inside(view, PopupsManager::Layer())) continue;
+        if (!popup && view->IsInside(PopupsManager::Layer())) continue;
         if (!popup && view->GetComponent<GameLeaderboardCell>()) continue;
         out.push_back(button);
     }

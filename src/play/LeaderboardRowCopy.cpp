@@ -9,9 +9,7 @@ namespace twinsight {
 
 View* LeaderboardRowCopy::LiveRow(const std::string& uuid, const View& owner) {
     for (View* row : ActiveTags::FindAll(GameLeaderboardCell::kTag)) {
-        bool ours = false;
-        for (const View* v = row; v && !ours; v = v->Parent()) ours = v == &owner;
-        if (ours) continue;
+        if (row->IsInside(&owner)) continue;
         auto* cell = row->GetComponent<GameLeaderboardCell>();
         if (cell && cell->user && cell->user->uuid == uuid) return row;
     }

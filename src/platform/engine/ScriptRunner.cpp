@@ -33,12 +33,6 @@ void Collect(View* view, const std::string& name, std::vector<View*>& out) {
     if (view->Parent() && Matches(*view, name)) out.push_back(view);
 }
 
-bool Inside(const View* view, const View* ancestor) {
-    for (const View* v = view; v; v = v->Parent())
-        if (v == ancestor) return true;
-    return false;
-}
-
 Vec2 CentreOf(const View& view) {
     return view.LocalToCanvas().Apply((view.RectMin() + view.RectMax()) * 0.5f);
 }
@@ -69,7 +63,7 @@ bool Pressable(const View& view, std::string& why) {
         return false;
     }
     const View* hit = Input::HitView(centre);
-    if (!Inside(hit, &view)) {
+    if (!hit || !hit->IsInside(&view)) {
         why = hit ? "it is covered by " + hit->Path() : "nothing there takes a tap";
         return false;
     }

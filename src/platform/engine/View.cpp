@@ -152,6 +152,12 @@ bool View::HiddenInHierarchy() const {
     return false;
 }
 
+bool View::IsInside(const View* ancestor) const {
+    for (const View* v = this; v && ancestor; v = v->parent_)
+        if (v == ancestor) return true;
+    return false;
+}
+
 void View::SetActive(bool active) {
     TS_ASSERT_UI_THREAD();
     if (active_ == active) return;

@@ -74,6 +74,8 @@ class View {
     void SetHidden(bool hidden) { hidden_ = hidden; }
     // Hidden itself or below a hidden view.
     bool HiddenInHierarchy() const;
+    // This view is `ancestor` or lies somewhere below it; false for null.
+    bool IsInside(const View* ancestor) const;
 
     // --- components ---
     template <class T, class... Args>
