@@ -51,12 +51,6 @@ View* PanelPosition::OnMap(Panel which) {
     return which == Panel::Coins ? ShownPanel<CoinsPanel>(*root) : ShownPanel<LivesPanel>(*root);
 }
 
-Vec3 PanelPosition::Current(Panel which) {
-    if (const View* panel = OnMap(which)) return panel->WorldPosition();
-    const Record record = RecordOf(which);
-    return {record.x, record.y, record.z};
-}
-
 void PanelPosition::RecordAtEndOfFrame(Component& panel, Panel which) {
     panel.StartRoutine([](Component* owner, Panel kind) -> Routine {
         co_await WaitEndOfFrame();
