@@ -8,15 +8,13 @@
 namespace twinsight {
 
 void BoosterUseFlight::OnEnable() {
-    if (auto& events = App::Instance().eventsManager)
-        events->StartListening(EventsManager::USER_USE_BOOSTER,
-                               EventListener::Of(this, &BoosterUseFlight::OnUseBooster));
+    App::Instance().eventsManager->StartListening(
+        EventsManager::USER_USE_BOOSTER, EventListener::Of(this, &BoosterUseFlight::OnUseBooster));
 }
 
 void BoosterUseFlight::OnDisable() {
-    if (auto& events = App::Instance().eventsManager)
-        events->StopListening(EventsManager::USER_USE_BOOSTER,
-                              EventListener::Of(this, &BoosterUseFlight::OnUseBooster));
+    App::Instance().eventsManager->StopListening(
+        EventsManager::USER_USE_BOOSTER, EventListener::Of(this, &BoosterUseFlight::OnUseBooster));
 }
 
 void BoosterUseFlight::OnUseBooster(const Payload* payload) {
