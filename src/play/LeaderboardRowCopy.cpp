@@ -1,6 +1,7 @@
 #include "play/LeaderboardRowCopy.h"
 
 #include "match/GameOpponent.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/View.h"
 #include "play/ActiveTags.h"
 #include "play/GameLeaderboardCell.h"
@@ -25,6 +26,16 @@ View* LeaderboardRowCopy::Place(GameLeaderboardCell& copy, const View& owner) {
     view->Rect().SetSize(row->Size());
     view->SetWorldPosition(row->WorldPosition());
     return row;
+}
+
+void LeaderboardRowCopy::AfterRowsRebuilt(Component& owner, std::function<void()> then) {
+    owner.StartRoutine([](std::function<void()> run) -> Routine {
+        // The live rows of the new layout are rebuilt at the end of the next
+        // frame and laid out after it.
+        co_await NextFrame();
+        co_await NextFrame();
+        run();
+    }(std::move(then)));
 }
 
 }  // namespace twinsight

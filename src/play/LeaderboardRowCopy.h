@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace twinsight {
 
+class Component;
 class GameLeaderboardCell;
 class View;
 
@@ -20,6 +22,9 @@ class LeaderboardRowCopy {
     // Lays `copy` over the live row of its participant, of the same size;
     // returns that row, or null (no participant, or no row shown).
     static View* Place(GameLeaderboardCell& copy, const View& owner);
+    // Runs `then` (a routine of `owner`) once the live rows of the layout
+    // the play screen just took are there to lay copies over.
+    static void AfterRowsRebuilt(Component& owner, std::function<void()> then);
 };
 
 }  // namespace twinsight

@@ -85,15 +85,8 @@ void PopupTutorialFirst::OnScreenResized() {
         BoosterCopy::Place(*boosterCopy_);
         PointAtBooster();
     }
-    if (type == Type::TutOpponent) StartRoutine(Refit());
-}
-
-Routine PopupTutorialFirst::Refit() {
-    // The live rows of the new layout are rebuilt at the end of the next
-    // frame and laid out after it.
-    co_await NextFrame();
-    co_await NextFrame();
-    PointAtOpponent();
+    if (type == Type::TutOpponent)
+        LeaderboardRowCopy::AfterRowsRebuilt(*this, [this] { PointAtOpponent(); });
 }
 
 void PopupTutorialFirst::CloseStep() {

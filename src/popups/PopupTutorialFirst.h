@@ -44,7 +44,6 @@ class PopupTutorialFirst : public PopupBase {
 
   private:
     Routine ShowOpponentHint();
-    Routine Refit();
     // Lays the row copy over the opponent's live row and the arrow below it.
     void PointAtOpponent();
     void ShowBoosterHint();

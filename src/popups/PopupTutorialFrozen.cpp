@@ -64,15 +64,7 @@ Routine PopupTutorialFrozen::Prepare() {
 
 void PopupTutorialFrozen::OnScreenResized() {
     if (boosterView) BoosterCopy::Place(*boosterView);
-    StartRoutine(Refit());
-}
-
-Routine PopupTutorialFrozen::Refit() {
-    // The live rows of the new layout are rebuilt at the end of the next
-    // frame and laid out after it.
-    co_await NextFrame();
-    co_await NextFrame();
-    AlignRows();
+    LeaderboardRowCopy::AfterRowsRebuilt(*this, [this] { AlignRows(); });
 }
 
 void PopupTutorialFrozen::AlignRows() {

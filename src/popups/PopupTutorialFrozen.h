@@ -39,7 +39,6 @@ class PopupTutorialFrozen : public PopupBase {
 
   private:
     Routine Prepare();
-    Routine Refit();
     Routine Apply(std::string uuid);
     bool freezing_ = false;
 };
