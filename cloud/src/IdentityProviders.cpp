@@ -144,23 +144,7 @@ bool IsJsonText(const nlohmann::json& object, const char* key) {
 }  // namespace
 
 IdentityProviders::IdentityProviders(const CloudServerOptions& options)
-    : options_(options), remoteKeys_([this] { return Now(); }) {
-    if (!options_.devIdentityProvider) return;
-    EVP_PKEY* key = EVP_RSA_gen(2048);
-    if (!key) return;
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
-    privatePem_ = BioText(bio);
-    BIO_free(bio);
-    bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_PUBKEY(bio, key);
-    publicPem_ = BioText(bio);
-    BIO_free(bio);
-    modulus_ = BigNumber(key, OSSL_PKEY_PARAM_RSA_N);
-    exponent_ = BigNumber(key, OSSL_PKEY_PARAM_RSA_E);
-    EVP_PKEY_free(key);
-    kid_ = Secrets::RandomToken().substr(0, 16);
-}
+    : options_(options), remoteKeys_([this] { return Now(); }) {}
 
 IdentityProviders::~IdentityProviders() = default;
 
@@ -170,7 +154,7 @@ void IdentityProviders::SetBaseUrl(const std::string& baseUrl) {
 }
 
 bool IdentityProviders::DevProviderOn() const {
-    return options_.devIdentityProvider && !privatePem_.empty();
+    return options_.devIdentityProvider && !devKey_.Get().privatePem.empty();
 }
 
 int64_t IdentityProviders::Now() const {
@@ -222,11 +206,11 @@ const TestIdentity* IdentityProviders::FindIdentity(const std::string& provider,
 std::string IdentityProviders::PublicKeyFor(const OidcProvider& provider, const std::string& kid,
                                             std::string* error) {
     if (DevProviderOn() && provider.jwksUri == DevIssuer(provider.providerId) + "/jwks") {
-        if (kid != kid_) {
+        if (kid != devKey_.Get().kid) {
             *error = "the token names a key the provider does not have";
             return "";
         }
-        return publicPem_;
+        return devKey_.Get().publicPem;
     }
     return remoteKeys_.PublicKeyFor(provider, kid, error);
 }
@@ -342,7 +326,8 @@ std::string IdentityProviders::IssueIdToken(const std::string& providerId,
     }
     if (extra.is_object())
         for (auto it = extra.begin(); it != extra.end(); ++it) claims[it.key()] = it.value();
-    return SignIdToken(claims, kid_, signingKeyPem.empty() ? privatePem_ : signingKeyPem);
+    const DevSigningKey::Parts& key = devKey_.Get();
+    return SignIdToken(claims, key.kid, signingKeyPem.empty() ? key.privatePem : signingKeyPem);
 }
 
 std::string IdentityProviders::SignIdToken(const nlohmann::json& claims, const std::string& kid,
@@ -377,13 +362,7 @@ nlohmann::json IdentityProviders::JwkOf(const std::string& privatePem, const std
 }
 
 nlohmann::json IdentityProviders::Jwks() const {
-    return {{"keys",
-             {{{"kty", "RSA"},
-               {"use", "sig"},
-               {"alg", "RS256"},
-               {"kid", kid_},
-               {"n", modulus_},
-               {"e", exponent_}}}}};
+    return {{"keys", nlohmann::json::array({devKey_.Get().jwk})}};
 }
 
 IdentityProviders::Page IdentityProviders::Handle(const std::string& method,

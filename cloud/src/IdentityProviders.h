@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DevSigningKey.h"
 #include "ProviderKeys.h"
 
 namespace twinsight::cloud {
@@ -44,7 +45,7 @@ struct OidcProvider {
 // endpoints under /oidc/<provider id>/ — discovery, a sign-in page listing
 // the test identities of the settings, the authorization code flow with
 // PKCE (S256) to a loopback redirect, the token endpoint, the signing keys
-// (an RSA key made at start) and a user-info endpoint shaped like the social
+// (an RSA key made when first needed) and a user-info endpoint shaped like the social
 // profile query. Codes are single-use and short-lived; tokens it issues are
 // as real as any provider's.
 class IdentityProviders {
@@ -133,7 +134,7 @@ class IdentityProviders {
     const CloudServerOptions& options_;
     mutable std::mutex mutex_;
     std::string baseUrl_;
-    std::string privatePem_, publicPem_, kid_, modulus_, exponent_;
+    DevSigningKey devKey_;
     std::map<std::string, Code> codes_;
     std::map<std::string, Access> access_;
     // The keys other providers publish.

@@ -28,8 +28,11 @@ Dispatcher& Dispatcher::Main() {
 
 void Dispatcher::Post(Action action) {
     if (!action) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(std::move(action));
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(action));
+    }
+    posted_.notify_one();
 }
 
 size_t Dispatcher::RunPending() {
@@ -42,6 +45,18 @@ size_t Dispatcher::RunPending() {
     for (auto& action : running_) action();
     running_.clear();
     return count;
+}
+
+size_t Dispatcher::RunUntil(std::chrono::steady_clock::time_point deadline) {
+    TS_ASSERT_UI_THREAD();
+    size_t ran = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (!posted_.wait_until(lock, deadline, [this] { return !queue_.empty(); })) return ran;
+        }
+        ran += RunPending();
+    }
 }
 
 size_t Dispatcher::PendingCount() const {

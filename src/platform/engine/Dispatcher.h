@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -37,11 +39,19 @@ class Dispatcher {
     // the next call). Returns how many ran. UI thread only (checked).
     size_t RunPending();
 
+    // Runs actions as they are posted until `deadline`, then returns how many
+    // ran. A paced frame loop spends the rest of a frame here instead of
+    // sleeping, so an answer that arrives between two frames is taken at once
+    // and a chain of requests (each issued by the answer of the one before)
+    // is not held to one link per frame. UI thread only (checked).
+    size_t RunUntil(std::chrono::steady_clock::time_point deadline);
+
     // Number of queued actions; for tests and diagnostics.
     size_t PendingCount() const;
 
   private:
     mutable std::mutex mutex_;
+    std::condition_variable posted_;
     std::vector<Action> queue_;
     std::vector<Action> running_;
 };

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "platform/engine/Button.h"
+#include "platform/engine/Dispatcher.h"
 #include "platform/engine/GroupAlpha.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Scenes.h"
@@ -94,7 +94,7 @@ class Pacer {
             const auto due =
                 start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                              std::chrono::duration<double>(frames_ * ScriptRunner::kFrameSeconds));
-            std::this_thread::sleep_until(due);
+            Dispatcher::Main().RunUntil(due);
         }
         return true;
     }

@@ -2,7 +2,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include "platform/engine/Button.h"
+#include "platform/engine/Dispatcher.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameTime.h"
 #include "platform/engine/Image.h"
@@ -136,6 +140,38 @@ TEST_F(ScriptRunnerTest, AFailingStepIsNamedWithItsReason) {
         EXPECT_NE(failure.find(message), std::string::npos) << failure;
     }
     EXPECT_EQ(covered_ + offs_, 0);
+}
+
+// Paced to the wall clock, a frame's spare time takes answers as they
+// arrive: a chain of requests, each issued by the answer of the one before
+// (the loading chain's configuration reads), is not held to one link per
+// frame.
+TEST(ScriptPacing, AChainOfAnswersRunsThroughBetweenFrames) {
+    constexpr int kLinks = 12;
+    int answered = 0;
+    std::vector<std::thread> workers;
+    std::function<void()> request = [&] {
+        workers.emplace_back([&] {
+            Dispatcher::Main().Post([&] {
+                if (++answered < kLinks) request();
+            });
+        });
+    };
+    int frames = 0;
+    ScriptRunner::Hooks hooks;
+    hooks.frame = [&](double) {
+        ++frames;
+        Dispatcher::Main().RunPending();
+        return true;
+    };
+    std::vector<ScriptRunner::Step> steps;
+    std::string failure;
+    ASSERT_TRUE(ScriptRunner::Parse(nlohmann::json::parse(R"([{"wait": 0.05}])"), steps, failure));
+    request();
+    EXPECT_TRUE(ScriptRunner::Run(steps, hooks, failure)) << failure;
+    EXPECT_LT(frames, kLinks);
+    EXPECT_EQ(answered, kLinks);
+    for (auto& w : workers) w.join();
 }
 
 TEST(ScriptParse, BadStepsAreRefusedBeforeAnythingRuns) {
