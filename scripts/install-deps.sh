@@ -18,6 +18,9 @@ PACKAGES=(
   chromium
   # scripts/fuzz.sh: clang with libFuzzer and the sanitizer runtimes.
   clang libclang-rt-14-dev
+  # scripts/build-web.sh: the browser game's compiler, and dpkg-source to
+  # unpack the libraries' Debian source packages.
+  emscripten dpkg-dev
 )
 
 missing=()
