@@ -10,6 +10,9 @@
 #include "platform/engine/Dispatcher.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/TreeValues.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserTimer.h"
+#endif
 
 namespace twinsight {
 
@@ -92,7 +95,15 @@ class StreamWatchdog {
     void Watch(Entry entry) {
         std::lock_guard<std::mutex> lock(mutex_);
         entries_.push_back(std::move(entry));
+#ifdef __EMSCRIPTEN__
+        // No threads in the browser: the page's timer sweeps instead.
+        if (!sweeping_) {
+            sweeping_ = true;
+            BrowserTimer::Every(kSweepSeconds, [this] { Sweep(); });
+        }
+#else
         if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+#endif
     }
 
     ~StreamWatchdog() {
@@ -105,11 +116,23 @@ class StreamWatchdog {
     }
 
   private:
+    static constexpr double kSweepSeconds = 0.05;
+
     void Run() {
         std::unique_lock<std::mutex> lock(mutex_);
         while (!stop_) {
-            wake_.wait_for(lock, std::chrono::milliseconds(50));
-            std::vector<Expire> due;
+            wake_.wait_for(lock, std::chrono::duration<double>(kSweepSeconds));
+            lock.unlock();
+            Sweep();
+            lock.lock();
+        }
+    }
+
+    // Forgets the streams whose owner is gone and ends those silent too long.
+    void Sweep() {
+        std::vector<Expire> due;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
             for (auto it = entries_.begin(); it != entries_.end();) {
                 if (it->owner.expired()) {
                     it = entries_.erase(it);
@@ -120,10 +143,8 @@ class StreamWatchdog {
                     ++it;
                 }
             }
-            lock.unlock();
-            for (auto& fn : due) fn();
-            lock.lock();
         }
+        for (auto& fn : due) fn();
     }
 
     std::mutex mutex_;
@@ -131,6 +152,7 @@ class StreamWatchdog {
     std::vector<Entry> entries_;
     std::thread thread_;
     bool stop_ = false;
+    bool sweeping_ = false;  // the browser's timer runs Sweep
 };
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "platform/engine/Dispatcher.h"
 #include "platform/services/CloudPath.h"
 #include "platform/services/TreeValues.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserTimer.h"
+#endif
 
 namespace twinsight {
 
@@ -214,18 +217,23 @@ void HttpDatabase::Reconnect(ListenerId id, Listener& listener) {
     http_->CloseStream(listener.stream);
     listener.stream = 0;
     std::weak_ptr<Database> self = weak_from_this();
-    std::thread([self, id, wait] {
+    auto listenAgain = [self, id] {
+        auto db = self.lock();
+        if (!db) return;
+        auto* me = static_cast<HttpDatabase*>(db.get());
+        auto again = me->listeners_.find(id);
+        if (again == me->listeners_.end() || again->second->stream) return;
+        again->second->parser = EventStreamParser();
+        me->Open(id, *again->second);
+    };
+#ifdef __EMSCRIPTEN__
+    BrowserTimer::After(wait, std::move(listenAgain));
+#else
+    std::thread([wait, listenAgain = std::move(listenAgain)] {
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-        Dispatcher::Main().Post([self, id] {
-            auto db = self.lock();
-            if (!db) return;
-            auto* me = static_cast<HttpDatabase*>(db.get());
-            auto again = me->listeners_.find(id);
-            if (again == me->listeners_.end() || again->second->stream) return;
-            again->second->parser = EventStreamParser();
-            me->Open(id, *again->second);
-        });
+        Dispatcher::Main().Post(listenAgain);
     }).detach();
+#endif
 }
 
 void HttpDatabase::FailListener(ListenerId id, const CloudResult& result) {

@@ -9,6 +9,9 @@
 #include "platform/services/AppPaths.h"
 #include "platform/services/AtomicFile.h"
 #include "platform/services/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserTimer.h"
+#endif
 
 namespace twinsight {
 
@@ -48,7 +51,9 @@ PushMessaging& PushMessaging::Main() {
 
 PushMessaging::PushMessaging(std::shared_ptr<CloudConnection> connection)
     : connection_(std::move(connection)) {
+#ifndef __EMSCRIPTEN__
     timer_ = std::thread([this] { TimerLoop(); });
+#endif
 }
 
 PushMessaging::~PushMessaging() {
@@ -173,6 +178,12 @@ void PushMessaging::OnEnd(const std::string& topic, const CloudResult& result) {
 }
 
 void PushMessaging::ScheduleReopen(const std::string& topic, double seconds) {
+#ifdef __EMSCRIPTEN__
+    // No timer thread in the browser: the page's timer reopens the topic.
+    BrowserTimer::After(seconds, [this, alive = lifetime_.Watch(), topic] {
+        if (!alive.Expired()) ReopenIfClosed(topic);
+    });
+#else
     {
         std::lock_guard<std::mutex> lock(timerMutex_);
         reopen_.push_back({std::chrono::steady_clock::now() +
@@ -180,6 +191,7 @@ void PushMessaging::ScheduleReopen(const std::string& topic, double seconds) {
                            topic});
     }
     timerWake_.notify_all();
+#endif
 }
 
 void PushMessaging::TimerLoop() {
@@ -202,12 +214,15 @@ void PushMessaging::TimerLoop() {
             reopen_.erase(reopen_.begin() + static_cast<std::ptrdiff_t>(i));
             Lifetime::Token alive = lifetime_.Watch();
             Dispatcher::Main().Post([this, alive, topic] {
-                if (alive.Expired()) return;
-                auto it = topics_.find(topic);
-                if (it != topics_.end() && it->second.stream == 0) Open(topic);
+                if (!alive.Expired()) ReopenIfClosed(topic);
             });
         }
     }
+}
+
+void PushMessaging::ReopenIfClosed(const std::string& topic) {
+    auto it = topics_.find(topic);
+    if (it != topics_.end() && it->second.stream == 0) Open(topic);
 }
 
 std::optional<PushMessaging::Message> PushMessaging::Parse(const std::string& data) {

@@ -87,6 +87,8 @@ class PushMessaging {
     void OnEnd(const std::string& topic, const CloudResult& result);
     void ScheduleReopen(const std::string& topic, double seconds);
     void TimerLoop();
+    // Opens the topic's stream again unless it was opened or dropped meanwhile.
+    void ReopenIfClosed(const std::string& topic);
 
     std::shared_ptr<CloudConnection> connection_;
     std::shared_ptr<CloudHttp> http_;

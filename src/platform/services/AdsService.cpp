@@ -3,6 +3,9 @@
 #include "platform/engine/Dispatcher.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserTimer.h"
+#endif
 
 namespace twinsight {
 
@@ -40,7 +43,9 @@ AdsService::AdsService(nlohmann::json settings, Post post)
     : settings_(settings.is_object() ? std::move(settings) : nlohmann::json::object()),
       post_(std::move(post)) {
     if (!post_) post_ = [](std::function<void()> action) { action(); };
+#ifndef __EMSCRIPTEN__
     thread_ = std::thread([this] { Run(); });
+#endif
 }
 
 AdsService::~AdsService() {
@@ -115,6 +120,12 @@ bool AdsService::InterstitialsBlocked() const {
 }
 
 void AdsService::Notify(std::function<void()> action, double seconds) {
+#ifdef __EMSCRIPTEN__
+    // No layer thread in the browser: the page's timer runs the action (the
+    // same delay keeps the order of the calls, as the queue does).
+    BrowserTimer::After(seconds, std::move(action));
+    return;
+#endif
     const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(seconds > 0 ? seconds : 0));
     {
