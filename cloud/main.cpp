@@ -21,7 +21,8 @@
 // any of: tournamentDurationSeconds, tournamentPlayerLimit, tournamentBots,
 // botMinPoints, botMaxPoints, tokenLifetimeSeconds, refreshLifetimeSeconds,
 // listenerQueueLimit, maxUploadBytes, statementTimeoutMs, storeConnections,
-// maxBodyBytes, workerThreads, keepAliveSeconds, maintenanceSeconds,
+// maxBodyBytes, workerThreads, keepAliveSeconds, maintenanceSeconds, requestHeadSeconds,
+// minBodyBytesPerSecond, connectionsPerAddress, descriptorHeadroom,
 // hashMemoryBudgetBytes, authAttemptsPerAddress, authFailuresPerAccount, authWindowSeconds,
 // probeMarker, operatorKey (the bearer key of push senders), devIdentityProvider (serve
 // the development sign-in provider), oidcProviders (a list of {"providerId",
@@ -112,6 +113,10 @@ bool ApplySettings(const std::filesystem::path& file, CloudServerOptions& o, std
     num("eventThreads", o.eventThreads);
     num("keepAliveSeconds", o.keepAliveSeconds);
     num("maintenanceSeconds", o.maintenanceSeconds);
+    num("requestHeadSeconds", o.requestHeadSeconds);
+    num("minBodyBytesPerSecond", o.minBodyBytesPerSecond);
+    num("connectionsPerAddress", o.connectionsPerAddress);
+    num("descriptorHeadroom", o.descriptorHeadroom);
     num("statementTimeoutMs", o.statementTimeoutMs);
     num("storeConnections", o.storeConnections);
     num("hashMemoryBudgetBytes", o.hashMemoryBudgetBytes);

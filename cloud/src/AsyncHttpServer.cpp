@@ -1,6 +1,7 @@
 #include "AsyncHttpServer.h"
 
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <boost/asio.hpp>
 #include <cstdio>
@@ -124,8 +125,9 @@ std::string_view Trim(std::string_view v) {
 enum class Framing { Complete, Incomplete, Bad };
 
 Framing Frame(const std::string& buf, size_t maxBytes, size_t* length, bool* closeAfter,
-              bool* expectsContinue) {
+              bool* expectsContinue, bool* headComplete) {
     size_t headEnd = buf.find("\r\n\r\n");
+    *headComplete = headEnd != std::string::npos;
     if (headEnd == std::string::npos)
         return buf.size() > 64 * 1024 ? Framing::Bad : Framing::Incomplete;
     size_t bodyStart = headEnd + 4;
@@ -191,6 +193,17 @@ Framing Frame(const std::string& buf, size_t maxBytes, size_t* length, bool* clo
     }
     *length = bodyStart + size;
     return buf.size() < *length ? Framing::Incomplete : Framing::Complete;
+}
+
+// An answer the transport gives itself, before any route: the connection
+// ends after it.
+std::string ClosingAnswer(int status, const char* reason, const std::string& message,
+                          const std::string& extraHeaders = "") {
+    std::string body = "{\"error\":\"" + message + "\"}";
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nConnection: close\r\n" +
+           extraHeaders +
+           "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
 }
 
 std::string Chunk(const std::string& data) {
@@ -260,9 +273,15 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
 
     void Start() {
         asio::dispatch(loop_, [self = shared_from_this()] {
-            self->ArmTimer(self->server_.settings_.keepAliveSeconds);
+            self->ArmTimer(self->reserve_ ? self->HeadSeconds()
+                                          : self->server_.settings_.keepAliveSeconds);
             self->Read();
         });
+    }
+
+    // Answers 503 at once, without reading a request, and ends.
+    void StartRefused() {
+        asio::dispatch(loop_, [self = shared_from_this()] { self->Refuse(); });
     }
 
     // From any thread.
@@ -405,12 +424,17 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
     bool TakeRequest() {
         if (busy_ || ended_ || listener_ || closeAfterSend_ || writing_ || in_.empty())
             return false;
-        if (in_.size() < wanted_) return false;
+        if (requestStart_ == std::chrono::steady_clock::time_point{})
+            requestStart_ = std::chrono::steady_clock::now();
+        if (in_.size() < wanted_) {
+            WaitForBody();
+            return false;
+        }
         wanted_ = 0;
         size_t length = 0;
-        bool closeAfter = false, expectsContinue = false;
-        Framing framing =
-            Frame(in_, server_.settings_.maxRequestBytes, &length, &closeAfter, &expectsContinue);
+        bool closeAfter = false, expectsContinue = false, headComplete = false;
+        Framing framing = Frame(in_, server_.settings_.maxRequestBytes, &length, &closeAfter,
+                                &expectsContinue, &headComplete);
         if (framing == Framing::Bad) {
             End();
             return false;
@@ -418,7 +442,10 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
         if (framing == Framing::Incomplete) {
             // A body of known length is not looked at again until it is all here.
             wanted_ = length;
-            ArmTimer(server_.settings_.readTimeoutSeconds);
+            if (headComplete)
+                WaitForBody();
+            else
+                ArmTimerAt(requestStart_ + Seconds(HeadSeconds()));
             // The client waits for this before it sends a large body.
             if (expectsContinue && !continued_) {
                 continued_ = true;
@@ -428,6 +455,14 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
         }
         std::string request = in_.substr(0, length);
         in_.erase(0, length);
+        requestStart_ = bodyStart_ = {};
+        if (reserve_ &&
+            !(server_.settings_.healthCheck && server_.settings_.healthCheck(request))) {
+            // The last descriptors are kept for health checks.
+            Refuse();
+            return false;
+        }
+        if (reserve_) closeAfter = true;
         if (continued_) {
             // Already said; the library would say it again.
             size_t at = request.find("\r\nExpect:");
@@ -448,6 +483,51 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
         return false;
     }
 
+    static std::chrono::steady_clock::duration Seconds(double seconds) {
+        return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(seconds));
+    }
+    // A connection on the last descriptors gets a second for its request.
+    double HeadSeconds() const {
+        return reserve_ ? std::min(1.0, server_.settings_.requestHeadSeconds)
+                        : server_.settings_.requestHeadSeconds;
+    }
+
+    // The body's deadline: the grace from its head's end, and the share of
+    // time of each byte that came since at the minimum rate.
+    void WaitForBody() {
+        auto now = std::chrono::steady_clock::now();
+        if (bodyStart_ == std::chrono::steady_clock::time_point{}) {
+            bodyStart_ = now;
+            bodyBytesAtStart_ = in_.size();
+        }
+        double rate = std::max(1.0, server_.settings_.minBodyBytesPerSecond);
+        double earned = static_cast<double>(in_.size() - bodyBytesAtStart_) / rate;
+        ArmTimerAt(bodyStart_ + Seconds(HeadSeconds() + earned));
+    }
+
+    // The deadline passed: an idle connection just ends; a request begun and
+    // not finished in time is told so first.
+    void TimedOut() {
+        if (in_.empty() || lingering_ || closeAfterSend_) return End();
+        SendAndClose(ClosingAnswer(408, "Request Timeout", "the request came too slowly"));
+    }
+
+    // Answers 503 with Retry-After and ends the connection: its address holds
+    // too many, or the process is down to the descriptors kept for health checks.
+    void Refuse() {
+        refused_ = true;
+        SendAndClose(ClosingAnswer(503, "Service Unavailable", "too many connections; try later",
+                                   "Retry-After: 1\r\n"));
+    }
+
+    void SendAndClose(std::string answer) {
+        in_.clear();
+        wanted_ = 0;
+        busy_ = false;
+        closeAfterSend_ = true;
+        Send(std::move(answer));
+    }
     void Send(std::string bytes) {
         outbox_.push_back(std::move(bytes));
         // Inside WriteNext (a Flush it called), its loop sends this too.
@@ -509,19 +589,26 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
         if (ec) return End();
         in_.clear();
         busy_ = false;
-        ArmTimer(kLingerSeconds);
+        // Short when descriptors are short, or when the connection was
+        // refused: a crowd must not keep the server's room for long.
+        ArmTimer(reserve_   ? kShortLingerSeconds
+                 : refused_ ? kRefusedLingerSeconds
+                            : kLingerSeconds);
         Read();
     }
     static constexpr double kLingerSeconds = 2.0;
+    static constexpr double kRefusedLingerSeconds = 0.5;
+    static constexpr double kShortLingerSeconds = 0.25;
 
     // Moves the connection's deadline to `seconds` from now. Most requests
     // only push it later: the timer then stays as it is and, when it goes
     // off early, waits on to the new deadline, so a request costs no timer
     // cancelled and no handler run for it.
     void ArmTimer(double seconds) {
-        deadline_ = std::chrono::steady_clock::now() +
-                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                        std::chrono::duration<double>(seconds));
+        ArmTimerAt(std::chrono::steady_clock::now() + Seconds(seconds));
+    }
+    void ArmTimerAt(std::chrono::steady_clock::time_point at) {
+        deadline_ = at;
         if (timerWaiting_ && timerAt_ <= deadline_) return;
         WaitUntil(deadline_);
     }
@@ -545,7 +632,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
                     self->ArmTimer(self->keepAlive_);
                     return;
                 }
-                if (!self->busy_) self->End();
+                if (!self->busy_) self->TimedOut();
             }));
     }
 
@@ -637,6 +724,12 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
     int remotePort_ = 0, localPort_ = 0;
     std::string in_;
     size_t wanted_ = 0;  // bytes the request being read needs, when its head said
+    // When the request being read began, and its body (with the bytes held then).
+    std::chrono::steady_clock::time_point requestStart_{}, bodyStart_{};
+    size_t bodyBytesAtStart_ = 0;
+    bool reserve_ = false;  // on the descriptors kept for health checks
+    bool counted_ = false;  // counted against its address's cap
+    bool refused_ = false;  // answered 503 without its request
     std::vector<char> readBuffer_;
     std::deque<std::string> outbox_;
     size_t written_ = 0;  // bytes of outbox_.front() already sent
@@ -762,6 +855,10 @@ int AsyncHttpServer::Serve(const std::string& host, int port, const Settings& se
     int handlers =
         settings.handlerThreads > 0 ? settings.handlerThreads : static_cast<int>(4 * cores);
     loops_ = std::make_unique<Loops>(events);
+    rlimit files{};
+    descriptorLimit_ = getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+                           ? static_cast<int>(std::min<rlim_t>(files.rlim_cur, 1 << 30))
+                           : 0;
     boost::system::error_code ec;
     auto address = asio::ip::make_address(host, ec);
     if (!ec) {
@@ -819,15 +916,37 @@ void AsyncHttpServer::Accept() {
                               " open)");
         }
         if (!ec) {
+            int fd = static_cast<int>(socket.native_handle());
             auto connection = std::make_shared<Connection>(*this, loop, std::move(socket));
-            {
-                std::lock_guard<std::mutex> lock(connectionsMutex_);
-                connections_.insert(connection);
-            }
-            connection->Start();
+            bool reserve = descriptorLimit_ > 0 && settings_.descriptorHeadroom > 0 &&
+                           fd >= descriptorLimit_ - settings_.descriptorHeadroom;
+            if (reserve != descriptorsShort_.exchange(reserve) && settings_.log)
+                settings_.log(reserve ? "descriptors short (" + std::to_string(fd + 1) + " of " +
+                                            std::to_string(descriptorLimit_) +
+                                            "): new connections get health checks only"
+                                      : "descriptors available again");
+            connection->reserve_ = reserve;
+            if (Admit(connection))
+                connection->Start();
+            else
+                connection->StartRefused();
         }
         Accept();
     });
+}
+
+bool AsyncHttpServer::Admit(const std::shared_ptr<Connection>& connection) {
+    std::lock_guard<std::mutex> lock(connectionsMutex_);
+    connections_.insert(connection);
+    if (settings_.connectionsPerAddress <= 0) return true;
+    int& held = perAddress_[connection->remoteIp_];
+    if (held >= settings_.connectionsPerAddress) {
+        if (held == 0) perAddress_.erase(connection->remoteIp_);
+        return false;
+    }
+    ++held;
+    connection->counted_ = true;
+    return true;
 }
 
 void AsyncHttpServer::Handle(std::shared_ptr<Connection> connection, std::string request,
@@ -843,9 +962,9 @@ std::string AsyncHttpServer::AnswerInProcess(const std::string& bytes,
     std::string out;
     while (!in.empty()) {
         size_t length = 0;
-        bool closeAfter = false, expectsContinue = false;
-        if (Frame(in, settings_.maxRequestBytes, &length, &closeAfter, &expectsContinue) !=
-            Framing::Complete)
+        bool closeAfter = false, expectsContinue = false, headComplete = false;
+        if (Frame(in, settings_.maxRequestBytes, &length, &closeAfter, &expectsContinue,
+                  &headComplete) != Framing::Complete)
             break;  // a connection would wait for more, or be dropped
         const std::string request = in.substr(0, length);
         in.erase(0, length);
@@ -862,6 +981,11 @@ std::string AsyncHttpServer::AnswerInProcess(const std::string& bytes,
 void AsyncHttpServer::Forget(const std::shared_ptr<Connection>& connection) {
     std::lock_guard<std::mutex> lock(connectionsMutex_);
     connections_.erase(connection);
+    if (connection->counted_) {
+        connection->counted_ = false;
+        auto it = perAddress_.find(connection->remoteIp_);
+        if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
+    }
 }
 
 size_t AsyncHttpServer::Connections() const {

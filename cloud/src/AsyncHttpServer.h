@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,6 +47,23 @@ class AsyncHttpServer : public httplib::Server {
         int handlerThreads = 0;  // 0: four per core (handlers wait on commits)
         double keepAliveSeconds = 2;
         double readTimeoutSeconds = 10;
+        // A slow client holds no connection for long: a request's whole head
+        // must come within requestHeadSeconds of its first byte, and its body
+        // at minBodyBytesPerSecond on average after as many seconds of grace
+        // (each byte only buys its share of time). Past either the client is
+        // answered 408 and the connection ends.
+        double requestHeadSeconds = 10;
+        double minBodyBytesPerSecond = 1024;
+        // The connections one client address may hold at once; past it a new
+        // one is answered 503 with Retry-After and closed. 0: no cap.
+        int connectionsPerAddress = 0;
+        // Descriptors kept back for health checks: once a connection takes
+        // one of the last descriptorHeadroom the process may open, it is
+        // answered only when it is a health check (healthCheck), gets a
+        // short deadline and is closed after its answer; anything else there
+        // is answered 503 with Retry-After.
+        int descriptorHeadroom = 32;
+        std::function<bool(std::string_view request)> healthCheck;
         size_t maxRequestBytes = 4 << 20;
         // Whether a whole request (its bytes as received) is run on the event
         // loop rather than the pool; only for requests that cannot wait on a
@@ -136,6 +154,8 @@ class AsyncHttpServer : public httplib::Server {
     friend class Connection;
 
     void Accept();
+    // Counts a new connection against its address's cap; false when past it.
+    bool Admit(const std::shared_ptr<Connection>& connection);
     // Runs one whole request through the library on a handler thread.
     void Handle(std::shared_ptr<Connection> connection, std::string request, bool closeAfter);
     void Forget(const std::shared_ptr<Connection>& connection);
@@ -145,6 +165,9 @@ class AsyncHttpServer : public httplib::Server {
     std::vector<std::thread> eventThreads_;
     mutable std::mutex connectionsMutex_;
     std::set<std::shared_ptr<Connection>> connections_;
+    std::map<std::string, int> perAddress_;  // open connections of each client address
+    int descriptorLimit_ = 0;                // the process's open-file limit at Serve
+    std::atomic<bool> descriptorsShort_{false};
     std::atomic<bool> stopping_{false};
     // Closed at Shutdown: answers deferred past it go nowhere.
     std::shared_ptr<LaterAnswer::Gate> deferGate_;

@@ -50,7 +50,19 @@ struct CloudServerOptions {
     size_t maxUploadBytes = 2 << 20;  // storage uploads
     int64_t tokenLifetimeSeconds = 3600;
     int64_t refreshLifetimeSeconds = 60LL * 86400;
-    double keepAliveSeconds = 15.0;    // idle time between event-stream keep-alives
+    double keepAliveSeconds = 15.0;  // idle time between event-stream keep-alives
+    // Slow clients: the seconds a request's whole head may take, and the
+    // least rate its body must keep (after as many seconds of grace); past
+    // either the client is answered 408 and the connection ends.
+    double requestHeadSeconds = 10.0;
+    double minBodyBytesPerSecond = 1024;
+    // The connections one client address may hold at once (0: any number);
+    // past it a new one is answered 503 with Retry-After. Behind a balancer
+    // every connection comes from the balancer's address: raise it there.
+    int connectionsPerAddress = 1000;
+    // Open files kept back for health checks (/probe, /ready) when
+    // connections have taken all the others.
+    int descriptorHeadroom = 32;
     size_t listenerQueueLimit = 4096;  // queued events before a slow listener is dropped
     // Tournaments.
     int64_t tournamentDurationSeconds = 86400;

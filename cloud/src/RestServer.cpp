@@ -172,6 +172,13 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
     settings.eventThreads = s_.options->eventThreads;
     settings.keepAliveSeconds = 2;
     settings.readTimeoutSeconds = 10;
+    settings.requestHeadSeconds = s_.options->requestHeadSeconds;
+    settings.minBodyBytesPerSecond = s_.options->minBodyBytesPerSecond;
+    settings.connectionsPerAddress = s_.options->connectionsPerAddress;
+    settings.descriptorHeadroom = s_.options->descriptorHeadroom;
+    settings.healthCheck = [](std::string_view request) {
+        return request.rfind("GET /probe ", 0) == 0 || request.rfind("GET /ready ", 0) == 0;
+    };
     settings.log = [log = s_.log](const std::string& line) { log->Write(line); };
     // Whole requests are held before they are handled; bodies past the
     // library's limit are refused from their head alone.

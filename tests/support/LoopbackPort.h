@@ -25,10 +25,20 @@ inline int FreeLoopbackPort() {
 }
 
 // A plain TCP connection to 127.0.0.1:port (with Nagle off when asked, for
-// clients that send one small request and wait for its answer); -1 when it
-// cannot connect.
-inline int ConnectLoopback(int port, bool noDelay = false) {
+// clients that send one small request and wait for its answer), from the
+// loopback address `from` when given (any of 127.0.0.0/8: another client
+// address as the server sees it); -1 when it cannot connect.
+inline int ConnectLoopback(int port, bool noDelay = false, const char* from = nullptr) {
     int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (from) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &source.sin_addr);
+        if (::bind(sock, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            ::close(sock);
+            return -1;
+        }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
