@@ -16,6 +16,7 @@
 #include <fstream>
 #include <vector>
 
+#include "bench/play/BenchMatch.h"
 #include "content/Config.h"
 #include "content/DownloadManager.h"
 #include "content/GameManager.h"
@@ -41,82 +42,9 @@
 namespace twinsight {
 namespace {
 
-constexpr int kGame = 32;
-constexpr double kStep = 1.0 / 60.0;
-
-struct Match {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "twinsight-bench-play";
-    std::unique_ptr<GameWindow> window;
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1767225600.0);
-
-    Match() {
-        std::filesystem::remove_all(root);
-        AppPaths::SetRoot(root);
-        Clock::Set(clock);
-        App::ResetForTests();
-        App& app = App::Instance();
-        app.user->uuid = "bench-player";
-        app.user->lives = 5;
-        Utils::SetInternetChecker([] { return true; });
-        std::ifstream in(std::filesystem::path(TS_CONTENT_DIR) / "db" / "config.json");
-        const nlohmann::json content = nlohmann::json::parse(in, nullptr, false);
-        app.gameManager->Load(content["games_v1"]["default"]);
-        const Game* game = app.gameManager->GetGame(kGame);
-        std::vector<OpponentJson> roster(4);
-        for (int i = 0; i < 4; ++i) {
-            roster[i].uuid = "bot-" + std::to_string(i);
-            roster[i].name = "Bot " + std::to_string(i);
-        }
-        app.gameOpponents = MatchSetup::CreateParticipants(
-            *game, 0, roster, "", GameOpponent("", "Player", app.user->uuid));
-        // The archive on the device, as the begin popup leaves it.
-        const Game& mine = *app.GetMyGame();
-        const auto folder = AppPaths::DataFolder() / ("levels/" + mine.formatedId() + "/set_0");
-        std::filesystem::create_directories(folder);
-        const auto archive = std::filesystem::path(TS_CONTENT_DIR) / "storage/levels_1/default" /
-                             ("level_" + mine.formatedId()) / "set_0" / (mine.version() + ".zip");
-        DownloadManager::Unpack(archive.string(), folder.string());
-        window = GameWindow::OpenOffscreen(1334, 750);
-        Screen::Main().Resize(1334, 750);
-    }
-    ~Match() {
-        FrameLoop::Main().Reset();
-        App::ResetForTests();
-        Utils::SetInternetChecker(nullptr);
-        Clock::Set(nullptr);
-        AppPaths::SetRoot({});
-        std::filesystem::remove_all(root);
-    }
-    static GameSide* Side(const char* tag) {
-        View* view = ActiveTags::Find(tag);
-        return view ? view->GetComponent<GameSide>() : nullptr;
-    }
-    static bool PicturesShown() {
-        GameSide* right = Side(GameSide::kRightTag);
-        GameSide* left = Side(GameSide::kLeftTag);
-        return right && left && right->Ready() && left->Ready();
-    }
-    void Frame() {
-        clock->Advance(kStep);
-        FrameLoop::Main().Tick(kStep);
-    }
-};
-
 void BM_MatchFrame(benchmark::State& state) {
     Match match;
-    Scenes::Main().LoadNow("Game");
-    for (int i = 0; i < 600 && !Match::PicturesShown(); ++i) match.Frame();
-    // Two finds, so found particles and outlines are on screen.
-    for (int n = 0; n < 2; ++n) {
-        if (DifferenceShape* zone = Match::Side(GameSide::kRightTag)->GetNotFindedDifference())
-            zone->CheckForHit(zone->GetView()->WorldPosition().x,
-                              zone->GetView()->WorldPosition().y);
-        match.Frame();
-    }
-    for (int i = 0; i < 60; ++i) {
-        match.Frame();
-        match.window->Render();
-    }
+    match.Play();
     std::vector<double> times;
     times.reserve(1000);
     // Frames in which someone found a difference or a freeze began or ended

@@ -1,0 +1,145 @@
+// bench_frames [runs] [frames]: the worst frame cost of the play screen and
+// of the map, against an SDL floor, at 1024x768, 1334x750, 1920x1080 and
+// 2560x1440 with the software renderer. The floor is what any SDL program
+// pays for a frame there: clear, and copy one full-screen texture. Each run
+// builds its screen afresh (a new match, a new map) and takes the median of
+// its frames; the figure given for a size is the slowest run's median, so a
+// run that falls into a slow drawing path shows instead of averaging away.
+// Run by hand: SDL_VIDEODRIVER=dummy build/bench/bench_frames 20
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "bench/map/BenchMapScreen.h"
+#include "bench/play/BenchMatch.h"
+#include "platform/engine/ScrollView.h"
+
+namespace twinsight {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Clear and one full-screen copy on a software renderer of that size.
+double FloorFrame(int width, int height, int frames) {
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    SDL_Texture* picture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                        SDL_TEXTUREACCESS_STATIC, width, height)
+                                    : nullptr;
+    std::vector<double> times;
+    if (picture) {
+        std::vector<Uint32> pixels(static_cast<size_t>(width) * height);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xff000000u | static_cast<Uint32>(i * 2654435761u >> 8);
+        SDL_UpdateTexture(picture, nullptr, pixels.data(), width * 4);
+        for (int i = 0; i < frames; ++i) {
+            const auto start = Clock::now();
+            SDL_SetRenderDrawColor(renderer, 20, 40, 60, 255);
+            SDL_RenderClear(renderer);
+            SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+            times.push_back(Milliseconds(start));
+        }
+    }
+    if (picture) SDL_DestroyTexture(picture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (target) SDL_FreeSurface(target);
+    return Median(times);
+}
+
+double PlayFrame(int width, int height, int frames) {
+    Match match(width, height);
+    match.Play();
+    std::vector<double> times;
+    for (int i = 0; i < frames; ++i) {
+        const auto start = Clock::now();
+        match.Frame();
+        match.window->Render();
+        times.push_back(Milliseconds(start));
+    }
+    return Median(times);
+}
+
+double MapFrame(int width, int height, int frames) {
+    MapScreen screen(width, height);
+    if (!screen.window || !screen.widget || !screen.widget->scrollView) return 0.0;
+    std::vector<double> times;
+    double t = 0;
+    for (int i = 0; i < frames; ++i) {
+        const auto start = Clock::now();
+        t += kMapStep;
+        screen.widget->scrollView->SetNormalizedPosition(
+            static_cast<float>(0.5 + 0.5 * std::sin(t)));
+        FrameLoop::Main().Tick(kMapStep);
+        screen.window->Render();
+        times.push_back(Milliseconds(start));
+    }
+    return Median(times);
+}
+
+struct Runs {
+    std::vector<double> medians;
+    double Worst() const {
+        return medians.empty() ? 0.0 : *std::max_element(medians.begin(), medians.end());
+    }
+    double Best() const {
+        return medians.empty() ? 0.0 : *std::min_element(medians.begin(), medians.end());
+    }
+};
+
+Runs Repeat(int runs, const std::function<double()>& run) {
+    Runs out;
+    for (int i = 0; i < runs; ++i) out.medians.push_back(run());
+    return out;
+}
+
+}  // namespace
+}  // namespace twinsight
+
+int main(int argc, char** argv) {
+    using namespace twinsight;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const int frames = argc > 2 ? std::max(10, std::atoi(argv[2])) : 120;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "bench_frames: %s\n", SDL_GetError());
+        return 1;
+    }
+    std::printf(
+        "%d runs of %d frames; per size the slowest run's median frame (best run in brackets)\n",
+        runs, frames);
+    std::printf("%-10s %10s %18s %8s %18s %8s\n", "size", "floor ms", "play ms", "play/fl",
+                "map ms", "map/fl");
+    const int sizes[][2] = {{1024, 768}, {1334, 750}, {1920, 1080}, {2560, 1440}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        const Runs floor = Repeat(runs, [&] { return FloorFrame(w, h, frames); });
+        const Runs play = Repeat(runs, [&] { return PlayFrame(w, h, frames); });
+        const Runs map = Repeat(runs, [&] { return MapFrame(w, h, frames); });
+        const double base = floor.Best();
+        char sizeText[32];
+        std::snprintf(sizeText, sizeof sizeText, "%dx%d", w, h);
+        std::printf("%-10s %10.3f %9.3f (%6.3f) %8.2f %9.3f (%6.3f) %8.2f\n", sizeText, base,
+                    play.Worst(), play.Best(), play.Worst() / base, map.Worst(), map.Best(),
+                    map.Worst() / base);
+        std::fflush(stdout);
+    }
+    SDL_Quit();
+    return 0;
+}
