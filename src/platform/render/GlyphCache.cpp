@@ -7,6 +7,30 @@
 
 namespace twinsight {
 
+namespace {
+// The smallest rectangle of the glyph's picture holding all its coverage.
+void FindInk(GlyphCache::Glyph& g) {
+    const SDL_Surface* p = g.picture;
+    int left = p->w, top = p->h, right = 0, bottom = 0;
+    for (int y = 0; y < p->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(p->pixels) + y * p->pitch);
+        for (int x = 0; x < p->w; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    if (right <= left) return;
+    g.inkLeft = left;
+    g.inkTop = top;
+    g.inkRight = right;
+    g.inkBottom = bottom;
+}
+}  // namespace
+
 GlyphCache::~GlyphCache() {
     Clear();
 }
@@ -33,6 +57,7 @@ const GlyphCache::Glyph& GlyphCache::Get(TTF_Font* font, std::uint32_t codepoint
         g.picture = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(s);
     }
+    if (g.picture) FindInk(g);
     return glyphs_.emplace(key, g).first->second;
 }
 

@@ -22,6 +22,8 @@ class GlyphCache {
         SDL_Surface* picture = nullptr;  // ARGB, white; nullptr for blanks
         int offsetX = 0;                 // where the picture starts, from the pen
         int advance = 0;
+        // The covered part of the picture, in its pixels (empty for blanks).
+        int inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
     };
     static constexpr size_t kLimit = 4096;
 

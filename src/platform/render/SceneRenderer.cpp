@@ -627,14 +627,9 @@ void SceneRenderer::DrawText(const View& view, const Text& text, const Affine& m
     TextRenderer::Block b = texts_.Render(text, ppu, box);
     if (!b.texture) return;
     const float w = b.width / (Screen::Main().CanvasScale() * k.x), h = b.height / ppu;
-    float x0 = lo.x;
-    if (text.align == Text::Align::Center) x0 = (lo.x + hi.x - w) / 2;
-    if (text.align == Text::Align::Right) x0 = hi.x - w;
-    float y1 = hi.y;
-    if (text.valign == Text::VAlign::Middle) y1 = (lo.y + hi.y + h) / 2;
-    if (text.valign == Text::VAlign::Bottom) y1 = lo.y + h;
+    const Vec2 at = TextLayout::BlockTopLeft(text, lo, hi, {w, h});
     const SDL_Rect used{0, 0, b.width, b.height};
-    Quad(b.texture, m, {x0, y1 - h}, {x0 + w, y1}, Color{1, 1, 1, alpha_}, &used);
+    Quad(b.texture, m, {at.x, at.y - h}, {at.x + w, at.y}, Color{1, 1, 1, alpha_}, &used);
 }
 
 void SceneRenderer::DrawParticles(const ParticleEmitter& e) {

@@ -12,32 +12,6 @@
 namespace twinsight {
 
 namespace {
-// The next code point of UTF-8 text at `i` (moved past it); a broken byte
-// reads as U+FFFD.
-std::uint32_t NextCodePoint(std::string_view s, size_t& i) {
-    const auto byte = [&s](size_t at) { return static_cast<unsigned char>(s[at]); };
-    const unsigned char c = byte(i);
-    int extra = c < 0x80           ? 0
-                : (c >> 5) == 0x6  ? 1
-                : (c >> 4) == 0xE  ? 2
-                : (c >> 3) == 0x1E ? 3
-                                   : -1;
-    if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
-        ++i;
-        return extra == 0 ? c : 0xFFFD;
-    }
-    std::uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            i += k;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    i += extra + 1;
-    return cp;
-}
-
 // Lays a coverage mask (w × h, one byte a pixel), tinted `c`, over the ARGB
 // surface with its top left at (x, y); the mask lies inside the surface.
 void BlendCoverage(const std::vector<Uint8>& cover, int w, int h, SDL_Surface* dst, int x, int y,
@@ -73,10 +47,8 @@ TextRenderer::~TextRenderer() {
 }
 
 TextRenderer::Block TextRenderer::Render(const Text& text, float pixelsPerUnit, int boxWidth) {
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * pixelsPerUnit)));
-    const int outline =
-        text.outline > 0 ? std::max(1, static_cast<int>(std::lround(text.outline * pixelsPerUnit)))
-                         : 0;
+    const int pixelSize = TextLayout::PixelSize(text, pixelsPerUnit);
+    const int outline = TextLayout::OutlinePixels(text, pixelsPerUnit);
     Entry& e = cache_[&text];
     e.lastUsed = frame_;
     // Compared field by field: a new Text may reuse the address of a gone one.
@@ -101,17 +73,6 @@ TextRenderer::Block TextRenderer::Render(const Text& text, float pixelsPerUnit, 
     return e.block.width > 0 ? e.block : Block{};
 }
 
-int TextRenderer::Measure(TTF_Font* font, std::string_view word) {
-    int width = 0;
-    std::uint32_t previous = 0;
-    for (size_t i = 0; i < word.size();) {
-        const std::uint32_t cp = NextCodePoint(word, i);
-        width += GlyphCache::Kerning(font, previous, cp) + glyphs_.Get(font, cp).advance;
-        previous = cp;
-    }
-    return width;
-}
-
 void TextRenderer::Paint(TTF_Font* font, std::string_view word, int x, int y, const Color& color) {
     // The glyphs of a word touch and overlap (script faces, outlines): their
     // coverage is joined first, keeping the larger, and laid over the
@@ -121,9 +82,9 @@ void TextRenderer::Paint(TTF_Font* font, std::string_view word, int x, int y, co
         int pen = x;
         std::uint32_t previous = 0;
         for (size_t i = 0; i < word.size();) {
-            const std::uint32_t cp = NextCodePoint(word, i);
+            const std::uint32_t cp = TextLayout::NextCodePoint(word, i);
             pen += GlyphCache::Kerning(font, previous, cp);
-            const GlyphCache::Glyph& g = glyphs_.Get(font, cp);
+            const GlyphCache::Glyph& g = layout_.Glyphs().Get(font, cp);
             previous = cp;
             const int gx = pen + g.offsetX;
             pen += g.advance;
@@ -158,81 +119,10 @@ void TextRenderer::Paint(TTF_Font* font, std::string_view word, int x, int y, co
     BlendCoverage(coverage_, right - left, height, scratch_, left, y, color);
 }
 
-void TextRenderer::AddRun(const Text& text, std::string_view run, TTF_Font* font,
-                          TTF_Font* outlineFont, const Color& color, int boxWidth) {
-    const int skip = TTF_FontLineSkip(font);
-    size_t i = 0;
-    while (i < run.size()) {
-        // The next word, or one space or newline on its own.
-        size_t end = i + 1;
-        if (run[i] != ' ' && run[i] != '\n')
-            while (end < run.size() && run[end] != ' ' && run[end] != '\n') ++end;
-        const std::string_view token = run.substr(i, end - i);
-        i = end;
-        if (token == "\n") {
-            lines_.back().height = std::max(lines_.back().height, skip);
-            lines_.push_back({pieces_.size(), 0, 0, 0});
-            continue;
-        }
-        const int w = Measure(font, token);
-        if (text.wrap && boxWidth > 0 && lines_.back().width > 0 &&
-            lines_.back().width + w > boxWidth && token != " ") {
-            // Spaces at the end of a wrapped line take no room.
-            Line& line = lines_.back();
-            while (line.count > 0 && pieces_.back().text == " ") {
-                line.width -= pieces_.back().width;
-                pieces_.pop_back();
-                --line.count;
-            }
-            lines_.push_back({pieces_.size(), 0, 0, 0});
-        }
-        Line& target = lines_.back();
-        if (token == " " && target.count == 0 && lines_.size() > 1) continue;
-        pieces_.push_back({token, font, outlineFont, color, w});
-        ++target.count;
-        target.width += w;
-        target.height = std::max(target.height, skip);
-    }
-}
-
-void TextRenderer::Layout(const Text& text, const std::string& source, int pixelSize, int boxWidth,
-                          int outline) {
-    pieces_.clear();
-    lines_.clear();
-    lines_.push_back({});
-    const float unit = static_cast<float>(pixelSize) / std::max(1.0f, text.fontSize);
-    RichText::Reader reader(source);
-    std::string_view run = source;
-    RichText::Run style;
-    // Plain texts are one run of the text's own style.
-    bool more = text.richText ? reader.Next(run, style) : !source.empty();
-    while (more) {
-        const int size = style.size > 0
-                             ? std::max(1, static_cast<int>(std::lround(style.size * unit)))
-                             : pixelSize;
-        if (TTF_Font* font = fonts_.Get(text.font, size, style.bold, 0)) {
-            TTF_Font* outlineFont =
-                outline > 0 ? fonts_.Get(text.font, size, style.bold, outline) : nullptr;
-            const Color color =
-                style.color ? Color{style.color->r, style.color->g, style.color->b, text.color.a}
-                            : text.color;
-            AddRun(text, run, font, outlineFont, color, boxWidth);
-        }
-        more = text.richText && reader.Next(run, style);
-    }
-}
-
 bool TextRenderer::Build(const Text& text, Entry& e) {
-    if (e.text.empty()) return false;
-    Layout(text, e.text, e.pixelSize, e.boxWidth, e.outline);
-    const int outline = e.outline;
-    int width = 0, height = 0;
-    for (const Line& l : lines_) {
-        width = std::max(width, l.width);
-        height += l.height;
-    }
-    width = std::min(width + 2 * outline, 8192);
-    height = std::min(height + 2 * outline, 8192);
+    if (!layout_.Lay(text, e.pixelSize, e.boxWidth, e.outline)) return false;
+    const int width = std::min(layout_.Width(), 8192);
+    const int height = std::min(layout_.Height(), 8192);
     if (width <= 0 || height <= 0) return false;
     // One scratch surface for every text, grown when a text needs more.
     if (!scratch_ || scratch_->w < width || scratch_->h < height) {
@@ -244,23 +134,12 @@ bool TextRenderer::Build(const Text& text, Entry& e) {
     }
     const SDL_Rect area{0, 0, width, height};
     SDL_FillRect(scratch_, &area, 0);
-    int y = outline;
-    for (const Line& l : lines_) {
-        int x = outline;
-        if (text.align == Text::Align::Center) x = (width - l.width) / 2;
-        if (text.align == Text::Align::Right) x = width - outline - l.width;
-        for (size_t i = l.first; i < l.first + l.count; ++i) {
-            const Piece& p = pieces_[i];
-            if (p.text != " ") {
-                const int baseline = l.height - TTF_FontLineSkip(p.font);
-                if (p.outlineFont)
-                    Paint(p.outlineFont, p.text, x - outline, y + baseline - outline,
-                          text.outlineColor);
-                Paint(p.font, p.text, x, y + baseline, p.color);
-            }
-            x += p.width;
-        }
-        y += l.height;
+    const int outline = e.outline;
+    for (const TextLayout::Piece& p : layout_.Pieces()) {
+        if (p.text == " ") continue;
+        if (p.outlineFont)
+            Paint(p.outlineFont, p.text, p.x - outline, p.y - outline, text.outlineColor);
+        Paint(p.font, p.text, p.x, p.y, p.color);
     }
     // Painted again into the text's own texture while it fits.
     if (!e.block.texture || e.textureW < width || e.textureH < height) {

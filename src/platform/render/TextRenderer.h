@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Color.h"
-#include "platform/render/FontCache.h"
-#include "platform/render/GlyphCache.h"
+#include "platform/render/TextLayout.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -19,9 +18,9 @@ namespace twinsight {
 
 class Text;
 
-// Lays out a Text component (rich-text runs, word wrap inside its width,
-// alignment, outline) and paints it from cached glyphs into a texture of
-// its own that is kept until the text, its look or its size on screen
+// Paints a Text component, laid out by TextLayout (rich-text runs, word
+// wrap inside its width, alignment, outline), from cached glyphs into a
+// texture of its own that is kept until the text, its look or its size on screen
 // changes. A changed text is painted again into the same texture when it
 // fits, so texts that change every frame (timers, counters) allocate
 // nothing once their characters have been seen.
@@ -61,33 +60,13 @@ class TextRenderer {
         int textureW = 0, textureH = 0;
         long lastUsed = 0;
     };
-    // A word, a space or a newline of one style.
-    struct Piece {
-        std::string_view text;
-        TTF_Font* font;
-        TTF_Font* outlineFont;
-        Color color;
-        int width;
-    };
-    struct Line {
-        size_t first = 0, count = 0;
-        int width = 0, height = 0;
-    };
-    void Layout(const Text& text, const std::string& source, int pixelSize, int boxWidth,
-                int outline);
-    void AddRun(const Text& text, std::string_view run, TTF_Font* font, TTF_Font* outlineFont,
-                const Color& color, int boxWidth);
-    int Measure(TTF_Font* font, std::string_view word);
     // Paints `word` with its top left at (x, y) of the scratch surface.
     void Paint(TTF_Font* font, std::string_view word, int x, int y, const Color& color);
     bool Build(const Text& text, Entry& e);
 
     SDL_Renderer* renderer_;
-    FontCache fonts_;
-    GlyphCache glyphs_;
+    TextLayout layout_;
     std::unordered_map<const Text*, Entry> cache_;
-    std::vector<Piece> pieces_;
-    std::vector<Line> lines_;
     std::vector<std::uint8_t> coverage_;  // of the word being painted
     SDL_Surface* scratch_ = nullptr;
     long frame_ = 0;

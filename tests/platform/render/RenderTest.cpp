@@ -18,6 +18,7 @@
 #include "platform/render/FontCache.h"
 #include "platform/render/GameWindow.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/TextLayout.h"
 #include "platform/services/Log.h"
 #include "support/TempDir.h"
 
@@ -333,6 +334,36 @@ TEST_F(RenderTest, TouchingLettersAndTheirOutlinesArePaintedOnce) {
         }
     EXPECT_GT(outlined, 200);
     EXPECT_EQ(twice, 0);
+}
+
+// A slanted face's last digit leans past its advance; the lean is drawn,
+// not cut at the pen's end, and the block is aligned with it.
+TEST_F(RenderTest, TheLeanOfASlantedLastDigitIsDrawn) {
+    Box("white", {1000, 750}, {0, 0})->AddComponent<Image>()->color = Color::Rgb(0xFFFFFF);
+    // 900 × 300 units centred: pixels 20 to 380 across.
+    Text* t = Box("label", {900, 300}, {0, 0})->AddComponent<Text>();
+    t->SetText("17");
+    t->font = "Lobster";
+    t->fontSize = 250;  // 100 pixels
+    t->color = Color::Rgb(0x000000);
+    t->align = Text::Align::Left;
+    TextLayout layout;
+    ASSERT_TRUE(layout.Lay(*t, 100, 0, 0));
+    const TextLayout::Piece& digits = layout.Pieces().at(0);
+    ASSERT_GT(layout.Ink().right - (digits.x + digits.width), 2) << "the 7 leans past its advance";
+    const auto rightmostInk = [this] {
+        int rightmost = -1;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (Pixel(x, y).r < 128) rightmost = std::max(rightmost, x);
+        return rightmost;
+    };
+    Capture();
+    EXPECT_NEAR(rightmostInk(), 20 + layout.Ink().right - 1, 1);
+    t->align = Text::Align::Right;
+    Capture();
+    EXPECT_LE(rightmostInk(), 380);
+    EXPECT_GE(rightmostInk(), 378);
 }
 
 TEST_F(RenderTest, ScreenshotsFailCleanlyOnABadPath) {
