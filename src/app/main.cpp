@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/EmbeddedCloud.h"
+#include "app/ExploreRun.h"
 #include "app/MatchSimulationRun.h"
 #include "platform/engine/AudioBackend.h"
 #include "platform/engine/FrameLoop.h"
@@ -77,7 +78,9 @@ int main(int argc, char** argv) {
     FrameLoop& loop = FrameLoop::Main();
     Scenes::Main().LoadNow("Init");
     int status = 0;
-    if (launch.simulate > 0) {
+    if (launch.explore > 0) {
+        status = ExploreRun::Run({static_cast<double>(launch.explore), launch.seed}, stdout);
+    } else if (launch.simulate > 0) {
         status = MatchSimulationRun::Run({launch.simulate, launch.policy, launch.seed}, stdout);
     } else if (scripted) {
         std::string failure;

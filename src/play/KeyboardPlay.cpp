@@ -81,14 +81,13 @@ void KeyboardPlay::Move(int step) {
 }
 
 void KeyboardPlay::PlaceRing() {
-    // Only after a key: the ring's button may have gone or been covered.
-    if (focused_ && keyPressed_) {
+    // Every frame, before the ringed button is touched: a dialog that
+    // closed since may have destroyed it.
+    if (focused_) {
         const std::vector<Button*> buttons = Focusable();
         if (std::find(buttons.begin(), buttons.end(), focused_) == buttons.end())
             focused_ = nullptr;
     }
-    if (focused_ && (!focused_->GetView()->ActiveInHierarchy() || !focused_->interactable))
-        focused_ = nullptr;
     ring_->SetActive(focused_ != nullptr);
     if (!focused_) return;
     // Drawn last, above the dialogs.
@@ -101,7 +100,6 @@ void KeyboardPlay::PlaceRing() {
 
 void KeyboardPlay::Update() {
     Input& input = Input::Main();
-    keyPressed_ = !input.Keys().empty();
     if (input.KeyDown("Tab") || input.KeyDown("Right") || input.KeyDown("Down")) Move(1);
     if (input.KeyDown("Left") || input.KeyDown("Up")) Move(-1);
     if ((input.KeyDown("Return") || input.KeyDown("Keypad Enter") || input.KeyDown("Space")) &&

@@ -30,7 +30,6 @@ class KeyboardPlay : public Component {
     void PlaceRing();
 
     Button* focused_ = nullptr;
-    bool keyPressed_ = false;
     View* ring_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/PopupRequest.h"
+#include "platform/engine/FitToCanvas.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
@@ -122,6 +123,9 @@ View* PopupsManager::ShowPopup(Type type, const nlohmann::json& data) {
     View* popup = layer->AddChild(std::move(instance));
     // Woken where it lands: Awake/OnEnable run in the tree, before Init.
     popup->Wake();
+    // Every dialog's panel stays on the screen, a near-square one too.
+    if (View* panel = popup->Find("Panel"); panel && !panel->GetComponent<FitToCanvas>())
+        panel->AddComponent<FitToCanvas>();
     if (auto* base = popup->GetComponent<PopupBase>()) base->Init(data);
     SortOrder();
     return popup;

@@ -86,6 +86,28 @@ TEST_F(RewardedTest, NoVideoOrOneClosedEarlyLeavesTheOfferOpenWithoutAPrize) {
     EXPECT_EQ(App::Instance().user->rewarded_ads, 0);
 }
 
+TEST_F(RewardedTest, TheAdvertCanBeClosedOnEveryScreenShape) {
+    // Its close button once sat beyond the right edge of a near-square
+    // screen, leaving the player under the advert for good.
+    const struct {
+        int width, height;
+    } sizes[] = {{760, 750}, {1024, 768}, {1334, 750}, {1624, 750}, {2048, 1536}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Screen::Main().Resize(size.width, size.height);
+        ASSERT_NE(OpenOffer(), nullptr);
+        Press("PopupBoosterAdv/Panel/Yes");
+        ASSERT_TRUE(RunFrames([] { return Pressable("HouseAdvert/Card/Close"); }, 10))
+            << "the close button is on the screen";
+        if (size.width == 760) Shoot("HouseAdvert760x750");
+        Press("HouseAdvert/Card/Close");
+        ASSERT_TRUE(RunFrames([] { return Open(Type::PopupBoosterAdvPrize); }, 10));
+        PopupsManager::RemovePopup(Type::PopupBoosterAdvPrize);
+        PopupsManager::RemovePopup(Type::PopupBoosterAdv);
+        FrameLoop::Main().TickFrames(2);
+    }
+}
+
 TEST_F(RewardedTest, TheFacebookPrizeIsPaidAfterItsPause) {
     App& app = App::Instance();
     const int coins = app.user->coins;

@@ -8,6 +8,7 @@
 #include "platform/cloud/AuthCredential.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/View.h"
+#include "platform/services/HttpClient.h"
 #include "popups/PopupError.h"
 #include "popups/PopupSettings.h"
 #include "popups/SettingsLinkButton.h"

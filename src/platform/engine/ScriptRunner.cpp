@@ -33,10 +33,6 @@ void Collect(View* view, const std::string& name, std::vector<View*>& out) {
     if (view->Parent() && Matches(*view, name)) out.push_back(view);
 }
 
-Vec2 CentreOf(const View& view) {
-    return view.LocalToCanvas().Apply((view.RectMin() + view.RectMax()) * 0.5f);
-}
-
 // Whether `view` could take a tap now, or why not.
 bool Pressable(const View& view, std::string& why) {
     if (!view.ActiveInHierarchy()) {
@@ -56,7 +52,7 @@ bool Pressable(const View& view, std::string& why) {
         why = "its button is not interactable";
         return false;
     }
-    const Vec2 centre = CentreOf(view);
+    const Vec2 centre = ScriptRunner::CentreOf(view);
     const Vec2 half = Screen::Main().CanvasSize() * 0.5f;
     if (std::fabs(centre.x) > half.x || std::fabs(centre.y) > half.y) {
         why = "it is off screen";
@@ -201,6 +197,38 @@ View* ScriptRunner::FindPressable(const std::string& name, std::string* why) {
     }
     if (why) *why = reason;
     return nullptr;
+}
+
+Vec2 ScriptRunner::CentreOf(const View& view) {
+    return view.LocalToCanvas().Apply((view.RectMin() + view.RectMax()) * 0.5f);
+}
+
+namespace {
+// Views that take pointers, topmost first (as Collect orders them).
+void CollectTargets(View* view, std::vector<View*>& out) {
+    if (!view->ActiveSelf() || view->HiddenSelf()) return;
+    for (size_t i = view->ChildCount(); i-- > 0;) CollectTargets(view->Child(i), out);
+    if (!view->Parent()) return;
+    for (size_t i = 0; i < view->ComponentCount(); ++i) {
+        const Component* c = view->ComponentAt(i);
+        if (c->IsPointerTarget() && c->HandlesPointer() && c->IsActiveAndEnabled()) {
+            out.push_back(view);
+            return;
+        }
+    }
+}
+}  // namespace
+
+std::vector<View*> ScriptRunner::Pressables() {
+    std::vector<View*> targets;
+    Scenes& scenes = Scenes::Main();
+    CollectTargets(scenes.PersistentRoot(), targets);
+    CollectTargets(scenes.Root(), targets);
+    std::vector<View*> pressable;
+    std::string notNow;
+    for (View* view : targets)
+        if (Pressable(*view, notNow)) pressable.push_back(view);
+    return pressable;
 }
 
 bool ScriptRunner::Run(const std::vector<Step>& steps, const Hooks& hooks, std::string& failure) {

@@ -64,6 +64,11 @@ class ScriptRunner {
     // button (if any) interactable, and the topmost pointer target at its
     // centre inside it. nullptr with `why` set when there is none.
     static View* FindPressable(const std::string& name, std::string* why = nullptr);
+    // Every view a press could tap now (as FindPressable decides), topmost
+    // first: what a restless player may press next.
+    static std::vector<View*> Pressables();
+    // The canvas point a press of `view` taps: its rectangle's centre.
+    static Vec2 CentreOf(const View& view);
 };
 
 }  // namespace twinsight

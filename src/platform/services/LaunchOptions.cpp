@@ -94,6 +94,17 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& arguments) {
                 else
                     options.simulate = matches;
             }
+        } else if (name == "--explore") {
+            if (auto text = value("a number of seconds")) {
+                int seconds = 0;
+                const auto [end, status] =
+                    std::from_chars(text->data(), text->data() + text->size(), seconds);
+                if (status != std::errc() || end != text->data() + text->size() || seconds < 1)
+                    fail("--explore needs a whole number of seconds of at least 1, not '" + *text +
+                         "'");
+                else
+                    options.explore = seconds;
+            }
         } else if (name == "--policy") {
             if (auto text = value("fast, average or slow")) {
                 if (*text != "fast" && *text != "average" && *text != "slow")
@@ -134,6 +145,10 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& arguments) {
         fail("--simulate needs --headless");
     if (options.error.empty() && options.simulate && !options.script.empty())
         fail("--simulate plays by itself; leave out --script");
+    if (options.error.empty() && options.explore && !options.headless)
+        fail("--explore needs --headless");
+    if (options.error.empty() && options.explore && (options.simulate || !options.script.empty()))
+        fail("--explore plays by itself; leave out --simulate and --script");
     if (options.error.empty() && !options.script.empty() && options.frames)
         fail("--script ends the run itself; leave out --frames");
     return options;
@@ -150,7 +165,9 @@ std::string LaunchOptions::Usage() {
            "  --script FILE      play the JSON steps of FILE headless, then exit\n"
            "  --simulate N       headless: a simulated player plays N matches, then a summary\n"
            "  --policy P         the simulated player's pace: fast, average (default) or slow\n"
-           "  --seed S           the simulated player's random seed (default 1)\n"
+           "  --explore SECONDS  headless: a restless player tries every screen for SECONDS,\n"
+           "                     checking the game's promises after each step\n"
+           "  --seed S           the simulated player's or the explorer's seed (default 1)\n"
            "  --root DIR         keep data, preferences and logs in DIR\n"
            "  --settings FILE    lay the values of FILE over the built-in settings\n"
            "  --cloud URL        join the shared cloud at URL instead of the built-in one\n";

@@ -9,7 +9,8 @@
 namespace twinsight {
 
 // The game's command line: `--version`, `--help`, `--headless`, `--frames N`,
-// `--screenshot FILE`, `--size WxH`, `--script FILE`, `--root DIR`,
+// `--screenshot FILE`, `--size WxH`, `--script FILE`, `--simulate N`, `--explore SECONDS`,
+// `--policy P`, `--seed S`, `--root DIR`,
 // `--settings FILE`, `--cloud URL` (each value also as `--name=value`). Parsing never exits or
 // throws: a bad command line leaves a message in `error` for the caller to print with Usage().
 struct LaunchOptions {
@@ -23,7 +24,8 @@ struct LaunchOptions {
     std::filesystem::path script;    // steps to play headless (ScriptRunner)
     int simulate = 0;                // matches a simulated player plays (0: none)
     std::string policy = "average";  // the simulated player's pace
-    std::uint32_t seed = 1;          // the simulated player's random seed
+    int explore = 0;                 // seconds the explorer plays (0: none)
+    std::uint32_t seed = 1;          // the simulated player's or explorer's random seed
     std::filesystem::path root;      // application root override
     std::filesystem::path settings;  // settings laid over resources/settings.json
     std::string cloud;               // base URL of a shared cloud
