@@ -272,6 +272,9 @@ Routine GameScene::WatchLevelLoad() {
 
 Routine GameScene::ShowTutorial(float delay, std::string type) {
     co_await WaitSeconds(delay);
+    // Steps due together (a find within the welcome's delay) come one after
+    // the other: the next waits for the one on screen to close.
+    while (PopupsManager::PopupShowed(Type::PopupTutorialFirst)) co_await WaitSeconds(0.5);
     PopupsManager::ShowPopup(Type::PopupTutorialFirst, {{"type", type}});
 }
 

@@ -16,6 +16,8 @@
 #include "play/BoosterView.h"
 #include "play/GameScene.h"
 #include "play/GameSide.h"
+#include "popups/PopupsManager.h"
+#include "play/DifferenceShape.h"
 #include "store/PurchaseManager.h"
 
 namespace twinsight::testing {
@@ -70,6 +72,40 @@ TEST_F(MatchSceneTest, TutorialGameIsWonAndStored) {
     EXPECT_TRUE(profile["progress"]["default"].contains("game_0")) << profile.dump();
     EXPECT_GE(StoredRecords("def_levels_result"), 1);
     EXPECT_GE(StoredRecords("def_levels"), 1);
+}
+
+TEST_F(MatchSceneTest, TutorialStepsDueTogetherShowOneAfterTheOther) {
+    // A find in the first two seconds makes the opponent step due while the
+    // welcome step is: both once opened at the same time.
+    ASSERT_TRUE(StartMatch());
+    ASSERT_TRUE(WaitForPictures());
+    DifferenceShape* zone = Right()->GetNotFindedDifference();
+    ASSERT_NE(zone, nullptr);
+    const Vec3 at = zone->GetView()->WorldPosition();
+    ScriptedInput::TapWorld({at.x, at.y});
+    const auto openSteps = [] {
+        int open = 0;
+        View* layer = PopupsManager::Layer();
+        for (size_t i = 0; layer && i < layer->ChildCount(); ++i)
+            open += layer->Child(i)->Name() == "PopupTutorialFirst" &&
+                    !FrameLoop::Main().IsQueuedForDestroy(layer->Child(i));
+        return open;
+    };
+    int most = 0;
+    for (int i = 0; i < 5 * 30; ++i) {
+        Frame();
+        most = std::max(most, openSteps());
+    }
+    ASSERT_EQ(FoundInLevel(), 1);
+    EXPECT_EQ(most, 1) << "one tutorial step at a time";
+    // Closing the first brings the second.
+    for (int step = 0; step < 2; ++step) {
+        View* popup = PopupsManager::Layer()->Find("PopupTutorialFirst");
+        ASSERT_NE(popup, nullptr) << "step " << step;
+        ASSERT_TRUE(ScriptedInput::PressButton(popup->Path() + "/Card/Close") ||
+                    ScriptedInput::PressButton(popup->Path() + "/Card/ClosePad"));
+        for (int i = 0; i < 3 * 30; ++i) Frame();
+    }
 }
 
 TEST_F(MatchSceneTest, FourOpponentGameIsWonRoundByRound) {
