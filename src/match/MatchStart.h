@@ -17,7 +17,7 @@ class MatchStart {
     // Sets up a match of User::GetLastNotPassedDefaultGame(). Refused with a
     // log line ("match setup refused: ...") — leaving the last match's
     // participants as they were — when that game is not in the catalogue or
-    // cannot be set up.
+    // cannot be set up, and (logged) while a start's popup is still to come.
     static void StartGame();
     // Places the scheduled freezes of `type` in one participant's game.
     static void UpdateFrozen(Game& game, FrozenAction::Type type);

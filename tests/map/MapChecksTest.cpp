@@ -212,6 +212,28 @@ TEST_F(MapChecksTest, AGameSavedAfterTheMapShowedIsFollowedByTheMap) {
     EXPECT_EQ(play->level->GetText(), levelWord + " 11");
 }
 
+// A second start before the first one's start popup came (Play pressed
+// again within its second, or the booster offer's "No" after a video's prize
+// had started the match) set up a second match and opened a second popup.
+TEST_F(MapChecksTest, ASecondStartWhileOneIsUnderWayStartsNothing) {
+    Start();
+    Quiet(9);
+    EXPECT_TRUE(CheckOnce().empty());
+    user().isAdsRemoved = true;  // Play starts the match without the offer
+    ASSERT_TRUE(Press("PlayButton"));
+    const auto first = App::Instance().gameOpponents;
+    ASSERT_FALSE(first.empty());
+    Seconds(0.4);
+    Press("PlayButton");
+    Seconds(1.5);
+    int begins = 0;
+    View* layer = PopupsManager::Layer();
+    for (size_t i = 0; layer && i < layer->ChildCount(); ++i)
+        begins += layer->Child(i)->Name() == PopupsManager::Name(Type::PopupBeginLevel);
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(App::Instance().gameOpponents, first) << "the match set up first is played";
+}
+
 TEST_F(MapChecksTest, BadCatalogueAndProfileValuesGiveASoundMap) {
     // Island 2 is missing from the catalogue: ids 0, 1, 3, 4, 5.
     Start([](nlohmann::json& tree) { tree["islands_v2"].erase("island_02"); });

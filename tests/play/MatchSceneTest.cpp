@@ -14,10 +14,10 @@
 #include "platform/services/PurchaseService.h"
 #include "play/ActiveTags.h"
 #include "play/BoosterView.h"
+#include "play/DifferenceShape.h"
 #include "play/GameScene.h"
 #include "play/GameSide.h"
 #include "popups/PopupsManager.h"
-#include "play/DifferenceShape.h"
 #include "store/PurchaseManager.h"
 
 namespace twinsight::testing {
