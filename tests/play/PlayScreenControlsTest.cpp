@@ -102,6 +102,26 @@ TEST_F(PlayScreenControlsTest, KeyboardMovesTheRingPressesAndOpensTheExit) {
     EXPECT_FALSE(PopupsManager::PopupShowed(PopupsManager::Type::PopupExitGame));
 }
 
+// The ring's button belonged to a dialog that Enter closed: the next frames
+// reached into the destroyed button (a crash that cost the match's life).
+TEST_F(PlayScreenControlsTest, TheRingLetsGoOfADialogsButtonThatClosed) {
+    KeyboardPlay* keys = Keyboard();
+    ASSERT_NE(keys, nullptr);
+    const int lives = App::Instance().user->lives;
+    Key("Escape");
+    ASSERT_TRUE(PopupsManager::PopupShowed(PopupsManager::Type::PopupExitGame));
+    for (int i = 0; i < 6 && !(keys->Focused() && keys->Focused()->GetView()->Name() == "No"); ++i)
+        Key("Tab");
+    ASSERT_NE(keys->Focused(), nullptr);
+    ASSERT_EQ(keys->Focused()->GetView()->Name(), "No");
+    Key("Return");
+    Frames(30);
+    EXPECT_FALSE(PopupsManager::PopupShowed(PopupsManager::Type::PopupExitGame));
+    EXPECT_EQ(keys->Focused(), nullptr);
+    EXPECT_EQ(App::Instance().user->lives, lives) << "the match goes on";
+    EXPECT_EQ(Scenes::Main().CurrentName(), "Game");
+}
+
 TEST_F(PlayScreenControlsTest, WheelZoomsBothPicturesTogetherAndTapsStillFind) {
     GameSide* right = Side(GameSide::kRightTag);
     GameSide* left = Side(GameSide::kLeftTag);
