@@ -139,3 +139,47 @@ if [ ! -f "$json_stamp" ]; then
   touch "$json_stamp"
 fi
 echo "build-web: libraries ready in $SYSROOT"
+
+# The game, from the same sources as the desktop build (the generated
+# content comes from the desktop build, which makes it with the studio).
+CONTENT="${TS_WEB_CONTENT:-$ROOT/${TS_BUILD_DIR:-build}/content}"
+if [ ! -d "$CONTENT/resources" ]; then
+  echo "build-web: no generated content in $CONTENT; run scripts/build.sh first" >&2
+  exit 1
+fi
+GAME="$WEB/game"
+emcmake cmake -S . -B "$GAME" -DCMAKE_BUILD_TYPE="${TS_WEB_BUILD_TYPE:-Release}" \
+  -DTS_WEB_SYSROOT="$SYSROOT" -DTS_WEB_CONTENT="$CONTENT" >"$WEB/game-configure.log" 2>&1 ||
+  { tail -40 "$WEB/game-configure.log"; exit 1; }
+cmake --build "$GAME" -j "$JOBS" --target twinsight
+
+# The site /play/ serves: the page and the files it names by their content's
+# hash (so they can be cached for ever), each with a compressed copy.
+SITE="$WEB/site"
+PAGE="$ROOT/src/platform/web/page"
+rm -rf "$SITE.new"
+mkdir -p "$SITE.new"
+files="{"
+versioned="["
+for name in twinsight.js twinsight.wasm twinsight.data; do
+  hash=$(sha256sum "$GAME/$name" | cut -c1-12)
+  stored="${name%.*}.$hash.${name##*.}"
+  cp "$GAME/$name" "$SITE.new/$stored"
+  files="$files\"$name\": \"$stored\","
+  versioned="$versioned\"$stored\","
+done
+files="${files%,}}"
+versioned="${versioned%,}]"
+build=$(echo "$files" | sha256sum | cut -c1-12)
+sed "s|@FILES@|$files|" "$PAGE/index.html" >"$SITE.new/index.html"
+sed -e "s|@VERSIONED@|$versioned|" -e "s|@BUILD@|$build|" "$PAGE/sw.js" >"$SITE.new/sw.js"
+cp "$PAGE/manifest.webmanifest" "$SITE.new/"
+node "$PAGE/make-icon.js" 192 "$SITE.new/icon-192.png"
+node "$PAGE/make-icon.js" 512 "$SITE.new/icon-512.png"
+for f in "$SITE.new"/*; do
+  case "$f" in *.png) continue ;; esac
+  gzip -9 -k -n "$f"
+done
+rm -rf "$SITE"
+mv "$SITE.new" "$SITE"
+echo "build-web: the game is in $SITE"

@@ -35,7 +35,10 @@ std::string ContentSignature(const std::filesystem::path& contentDir) {
         const auto file = contentDir / part;
         auto size = std::filesystem::file_size(file, ec);
         if (ec) continue;
-        auto time = std::filesystem::last_write_time(file, ec).time_since_epoch().count();
+        // As a plain number: the file clock's count may be wider than any
+        // the stream prints (128 bits in the browser build's library).
+        const auto time = static_cast<long long>(
+            std::filesystem::last_write_time(file, ec).time_since_epoch().count());
         out << part << ' ' << size << ' ' << time << '\n';
     }
     return out.str();

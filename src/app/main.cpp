@@ -17,6 +17,9 @@
 #include "platform/render/MixerAudio.h"
 #include "platform/services/LaunchOptions.h"
 #include "play/GameScene.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserMainLoop.h"
+#endif
 
 int main(int argc, char** argv) {
     using namespace twinsight;
@@ -105,6 +108,17 @@ int main(int argc, char** argv) {
             }
         }
     } else {
+#ifdef __EMSCRIPTEN__
+        // The page runs the frames; this call does not return, so the window
+        // and the sound are kept for the page's life.
+        static std::unique_ptr<GameWindow> pageWindow = std::move(window);
+        static std::shared_ptr<MixerAudio> pageAudio = std::move(audio);
+        loop.SetRenderHook([] { pageWindow->Render(); });
+        BrowserMainLoop::Run([&loop] {
+            pageWindow->PumpEvents();
+            loop.RunFrame();
+        });
+#endif
         loop.SetRenderHook([&window] { window->Render(); });
         for (long frame = 1; window->PumpEvents(); ++frame) {
             const bool last = options.frames > 0 && frame >= options.frames;

@@ -1,7 +1,12 @@
 #include "platform/services/UrlOpener.h"
 
+#ifdef __EMSCRIPTEN__
+// browser-bridge.js: a new tab of the browser.
+extern "C" void ts_open_link(const char* url);
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cctype>
 #include <mutex>
@@ -9,7 +14,9 @@
 
 #include "platform/services/Log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace twinsight {
 
@@ -59,6 +66,10 @@ bool UrlOpener::Open(const std::string& url) {
         handler(url);
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    ts_open_link(url.c_str());
+    return true;
+#else
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
@@ -74,6 +85,7 @@ bool UrlOpener::Open(const std::string& url) {
         waitpid(pid, &ignored, 0);
     }).detach();
     return true;
+#endif
 }
 
 void UrlOpener::SetHandler(Handler handler) {
