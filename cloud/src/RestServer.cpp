@@ -8,6 +8,7 @@
 #include "AccessRules.h"
 #include "AsyncHttpServer.h"
 #include "PushTopics.h"
+#include "WebGameRoute.h"
 #include "platform/Clock.h"
 #include "platform/services/CloudPath.h"
 #include "platform/services/Utf8.h"
@@ -356,6 +357,7 @@ void RestServer::Route() {
                 Stream(PushTopics::kInstance, PushTopics::TopicPath(topic), "", res,
                        PushTopics::Translator());
             });
+    WebGameRoute::Install(svr);
     svr.Get("/ip", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(req.remote_addr, "text/plain");
     });
