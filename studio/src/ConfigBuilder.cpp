@@ -1,5 +1,7 @@
 #include "ConfigBuilder.h"
 
+#include "platform/services/VisualSearch.h"
+
 namespace twinsight::studio {
 
 namespace {
@@ -32,7 +34,12 @@ nlohmann::json Prizes(int coins, int hint, int radar, int frozen) {
 nlohmann::json ConfigBuilder::ConfigTree() {
     nlohmann::json c = nlohmann::json::object();
     // Seconds a player may take per difference before speed points fade.
-    Put(c, "game/common/difTime", {{"easy", 10}, {"medium", 16}, {"hard", 24}});
+    // The reference times follow from the search model the difficulties
+    // are graded by.
+    Put(c, "game/common/difTime",
+        {{"easy", VisualSearch::ReferenceSeconds(0)},
+         {"medium", VisualSearch::ReferenceSeconds(1)},
+         {"hard", VisualSearch::ReferenceSeconds(2)}});
     Put(c, "game/common/difDelta", {{"easy", 1}, {"medium", 1.5}, {"hard", 2}});
     Put(c, "game/default/failWait", {{"start", 420}, {"end", 840}});
     Put(c, "facebookPrizeValue", 300);

@@ -48,8 +48,8 @@ std::string LevelFolder(const std::string& version, int round, int level) {
 }
 
 // Paints both sets of one game into archives; returns false with `error`.
-bool BuildGame(const GamePlan& game, uint64_t seed, const fs::path& storage, BuildStats& stats,
-               std::mutex& lock, std::string& error) {
+bool BuildGame(const GamePlan& game, uint64_t seed, const PictureSettings& pictures,
+               const fs::path& storage, BuildStats& stats, std::mutex& lock, std::string& error) {
     for (size_t s = 0; s < game.sets.size(); ++s) {
         ArchiveWriter zip;
         int levels = 0;
@@ -65,6 +65,8 @@ bool BuildGame(const GamePlan& game, uint64_t seed, const fs::path& storage, Bui
                 spec.differences = game.rounds[r].differences[l];
                 spec.ease = game.ease;
                 spec.dusk = game.sets[s].dusk;
+                spec.themes = pictures.themes;
+                spec.without = pictures.without;
                 auto made = LevelMaker::Make(spec);
                 if (!made) {
                     error = "cannot make game " + std::to_string(game.id) + " set " +
@@ -115,19 +117,83 @@ bool IsOurs(const fs::path& out) {
 
 }  // namespace
 
-std::string ContentBuilder::ReservedUuid(const fs::path& settings, std::string& error) {
+namespace {
+
+// The settings file as a JSON object; nullopt with `error` when it is not one.
+std::optional<nlohmann::json> ReadSettings(const fs::path& settings, std::string& error) {
     std::ifstream in(settings);
     if (!in) {
         error = "cannot read the settings file " + settings.string();
-        return "";
+        return std::nullopt;
     }
     std::stringstream text;
     text << in.rdbuf();
     nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         error = settings.string() + " is not a JSON object";
-        return "";
+        return std::nullopt;
     }
+    return doc;
+}
+
+// Reads a list of names at studio.<key>, each turned into a value by `find`.
+template <typename T, typename Find>
+bool Names(const nlohmann::json& studio, const char* key, const fs::path& settings,
+           const std::string& what, const std::string& known, Find find, std::vector<T>& out,
+           std::string& error) {
+    auto it = studio.find(key);
+    if (it == studio.end()) return true;
+    const std::string where = settings.string() + ": \"studio." + key + "\"";
+    if (!it->is_array()) {
+        error = where + " must be a list of " + what + " names";
+        return false;
+    }
+    for (const auto& name : *it) {
+        auto found = name.is_string() ? find(name.get<std::string>()) : std::nullopt;
+        if (!found) {
+            error = where + " names " + name.dump() + ", which is no " + what + " (the " + what +
+                    "s: " + known + ")";
+            return false;
+        }
+        out.push_back(*found);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<PictureSettings> ContentBuilder::Pictures(const fs::path& settings,
+                                                        std::string& error) {
+    auto doc = ReadSettings(settings, error);
+    if (!doc) return std::nullopt;
+    PictureSettings pictures;
+    auto studio = doc->find("studio");
+    if (studio == doc->end()) return pictures;
+    if (!studio->is_object()) {
+        error = settings.string() + ": \"studio\" must be an object";
+        return std::nullopt;
+    }
+    std::string themes, kinds;
+    for (int t = 0; t < kThemeCount; ++t)
+        themes += (t ? ", " : "") + std::string(ThemeName(static_cast<Theme>(t)));
+    for (int k = 0; k < kKindCount; ++k)
+        kinds += (k ? ", " : "") + std::string(KindName(static_cast<Kind>(k)));
+    if (!Names<Theme>(*studio, "themes", settings, "theme", themes, ThemeByName, pictures.themes,
+                      error) ||
+        !Names<Kind>(*studio, "withoutKinds", settings, "kind", kinds, KindByName, pictures.without,
+                     error))
+        return std::nullopt;
+    if (studio->contains("themes") && pictures.themes.empty()) {
+        error = settings.string() + ": \"studio.themes\" lists no theme";
+        return std::nullopt;
+    }
+    return pictures;
+}
+
+std::string ContentBuilder::ReservedUuid(const fs::path& settings, std::string& error) {
+    auto read = ReadSettings(settings, error);
+    if (!read) return "";
+    const nlohmann::json& doc = *read;
     auto it = doc.find("reservedOpponentUuid");
     if (it == doc.end() || !it->is_string() || it->get<std::string>().size() != 28) {
         error = settings.string() + ": \"reservedOpponentUuid\" must be a text of 28 characters";
@@ -150,6 +216,8 @@ bool ContentBuilder::Build(const BuildOptions& options, BuildStats& stats, std::
     }
     std::string reserved = ReservedUuid(options.settings, error);
     if (reserved.empty()) return false;
+    auto pictures = Pictures(options.settings, error);
+    if (!pictures) return false;
 
     fs::path staging = options.out;
     staging += ".staging";
@@ -212,7 +280,7 @@ bool ContentBuilder::Build(const BuildOptions& options, BuildStats& stats, std::
     auto work = [&] {
         for (size_t i = next++; i < chosen.size() && !failed; i = next++) {
             std::string e;
-            if (!BuildGame(*chosen[i], options.seed, storage, stats, lock, e)) {
+            if (!BuildGame(*chosen[i], options.seed, *pictures, storage, stats, lock, e)) {
                 std::lock_guard<std::mutex> guard(lock);
                 if (!failed.exchange(true)) firstError = e;
             }

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "Scene.h"
 
 namespace twinsight::studio {
 
@@ -15,6 +18,15 @@ struct BuildOptions {
     int firstGame = 0, lastGame = -1;  // the games whose archives are painted; -1: to the last
     std::filesystem::path settings;    // where the reserved opponent uuid is read
     int threads = 0;                   // 0: one per core
+};
+
+// What the settings file says about the pictures: the themes levels take
+// turns in and the kinds no picture shows ("studio": {"themes": [...],
+// "withoutKinds": [...]}, both optional; names as ThemeName and KindName
+// spell them).
+struct PictureSettings {
+    std::vector<Theme> themes;
+    std::vector<Kind> without;
 };
 
 struct BuildStats {
@@ -38,6 +50,10 @@ class ContentBuilder {
     static bool Build(const BuildOptions& options, BuildStats& stats, std::string& error);
     // The reserved opponent uuid from a settings file; empty when absent.
     static std::string ReservedUuid(const std::filesystem::path& settings, std::string& error);
+    // The picture settings of a settings file; nullopt with `error` naming
+    // the theme or kind that does not exist (or what else is wrong).
+    static std::optional<PictureSettings> Pictures(const std::filesystem::path& settings,
+                                                   std::string& error);
 };
 
 }  // namespace twinsight::studio

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Salience.h"
 #include "SceneComposer.h"
 #include "ScenePainter.h"
 
@@ -15,7 +16,10 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSpacing = 28;
 // A change must alter at least this many pixels clearly to be findable.
-constexpr int kMinPixels = 300;
+constexpr int kMinPixels = 160;
+// The checker measures the JPEG pictures; a change measured on the painted
+// ones keeps this margin above the floor.
+constexpr double kFloorMargin = 1.5;
 constexpr int kClear = 60;
 
 struct Change {
@@ -24,57 +28,32 @@ struct Change {
     Box region;
 };
 
-bool RoundKind(Kind k) {
-    switch (k) {
-        case Kind::Ball:
-        case Kind::Balloon:
-        case Kind::Planet:
-        case Kind::Apple:
-        case Kind::Flower:
-        case Kind::Star:
-        case Kind::Starfish:
-        case Kind::Moon:
-        case Kind::Bush:
-        case Kind::Tree:
-        case Kind::Cloud:
-        case Kind::Shell:
-        case Kind::Mushroom:
-        case Kind::Butterfly:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool HasDetail(Kind k) {
-    return k == Kind::Tree || k == Kind::Bush || k == Kind::Planet || k == Kind::Mushroom ||
-           k == Kind::House;
-}
-
 bool Inside(const Box& b, const Scene& s) {
     return b.x0 >= 1 && b.y0 >= 1 && b.x1 <= s.width - 1 && b.y1 <= s.height - 1;
 }
 
 // Tries to make one change of the second scene; returns its region.
 std::optional<Change> TryChange(Scene& second, const Scene& first, Rng& rng, double ease,
-                                const std::vector<Change>& made) {
+                                const std::vector<Change>& made, const std::vector<Kind>& without) {
     std::vector<Box> taken;
     for (auto& c : made) taken.push_back(c.region);
     auto clear = [&](const Box& b) {
-        if (!Inside(b, second)) return false;
+        // An ellipse zone around a round object reaches past its box.
+        if (!Inside(b.Grown(0.21 * std::max(b.Width(), b.Height()) + 8), second)) return false;
         for (auto& t : taken)
             if (b.Intersects(t, kSpacing)) return false;
         return b.Width() * b.Height() < 0.1 * second.width * second.height;
     };
-    static const ChangeKind kinds[] = {ChangeKind::Recolour, ChangeKind::Remove, ChangeKind::Add,
-                                       ChangeKind::Resize,   ChangeKind::Move,   ChangeKind::Mirror,
-                                       ChangeKind::Detail};
-    static const int weights[] = {5, 5, 4, 3, 3, 3, 5};
+    static const ChangeKind kinds[] = {
+        ChangeKind::Recolour, ChangeKind::DetailColour, ChangeKind::Remove, ChangeKind::Add,
+        ChangeKind::Resize,   ChangeKind::Move,         ChangeKind::Mirror, ChangeKind::Detail};
+    static const int weights[] = {4, 4, 4, 3, 3, 3, 3, 5};
+    constexpr size_t kKinds = sizeof(weights) / sizeof(weights[0]);
     int total = 0;
     for (int w : weights) total += w;
     int r = rng.Int(0, total - 1);
     ChangeKind kind = ChangeKind::Recolour;
-    for (size_t i = 0; i < 7; ++i) {
+    for (size_t i = 0; i < kKinds; ++i) {
         if (r < weights[i]) {
             kind = kinds[i];
             break;
@@ -82,10 +61,10 @@ std::optional<Change> TryChange(Scene& second, const Scene& first, Rng& rng, dou
         r -= weights[i];
     }
     if (kind == ChangeKind::Add) {
-        auto placed = SceneComposer::PlaceNew(second, rng, taken, kSpacing);
+        auto placed = SceneComposer::PlaceNew(second, rng, taken, kSpacing, without);
         if (!placed) return std::nullopt;
         // Easy levels add big things; a tiny addition is skipped.
-        if (placed->size < 30 + 30 * ease) return std::nullopt;
+        if (placed->size < 22 + 30 * ease || placed->size > 60 + 200 * ease) return std::nullopt;
         SceneObject o = *placed;
         o.visible = true;
         Box region = o.Bounds();
@@ -101,7 +80,8 @@ std::optional<Change> TryChange(Scene& second, const Scene& first, Rng& rng, dou
         bool used = false;
         for (auto& c : made) used = used || c.object == static_cast<int>(i);
         if (used) continue;
-        if (o.size < 26 + 40 * ease) continue;
+        // Hard levels change smaller things: a big one shows too much.
+        if (o.size < 20 + 40 * ease || o.size > 70 + 200 * ease) continue;
         candidates.push_back(static_cast<int>(i));
     }
     if (candidates.empty()) return std::nullopt;
@@ -111,7 +91,14 @@ std::optional<Change> TryChange(Scene& second, const Scene& first, Rng& rng, dou
     switch (kind) {
         case ChangeKind::Recolour:
             if (before.kind == Kind::Cloud) return std::nullopt;
-            after.main = SceneComposer::OtherColour(before.kind, before.main, rng);
+            after.main = SceneComposer::OtherColour(before.kind, first.theme, before.main, rng);
+            break;
+        case ChangeKind::DetailColour:
+            if (before.kind < Kind::Skyscraper && before.kind != Kind::House &&
+                before.kind != Kind::Umbrella && before.kind != Kind::Ball)
+                return std::nullopt;
+            after.accent =
+                SceneComposer::OtherColour(before.kind, first.theme, before.accent, rng, true);
             break;
         case ChangeKind::Remove:
             after.visible = false;
@@ -134,7 +121,9 @@ std::optional<Change> TryChange(Scene& second, const Scene& first, Rng& rng, dou
             break;
         case ChangeKind::Detail:
             if (!HasDetail(before.kind)) return std::nullopt;
-            if (before.kind == Kind::Bush)
+            if (before.kind == Kind::TrafficLight)
+                after.variant = before.variant + 1 + rng.Int(0, 1);
+            else if (before.kind == Kind::Bush)
                 after.variant = before.variant % 3 == 0 ? 1 : 0;
             else
                 after.variant = before.variant + 1;
@@ -151,7 +140,6 @@ std::optional<Change> TryChange(Scene& second, const Scene& first, Rng& rng, dou
 struct Measure {
     int pixels = 0;       // pixels that differ at all
     int clearPixels = 0;  // pixels that differ clearly
-    double weight = 0;    // sum of differences / 255
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
 };
 
@@ -169,7 +157,6 @@ Measure MeasureRegion(const Picture& a, const Picture& b, const Box& region) {
             if (d == 0) continue;
             ++m.pixels;
             if (d >= kClear) ++m.clearPixels;
-            m.weight += d / 255.0;
             m.x0 = std::min(m.x0, x);
             m.y0 = std::min(m.y0, y);
             m.x1 = std::max(m.x1, x);
@@ -238,7 +225,7 @@ Zone ZoneFor(const Picture& a, const Picture& b, const Change& c, const Measure&
     double hw = (u1 - u0) * 0.5, hh = (v1 - v0) * 0.5;
     Zone z;
     z.id = id;
-    z.type = RoundKind(o.kind) ? 0 : 1;
+    z.type = IsRound(o.kind) ? 0 : 1;
     if (z.type == 0) {
         double k = 0;
         for (auto& [u, v] : corners) {
@@ -255,9 +242,7 @@ Zone ZoneFor(const Picture& a, const Picture& b, const Change& c, const Measure&
     z.height = 2 * hh / h;
     // The file turns counter-clockwise as seen; the painter's angle is clockwise.
     z.rotation = angle == 0 ? 0 : -angle / kPi;
-    // How noticeable the change is: area weighted by contrast.
-    double notice = m.weight;
-    z.difficulty = notice >= 1600 ? 0 : notice >= 600 ? 1 : 2;
+    z.kind = ChangeName(c.kind);
     return z;
 }
 
@@ -267,6 +252,8 @@ const char* ChangeName(ChangeKind kind) {
     switch (kind) {
         case ChangeKind::Recolour:
             return "recolour";
+        case ChangeKind::DetailColour:
+            return "detail colour";
         case ChangeKind::Remove:
             return "remove";
         case ChangeKind::Add:
@@ -283,8 +270,16 @@ const char* ChangeName(ChangeKind kind) {
     return "change";
 }
 
+double DifferenceMaker::MinScore(double ease) {
+    return Salience::kFloor * kFloorMargin + 40.0 * ease * ease;
+}
+
+double DifferenceMaker::MaxScore(double ease) {
+    return 34.0 + 150.0 * ease;
+}
+
 std::optional<PicturePair> DifferenceMaker::Make(const Scene& scene, int count, double ease,
-                                                 Rng& rng) {
+                                                 Rng& rng, const std::vector<Kind>& without) {
     // An added object must not be in the first picture: the first scene
     // keeps only what both share.
     Scene second = scene;
@@ -294,22 +289,46 @@ std::optional<PicturePair> DifferenceMaker::Make(const Scene& scene, int count, 
     pair.first = std::make_unique<Picture>(scene.width, scene.height);
     pair.second = std::make_unique<Picture>(scene.width, scene.height);
     ScenePainter::Paint(scene, *background, *pair.first);
+    const PixelView firstView = PixelView::Of(*pair.first);
+    const PixelView secondView = PixelView::Of(*pair.second);
+    const double minScore = MinScore(ease), maxScore = MaxScore(ease);
 
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 14; ++round) {
         for (int attempt = 0; attempt < 400 && static_cast<int>(changes.size()) < count;
              ++attempt) {
-            auto c = TryChange(second, scene, rng, ease, changes);
+            auto c = TryChange(second, scene, rng, ease, changes, without);
             if (c) changes.push_back(*c);
         }
         if (static_cast<int>(changes.size()) < count) return std::nullopt;
-        ScenePainter::Paint(second, *background, *pair.second);
+        // The second picture is the first one repainted where the changes are.
+        std::vector<Box> regions;
+        for (const Change& c : changes) regions.push_back(c.region);
+        pair.second->CopyFrom(*pair.first);
+        ScenePainter::PaintRegions(second, *background, regions, *pair.second);
         if (StrayPixels(*pair.first, *pair.second, changes)) return std::nullopt;
         // Drop changes that hardly show (hidden behind something nearer, or
-        // a colour too close to the old one) and make others instead.
+        // a colour too close to the old one) or show more or less than the
+        // level's band, and make others instead.
         std::vector<Change> kept;
+        std::vector<Zone> zones;
         for (const Change& c : changes) {
             Measure m = MeasureRegion(*pair.first, *pair.second, c.region);
-            if (m.clearPixels >= kMinPixels) {
+            bool keep = m.clearPixels >= kMinPixels;
+            if (keep) {
+                const SceneObject& o = second.objects[static_cast<size_t>(c.object)];
+                Zone z = ZoneFor(*pair.first, *pair.second, c, m, o, static_cast<int>(kept.size()));
+                SalienceMeasure s = Salience::Measure(firstView, secondView, z);
+                keep = s.score >= minScore && s.score <= maxScore &&
+                       z.InsidePicture(scene.width, scene.height);
+                for (const Zone& other : zones)
+                    keep = keep && !z.Overlaps(other, scene.width, scene.height);
+                if (keep) {
+                    z.difficulty = s.difficulty;
+                    z.salience = Zone::Findability{s.area, s.contrast, s.clutter, s.score};
+                    zones.push_back(z);
+                }
+            }
+            if (keep) {
                 kept.push_back(c);
                 continue;
             }
@@ -320,13 +339,8 @@ std::optional<PicturePair> DifferenceMaker::Make(const Scene& scene, int count, 
                     scene.objects[static_cast<size_t>(c.object)];
         }
         if (kept.size() == changes.size()) {
-            for (size_t i = 0; i < changes.size(); ++i) {
-                Measure m = MeasureRegion(*pair.first, *pair.second, changes[i].region);
-                const SceneObject& o = second.objects[static_cast<size_t>(changes[i].object)];
-                pair.zones.push_back(
-                    ZoneFor(*pair.first, *pair.second, changes[i], m, o, static_cast<int>(i)));
-                pair.changes.push_back(changes[i].kind);
-            }
+            pair.zones = std::move(zones);
+            for (const Change& c : changes) pair.changes.push_back(c.kind);
             return pair;
         }
         changes = kept;

@@ -40,6 +40,7 @@ std::string LevelData::ToText() const {
     nlohmann::json list = nlohmann::json::array();
     for (const Zone& z : zones) list.push_back(z.ToJson());
     nlohmann::json doc = {{"differences", list}, {"id", id}};
+    if (!theme.empty()) doc["theme"] = theme;
     return doc.dump(2) + "\n";
 }
 
@@ -57,6 +58,13 @@ std::optional<LevelData> LevelData::Parse(const std::string& text, std::string& 
     double id = 0;
     if (!Number(doc, "id", id, error, "data.json")) return std::nullopt;
     data.id = static_cast<int>(id);
+    if (auto theme = doc.find("theme"); theme != doc.end()) {
+        if (!theme->is_string()) {
+            error = "data.json: key \"theme\" is not a text";
+            return std::nullopt;
+        }
+        data.theme = theme->get<std::string>();
+    }
     auto list = doc.find("differences");
     if (list == doc.end()) {
         error = "data.json: missing key \"differences\"";
@@ -90,6 +98,28 @@ std::optional<LevelData> LevelData::Parse(const std::string& text, std::string& 
         if (!Object(d, "size", size, error, where)) return std::nullopt;
         if (!Number(*size, "width", z.width, error, where + ".size")) return std::nullopt;
         if (!Number(*size, "height", z.height, error, where + ".size")) return std::nullopt;
+        // What the studio adds for people and the simulated player: optional,
+        // but of the right kind when present.
+        if (auto kind = d.find("kind"); kind != d.end()) {
+            if (!kind->is_string()) {
+                error = where + ": key \"kind\" is not a text";
+                return std::nullopt;
+            }
+            z.kind = kind->get<std::string>();
+        }
+        if (d.contains("salience")) {
+            const nlohmann::json* s = nullptr;
+            if (!Object(d, "salience", s, error, where)) return std::nullopt;
+            Zone::Findability f;
+            const std::string at = where + ".salience";
+            if (!Number(*s, "areaPercent", f.area, error, at) ||
+                !Number(*s, "contrast", f.contrast, error, at) ||
+                !Number(*s, "clutter", f.clutter, error, at) ||
+                !Number(*s, "score", f.score, error, at))
+                return std::nullopt;
+            f.area /= 100.0;
+            z.salience = f;
+        }
         data.zones.push_back(z);
     }
     return data;

@@ -13,6 +13,7 @@ namespace twinsight::studio {
 struct LevelData {
     int id = 0;
     std::vector<Zone> zones;
+    std::string theme;  // the picture's theme; empty: not said (a level made by hand)
 
     std::string ToText() const;
     // Parses a data.json text. Every key the game reads must be present and

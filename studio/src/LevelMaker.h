@@ -19,6 +19,8 @@ struct LevelSpec {
     bool dusk = false;
     int width = 1024, height = 768;
     int quality = 76;
+    std::vector<Theme> themes;  // the themes levels take turns in; empty: every theme
+    std::vector<Kind> without;  // kinds no picture shows
 };
 
 // The finished files of one level folder.
@@ -31,7 +33,8 @@ struct LevelFiles {
 
 // LevelMaker makes one level from its LevelSpec: picks the theme, composes the
 // scene, makes the differences (composing again if a scene cannot carry
-// them), and encodes the pictures and data.json. The result depends only
+// them or leaves a cell of the picture bare), and encodes the pictures and
+// data.json. The result depends only
 // on that LevelSpec, so levels can be made on any thread in any order.
 class LevelMaker {
   public:

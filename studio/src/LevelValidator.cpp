@@ -12,6 +12,7 @@
 #include "ArchiveReader.h"
 #include "JpegCodec.h"
 #include "LevelData.h"
+#include "Salience.h"
 
 namespace twinsight::studio {
 
@@ -70,7 +71,8 @@ void CheckFolder(const std::filesystem::path& folder, std::optional<int> expecte
 // catalogue's difference count when the catalogue is known; the levels it
 // lists must all be in the archive.
 void CheckArchive(const std::filesystem::path& path, std::optional<int> expected,
-                  const std::map<std::string, int>* catalogue, CheckReport& report) {
+                  const std::map<std::string, int>* catalogue, CheckReport& report, int game = -1,
+                  int island = -1) {
     ArchiveReader zip;
     std::string error;
     if (!zip.Open(path, error)) {
@@ -112,7 +114,7 @@ void CheckArchive(const std::filesystem::path& path, std::optional<int> expected
             ++report.levels;
             continue;
         }
-        LevelValidator::CheckLevel(where, a, b, Text(d), want, report);
+        LevelValidator::CheckLevel(where, a, b, Text(d), want, report, game, island);
     }
     if (found == 0) {
         report.problems.push_back(path.string() + ": no level (no data.json) in the archive");
@@ -138,8 +140,18 @@ void CheckContent(const std::filesystem::path& root, CheckReport& report) {
                                   ": no games_v1/default catalogue");
         return;
     }
+    // Which island each game is on: the islands hold their games in order.
+    std::vector<int> islandOf;
+    if (doc.contains("islands_v2") && doc["islands_v2"].is_object())
+        for (auto& [name, island] : doc["islands_v2"].items())
+            if (island.is_object())
+                for (int i = 0; i < island.value("levels", 0); ++i)
+                    islandOf.push_back(island.value("id", 0));
     for (auto& [key, game] : games->items()) {
         int id = game.value("id", 0);
+        int island = id >= 0 && id < static_cast<int>(islandOf.size())
+                         ? islandOf[static_cast<size_t>(id)]
+                         : -1;
         char folder[32];
         std::snprintf(folder, sizeof folder, "level_%05d", id);
         std::map<std::string, int> levels;
@@ -154,7 +166,7 @@ void CheckContent(const std::filesystem::path& root, CheckReport& report) {
                            ("set_" + std::to_string(s)) / (version + ".zip");
             if (!std::filesystem::exists(archive))
                 continue;  // a partial build (--games) leaves some out
-            CheckArchive(archive, std::nullopt, &levels, report);
+            CheckArchive(archive, std::nullopt, &levels, report, id, island);
         }
     }
 }
@@ -168,7 +180,8 @@ struct Region {
 
 void LevelValidator::CheckLevel(const std::string& where, const std::vector<uint8_t>& first,
                                 const std::vector<uint8_t>& second, const std::string& dataText,
-                                std::optional<int> expected, CheckReport& report) {
+                                std::optional<int> expected, CheckReport& report, int game,
+                                int island) {
     ++report.levels;
     auto problem = [&](const std::string& text) { report.problems.push_back(where + ": " + text); };
     std::string error;
@@ -261,6 +274,41 @@ void LevelValidator::CheckLevel(const std::string& where, const std::vector<uint
         if (under[z] < kMinUnderZone)
             problem("zone " + std::to_string(zones[z].id) + " at position " +
                     Fmt("(%.3f, %.3f)", zones[z].x, zones[z].y) + " has no difference under it");
+
+    // The zones' geometry: apart from each other and inside the picture.
+    for (size_t z = 0; z < zones.size(); ++z) {
+        if (!zones[z].InsidePicture(w, h))
+            problem("zone " + std::to_string(zones[z].id) + " at position " +
+                    Fmt("(%.3f, %.3f)", zones[z].x, zones[z].y) + " leaves the picture");
+        for (size_t o = z + 1; o < zones.size(); ++o)
+            if (zones[z].Overlaps(zones[o], w, h))
+                problem("zones " + std::to_string(zones[z].id) + " and " +
+                        std::to_string(zones[o].id) + " overlap");
+    }
+    // How findable each difference is, on the pictures a player gets.
+    const PixelView va = PixelView::Of(a), vb = PixelView::Of(b);
+    for (const Zone& z : zones) {
+        CheckedDifference d;
+        d.game = game;
+        d.island = island;
+        d.kind = z.kind;
+        d.difficulty = z.difficulty;
+        d.salience = Salience::Measure(va, vb, z);
+        if (d.salience.score < Salience::kFloor)
+            problem("zone " + std::to_string(z.id) + " at position " +
+                    Fmt("(%.3f, %.3f)", z.x, z.y) + " is too small and faint to find: salience " +
+                    Fmt("%.1f below the floor %.1f", d.salience.score, Salience::kFloor));
+        report.differences.push_back(d);
+    }
+    auto cells = Salience::CellEdges(va);
+    for (size_t c = 0; c < cells.size(); ++c)
+        if (cells[c] < Salience::kMinCellEdges)
+            problem("a large empty area: cell " +
+                    Fmt("(%.0f, %.0f)", double(c % 4), double(c / 4)) +
+                    " of the 4 x 4 grid holds " +
+                    Fmt("%.1f %% edges, less than %.0f %%", cells[c] * 100,
+                        Salience::kMinCellEdges * 100));
+    if (!data->theme.empty()) report.themes.insert(data->theme);
 }
 
 CheckReport LevelValidator::CheckPath(const std::filesystem::path& path,

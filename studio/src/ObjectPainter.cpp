@@ -3,59 +3,36 @@
 #include <cmath>
 
 #include "CairoDeleter.h"
-#include "Shapes.h"
+#include "ObjectPen.h"
+#include "PropPainter.h"
 
 namespace twinsight::studio {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kLine = 0.028;
-
+using Pen = ObjectPen;
+constexpr double kPi = Pen::kPi;
+constexpr double kLine = Pen::kLine;
+// The pen's brushes under the short names the painters below use.
 void Set(cairo_t* cr, const Colour& c, double alpha = 1.0) {
-    Shapes::SetColour(cr, c, alpha);
+    Pen::Set(cr, c, alpha);
 }
-
-void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    Shapes::Ellipse(cr, cx, cy, rx, ry);
-}
-
-void RoundRect(cairo_t* cr, double x0, double y0, double x1, double y1, double r) {
-    Shapes::RoundRect(cr, x0, y0, x1, y1, r);
-}
-
-// Fills the current path with a top-light, bottom-dark shade of `c` between
-// y0 and y1 and outlines it.
 void Shade(cairo_t* cr, const Colour& c, double y0, double y1, bool outline = true) {
-    Shapes::ShadedFill(cr, c, y0, y1, {0.28, 0.18, outline ? kLine : 0.0, 0.55});
+    Pen::Shade(cr, c, y0, y1, outline);
 }
-
 void Flat(cairo_t* cr, const Colour& c, double alpha = 1.0) {
-    Set(cr, c, alpha);
-    cairo_fill(cr);
+    Pen::Flat(cr, c, alpha);
 }
-
 void Outline(cairo_t* cr, const Colour& c, double width = kLine) {
-    Set(cr, c.Darker(0.55));
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
+    Pen::Outline(cr, c, width);
 }
-
-void Shadow(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    Ellipse(cr, cx, cy, rx, ry);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.18);
-    cairo_fill(cr);
-}
-
 void Highlight(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha = 0.4) {
-    Ellipse(cr, cx, cy, rx, ry);
-    cairo_set_source_rgba(cr, 1, 1, 1, alpha);
-    cairo_fill(cr);
+    Pen::Highlight(cr, cx, cy, rx, ry, alpha);
 }
-
-void StarPath(cairo_t* cr, double cx, double cy, double ro, double ri, int points) {
-    Shapes::Star(cr, cx, cy, ro, ri, points);
-}
+constexpr auto Ellipse = Pen::Ellipse;
+constexpr auto RoundRect = Pen::RoundRect;
+constexpr auto Shadow = Pen::Shadow;
+constexpr auto StarPath = Pen::StarPath;
 
 const Colour kWhite{1, 1, 1};
 const Colour kDark{0.16, 0.14, 0.2};
@@ -625,6 +602,11 @@ void ObjectPainter::Paint(cairo_t* cr, const SceneObject& o) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_new_path(cr);
+    if (o.kind >= Kind::Skyscraper) {
+        PropPainter::Paint(cr, o);
+        cairo_restore(cr);
+        return;
+    }
     switch (o.kind) {
         case Kind::Tree:
             Tree(cr, o);
@@ -706,6 +688,8 @@ void ObjectPainter::Paint(cairo_t* cr, const SceneObject& o) {
             break;
         case Kind::Moon:
             Moon(cr, o);
+            break;
+        default:
             break;
     }
     cairo_restore(cr);

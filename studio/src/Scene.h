@@ -1,19 +1,38 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Colour.h"
 
 namespace twinsight::studio {
 
-// The themes a level picture can have. Each has its own background and its
-// own set of objects (ThemePainter, SceneComposer).
-enum class Theme { Meadow, Town, Beach, Forest, Space, Kitchen };
-constexpr int kThemeCount = 6;
+// The themes a level picture can have. Each has its own background (far
+// and middle layers, ThemePainter), its own palette and its own set of
+// objects on three depths (SceneComposer).
+enum class Theme {
+    Meadow,
+    Town,
+    Beach,
+    Forest,
+    Space,
+    Kitchen,
+    NightStreet,
+    Reef,
+    Winter,
+    ToyRoom,
+    Market,
+    GardenParty
+};
+constexpr int kThemeCount = 12;
 const char* ThemeName(Theme theme);
+// The theme called `name` (as ThemeName spells it); nullopt for none.
+std::optional<Theme> ThemeByName(const std::string& name);
 
-// Every kind of object the painter can draw.
+// Every kind of object the painters can draw (ObjectPainter for the first
+// ones, PropPainter from Skyscraper on).
 enum class Kind {
     Tree,
     Pine,
@@ -41,8 +60,71 @@ enum class Kind {
     Teapot,
     Lamp,
     Car,
-    Moon
+    Moon,
+    // From here on PropPainter draws them.
+    Skyscraper,
+    Bus,
+    TrafficLight,
+    Hydrant,
+    Bench,
+    Sign,
+    Bin,
+    Mailbox,
+    Cat,
+    Coral,
+    Seaweed,
+    Jellyfish,
+    Turtle,
+    Octopus,
+    Crab,
+    Bubble,
+    Anemone,
+    Chest,
+    Snowman,
+    Igloo,
+    Sled,
+    Penguin,
+    Gift,
+    Snowflake,
+    Cabin,
+    Lantern,
+    Teddy,
+    Block,
+    Drum,
+    Robot,
+    Kite,
+    Duck,
+    Train,
+    Top,
+    Book,
+    Stall,
+    Crate,
+    Basket,
+    Melon,
+    Pear,
+    Banana,
+    Bread,
+    Cheese,
+    Bottle,
+    Table,
+    Cake,
+    Bunting,
+    Chair,
+    Glass,
+    Gnome,
+    Birdhouse,
+    WateringCan,
+    Tulip,
+    Fence,
+    Palm,
+    Owl,
+    Stump,
+    Ufo,
+    Pot
 };
+constexpr int kKindCount = static_cast<int>(Kind::Pot) + 1;
+const char* KindName(Kind kind);
+std::optional<Kind> KindByName(const std::string& name);
 
 // An axis-aligned box in picture pixels (y down, as painted).
 struct Box {
@@ -68,6 +150,7 @@ struct SceneObject {
     bool mirrored = false;
     double angle = 0;  // radians, clockwise on the picture
     bool visible = true;
+    int depth = 1;  // 0 far (small, hazy), 1 middle, 2 near
 
     Box Bounds() const;
 };
@@ -75,6 +158,11 @@ struct SceneObject {
 double Aspect(Kind kind);
 // Kinds whose mirror image differs from the original (for the mirror change).
 bool IsAsymmetric(Kind kind);
+// Kinds whose outline is round, so their zone is an ellipse.
+bool IsRound(Kind kind);
+// Kinds with a small part `variant` turns on or off (a lit window, a
+// stripe, a chimney), for the detail change.
+bool HasDetail(Kind kind);
 
 // A whole picture before painting: the background and the objects in
 // painting order (far first).

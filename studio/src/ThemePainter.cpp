@@ -49,9 +49,28 @@ void Sun(cairo_t* cr, double x, double y, double r) {
     cairo_set_source(cr, g.get());
     cairo_arc(cr, x, y, r * 2.6, 0, 2 * kPi);
     cairo_fill(cr);
+    for (int i = 0; i < 12; ++i) {
+        double a = i * kPi / 6;
+        cairo_move_to(cr, x + r * 1.25 * std::cos(a - 0.12), y + r * 1.25 * std::sin(a - 0.12));
+        cairo_line_to(cr, x + r * 1.9 * std::cos(a), y + r * 1.9 * std::sin(a));
+        cairo_line_to(cr, x + r * 1.25 * std::cos(a + 0.12), y + r * 1.25 * std::sin(a + 0.12));
+        cairo_close_path(cr);
+    }
+    cairo_set_source_rgba(cr, 1, 0.8, 0.3, 0.8);
+    cairo_fill(cr);
     cairo_arc(cr, x, y, r, 0, 2 * kPi);
     cairo_set_source_rgb(cr, 1, 0.87, 0.35);
     cairo_fill(cr);
+}
+
+// Thin far clouds: flat white streaks across the sky.
+void Streaks(cairo_t* cr, Rng& rng, double w, double from, double to, int n, double alpha) {
+    for (int i = 0; i < n; ++i) {
+        double x = rng.Uniform(-60, w), y = rng.Uniform(from, to), l = rng.Uniform(60, 180);
+        Shapes::RoundRect(cr, x, y, x + l, y + rng.Uniform(4, 9), 4);
+        cairo_set_source_rgba(cr, 1, 1, 1, alpha);
+        cairo_fill(cr);
+    }
 }
 
 void Sky(cairo_t* cr, double w, double h, double until) {
@@ -75,6 +94,7 @@ void GrassTufts(cairo_t* cr, Rng& rng, double w, double h, double from, const Co
 
 void Meadow(cairo_t* cr, Rng& rng, double w, double h) {
     Sky(cr, w, h, 0.62);
+    Streaks(cr, rng, w, h * 0.03, h * 0.4, 34, 0.75);
     Sun(cr, w * rng.Uniform(0.72, 0.9), h * 0.12, 38);
     Hills(cr, rng, w, h, h * 0.45, 30, Colour::Hex("#A5D98A"));
     Hills(cr, rng, w, h, h * 0.53, 22, Colour::Hex("#86C96A"));
@@ -87,6 +107,7 @@ void Meadow(cairo_t* cr, Rng& rng, double w, double h) {
 
 void Town(cairo_t* cr, Rng& rng, double w, double h) {
     Sky(cr, w, h, 0.6);
+    Streaks(cr, rng, w, h * 0.03, h * 0.4, 22, 0.75);
     Sun(cr, w * rng.Uniform(0.1, 0.3), h * 0.12, 34);
     double x = -20;
     while (x < w) {
@@ -121,10 +142,19 @@ void Town(cairo_t* cr, Rng& rng, double w, double h) {
 
 void Beach(cairo_t* cr, Rng& rng, double w, double h) {
     Sky(cr, w, h, 0.48);
+    Streaks(cr, rng, w, h * 0.03, h * 0.4, 22, 0.75);
     Sun(cr, w * rng.Uniform(0.6, 0.85), h * 0.13, 40);
     Vertical(cr, 0, h * 0.44, w, h * 0.68, Colour::Hex("#2FA7C7"), Colour::Hex("#7FE0E0"));
-    for (int i = 0; i < 26; ++i) {
-        double y = rng.Uniform(h * 0.46, h * 0.64), x = rng.Uniform(0, w), l = rng.Uniform(20, 60);
+    for (int i = 0; i < 3; ++i) {
+        double x = rng.Uniform(0, w), iw = rng.Uniform(120, 260);
+        cairo_move_to(cr, x - iw / 2, h * 0.445);
+        cairo_curve_to(cr, x - iw / 4, h * 0.4, x + iw / 4, h * 0.39, x + iw / 2, h * 0.445);
+        cairo_close_path(cr);
+        Shapes::SetColour(cr, Colour::Hex("#5E9E8A"));
+        cairo_fill(cr);
+    }
+    for (int i = 0; i < 70; ++i) {
+        double y = rng.Uniform(h * 0.46, h * 0.66), x = rng.Uniform(0, w), l = rng.Uniform(20, 60);
         cairo_move_to(cr, x, y);
         cairo_curve_to(cr, x + l * 0.3, y - 4, x + l * 0.7, y - 4, x + l, y);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
@@ -148,7 +178,8 @@ void Beach(cairo_t* cr, Rng& rng, double w, double h) {
 }
 
 void Forest(cairo_t* cr, Rng& rng, double w, double h) {
-    Vertical(cr, 0, 0, w, h * 0.6, Colour::Hex("#7FC8E8"), Colour::Hex("#E0F5E9"));
+    Vertical(cr, 0, 0, w, h * 0.6, Colour::Hex("#6FBCE0"), Colour::Hex("#E0F5E9"));
+    Streaks(cr, rng, w, h * 0.03, h * 0.3, 26, 0.8);
     for (int layer = 0; layer < 2; ++layer) {
         Colour c = layer == 0 ? Colour::Hex("#7BAF9A") : Colour::Hex("#4F8C6E");
         for (double x = rng.Uniform(-30, 0); x < w + 30; x += rng.Uniform(28, 48)) {
@@ -190,9 +221,19 @@ void Space(cairo_t* cr, Rng& rng, double w, double h) {
         cairo_arc(cr, x, y, r, 0, 2 * kPi);
         cairo_fill(cr);
     }
-    for (int i = 0; i < 260; ++i)
-        Dot(cr, rng.Uniform(0, w), rng.Uniform(0, h), rng.Uniform(0.6, 2.0), Colour{1, 1, 1},
-            rng.Uniform(0.3, 0.95));
+    for (int i = 0; i < 1100; ++i)
+        Dot(cr, rng.Uniform(0, w), rng.Uniform(0, h), rng.Uniform(1.0, 2.8), Colour{1, 1, 1},
+            rng.Uniform(0.5, 1.0));
+    // Far galaxies: tilted rings of light.
+    for (int i = 0; i < 7; ++i) {
+        double x = rng.Uniform(0, w), y = rng.Uniform(0, h), r = rng.Uniform(30, 70);
+        for (int k = 0; k < 3; ++k) {
+            Shapes::Ellipse(cr, x, y, r * (1 - k * 0.25), r * 0.35 * (1 - k * 0.25));
+            cairo_set_source_rgba(cr, 0.85, 0.8, 1, 0.5);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }
+    }
 }
 
 void Kitchen(cairo_t* cr, Rng& rng, double w, double h) {
@@ -242,6 +283,297 @@ void Kitchen(cairo_t* cr, Rng& rng, double w, double h) {
     }
 }
 
+// Lit windows in a band of far buildings: silhouettes whose tops step
+// between `top` and `base`, each with a grid of small windows, some lit.
+void Skyline(cairo_t* cr, Rng& rng, double w, double base, double top, const Colour& c,
+             const Colour& lit, double litShare) {
+    for (double x = rng.Uniform(-30, 0); x < w;) {
+        double bw = rng.Uniform(40, 90), bh = rng.Uniform(0.3, 1.0) * (base - top);
+        cairo_rectangle(cr, x, base - bh, bw, bh + 2);
+        Shapes::SetColour(cr, c);
+        cairo_fill(cr);
+        for (double wy = base - bh + 8; wy < base - 8; wy += 14)
+            for (double wx = x + 6; wx < x + bw - 8; wx += 12) {
+                cairo_rectangle(cr, wx, wy, 5, 7);
+                Shapes::SetColour(cr, rng.Chance(litShare) ? lit : c.Lighter(0.12));
+                cairo_fill(cr);
+            }
+        x += bw + rng.Uniform(0, 8);
+    }
+}
+
+// A row of round tree crowns standing on `base`, for far woods and hedges.
+void Crowns(cairo_t* cr, Rng& rng, double w, double base, double rMin, double rMax,
+            const Colour& c) {
+    for (double x = rng.Uniform(-20, 0); x < w + 20; x += rng.Uniform(rMin, rMax) * 1.3) {
+        double r = rng.Uniform(rMin, rMax);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x, base - r * 0.6, r, 0, 2 * kPi);
+        Shapes::SetColour(cr, c.Mix(c.Lighter(0.2), rng.Uniform(0, 1)));
+        cairo_fill(cr);
+    }
+    cairo_rectangle(cr, 0, base - 2, w, 6);
+    Shapes::SetColour(cr, c);
+    cairo_fill(cr);
+}
+
+void NightStreet(cairo_t* cr, Rng& rng, double w, double h) {
+    Vertical(cr, 0, 0, w, h * 0.6, Colour::Hex("#0B1033"), Colour::Hex("#3A3F7E"));
+    for (int i = 0; i < 220; ++i)
+        Dot(cr, rng.Uniform(0, w), rng.Uniform(0, h * 0.45), rng.Uniform(0.6, 1.8),
+            Colour{1, 1, 0.9}, rng.Uniform(0.3, 0.9));
+    Skyline(cr, rng, w, h * 0.5, h * 0.22, Colour::Hex("#232850"), Colour::Hex("#FFD66B"), 0.3);
+    Skyline(cr, rng, w, h * 0.6, h * 0.4, Colour::Hex("#34386A"), Colour::Hex("#FFE9A8"), 0.45);
+    Vertical(cr, 0, h * 0.6, w, h * 0.8, Colour::Hex("#6A6E86"), Colour::Hex("#4F5368"));
+    for (double px = 0; px < w; px += 48) {
+        cairo_move_to(cr, px, h * 0.6);
+        cairo_line_to(cr, px - 24, h * 0.8);
+    }
+    for (double py = h * 0.64; py < h * 0.8; py += h * 0.045) {
+        cairo_move_to(cr, 0, py);
+        cairo_line_to(cr, w, py);
+    }
+    cairo_set_source_rgba(cr, 0.1, 0.1, 0.2, 0.35);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    Vertical(cr, 0, h * 0.8, w, h, Colour::Hex("#2C2F3C"), Colour::Hex("#1C1E28"));
+    for (double dx = 10; dx < w; dx += 90) {
+        cairo_rectangle(cr, dx, h * 0.9 - 3, 50, 6);
+        cairo_set_source_rgba(cr, 1, 0.9, 0.5, 0.85);
+        cairo_fill(cr);
+    }
+    for (int i = 0; i < 6; ++i) {
+        double x = rng.Uniform(0, w), y = rng.Uniform(h * 0.62, h * 0.78);
+        CairoPattern g(cairo_pattern_create_radial(x, y, 0, x, y, 90));
+        cairo_pattern_add_color_stop_rgba(g.get(), 0, 1, 0.85, 0.45, 0.25);
+        cairo_pattern_add_color_stop_rgba(g.get(), 1, 1, 0.85, 0.45, 0);
+        cairo_set_source(cr, g.get());
+        cairo_arc(cr, x, y, 90, 0, 2 * kPi);
+        cairo_fill(cr);
+    }
+}
+
+void Reef(cairo_t* cr, Rng& rng, double w, double h) {
+    Vertical(cr, 0, 0, w, h * 0.75, Colour::Hex("#0B4F8F"), Colour::Hex("#2BB3C9"));
+    for (int i = 0; i < 6; ++i) {
+        double x = rng.Uniform(0, w);
+        cairo_move_to(cr, x, 0);
+        cairo_line_to(cr, x + 50, 0);
+        cairo_line_to(cr, x + 160, h * 0.75);
+        cairo_line_to(cr, x + 80, h * 0.75);
+        cairo_close_path(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.07);
+        cairo_fill(cr);
+    }
+    // Far kelp and a far shoal, as dark shapes in the blue.
+    for (double x = rng.Uniform(0, 30); x < w; x += rng.Uniform(30, 70)) {
+        double top = h * rng.Uniform(0.25, 0.5);
+        cairo_move_to(cr, x, h * 0.7);
+        for (int i = 1; i <= 10; ++i)
+            cairo_line_to(cr, x + 8 * std::sin(i * 1.1 + x), h * 0.7 - (h * 0.7 - top) * i / 10.0);
+        cairo_set_source_rgba(cr, 0.05, 0.3, 0.45, 0.55);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+    }
+    for (int i = 0; i < 120; ++i) {
+        double x = rng.Uniform(0, w), y = rng.Uniform(h * 0.05, h * 0.55), l = rng.Uniform(8, 14);
+        Shapes::Ellipse(cr, x, y, l, l * 0.4);
+        cairo_move_to(cr, x + l, y);
+        cairo_line_to(cr, x + l * 1.5, y - l * 0.35);
+        cairo_line_to(cr, x + l * 1.5, y + l * 0.35);
+        cairo_close_path(cr);
+        cairo_set_source_rgba(cr, 0.06, 0.28, 0.45, 0.5);
+        cairo_fill(cr);
+    }
+    for (int i = 0; i < 160; ++i) {
+        double x = rng.Uniform(0, w), y = rng.Uniform(0, h * 0.7), r = rng.Uniform(2, 5);
+        Shapes::Ellipse(cr, x, y, r, r);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+    }
+    Hills(cr, rng, w, h, h * 0.5, 40, Colour::Hex("#1C6E9A"));
+    Crowns(cr, rng, w, h * 0.62, 14, 30, Colour::Hex("#2C7FA0"));
+    Hills(cr, rng, w, h, h * 0.66, 18, Colour::Hex("#3C93A8"));
+    cairo_move_to(cr, 0, h * 0.74);
+    for (int i = 0; i <= 32; ++i)
+        cairo_line_to(cr, w * i / 32.0, h * 0.72 + 6 * std::sin(i * 0.8 + rng.Uniform(0, 0.4)));
+    cairo_line_to(cr, w, h);
+    cairo_line_to(cr, 0, h);
+    cairo_close_path(cr);
+    Shapes::VerticalGradient(cr, h * 0.72, h, Colour::Hex("#F3DFA2"), Colour::Hex("#D9B877"));
+    cairo_fill(cr);
+    for (int i = 0; i < 40; ++i) {
+        double y = rng.Uniform(h * 0.76, h), x = rng.Uniform(0, w), l = rng.Uniform(30, 80);
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, x + l * 0.3, y - 5, x + l * 0.7, y - 5, x + l, y);
+        cairo_set_source_rgba(cr, 0.6, 0.45, 0.2, 0.35);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+    for (int i = 0; i < 80; ++i)
+        Dot(cr, rng.Uniform(0, w), rng.Uniform(h * 0.75, h), rng.Uniform(1.5, 4),
+            Colour::Hex("#A8865A"), 0.5);
+}
+
+void Winter(cairo_t* cr, Rng& rng, double w, double h) {
+    Vertical(cr, 0, 0, w, h * 0.6, Colour::Hex("#5E93CC"), Colour::Hex("#BFD8F0"));
+    Streaks(cr, rng, w, h * 0.03, h * 0.4, 22, 0.6);
+    for (int i = 0; i < 4; ++i) {
+        double x = rng.Uniform(-100, w), pw = rng.Uniform(220, 380), ph = rng.Uniform(120, 200);
+        double base = h * 0.5;
+        cairo_move_to(cr, x, base);
+        cairo_line_to(cr, x + pw * 0.5, base - ph);
+        cairo_line_to(cr, x + pw, base);
+        cairo_close_path(cr);
+        Shapes::SetColour(cr, Colour::Hex("#9FB4CF"));
+        cairo_fill(cr);
+        cairo_move_to(cr, x + pw * 0.35, base - ph * 0.7);
+        cairo_line_to(cr, x + pw * 0.5, base - ph);
+        cairo_line_to(cr, x + pw * 0.65, base - ph * 0.7);
+        cairo_line_to(cr, x + pw * 0.55, base - ph * 0.62);
+        cairo_line_to(cr, x + pw * 0.45, base - ph * 0.72);
+        cairo_close_path(cr);
+        Shapes::SetColour(cr, Colour{1, 1, 1});
+        cairo_fill(cr);
+    }
+    Hills(cr, rng, w, h, h * 0.52, 20, Colour::Hex("#DCE8F5"));
+    // A far village: small houses with lit windows along the hill.
+    for (double x = rng.Uniform(0, 40); x < w; x += rng.Uniform(50, 110)) {
+        double y = h * 0.56, s = rng.Uniform(14, 24);
+        cairo_rectangle(cr, x, y - s, s * 1.3, s);
+        Shapes::SetColour(cr, Colour::Hex("#8E6E5A"));
+        cairo_fill(cr);
+        cairo_move_to(cr, x - 3, y - s);
+        cairo_line_to(cr, x + s * 0.65, y - s * 1.7);
+        cairo_line_to(cr, x + s * 1.3 + 3, y - s);
+        cairo_close_path(cr);
+        Shapes::SetColour(cr, Colour{1, 1, 1});
+        cairo_fill(cr);
+        cairo_rectangle(cr, x + s * 0.45, y - s * 0.7, s * 0.35, s * 0.35);
+        Shapes::SetColour(cr, Colour::Hex("#FFD66B"));
+        cairo_fill(cr);
+    }
+    Vertical(cr, 0, h * 0.58, w, h, Colour::Hex("#F7FBFF"), Colour::Hex("#CFDDEE"));
+    for (int i = 0; i < 14; ++i) {
+        double x = rng.Uniform(0, w), y = rng.Uniform(h * 0.62, h);
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, x + 60, y - 10, x + 120, y + 10, x + 200, y - 4);
+        cairo_set_source_rgba(cr, 0.55, 0.65, 0.8, 0.4);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    }
+    for (int i = 0; i < 420; ++i)
+        Dot(cr, rng.Uniform(0, w), rng.Uniform(0, h), rng.Uniform(1.5, 3.2), Colour{1, 1, 1}, 0.9);
+}
+
+void ToyRoom(cairo_t* cr, Rng& rng, double w, double h) {
+    Colour paper = Colour::Hsv(rng.Uniform(0, 360), 0.22, 0.98);
+    Vertical(cr, 0, 0, w, h * 0.62, paper, paper.Darker(0.06));
+    for (double x = 0; x < w; x += 40) {
+        cairo_rectangle(cr, x, 0, 14, h * 0.62);
+        Shapes::SetColour(cr, paper.Darker(0.06), 0.7);
+        cairo_fill(cr);
+        for (double y = 20 + (static_cast<int>(x / 40) % 2) * 24; y < h * 0.6; y += 48)
+            Dot(cr, x + 27, y, 4, paper.HueShift(180).Darker(0.1), 0.6);
+    }
+    double wx = rng.Uniform(w * 0.15, w * 0.6);
+    cairo_rectangle(cr, wx, h * 0.05, 220, 150);
+    Shapes::SetColour(cr, Colour{0.96, 0.96, 0.94});
+    cairo_fill(cr);
+    Vertical(cr, wx + 10, h * 0.05 + 10, wx + 210, h * 0.05 + 140, Colour::Hex("#64B5F6"),
+             Colour::Hex("#D0F0FF"));
+    cairo_rectangle(cr, wx + 107, h * 0.05 + 10, 6, 130);
+    cairo_rectangle(cr, wx + 10, h * 0.05 + 72, 200, 6);
+    Shapes::SetColour(cr, Colour{0.96, 0.96, 0.94});
+    cairo_fill(cr);
+    Vertical(cr, 0, h * 0.3, w, h * 0.3 + 12, Colour::Hex("#E8A35C"), Colour::Hex("#B9753A"));
+    Vertical(cr, 0, h * 0.6, w, h * 0.63, Colour{1, 1, 1}, Colour::Hex("#DDD6CC"));
+    Vertical(cr, 0, h * 0.63, w, h, Colour::Hex("#D9A066"), Colour::Hex("#B37A45"));
+    for (double y = h * 0.63; y < h; y += 26) {
+        cairo_move_to(cr, 0, y);
+        cairo_line_to(cr, w, y);
+        for (double x = rng.Uniform(0, 120); x < w; x += 160) {
+            cairo_move_to(cr, x, y);
+            cairo_line_to(cr, x, y + 26);
+        }
+    }
+    cairo_set_source_rgba(cr, 0.4, 0.25, 0.1, 0.35);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    double rx = rng.Uniform(w * 0.3, w * 0.7);
+    for (int ring = 0; ring < 5; ++ring) {
+        Shapes::Ellipse(cr, rx, h * 0.84, 300 - ring * 50, 90 - ring * 15);
+        Colour c = ring % 2 == 0 ? Colour::Hex("#EF6C8E") : Colour::Hex("#FFE082");
+        Shapes::SetColour(cr, c);
+        cairo_fill(cr);
+    }
+}
+
+void Market(cairo_t* cr, Rng& rng, double w, double h) {
+    Sky(cr, w, h, 0.56);
+    Streaks(cr, rng, w, h * 0.03, h * 0.4, 22, 0.75);
+    Sun(cr, w * rng.Uniform(0.6, 0.9), h * 0.1, 30);
+    for (double x = rng.Uniform(-40, 0); x < w;) {
+        double bw = rng.Uniform(70, 130), bh = rng.Uniform(h * 0.18, h * 0.34), base = h * 0.56;
+        Colour c = Colour::Hsv(rng.Uniform(10, 50), 0.35, 0.92);
+        cairo_rectangle(cr, x, base - bh, bw, bh);
+        Shapes::SetColour(cr, c);
+        cairo_fill(cr);
+        cairo_move_to(cr, x - 4, base - bh);
+        cairo_line_to(cr, x + bw * 0.5, base - bh - bw * 0.35);
+        cairo_line_to(cr, x + bw + 4, base - bh);
+        cairo_close_path(cr);
+        Shapes::SetColour(cr, Colour::Hex("#B5523B"));
+        cairo_fill(cr);
+        for (double wy = base - bh + 14; wy < base - 30; wy += 30)
+            for (double wx = x + 12; wx < x + bw - 20; wx += 26) {
+                cairo_rectangle(cr, wx, wy, 12, 16);
+                Shapes::SetColour(cr, Colour::Hex("#5D7EA8"));
+                cairo_fill(cr);
+                cairo_rectangle(cr, wx - 2, wy + 16, 16, 3);
+                Shapes::SetColour(cr, Colour{1, 1, 1});
+                cairo_fill(cr);
+            }
+        x += bw + rng.Uniform(0, 6);
+    }
+    Vertical(cr, 0, h * 0.56, w, h, Colour::Hex("#CDBBA0"), Colour::Hex("#A8937A"));
+    for (double y = h * 0.57; y < h; y += 22) {
+        double off = (static_cast<int>(y / 22) % 2) * 18;
+        for (double x = -off; x < w; x += 36) {
+            Shapes::RoundRect(cr, x + 2, y + 2, x + 34, y + 20, 6);
+            Shapes::SetColour(
+                cr, Colour::Hex("#BBA68A").Mix(Colour::Hex("#D8C8AE"), rng.Uniform(0, 1)));
+            cairo_fill(cr);
+        }
+    }
+}
+
+void GardenParty(cairo_t* cr, Rng& rng, double w, double h) {
+    Sky(cr, w, h, 0.6);
+    Streaks(cr, rng, w, h * 0.03, h * 0.4, 22, 0.75);
+    Sun(cr, w * rng.Uniform(0.1, 0.4), h * 0.1, 32);
+    Crowns(cr, rng, w, h * 0.5, 26, 50, Colour::Hex("#7DB87A"));
+    Crowns(cr, rng, w, h * 0.58, 18, 30, Colour::Hex("#4E9A4F"));
+    for (int i = 0; i < 120; ++i)
+        Dot(cr, rng.Uniform(0, w), rng.Uniform(h * 0.4, h * 0.58), rng.Uniform(1.5, 3),
+            Colour::Hex("#2E7D32"), 0.6);
+    for (int i = 0; i < 8; ++i) {
+        double x0 = w * i / 8.0;
+        cairo_move_to(cr, x0, h * 0.58);
+        cairo_line_to(cr, x0 + w / 8.0, h * 0.58);
+        cairo_line_to(cr, x0 * 1.6 - w * 0.3 + w / 8.0 * 1.6, h);
+        cairo_line_to(cr, x0 * 1.6 - w * 0.3, h);
+        cairo_close_path(cr);
+        Shapes::SetColour(cr, i % 2 == 0 ? Colour::Hex("#8BCB63") : Colour::Hex("#7BBE55"));
+        cairo_fill(cr);
+    }
+    GrassTufts(cr, rng, w, h, 0.58, Colour::Hex("#3E8E2A"), 120);
+    for (int i = 0; i < 70; ++i)
+        Dot(cr, rng.Uniform(0, w), rng.Uniform(h * 0.6, h), rng.Uniform(1.5, 3),
+            rng.Chance(0.5) ? Colour::Hex("#FFFFFF") : Colour::Hex("#F8BBD0"), 0.85);
+}
+
 }  // namespace
 
 double ThemePainter::GroundLine(Theme theme) {
@@ -254,6 +586,16 @@ double ThemePainter::GroundLine(Theme theme) {
             return 1.0;
         case Theme::Kitchen:
             return 0.64;
+        case Theme::Reef:
+            return 0.72;
+        case Theme::Market:
+            return 0.56;
+        case Theme::ToyRoom:
+            return 0.63;
+        case Theme::NightStreet:
+        case Theme::Winter:
+        case Theme::GardenParty:
+            return 0.6;
         default:
             return 0.62;
     }
@@ -281,6 +623,24 @@ void ThemePainter::PaintBackground(cairo_t* cr, const Scene& scene) {
             break;
         case Theme::Kitchen:
             Kitchen(cr, rng, w, h);
+            break;
+        case Theme::NightStreet:
+            NightStreet(cr, rng, w, h);
+            break;
+        case Theme::Reef:
+            Reef(cr, rng, w, h);
+            break;
+        case Theme::Winter:
+            Winter(cr, rng, w, h);
+            break;
+        case Theme::ToyRoom:
+            ToyRoom(cr, rng, w, h);
+            break;
+        case Theme::Market:
+            Market(cr, rng, w, h);
+            break;
+        case Theme::GardenParty:
+            GardenParty(cr, rng, w, h);
             break;
     }
     cairo_restore(cr);

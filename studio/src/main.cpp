@@ -12,6 +12,7 @@
 #include "JpegCodec.h"
 #include "LevelData.h"
 #include "LevelValidator.h"
+#include "SalienceTable.h"
 
 using namespace twinsight::studio;
 
@@ -106,6 +107,7 @@ int Check(int argc, char** argv) {
         }
     }
     CheckReport report = LevelValidator::CheckPath(argv[2], expected);
+    if (!report.differences.empty()) std::printf("%s", SalienceTable::Format(report).c_str());
     for (const std::string& p : report.problems) std::printf("%s\n", p.c_str());
     if (!report.Ok()) {
         std::printf("twinsight-studio: %zu problem(s) in %d level(s)\n", report.problems.size(),

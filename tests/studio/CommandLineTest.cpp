@@ -31,6 +31,9 @@ TEST(CommandLine, CheckExitsZeroOnGoodContentAndOneOnProblems) {
     Outcome good = Studio("check '" + testing::SmallBuild().string() + "'");
     EXPECT_EQ(good.code, 0) << good.output;
     EXPECT_NE(good.output.find("level(s) ok"), std::string::npos) << good.output;
+    // The salience table: per island and game, and how many themes.
+    for (const char* line : {"by island:\nisland 0 ", "by game:\ngame 0 ", " themes\n"})
+        EXPECT_NE(good.output.find(line), std::string::npos) << line << " in\n" << good.output;
 
     twinsight::testing::TempDir dir;
     testing::WriteBytes(dir / "level" / "1.jpg", {1, 2, 3});

@@ -45,7 +45,7 @@ TEST(DifferenceMaker, ChangesStayInsideTheirZonesPixelForPixel) {
             EXPECT_EQ(stray, 0) << "changed pixels outside every zone";
             for (size_t z = 0; z < inside.size(); ++z) {
                 EXPECT_EQ(pair->zones[z].id, static_cast<int>(z));
-                EXPECT_GE(inside[z], 300) << "zone " << z;
+                EXPECT_GE(inside[z], 160) << "zone " << z;
                 EXPECT_GE(pair->zones[z].difficulty, 0);
                 EXPECT_LE(pair->zones[z].difficulty, 2);
                 for (size_t o = z + 1; o < inside.size(); ++o) {

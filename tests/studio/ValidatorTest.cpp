@@ -179,6 +179,20 @@ TEST_F(BrokenLevel, EachBreakageIsReportedClearly) {
          [](BrokenLevel& t) { std::filesystem::remove(t.dir_ / "1.jpg"); },
          {"missing or unreadable 1.jpg"},
          std::nullopt},
+        {"zones on top of each other",
+         [](BrokenLevel& t) {
+             t.data_["differences"][1]["position"] = t.data_["differences"][0]["position"];
+             t.SaveData();
+         },
+         {"zones 0 and 1 overlap"},
+         std::nullopt},
+        {"a zone over the picture's edge",
+         [](BrokenLevel& t) {
+             t.data_["differences"][2]["position"]["x"] = 0.99;
+             t.SaveData();
+         },
+         {"zone 2 at position (0.990", "leaves the picture"},
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +205,46 @@ TEST_F(BrokenLevel, EachBreakageIsReportedClearly) {
         for (auto& p : r.problems)
             EXPECT_NE(p.find(dir_.path().string()), std::string::npos) << "names the level: " << p;
     }
+}
+
+// A level painted for the case: a busy striped top half, a bare bottom
+// half, and one tiny faint change in the stripes with its zone.
+TEST(LevelValidator, RefusesAFaintDifferenceAndABareArea) {
+    twinsight::testing::TempDir dir;
+    Picture first(1024, 768), second(1024, 768);
+    for (Picture* p : {&first, &second}) {
+        auto cr = p->Context();
+        cairo_set_source_rgb(cr.get(), 0.5, 0.6, 0.7);
+        cairo_paint(cr.get());
+        for (int x = 0; x < 1024; x += 8) {
+            cairo_rectangle(cr.get(), x, 0, 4, 384);
+            cairo_set_source_rgb(cr.get(), 0.2, 0.3, 0.4);
+            cairo_fill(cr.get());
+        }
+        if (p == &second) {
+            cairo_rectangle(cr.get(), 500, 200, 5, 5);
+            cairo_set_source_rgb(cr.get(), 0.75, 0.45, 0.4);
+            cairo_fill(cr.get());
+        }
+        cairo_surface_flush(p->Surface());
+    }
+    WriteBytes(dir / "1.jpg", JpegCodec::Encode(first, 95));
+    WriteBytes(dir / "2.jpg", JpegCodec::Encode(second, 95));
+    Zone zone;
+    zone.x = 502.5 / 1024;
+    zone.y = 1.0 - 202.5 / 768;
+    zone.width = 24.0 / 1024;
+    zone.height = 24.0 / 768;
+    std::string text = "{\"id\": 0, \"differences\": [" + zone.ToJson().dump() + "]}";
+    WriteBytes(dir / "data.json", {text.begin(), text.end()});
+    CheckReport r = LevelValidator::CheckPath(dir.path(), std::nullopt);
+    EXPECT_TRUE(Mentions(r, "zone 0 at position (0.491, 0.736) is too small and faint to find"))
+        << All(r);
+    EXPECT_TRUE(Mentions(r, "a large empty area: cell (0, 3) of the 4 x 4 grid holds 0.0 % edges"))
+        << All(r);
+    ASSERT_EQ(r.differences.size(), 1u);
+    EXPECT_LT(r.differences[0].salience.score, Salience::kFloor);
+    EXPECT_GT(r.differences[0].salience.clutter, 0.2);
 }
 
 TEST(LevelValidator, ReportsPathsThatHoldNoLevel) {
