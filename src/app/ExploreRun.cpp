@@ -12,6 +12,7 @@
 #include "app/ExploreCheck.h"
 #include "app/ExplorePlayer.h"
 #include "app/ExploreTrail.h"
+#include "app/LedgerCheck.h"
 #include "app/PopupStackCheck.h"
 #include "app/ReachMapCheck.h"
 #include "core/Extensions.h"
@@ -67,6 +68,7 @@ class Explorer : public ExploreDriver {
             }).detach();
         });
         checks_.push_back(std::make_unique<PopupStackCheck>());
+        checks_.push_back(std::make_unique<LedgerCheck>());
         checks_.push_back(std::make_unique<ReachMapCheck>(kReachMapEvery));
     }
     ~Explorer() override { UrlOpener::SetHandler(nullptr); }

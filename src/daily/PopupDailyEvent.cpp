@@ -18,6 +18,7 @@
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
 #include "popups/PopupsManager.h"
+#include "profile/ProfileLedger.h"
 #include "profile/User.h"
 #include "stats/StandardEvents.h"
 
@@ -105,6 +106,10 @@ void PopupDailyEvent::Claim() {
     ScreenText::Play(AudioManager::Sounds::coins_sound, 0.3f);
     App& app = App::Instance();
     User& user = *app.user;
+    // The day's prizes and the day's mark of being collected are one claim
+    // of the ledger.
+    const ProfileLedger::Claim claim("daily task prize");
+    const ProfileLedger::Scope paying(claim);
     User::BoosterList boosters;
     bool coinsGranted = false, livesGranted = false;
     for (const auto& prize : day->prizes) {

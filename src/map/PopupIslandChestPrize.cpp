@@ -5,6 +5,7 @@
 #include "map/PrizeClaims.h"
 #include "platform/engine/Templates.h"
 #include "platform/services/Log.h"
+#include "profile/ProfileLedger.h"
 #include "profile/User.h"
 #include "stats/StandardEvents.h"
 
@@ -33,10 +34,14 @@ void PopupIslandChestPrize::Claim() {
     const std::int32_t prize = app.config->islandChest.prize;
     // Marked collected only once the coins are stored, so a failed grant
     // stays collectable.
-    app.user->AddCoins(prize, [range, claim](bool stored) {
+    // The coins and the chest they pay for are one claim of the ledger.
+    const ProfileLedger::Claim paid("island chest prize");
+    const ProfileLedger::Scope paying(paid);
+    app.user->AddCoins(prize, [range, claim, paid](bool stored) {
         PrizeClaims::End(claim);
         App& now = App::Instance();
         if (!stored || !now.user) return;
+        const ProfileLedger::Scope consuming(paid);
         now.user->SetIslandChestPrize(range, true, [range](bool written) {
             if (!written) Log::Warn("island chest " + range + ": the collection was not stored");
         });

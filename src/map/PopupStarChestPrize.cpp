@@ -8,6 +8,7 @@
 #include "platform/engine/Templates.h"
 #include "platform/engine/Tweens.h"
 #include "platform/services/Log.h"
+#include "profile/ProfileLedger.h"
 #include "profile/User.h"
 #include "stats/StandardEvents.h"
 
@@ -31,10 +32,14 @@ void PopupStarChestPrize::Claim() {
     const std::int32_t value = app.config->starChest.value;
     // The stars go only once the coins are stored: a failed grant leaves the
     // chest full and collectable.
-    app.user->AddCoins(prize, [value](bool stored) {
+    // The coins and the stars they pay for are one claim of the ledger.
+    const ProfileLedger::Claim claim("star chest prize");
+    const ProfileLedger::Scope paying(claim);
+    app.user->AddCoins(prize, [value, claim](bool stored) {
         PrizeClaims::End(PrizeClaims::kStarChest);
         App& now = App::Instance();
         if (!stored || !now.user) return;
+        const ProfileLedger::Scope consuming(claim);
         now.user->RemoveFromStarChestProgress(value, [](bool removed) {
             if (!removed) Log::Warn("star chest: the opened chest's stars were not stored");
         });

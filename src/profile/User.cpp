@@ -16,6 +16,7 @@
 #include "platform/engine/Dispatcher.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/Log.h"
+#include "profile/ProfileLedger.h"
 #include "tournaments/TournamentManager.h"
 
 namespace twinsight {
@@ -150,24 +151,30 @@ void User::Report(const OnComplete& onComplete, bool status) {
 
 void User::Write(const std::string& member, const nlohmann::json& value, OnComplete onComplete,
                  std::function<void()> then) {
-    Member(member).SetValue(value, [alive = lifetime_.Watch(), member, then = std::move(then),
-                                    onComplete = std::move(onComplete)](const CloudResult& result) {
-        if (!result.Succeeded()) {
-            Log::Warn("profile write of \"" + member + "\" " + result.Describe());
-            Report(onComplete, false);
-            return;
-        }
-        if (then) {
-            if (alive.Expired()) return;
-            then();
-        }
-        Report(onComplete, true);
-    });
+    Member(member).SetValue(
+        value, [alive = lifetime_.Watch(), member, then = std::move(then),
+                onComplete = std::move(onComplete),
+                underWay = ProfileLedger::WriteUnderWay()](const CloudResult& result) {
+            if (!result.Succeeded()) {
+                Log::Warn("profile write of \"" + member + "\" " + result.Describe());
+                Report(onComplete, false);
+                return;
+            }
+            if (then) {
+                if (alive.Expired()) return;
+                then();
+            }
+            Report(onComplete, true);
+        });
 }
 
 void User::ReadModifyWrite(Change change) {
     DatabaseReference ref = Member(change.member);
-    ref.GetValue([this, alive = lifetime_.Watch(), ref, change = std::move(change)](
+    // What the write changes is announced under the reason of the call.
+    ProfileLedger::Entry announced{
+        uuid, ProfileLedger::Reason(change.operation), ProfileLedger::ClaimInForce(), {}, false};
+    ref.GetValue([this, alive = lifetime_.Watch(), ref, change = std::move(change),
+                  announced = std::move(announced), underWay = ProfileLedger::WriteUnderWay()](
                      const CloudResult& read, const DataSnapshot& snapshot) {
         if (alive.Expired()) return;
         if (!read.Succeeded()) {
@@ -177,13 +184,18 @@ void User::ReadModifyWrite(Change change) {
         }
         Written written = change.modify(snapshot);
         if (!written) return;
-        auto stored = [this, alive, written = *written, change](const CloudResult& write) {
+        auto stored = [this, alive, written = *written, change, announced, underWay,
+                       before = snapshot.Value()](const CloudResult& write) {
             if (alive.Expired()) return;
             if (!write.Succeeded()) {
                 Log::Warn(std::string(change.operation) + ": writing the " + change.what + " " +
                           write.Describe());
                 return;
             }
+            ProfileLedger::Entry entry = announced;
+            entry.changes =
+                ProfileLedger::Difference(change.member, change.children, before, written);
+            ProfileLedger::Announce(std::move(entry));
             if (change.stored) change.stored(written);
             Report(change.onComplete, true);
         };
@@ -353,11 +365,16 @@ void User::createUser(const std::string& accountId, OnComplete onComplete) {
                                 {"android", Utils::IsAndroid()},
                                 {"first_login", first_login},
                                 {"boosters", boosters.ToJson()}};
-    Record().SetValue(record, [alive = lifetime_.Watch(), onComplete](const CloudResult& result) {
-        if (alive.Expired()) return;
-        if (!result.Succeeded()) Log::Error("error creating the profile " + result.Describe());
-        Report(onComplete, result.Succeeded());
-    });
+    Record().SetValue(record,
+                      [alive = lifetime_.Watch(), onComplete, accountId,
+                       underWay = ProfileLedger::WriteUnderWay()](const CloudResult& result) {
+                          if (alive.Expired()) return;
+                          if (!result.Succeeded())
+                              Log::Error("error creating the profile " + result.Describe());
+                          if (result.Succeeded())
+                              ProfileLedger::Announce({accountId, "profile created", 0, {}, true});
+                          Report(onComplete, result.Succeeded());
+                      });
 }
 
 // --- Coins, boosters, lives -------------------------------------------------
@@ -612,41 +629,48 @@ void User::SaveProgress(std::int32_t id, float points, double stars, OnComplete 
     // write: a game stopped between two writes would stay won with its stars
     // lost. The chest is read first, as other places change it too.
     const std::string member = "progress/default/game_" + std::to_string(id);
+    ProfileLedger::Entry announced{
+        uuid, ProfileLedger::Reason("game won"), ProfileLedger::ClaimInForce(), {}, false};
     Member("star_chest")
-        .GetValue(
-            [this, alive = lifetime_.Watch(), progress, member, onComplete = std::move(onComplete)](
-                const CloudResult& read, const DataSnapshot& snapshot) {
-                if (alive.Expired()) return;
-                if (!read.Succeeded()) {
-                    Log::Warn("profile write of \"" + member + "\": reading the star chest " +
-                              read.Describe());
+        .GetValue([this, alive = lifetime_.Watch(), progress, member,
+                   onComplete = std::move(onComplete), announced = std::move(announced),
+                   underWay = ProfileLedger::WriteUnderWay()](const CloudResult& read,
+                                                              const DataSnapshot& snapshot) {
+            if (alive.Expired()) return;
+            if (!read.Succeeded()) {
+                Log::Warn("profile write of \"" + member + "\": reading the star chest " +
+                          read.Describe());
+                Report(onComplete, false);
+                return;
+            }
+            const std::int32_t chest = StarChestWith(StoredInt(snapshot, 0), progress.stars);
+            const nlohmann::json both{{member, progress.ToJson()}, {"star_chest", chest}};
+            ProfileLedger::Entry entry = announced;
+            entry.changes = ProfileLedger::Difference(
+                "", true, nlohmann::json{{"star_chest", snapshot.Value()}}, both);
+            Record().UpdateChildren(both, [this, alive, progress, member, chest, onComplete, entry,
+                                           underWay](const CloudResult& result) {
+                if (!result.Succeeded()) {
+                    Log::Warn("profile write of \"" + member + "\" " + result.Describe());
                     Report(onComplete, false);
                     return;
                 }
-                const std::int32_t chest = StarChestWith(StoredInt(snapshot, 0), progress.stars);
-                const nlohmann::json both{{member, progress.ToJson()}, {"star_chest", chest}};
-                Record().UpdateChildren(both, [this, alive, progress, member, chest,
-                                               onComplete](const CloudResult& result) {
-                    if (!result.Succeeded()) {
-                        Log::Warn("profile write of \"" + member + "\" " + result.Describe());
-                        Report(onComplete, false);
-                        return;
-                    }
-                    if (alive.Expired()) return;
-                    default_progress.games.push_back(progress);
-                    star_chest = chest;
-                    Raise(EventsManager::ON_UPDATE_STAR_CHEST);
-                    AskTournamentCheck();
-                    Report(onComplete, true);
-                    // Raised after the caller's own follow-up, which may
-                    // have noted an island to unlock. The map can be up
-                    // already (its continue button does not wait for this
-                    // answer): its play button, island chest and unlock check
-                    // follow the stored win, or the chest this game earned
-                    // would never be offered.
-                    Raise(EventsManager::ON_UPDATE_PROGRESS);
-                });
+                ProfileLedger::Announce(entry);
+                if (alive.Expired()) return;
+                default_progress.games.push_back(progress);
+                star_chest = chest;
+                Raise(EventsManager::ON_UPDATE_STAR_CHEST);
+                AskTournamentCheck();
+                Report(onComplete, true);
+                // Raised after the caller's own follow-up, which may
+                // have noted an island to unlock. The map can be up
+                // already (its continue button does not wait for this
+                // answer): its play button, island chest and unlock check
+                // follow the stored win, or the chest this game earned
+                // would never be offered.
+                Raise(EventsManager::ON_UPDATE_PROGRESS);
             });
+        });
 }
 
 void User::IncrementStarChestProgress(double stars) {
@@ -663,16 +687,30 @@ void User::IncrementStarChestProgress(double stars) {
 
 void User::RemoveFromStarChestProgress(std::int32_t value, OnComplete onComplete) {
     TS_ASSERT_UI_THREAD();
+    const std::int32_t before = star_chest;
     star_chest = static_cast<std::int32_t>(
         std::max<std::int64_t>(static_cast<std::int64_t>(star_chest) - value, 0));
     Raise(EventsManager::ON_UPDATE_STAR_CHEST);
-    Write("star_chest", star_chest, std::move(onComplete));
+    WriteCounted("star_chest", star_chest, star_chest - before, "RemoveFromStarChestProgress",
+                 std::move(onComplete));
 }
 
 void User::IncrementStarChestOpenedProgress() {
     TS_ASSERT_UI_THREAD();
     star_chest_opened += 1;
-    Write("star_chest_opened", star_chest_opened, nullptr);
+    WriteCounted("star_chest_opened", star_chest_opened, 1, "IncrementStarChestOpenedProgress",
+                 nullptr);
+}
+
+void User::WriteCounted(const std::string& member, const nlohmann::json& value, std::int64_t change,
+                        const char* operation, OnComplete onComplete) {
+    ProfileLedger::Entry entry{uuid,
+                               ProfileLedger::Reason(operation),
+                               ProfileLedger::ClaimInForce(),
+                               {{member, change}},
+                               false};
+    Write(member, value, std::move(onComplete),
+          [entry = std::move(entry)] { ProfileLedger::Announce(entry); });
 }
 
 void User::SetIslandChestPrize(const std::string& range, bool value, OnComplete onComplete) {
@@ -683,10 +721,26 @@ void User::SetIslandChestPrize(const std::string& range, bool value, OnComplete 
         Report(onComplete, false);
         return;
     }
+    const bool before = IslandChestCollected(range);
     island_chest_prize.SetIslandChestPrize(range, value);
     Raise(EventsManager::ON_UPDATE_ISLAND_CHEST);
-    ref.SetValue(
-        value, [onComplete](const CloudResult& result) { Report(onComplete, result.Succeeded()); });
+    ProfileLedger::Entry entry{
+        uuid,
+        ProfileLedger::Reason("SetIslandChestPrize"),
+        ProfileLedger::ClaimInForce(),
+        {{"island_chest_prize/" + range, (value ? 1 : 0) - (before ? 1 : 0)}},
+        false};
+    ref.SetValue(value, [onComplete, entry = std::move(entry),
+                         underWay = ProfileLedger::WriteUnderWay()](const CloudResult& result) {
+        if (result.Succeeded()) ProfileLedger::Announce(entry);
+        Report(onComplete, result.Succeeded());
+    });
+}
+
+bool User::IslandChestCollected(const std::string& range) const {
+    for (const auto& [name, collected] : island_chest_prize.prizes)
+        if (name == range) return collected;
+    return false;
 }
 
 // --- Plain setters ----------------------------------------------------------
@@ -837,10 +891,12 @@ void User::ClearDailyEvents() {
 void User::SetDailyEventCollectedForDay() {
     TS_ASSERT_UI_THREAD();
     const std::string today = Today();
-    if (std::find(daily_events_collected_prizes.begin(), daily_events_collected_prizes.end(),
-                  today) == daily_events_collected_prizes.end())
-        daily_events_collected_prizes.push_back(today);
-    Write("daily_events_collected_prizes/" + today, true, nullptr);
+    const bool before =
+        std::find(daily_events_collected_prizes.begin(), daily_events_collected_prizes.end(),
+                  today) != daily_events_collected_prizes.end();
+    if (!before) daily_events_collected_prizes.push_back(today);
+    WriteCounted("daily_events_collected_prizes/" + today, true, before ? 0 : 1,
+                 "SetDailyEventCollectedForDay", nullptr);
 }
 
 bool User::IsDailyEventCollectedForToday() const {

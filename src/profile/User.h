@@ -224,6 +224,12 @@ class User {
     // and true is reported. onComplete may be null.
     void Write(const std::string& member, const nlohmann::json& value, OnComplete onComplete,
                std::function<void()> then = nullptr);
+    // Write of a counted value (see ProfileLedger), announced with the
+    // change it makes once stored.
+    void WriteCounted(const std::string& member, const nlohmann::json& value, std::int64_t change,
+                      const char* operation, OnComplete onComplete);
+    // Whether the island chest of `range` is marked collected in memory.
+    bool IslandChestCollected(const std::string& range) const;
     void SetConfirmed(const std::string& member, const std::string& value, std::string User::*field,
                       const char* event, OnComplete onComplete);
     static void Report(const OnComplete& onComplete, bool status);
