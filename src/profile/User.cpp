@@ -168,14 +168,43 @@ void User::Write(const std::string& member, const nlohmann::json& value, OnCompl
         });
 }
 
+std::shared_ptr<void> User::TakeTurn() {
+    // The turn ends when the last callback holding it is gone: answered,
+    // failed or dropped, the next read-modify-write starts.
+    return std::shared_ptr<void>(nullptr, [alive = lifetime_.Watch(), this](void*) {
+        Dispatcher::Main().Post([alive, this] {
+            if (!alive.Expired()) NextTurn();
+        });
+    });
+}
+
+void User::NextTurn() {
+    if (turns_.empty()) {
+        turnTaken_ = false;
+        return;
+    }
+    turnTaken_ = true;
+    Change next = std::move(turns_.front());
+    turns_.pop_front();
+    StartReadModifyWrite(std::move(next), TakeTurn());
+}
+
 void User::ReadModifyWrite(Change change) {
+    // One at a time: two that read before either wrote would each write
+    // its own change over the stored value, and one would be lost (two
+    // quick hint presses paid for one; a grant and a spend at once).
+    turns_.push_back(std::move(change));
+    if (!turnTaken_) NextTurn();
+}
+
+void User::StartReadModifyWrite(Change change, std::shared_ptr<void> turn) {
     DatabaseReference ref = Member(change.member);
     // What the write changes is announced under the reason of the call.
     ProfileLedger::Entry announced{
         uuid, ProfileLedger::Reason(change.operation), ProfileLedger::ClaimInForce(), {}, false};
     ref.GetValue([this, alive = lifetime_.Watch(), ref, change = std::move(change),
-                  announced = std::move(announced), underWay = ProfileLedger::WriteUnderWay()](
-                     const CloudResult& read, const DataSnapshot& snapshot) {
+                  announced = std::move(announced), underWay = ProfileLedger::WriteUnderWay(),
+                  turn = std::move(turn)](const CloudResult& read, const DataSnapshot& snapshot) {
         if (alive.Expired()) return;
         if (!read.Succeeded()) {
             Log::Warn(std::string(change.operation) + ": reading the " + change.what + " " +
@@ -184,7 +213,7 @@ void User::ReadModifyWrite(Change change) {
         }
         Written written = change.modify(snapshot);
         if (!written) return;
-        auto stored = [this, alive, written = *written, change, announced, underWay,
+        auto stored = [this, alive, written = *written, change, announced, underWay, turn,
                        before = snapshot.Value()](const CloudResult& write) {
             if (alive.Expired()) return;
             if (!write.Succeeded()) {
@@ -421,8 +450,14 @@ void User::RemoveCoins(std::int32_t removedCoins, const std::string& target,
                      .member = "coins",
                      .what = "coins",
                      .modify = [this, removedCoins](const DataSnapshot& snapshot) -> Written {
-                         if (static_cast<std::int64_t>(StoredInt(snapshot, 0)) - removedCoins < 0)
-                             return std::nullopt;
+                         const std::int64_t left =
+                             static_cast<std::int64_t>(StoredInt(snapshot, 0)) - removedCoins;
+                         if (left < 0) return std::nullopt;
+                         // From the stored balance, not this copy's: a grant
+                         // stored since (and taken into this copy) would
+                         // otherwise write over the spending.
+                         coins = Clamp32(left);
+                         Raise(EventsManager::ON_UPDATE_COINS);
                          return coins;
                      }});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -62,8 +63,9 @@ class User {
     // read or write failed.
     void AddCoins(std::int32_t addedCoins, OnComplete onComplete = nullptr);
     // Spends from the in-memory balance: completion true/false at once from
-    // that check; after a true one the in-memory balance is written when the
-    // stored one covers the spending too. A false one writes nothing.
+    // that check; after a true one the stored balance (re-read) less the
+    // spending is written, and taken as the in-memory one, when it covers the
+    // spending. A false one writes nothing.
     // Offline: the no-internet popup, no change, no completion.
     void RemoveCoins(std::int32_t removedCoins, const std::string& target, OnComplete onComplete);
     // Adds boosters to the stored stock (re-read first); a kind without a
@@ -257,6 +259,12 @@ class User {
     // "<operation>: reading|writing the <what> <reason>" and reports nothing,
     // so nothing is written over a value that could not be read.
     void ReadModifyWrite(Change change);
+    void StartReadModifyWrite(Change change, std::shared_ptr<void> turn);
+    // The read-modify-writes run one after the other.
+    std::shared_ptr<void> TakeTurn();
+    void NextTurn();
+    std::deque<Change> turns_;
+    bool turnTaken_ = false;
 
     // Completions that arrive after this profile is gone do nothing.
     Lifetime lifetime_;

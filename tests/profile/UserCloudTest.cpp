@@ -99,6 +99,30 @@ TEST_F(UserCloudTest, OddRecordsLoseNothingAndWritesStayInTheRecord) {
     EXPECT_EQ(user().GetLastNotPassedDefaultGame(), 2);
 }
 
+// Changes of one counter started before the first has answered: each read
+// the same stored value and wrote its own change over it, so one was lost
+// (two quick hint presses paid one hint; a spend written over a grant).
+TEST_F(UserCloudTest, ChangesStartedTogetherAreAllStored) {
+    ASSERT_EQ(Load(), true);
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return Stored("coins") == 100; }));
+    user().AddBoosters({{Boosters::Type::hint, 5}});
+    ASSERT_TRUE(CloudFixture::RunUntil([&] { return Stored("boosters/hint") == 6; }));
+    std::optional<bool> spent;
+    user().RemoveBoosters({{Boosters::Type::hint, 1}}, [](bool) {});
+    user().RemoveBoosters({{Boosters::Type::hint, 1}}, [](bool) {});
+    user().AddBoosters({{Boosters::Type::hint, 3}});
+    user().AddCoins(50);
+    user().RemoveCoins(30, "hint", [&](bool ok) { spent = ok; });
+    user().AddCoins(7);
+    EXPECT_EQ(spent, true);
+    EXPECT_TRUE(CloudFixture::RunUntil([&] { return Stored("boosters/hint") == 7; }))
+        << Stored("boosters/hint");
+    EXPECT_TRUE(CloudFixture::RunUntil([&] { return Stored("coins") == 127; })) << Stored("coins");
+    CloudFixture::RunFor(0.2);
+    EXPECT_EQ(user().coins, 127);
+    EXPECT_EQ(user().boosters.hint, 7);
+}
+
 TEST_F(UserCloudTest, DailyEventsArePushedOnePerCall) {
     ASSERT_EQ(Load(), true);
     user().SaveDailyEvent(CONFIG::DailyEventsType::find_x_differences, 1);

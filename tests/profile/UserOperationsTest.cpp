@@ -63,7 +63,9 @@ TEST_F(UserOperationsTest, RemoveCoinsChecksMemoryThenTheStore) {
     };
     const std::vector<Case> cases = {
         {"not enough in memory", 40, 100, 50, false, 40, 100},
-        {"enough in memory and in the store", 240, 250, 50, true, 190, 190},
+        // The stored balance holds 10 coins this copy has not seen: they are
+        // kept (the spending is taken from the stored balance).
+        {"enough in memory and in the store", 240, 250, 50, true, 200, 200},
         {"the store cannot cover it", 60, 30, 50, true, 10, 30},
     };
     for (const Case& c : cases) {
