@@ -10,9 +10,11 @@
 #include "platform/engine/View.h"
 #include "platform/services/AppPaths.h"
 #include "platform/services/Log.h"
+#include "platform/services/OidcSignIn.h"
 #include "platform/services/Settings.h"
 #include "popups/PopupsManager.h"
 #include "startup/PreloaderScene.h"
+#include "startup/SocialLogin.h"
 
 namespace twinsight {
 
@@ -39,6 +41,9 @@ void GuestButton::onPressGuest() {
         Log::Error("FAIL LOGIN: no account service");
         return;
     }
+    // A social sign-in still waiting for the browser is given up: answered
+    // later, it would sign another account in under the guest's profile.
+    if (const std::shared_ptr<OidcSignIn> waiting = SocialLogin::Current()) waiting->Cancel();
     PopupsManager::ShowPopup(PopupsManager::Type::PopupPreloader);
     const std::string email = GuestEmail();
     const std::string password = Settings::Instance().GetString("guestPassword");

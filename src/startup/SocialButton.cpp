@@ -54,7 +54,8 @@ void SocialButton::Press() {
         } else if (!result.Succeeded()) {
             Log::Warn(providerId_ + " sign-in: " + result.Describe());
         }
-        PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader, 0.0f);
+        // Only its own spinner: another sign-in may have put up one since.
+        if (spinner_) PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader, 0.0f);
         Log::Info(failLine_);
     });
 }

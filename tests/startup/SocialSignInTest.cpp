@@ -60,6 +60,28 @@ class SocialSignInTest : public testing::StartupFixture {
     }
 };
 
+// The guest button pressed while an Apple sign-in waits for the browser:
+// the guest's profile was loaded, then the browser's answer made the Apple
+// account the signed-in one, and every write of the guest's profile was
+// refused for the rest of the run. Choosing the guest gives up the wait.
+TEST_F(SocialSignInTest, AGuestSignInGivesUpASocialSignInStillWaiting) {
+    ASSERT_TRUE(Scenes::Main().LoadNow("Init"));
+    ASSERT_TRUE(Run(SignInScreen));
+    ASSERT_TRUE(SceneButton("AppleButton")->Click());
+    ASSERT_TRUE(Run([&] { return !opened.empty(); }));
+    ASSERT_TRUE(SceneButton("GuestButton")->Click());
+    ASSERT_TRUE(Run([] { return Scenes::Main().CurrentName() == "Main"; }));
+    const std::string guest = Account();
+    ASSERT_FALSE(guest.empty());
+    EXPECT_EQ(App::Instance().user->uuid, guest);
+    // The browser answers late; the game no longer listens.
+    std::string why;
+    testing::BrowseSignIn(opened.back(), 0, &why);
+    Run([] { return false; }, 1.0);
+    EXPECT_EQ(Account(), guest) << "the profile's account stays signed in";
+    EXPECT_EQ(App::Instance().user->uuid, Account());
+}
+
 // The Facebook button signs in through the development provider in the
 // "browser": the chain reaches "Main", the account carries the provider,
 // and the social first name and picture become the profile's (the picture
