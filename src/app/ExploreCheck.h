@@ -39,6 +39,8 @@ class ExploreDriver {
 class ExploreCheck {
   public:
     virtual ~ExploreCheck() = default;
+    // A short name for the command line (--explore-without) and the report.
+    virtual std::string Id() const = 0;
     virtual std::string Name() const = 0;
     // After each step: nothing when the promise held, else what broke.
     virtual std::optional<std::string> AfterStep(const ExploreStep& step,

@@ -15,6 +15,7 @@
 #include "app/LedgerCheck.h"
 #include "app/PopupStackCheck.h"
 #include "app/ReachMapCheck.h"
+#include "app/TextFitCheck.h"
 #include "core/Extensions.h"
 #include "platform/cloud/DevSignInBrowser.h"
 #include "platform/engine/FrameLoop.h"
@@ -67,15 +68,36 @@ class Explorer : public ExploreDriver {
                     Log::Warn("explore: the sign-in page failed: " + why);
             }).detach();
         });
-        checks_.push_back(std::make_unique<PopupStackCheck>());
-        checks_.push_back(std::make_unique<LedgerCheck>());
-        checks_.push_back(std::make_unique<ReachMapCheck>(kReachMapEvery));
+        std::vector<std::unique_ptr<ExploreCheck>> all;
+        all.push_back(std::make_unique<PopupStackCheck>());
+        all.push_back(std::make_unique<LedgerCheck>());
+        all.push_back(std::make_unique<TextFitCheck>());
+        all.push_back(std::make_unique<ReachMapCheck>(kReachMapEvery));
+        for (const std::string& id : options.without) {
+            bool known = false;
+            for (const auto& check : all) known = known || check->Id() == id;
+            if (!known) unknown_ = id;
+        }
+        for (auto& check : all) {
+            bool left = false;
+            for (const std::string& id : options.without) left = left || check->Id() == id;
+            if (left)
+                left_ += (left_.empty() ? "" : ", ") + check->Id();
+            else
+                checks_.push_back(std::move(check));
+        }
     }
     ~Explorer() override { UrlOpener::SetHandler(nullptr); }
 
     int Run() {
+        if (!unknown_.empty()) {
+            std::fprintf(out_, "explore: no check is called \"%s\" (popups, ledger, texts, map)\n",
+                         unknown_.c_str());
+            return 2;
+        }
         ExploreTrail::Begin(options_.seed, options_.seconds, AppPaths::Root().string());
-        std::fprintf(out_, "explore: %.0f s, seed %u\n", options_.seconds, options_.seed);
+        std::fprintf(out_, "explore: %.0f s, seed %u%s%s\n", options_.seconds, options_.seed,
+                     left_.empty() ? "" : ", left out: ", left_.c_str());
         std::fflush(out_);
         const auto start = std::chrono::steady_clock::now();
         const auto elapsed = [&start] {
@@ -137,8 +159,8 @@ class Explorer : public ExploreDriver {
     }
 
     int Broke(const ExploreCheck& check, const std::string& why) {
-        std::fprintf(out_, "explore: check \"%s\" broke at step %ld (seed %u): %s\n",
-                     check.Name().c_str(), steps_, options_.seed, why.c_str());
+        std::fprintf(out_, "explore: check %s (%s) broke at step %ld (seed %u): %s\n",
+                     check.Id().c_str(), check.Name().c_str(), steps_, options_.seed, why.c_str());
         std::fflush(out_);
         ExploreTrail::Print();
         Report("explore: stopped");
@@ -162,7 +184,8 @@ class Explorer : public ExploreDriver {
         std::fprintf(out_, "coverage: popup types not reached:%s\n",
                      missing.empty() ? " none" : missing.c_str());
         for (const auto& check : checks_)
-            std::fprintf(out_, "check \"%s\": %ld\n", check->Name().c_str(), check->Looked());
+            std::fprintf(out_, "check %s (%s): looked %ld times\n", check->Id().c_str(),
+                         check->Name().c_str(), check->Looked());
         std::fflush(out_);
     }
 
@@ -171,6 +194,7 @@ class Explorer : public ExploreDriver {
     ExplorePlayer player_;
     std::vector<std::unique_ptr<ExploreCheck>> checks_;
     std::set<std::string> scenes_, popups_;
+    std::string unknown_, left_;
     long steps_ = 0, frames_ = 0;
 };
 

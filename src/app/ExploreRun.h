@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace twinsight {
 
@@ -20,8 +22,10 @@ class ExploreRun {
     struct Options {
         double seconds = 60;
         std::uint32_t seed = 1;
+        std::vector<std::string> without;  // ids of checks left out
     };
-    // Runs from the current (first) scene; 0 when every check held.
+    // Runs from the current (first) scene; 0 when every check held, 1 when
+    // one broke, 2 when `without` names no check.
     static int Run(const Options& options, std::FILE* out);
 };
 

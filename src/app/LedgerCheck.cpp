@@ -18,8 +18,8 @@ constexpr size_t kRecent = 12;
 std::string Describe(const ProfileLedger::Changes& changes) {
     std::string text;
     for (const auto& [key, change] : changes)
-        text += (text.empty() ? "" : ", ") + key + (change > 0 ? " +" : " ") +
-                std::to_string(change);
+        text +=
+            (text.empty() ? "" : ", ") + key + (change > 0 ? " +" : " ") + std::to_string(change);
     return text;
 }
 
@@ -127,15 +127,16 @@ void LedgerCheck::Compare(const std::string& account, const ProfileLedger::Chang
 void LedgerCheck::CheckClaims(Book& book) {
     for (auto it = book.claims.begin(); it != book.claims.end();) {
         const Claim& claim = it->second;
-        const std::string name = "the " + claim.reason + " (claim #" + std::to_string(it->first) + ")";
+        const std::string name =
+            "the " + claim.reason + " (claim #" + std::to_string(it->first) + ")";
         if (!claim.grants.empty() && claim.consumed == 0) {
             broken_ = name + " paid " + claim.grants.front() +
                       " but consumed nothing it pays for (a prize paid twice or paid and kept)";
             return;
         }
         if (claim.consumed > 1) {
-            broken_ = name + " consumed what it pays for " + std::to_string(claim.consumed) +
-                      " times";
+            broken_ =
+                name + " consumed what it pays for " + std::to_string(claim.consumed) + " times";
             return;
         }
         if (claim.grants.empty() && claim.consumed == 1) {

@@ -23,6 +23,7 @@ class LedgerCheck : public ExploreCheck {
   public:
     LedgerCheck();
     ~LedgerCheck() override;
+    std::string Id() const override { return "ledger"; }
     std::string Name() const override { return "stored profile matches the ledger"; }
     std::optional<std::string> AfterStep(const ExploreStep& step, ExploreDriver& driver) override;
     std::optional<std::string> AtEnd(ExploreDriver& driver) override;

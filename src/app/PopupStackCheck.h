@@ -10,6 +10,7 @@ namespace twinsight {
 // a player claim one prize twice.
 class PopupStackCheck : public ExploreCheck {
   public:
+    std::string Id() const override { return "popups"; }
     std::string Name() const override { return "one popup of a type"; }
     std::optional<std::string> AfterStep(const ExploreStep& step, ExploreDriver& driver) override;
     // The types open now, bottom first (for messages and coverage).

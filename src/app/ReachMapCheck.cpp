@@ -11,7 +11,8 @@
 namespace twinsight {
 
 namespace {
-constexpr int kSettleFrames = 90;  // 1.5 s for a dialog to close or a scene to load
+constexpr int kSettleFrames = 90;     // 1.5 s for a dialog to close or a scene to load
+constexpr int kPatienceFrames = 600;  // 10 s for something to press to come
 
 bool SignedInScene() {
     const std::string& scene = Scenes::Main().CurrentName();
@@ -74,6 +75,12 @@ std::optional<std::string> ReachMapCheck::Probe(ExploreDriver& driver) {
     CountLook();
     std::string trail;
     for (int press = 0; press < kPresses; ++press) {
+        if (Reached()) return std::nullopt;
+        // While nothing can be pressed (an advert counting down, a dialog
+        // on its way) the game is waited for, not pressed.
+        for (int f = 0; f < kPatienceFrames && ScriptRunner::Pressables().empty() && !Reached();
+             ++f)
+            driver.Frames(1);
         if (Reached()) return std::nullopt;
         // A close button where one shows, else the back key.
         const std::optional<Vec2> close = CloseButton();

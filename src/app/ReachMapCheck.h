@@ -13,6 +13,7 @@ namespace twinsight {
 class ReachMapCheck : public ExploreCheck {
   public:
     explicit ReachMapCheck(long everySteps) : every_(everySteps) {}
+    std::string Id() const override { return "map"; }
     std::string Name() const override { return "at most 10 presses reach the map"; }
     std::optional<std::string> AfterStep(const ExploreStep& step, ExploreDriver& driver) override;
     std::optional<std::string> AtEnd(ExploreDriver& driver) override;

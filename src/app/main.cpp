@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
     Scenes::Main().LoadNow("Init");
     int status = 0;
     if (launch.explore > 0) {
-        status = ExploreRun::Run({static_cast<double>(launch.explore), launch.seed}, stdout);
+        status = ExploreRun::Run(
+            {static_cast<double>(launch.explore), launch.seed, launch.exploreWithout}, stdout);
     } else if (launch.simulate > 0) {
         status = MatchSimulationRun::Run({launch.simulate, launch.policy, launch.seed}, stdout);
     } else if (scripted) {

@@ -75,8 +75,8 @@ class ProfileLedger {
     static Changes Counted(const nlohmann::json& record);
     // What writing `written` at `member` (its children when `children`)
     // changes in the counted values, against what was read there.
-    static Changes Difference(const std::string& member, bool children,
-                              const nlohmann::json& read, const nlohmann::json& written);
+    static Changes Difference(const std::string& member, bool children, const nlohmann::json& read,
+                              const nlohmann::json& written);
 };
 
 }  // namespace twinsight

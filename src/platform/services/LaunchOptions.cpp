@@ -105,6 +105,8 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& arguments) {
                 else
                     options.explore = seconds;
             }
+        } else if (name == "--explore-without") {
+            if (auto text = value("a check's name")) options.exploreWithout.push_back(*text);
         } else if (name == "--policy") {
             if (auto text = value("fast, average or slow")) {
                 if (*text != "fast" && *text != "average" && *text != "slow")
@@ -145,6 +147,8 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& arguments) {
         fail("--simulate needs --headless");
     if (options.error.empty() && options.simulate && !options.script.empty())
         fail("--simulate plays by itself; leave out --script");
+    if (options.error.empty() && !options.exploreWithout.empty() && !options.explore)
+        fail("--explore-without needs --explore");
     if (options.error.empty() && options.explore && !options.headless)
         fail("--explore needs --headless");
     if (options.error.empty() && options.explore && (options.simulate || !options.script.empty()))
@@ -167,6 +171,8 @@ std::string LaunchOptions::Usage() {
            "  --policy P         the simulated player's pace: fast, average (default) or slow\n"
            "  --explore SECONDS  headless: a restless player tries every screen for SECONDS,\n"
            "                     checking the game's promises after each step\n"
+           "  --explore-without CHECK  leave one of the explorer's checks out (popups, ledger,\n"
+           "                     texts, map); may be given again\n"
            "  --seed S           the simulated player's or the explorer's seed (default 1)\n"
            "  --root DIR         keep data, preferences and logs in DIR\n"
            "  --settings FILE    lay the values of FILE over the built-in settings\n"

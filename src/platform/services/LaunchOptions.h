@@ -21,15 +21,16 @@ struct LaunchOptions {
     std::filesystem::path screenshot;  // PNG written after the last frame
     int width = 1334;                  // screen size in pixels (--size)
     int height = 750;
-    std::filesystem::path script;    // steps to play headless (ScriptRunner)
-    int simulate = 0;                // matches a simulated player plays (0: none)
-    std::string policy = "average";  // the simulated player's pace
-    int explore = 0;                 // seconds the explorer plays (0: none)
-    std::uint32_t seed = 1;          // the simulated player's or explorer's random seed
-    std::filesystem::path root;      // application root override
-    std::filesystem::path settings;  // settings laid over resources/settings.json
-    std::string cloud;               // base URL of a shared cloud
-    std::string error;               // empty when the command line was understood
+    std::filesystem::path script;             // steps to play headless (ScriptRunner)
+    int simulate = 0;                         // matches a simulated player plays (0: none)
+    std::string policy = "average";           // the simulated player's pace
+    int explore = 0;                          // seconds the explorer plays (0: none)
+    std::vector<std::string> exploreWithout;  // the explorer's checks left out (--explore-without)
+    std::uint32_t seed = 1;                   // the simulated player's or explorer's random seed
+    std::filesystem::path root;               // application root override
+    std::filesystem::path settings;           // settings laid over resources/settings.json
+    std::string cloud;                        // base URL of a shared cloud
+    std::string error;                        // empty when the command line was understood
 
     bool Ok() const { return error.empty(); }
 
