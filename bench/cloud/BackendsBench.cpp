@@ -142,7 +142,7 @@ void PrintDelays(const char* name, const std::vector<double>& d, int expected) {
 std::string Settings(const std::filesystem::path& dir) {
     std::string file = (dir / "settings.json").string();
     std::ofstream(file)
-        << R"({"cloud":{"keepAliveSeconds":30,"logRequests":false,"maintenanceSeconds":0,"fullSync":true}})";
+        << R"({"cloud":{"keepAliveSeconds":30,"logRequests":false,"maintenanceSeconds":0,"fullSync":true,"connectionsPerAddress":0}})";
     return file;
 }
 

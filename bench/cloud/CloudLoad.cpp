@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     options.maintenanceSeconds = 0;
     options.fullSync = fullSync;
     options.authAttemptsPerAddress = 0;  // every client signs up from loopback
+    options.connectionsPerAddress = 0;   // and connects from there
     CloudServer server(options);
     std::string error;
     if (!server.Start(&error)) {

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
 
     auto dir = twinsight::bench::BenchFolder("listeners");
     std::ofstream(dir / "settings.json")
-        << R"({"cloud":{"keepAliveSeconds":60,"logRequests":false,"maintenanceSeconds":0,"listenerQueueLimit":64}})";
+        << R"({"cloud":{"keepAliveSeconds":60,"logRequests":false,"maintenanceSeconds":0,"listenerQueueLimit":64,"connectionsPerAddress":0}})";
     twinsight::cloud::testing::CloudProcess server;
     std::string cpus = "0-" + std::to_string(std::max(1, cores) - 1);
     if (!server.Start(

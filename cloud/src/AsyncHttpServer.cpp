@@ -8,6 +8,8 @@
 #include <cstring>
 #include <deque>
 
+#include "RequestFraming.h"
+
 namespace twinsight::cloud {
 
 namespace asio = boost::asio;
@@ -115,84 +117,6 @@ std::string_view Trim(std::string_view v) {
     while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
     while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
     return v;
-}
-
-// Where one request ends in buf. Complete: *length bytes make the request;
-// *closeAfter when what follows cannot be trusted to start a next request
-// (its length was ambiguous or too large: the library answers the head alone
-// and the connection ends). Incomplete: more bytes are needed. Bad: the
-// connection is dropped.
-enum class Framing { Complete, Incomplete, Bad };
-
-Framing Frame(const std::string& buf, size_t maxBytes, size_t* length, bool* closeAfter,
-              bool* expectsContinue, bool* headComplete) {
-    size_t headEnd = buf.find("\r\n\r\n");
-    *headComplete = headEnd != std::string::npos;
-    if (headEnd == std::string::npos)
-        return buf.size() > 64 * 1024 ? Framing::Bad : Framing::Incomplete;
-    size_t bodyStart = headEnd + 4;
-    std::string_view head(buf.data(), headEnd);
-    std::vector<std::string_view> lengths;
-    bool chunked = false;
-    *expectsContinue = false;
-    size_t pos = head.find("\r\n");
-    while (pos != std::string_view::npos && pos < head.size()) {
-        size_t next = head.find("\r\n", pos + 2);
-        std::string_view line =
-            head.substr(pos + 2, (next == std::string_view::npos ? head.size() : next) - pos - 2);
-        pos = next;
-        size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
-        std::string_view name = Trim(line.substr(0, colon));
-        std::string_view value = Trim(line.substr(colon + 1));
-        if (SameName(name, "content-length")) lengths.push_back(value);
-        if (SameName(name, "transfer-encoding") && value.find("chunked") != std::string_view::npos)
-            chunked = true;
-        if (SameName(name, "expect")) *expectsContinue = true;
-    }
-    *closeAfter = false;
-    if (chunked) {
-        // Walks the chunks to the last one (no trailers).
-        size_t at = bodyStart;
-        while (true) {
-            size_t lineEnd = buf.find("\r\n", at);
-            if (lineEnd == std::string::npos) return Framing::Incomplete;
-            unsigned long long size = std::strtoull(buf.c_str() + at, nullptr, 16);
-            if (size > maxBytes) {
-                *length = bodyStart;
-                *closeAfter = true;
-                return Framing::Complete;
-            }
-            at = lineEnd + 2;
-            if (size == 0) {
-                if (buf.size() < at + 2) return Framing::Incomplete;
-                *length = at + 2;
-                return Framing::Complete;
-            }
-            if (buf.size() < at + size + 2) return Framing::Incomplete;
-            at += size + 2;
-        }
-    }
-    if (lengths.empty()) {
-        *length = bodyStart;
-        return Framing::Complete;
-    }
-    for (const auto& l : lengths)
-        if (l != lengths.front()) {
-            *length = bodyStart;
-            *closeAfter = true;
-            return Framing::Complete;
-        }
-    char* end = nullptr;
-    std::string text(lengths.front());
-    unsigned long long size = std::strtoull(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || size > maxBytes) {
-        *length = bodyStart;
-        *closeAfter = true;
-        return Framing::Complete;
-    }
-    *length = bodyStart + size;
-    return buf.size() < *length ? Framing::Incomplete : Framing::Complete;
 }
 
 // An answer the transport gives itself, before any route: the connection
@@ -431,30 +355,28 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
             return false;
         }
         wanted_ = 0;
-        size_t length = 0;
-        bool closeAfter = false, expectsContinue = false, headComplete = false;
-        Framing framing = Frame(in_, server_.settings_.maxRequestBytes, &length, &closeAfter,
-                                &expectsContinue, &headComplete);
-        if (framing == Framing::Bad) {
-            End();
+        auto framed = RequestFraming::Frame(in_, server_.settings_.maxRequestBytes);
+        if (framed.outcome == RequestFraming::Outcome::Refused) {
+            SendAndClose(ClosingAnswer(framed.status, RequestFraming::ReasonOf(framed.status),
+                                       framed.message));
             return false;
         }
-        if (framing == Framing::Incomplete) {
+        if (framed.outcome == RequestFraming::Outcome::Incomplete) {
             // A body of known length is not looked at again until it is all here.
-            wanted_ = length;
-            if (headComplete)
+            wanted_ = framed.length;
+            if (framed.headComplete)
                 WaitForBody();
             else
                 ArmTimerAt(requestStart_ + Seconds(HeadSeconds()));
             // The client waits for this before it sends a large body.
-            if (expectsContinue && !continued_) {
+            if (framed.expectsContinue && !continued_) {
                 continued_ = true;
                 Send("HTTP/1.1 100 Continue\r\n\r\n");
             }
             return false;
         }
-        std::string request = in_.substr(0, length);
-        in_.erase(0, length);
+        std::string request = RequestFraming::Take(in_, framed);
+        bool closeAfter = framed.closeAfter;
         requestStart_ = bodyStart_ = {};
         if (reserve_ &&
             !(server_.settings_.healthCheck && server_.settings_.healthCheck(request))) {
@@ -961,13 +883,16 @@ std::string AsyncHttpServer::AnswerInProcess(const std::string& bytes,
     std::string in = bytes;
     std::string out;
     while (!in.empty()) {
-        size_t length = 0;
-        bool closeAfter = false, expectsContinue = false, headComplete = false;
-        if (Frame(in, settings_.maxRequestBytes, &length, &closeAfter, &expectsContinue,
-                  &headComplete) != Framing::Complete)
-            break;  // a connection would wait for more, or be dropped
-        const std::string request = in.substr(0, length);
-        in.erase(0, length);
+        auto framed = RequestFraming::Frame(in, settings_.maxRequestBytes);
+        if (framed.outcome == RequestFraming::Outcome::Refused) {
+            out += ClosingAnswer(framed.status, RequestFraming::ReasonOf(framed.status),
+                                 framed.message);
+            break;
+        }
+        if (framed.outcome != RequestFraming::Outcome::Complete)
+            break;  // a connection would wait for more
+        const std::string request = RequestFraming::Take(in, framed);
+        bool closeAfter = framed.closeAfter;
         // No hand-off here: a stream a route opens is closed at once.
         BufferStream stream(request, remoteIp, 0, "127.0.0.1", 0, -1);
         bool closed = false;

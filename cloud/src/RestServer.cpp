@@ -53,16 +53,6 @@ TreeWrite WriteOf(const std::string& instance, const TreePath& path, nlohmann::j
     return write;
 }
 
-// Two different lengths leave the end of the body to guesswork (and a body
-// smuggled past one reader as a request of its own): refused, as HTTP asks.
-bool AmbiguousLength(const httplib::Request& req) {
-    size_t count = req.get_header_value_count("Content-Length");
-    for (size_t i = 1; i < count; ++i)
-        if (req.get_header_value("Content-Length", i) != req.get_header_value("Content-Length"))
-            return true;
-    return false;
-}
-
 // Thrown by UserOf when the store could not say whom a token signs in.
 struct SignInUnchecked : std::exception {
     const char* what() const noexcept override { return "the sign-in could not be checked"; }
@@ -106,13 +96,9 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
     server_->set_read_timeout(10);
     server_->set_write_timeout(5);
     server_->set_tcp_nodelay(true);
-    server_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    // The transport has framed every request strictly (RequestFraming.h) before it gets here.
+    server_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         tRequestStart = std::chrono::steady_clock::now();
-        if (AmbiguousLength(req)) {
-            Error(res, 400, "conflicting Content-Length headers");
-            AnswerThenClose(res);
-            return httplib::Server::HandlerResponse::Handled;
-        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server_->set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {

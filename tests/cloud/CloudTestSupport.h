@@ -96,6 +96,48 @@ class StreamReader {
     std::atomic<bool> stop_{false};
 };
 
+// Sends bytes on a fresh connection to 127.0.0.1:port (from a thread of its
+// own, while the answers are read) and returns everything the server answers
+// until it closes the connection or no byte comes for `seconds`; *closed
+// tells which. `later` goes on the same connection once the first answer's
+// body is in, as a next request would.
+inline std::string RawExchange(int port, const std::string& bytes, bool* closed = nullptr,
+                               int seconds = 5, const std::string& later = "") {
+    if (closed) *closed = false;
+    int sock = ConnectLoopback(port);
+    if (sock < 0) return "";
+    timeval timeout{seconds, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    std::thread sender([&] {
+        size_t at = 0;
+        while (at < bytes.size()) {
+            ssize_t n = ::send(sock, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            at += static_cast<size_t>(n);
+        }
+    });
+    std::string answer;
+    std::vector<char> buf(1 << 16);
+    bool sentLater = later.empty();
+    while (true) {
+        ssize_t n = ::recv(sock, buf.data(), buf.size(), 0);
+        if (n > 0) {
+            answer.append(buf.data(), static_cast<size_t>(n));
+            if (!sentLater && answer.find('}') != std::string::npos) {
+                ::send(sock, later.data(), later.size(), MSG_NOSIGNAL);
+                sentLater = true;
+            }
+            continue;
+        }
+        if (closed && (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))) *closed = true;
+        break;
+    }
+    sender.join();
+    ::close(sock);
+    return answer;
+}
+
 // The two tree stores a cloud can run on; suites that must hold on both are
 // parameterised by it.
 enum class StoreKind { Sqlite, Postgres };

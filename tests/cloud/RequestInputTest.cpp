@@ -23,32 +23,8 @@ class RequestInputTest : public CloudTest {
     }
     nlohmann::json Stored() { return Send("GET", base_ + ".json", "", me_.token).json; }
 
-    // Sends bytes on a fresh connection and returns everything the server
-    // answers until it closes the connection or 5 s pass. `later` goes on the
-    // same connection once the first answer is in, as a next request would.
     std::string Raw(const std::string& bytes, const std::string& later = "") {
-        int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(server_->Port()));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        timeval timeout{5, 0};
-        ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        ::send(sock, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        std::string answer;
-        char buf[4096];
-        ssize_t n;
-        bool sentLater = later.empty();
-        while ((n = ::recv(sock, buf, sizeof buf, 0)) > 0) {
-            answer.append(buf, static_cast<size_t>(n));
-            if (!sentLater && answer.find("}") != std::string::npos) {
-                ::send(sock, later.data(), later.size(), MSG_NOSIGNAL);
-                sentLater = true;
-            }
-        }
-        ::close(sock);
-        return answer;
+        return RawExchange(server_->Port(), bytes, nullptr, 5, later);
     }
     std::string Head(const std::string& path, const std::string& extra) {
         return "PUT " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
