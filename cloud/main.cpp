@@ -14,8 +14,8 @@
 //
 // --store takes a folder (the SQLite store, the default) or the address of a
 // PostgreSQL database, postgresql://USER[:PASSWORD]@HOST:PORT/DB, that
-// several processes share; storage files then go to --files DIR (default the
-// folder a SQLite store would use), which those processes must share too.
+// several processes share. Storage files go to --files DIR (default the
+// store's folder), which processes sharing a database must share too.
 //
 // The settings file is JSON; its "cloud" object (or the whole file) may set
 // any of: tournamentDurationSeconds, tournamentPlayerLimit, tournamentBots,
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
             else
                 options.storeDir = store;
         } else if (arg == "--files")
-            options.storeDir = next();
+            options.filesDir = next();
         else if (arg == "--console-edits-users")
             options.consoleEditsUsers = true;
         else if (arg == "--from" || arg == "--seed")

@@ -52,3 +52,10 @@ CONSOLE_TEST="$(dirname "$0")/../tests/cloud/console"
 if [ ! -d "$CONSOLE_TEST/node_modules/puppeteer-core" ]; then
   (cd "$CONSOLE_TEST" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
 fi
+
+# The OpenID Connect relying party that signs in at the development
+# provider in the tests, pinned by its lock file.
+OIDC_TEST="$(dirname "$0")/../tests/cloud/oidc"
+if [ ! -d "$OIDC_TEST/node_modules/openid-client" ]; then
+  (cd "$OIDC_TEST" && npm ci --no-audit --no-fund)
+fi

@@ -209,7 +209,8 @@ std::optional<TestIdentity> Accounts::ResolveCredential(const nlohmann::json& bo
         std::string why;
         auto verified =
             options_.identityProviders->Verify(provider, idToken, Text(body, "rawNonce"), &why);
-        if (!verified) {
+        // Accepted once only: a captured token is no way back in.
+        if (!verified || !options_.identityProviders->SpendOnce(*verified, &why)) {
             if (options_.logSink) options_.logSink("auth: id token refused: " + why);
             *failure = Failure(1, "invalid credential: " + why);
             return std::nullopt;

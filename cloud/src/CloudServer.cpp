@@ -20,6 +20,7 @@
 #include "PushKeys.h"
 #include "RestServer.h"
 #include "SqliteTreeStore.h"
+#include "StoreReadiness.h"
 #include "Tournaments.h"
 #include "WriteQueue.h"
 #include "platform/Clock.h"
@@ -34,13 +35,14 @@ class CloudServerImpl {
           log(options.logSink),
           store(MakeStore(options)),
           writes(*store, streams, &metrics),
-          storage(options.storeDir / "storage"),
+          storage((options.filesDir.empty() ? options.storeDir : options.filesDir) / "storage"),
           accounts(*store, writes, options),
           tournaments(*store, writes, pushKeys, options),
           functions(tournaments, options),
           console(*store, writes, options),
+          readiness(*store),
           rest(RestServices{&options, store.get(), &writes, &streams, &accounts, &storage,
-                            &functions, &pushKeys, &log, &metrics, &console}) {
+                            &functions, &pushKeys, &log, &metrics, &console, &readiness}) {
         metrics.SetGauges([this] { return streams.Count(); },
                           [this] { return writes.QueueDepth(); });
         // Sign-in providers read the options they live in.
@@ -132,6 +134,7 @@ class CloudServerImpl {
     Tournaments tournaments;
     Functions functions;
     Console console;
+    StoreReadiness readiness;
     RestServer rest;
     bool storeOpen = false;
     bool started = false;
@@ -200,6 +203,7 @@ bool CloudServer::Start(std::string* error) {
         return false;
     }
     impl_->started = true;
+    impl_->readiness.Start();
     impl_->options.identityProviders->SetBaseUrl(BaseUrl());
     impl_->StartMaintenance();
     impl_->log.Write("listening on " + BaseUrl() + ", store " + impl_->StoreName());
@@ -219,6 +223,7 @@ void CloudServer::Stop() {
     if (!impl_) return;
     impl_->StopMaintenance();
     if (impl_->started) impl_->rest.Stop();
+    impl_->readiness.Stop();
     impl_->started = false;
     impl_->CloseStore();
 }

@@ -39,6 +39,9 @@ struct CloudServerOptions {
     // A PostgreSQL store shared with other processes ("postgresql://USER@HOST:PORT/DB")
     // instead of the SQLite file in storeDir; storeDir then keeps only storage files.
     std::string storeUrl;
+    // Where storage files go (empty: storeDir); processes sharing a
+    // PostgreSQL store share this folder.
+    std::filesystem::path filesDir;
     int statementTimeoutMs = 5000;  // PostgreSQL: bounds every statement and lock wait
     int storeConnections = 16;      // PostgreSQL: pooled reader connections
     // Threads that run requests (0: four per core). Connections and open event
@@ -137,6 +140,7 @@ struct OperatorToken {
 //      social profile of a test identity: {"id","first_name","email",
 //      "picture":{"data":{"is_silhouette","url"}}}
 //  GET /probe (HTML page with the marker), GET /ip (caller address, plain text)
+//  GET /ready {"ready":true} while the store answers, else 503 with Retry-After
 //  POST /push/<topic> (Bearer operator key) {"notification","data","link"};
 //      GET /push/<topic> streams "subscribed" then one "message" event per message
 // Every call but auth sign-in, /probe, /ip, push streams and storage downloads needs

@@ -127,6 +127,25 @@ IdentityProviders::Page Problem(int status, const std::string& message) {
     return page;
 }
 
+// A refusal of the token or user-info endpoint: `error` is OAuth's code,
+// the text apart.
+IdentityProviders::Page OAuthProblem(int status, const char* code, const std::string& description) {
+    IdentityProviders::Page page;
+    page.status = status;
+    page.body = nlohmann::json({{"error", code}, {"error_description", description}}).dump();
+    return page;
+}
+
+// The user-info endpoint's answer to an access token it does not take.
+IdentityProviders::Page InvalidToken() {
+    IdentityProviders::Page page =
+        OAuthProblem(401, "invalid_token", "the access token is unknown or expired");
+    page.wwwAuthenticate =
+        "Bearer error=\"invalid_token\", "
+        "error_description=\"the access token is unknown or expired\"";
+    return page;
+}
+
 IdentityProviders::Page HtmlProblem(int status, const std::string& message) {
     IdentityProviders::Page page;
     page.status = status;
@@ -282,6 +301,11 @@ std::optional<IdentityProviders::Verified> IdentityProviders::Verify(const std::
         *error = "id token issued in the future";
         return std::nullopt;
     }
+    if (claims.contains("nbf") &&
+        (!claims["nbf"].is_number() || claims["nbf"].get<double>() > now + kLeeway)) {
+        *error = "id token not valid yet";
+        return std::nullopt;
+    }
     if (rawNonce.empty() || claims.value("nonce", "") != Sha256Hex(rawNonce)) {
         *error = "id token nonce does not match";
         return std::nullopt;
@@ -295,7 +319,23 @@ std::optional<IdentityProviders::Verified> IdentityProviders::Verify(const std::
     v.email = claims.value("email", "");
     v.name = claims.value("given_name", claims.value("name", ""));
     v.picture = claims.value("picture", "");
+    v.tokenKey = IsJsonText(claims, "jti")
+                     ? provider->issuer + " jti " + claims["jti"].get<std::string>()
+                     : "sha256 " + Sha256Hex(idToken);
+    v.expires = static_cast<int64_t>(claims["exp"].get<double>()) + kLeeway;
     return v;
+}
+
+bool IdentityProviders::SpendOnce(const Verified& verified, std::string* error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int64_t now = Now();
+    for (auto it = spent_.begin(); it != spent_.end();)
+        it = it->second < now ? spent_.erase(it) : std::next(it);
+    if (!spent_.emplace(verified.tokenKey, verified.expires).second) {
+        *error = "id token already used";
+        return false;
+    }
+    return true;
 }
 
 std::string IdentityProviders::NewSigningKeyPem() {
@@ -319,7 +359,8 @@ std::string IdentityProviders::IssueIdToken(const std::string& providerId,
                              {"aud", kDevClientId},
                              {"sub", subject},
                              {"iat", now},
-                             {"exp", now + kIdTokenSeconds}};
+                             {"exp", now + kIdTokenSeconds},
+                             {"jti", Secrets::RandomToken().substr(0, 22)}};
     if (identity) {
         claims["email"] = identity->email;
         claims["given_name"] = identity->name;
@@ -378,16 +419,24 @@ IdentityProviders::Page IdentityProviders::Handle(const std::string& method,
     if (method == "GET" && endpoint == ".well-known/openid-configuration") {
         const std::string issuer = DevIssuer(provider);
         Page page;
-        page.body = nlohmann::json({{"issuer", issuer},
-                                    {"authorization_endpoint", issuer + "/authorize"},
-                                    {"token_endpoint", issuer + "/token"},
-                                    {"userinfo_endpoint", issuer + "/userinfo"},
-                                    {"jwks_uri", issuer + "/jwks"},
-                                    {"response_types_supported", {"code"}},
-                                    {"subject_types_supported", {"public"}},
-                                    {"id_token_signing_alg_values_supported", {"RS256"}},
-                                    {"code_challenge_methods_supported", {"S256"}}})
-                        .dump();
+        page.body =
+            nlohmann::json(
+                {{"issuer", issuer},
+                 {"authorization_endpoint", issuer + "/authorize"},
+                 {"token_endpoint", issuer + "/token"},
+                 {"userinfo_endpoint", issuer + "/userinfo"},
+                 {"jwks_uri", issuer + "/jwks"},
+                 {"response_types_supported", {"code"}},
+                 {"subject_types_supported", {"public"}},
+                 {"id_token_signing_alg_values_supported", {"RS256"}},
+                 {"code_challenge_methods_supported", {"S256"}},
+                 {"grant_types_supported", {"authorization_code"}},
+                 // A public client: PKCE proves it, no secret.
+                 {"token_endpoint_auth_methods_supported", {"none"}},
+                 {"scopes_supported", {"openid", "email", "profile"}},
+                 {"claims_supported",
+                  {"sub", "iss", "aud", "exp", "iat", "nonce", "email", "given_name", "picture"}}})
+                .dump();
         return page;
     }
     if (method == "GET" && endpoint == "jwks") {
@@ -398,7 +447,12 @@ IdentityProviders::Page IdentityProviders::Handle(const std::string& method,
     if (method == "GET" && endpoint == "authorize") return Authorize(provider, query, false);
     if (method == "GET" && endpoint == "choose") return Authorize(provider, query, true);
     if (method == "POST" && endpoint == "token") return Token(provider, query);
-    if (method == "GET" && endpoint == "userinfo") return UserInfo(provider, bearer);
+    if (endpoint == "userinfo" && (method == "GET" || method == "POST")) {
+        // The token may come in a POST's form instead of the header.
+        const std::string token =
+            bearer.empty() && method == "POST" ? Get(query, "access_token") : bearer;
+        return UserInfo(provider, token);
+    }
     return Problem(404, "no such endpoint");
 }
 
@@ -408,14 +462,18 @@ IdentityProviders::Page IdentityProviders::Authorize(const std::string& provider
     const std::string clientId = Get(q, "client_id"), redirect = Get(q, "redirect_uri"),
                       state = Get(q, "state"), nonce = Get(q, "nonce"),
                       challenge = Get(q, "code_challenge");
+    // Until the client and its redirect are known good, nothing goes to the redirect.
     if (clientId != kDevClientId) return HtmlProblem(400, "unknown client");
     if (!IsLoopbackRedirect(redirect))
         return HtmlProblem(400, "the redirect must go to the loopback address");
-    if (Get(q, "response_type") != "code") return HtmlProblem(400, "only the code flow is served");
+    if (state.size() > 256) return HtmlProblem(400, "the state is too long");
+    if (Get(q, "response_type") != "code")
+        return RedirectError(redirect, state, "unsupported_response_type",
+                             "only the code flow is served");
     if (Get(q, "code_challenge_method") != "S256" || challenge.size() != 43)
-        return HtmlProblem(400, "PKCE with S256 is required");
-    if (state.empty() || state.size() > 256 || nonce.empty() || nonce.size() > 256)
-        return HtmlProblem(400, "state and nonce are required");
+        return RedirectError(redirect, state, "invalid_request", "PKCE with S256 is required");
+    if (state.empty() || nonce.empty() || nonce.size() > 256)
+        return RedirectError(redirect, state, "invalid_request", "state and nonce are required");
     if (!chosen) {
         std::string list;
         int n = 0;
@@ -441,7 +499,8 @@ IdentityProviders::Page IdentityProviders::Authorize(const std::string& provider
         return page;
     }
     const std::string subject = Get(q, "subject");
-    if (!FindIdentity(provider, subject)) return HtmlProblem(400, "no such identity");
+    if (!FindIdentity(provider, subject))
+        return RedirectError(redirect, state, "access_denied", "no such identity");
     const std::string code = Secrets::RandomToken();
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -459,24 +518,39 @@ IdentityProviders::Page IdentityProviders::Authorize(const std::string& provider
     return page;
 }
 
+IdentityProviders::Page IdentityProviders::RedirectError(const std::string& redirect,
+                                                         const std::string& state, const char* code,
+                                                         const std::string& description) {
+    Page page;
+    page.status = 302;
+    page.contentType = "text/plain";
+    page.location =
+        redirect + "?error=" + code + "&error_description=" + CloudPath::Encode(description, false);
+    if (!state.empty()) page.location += "&state=" + CloudPath::Encode(state, false);
+    return page;
+}
+
 IdentityProviders::Page IdentityProviders::Token(const std::string& provider,
                                                  const std::map<std::string, std::string>& form) {
     if (Get(form, "grant_type") != "authorization_code")
-        return Problem(400, "unsupported_grant_type");
+        return OAuthProblem(400, "unsupported_grant_type", "only authorization_code is granted");
     Code code;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = codes_.find(Get(form, "code"));
-        if (it == codes_.end()) return Problem(400, "invalid_grant");
+        if (it == codes_.end())
+            return OAuthProblem(400, "invalid_grant", "the code is unknown or already used");
         code = it->second;
         codes_.erase(it);  // single use, whatever comes next
     }
-    if (code.provider != provider || code.expire < Now()) return Problem(400, "invalid_grant");
+    if (code.provider != provider || code.expire < Now())
+        return OAuthProblem(400, "invalid_grant", "the code has expired");
     if (Get(form, "client_id") != code.clientId || Get(form, "redirect_uri") != code.redirectUri)
-        return Problem(400, "invalid_grant");
+        return OAuthProblem(400, "invalid_grant",
+                            "the client or redirect differs from the authorization's");
     const std::string verifier = Get(form, "code_verifier");
     if (verifier.size() < 43 || verifier.size() > 128 || S256(verifier) != code.challenge)
-        return Problem(400, "invalid_grant: the code verifier does not match");
+        return OAuthProblem(400, "invalid_grant", "the code verifier does not match");
     const TestIdentity* identity = FindIdentity(provider, code.subject);
     nlohmann::json extra = {{"nonce", code.nonce}};
     if (identity && !identity->picture.empty()) {
@@ -487,7 +561,8 @@ IdentityProviders::Page IdentityProviders::Token(const std::string& provider,
         extra["picture"] = url;
     }
     const std::string idToken = IssueIdToken(provider, code.subject, extra);
-    if (idToken.empty()) return Problem(500, "the id token could not be signed");
+    if (idToken.empty())
+        return OAuthProblem(500, "server_error", "the id token could not be signed");
     const std::string access = Secrets::RandomToken();
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -509,11 +584,11 @@ IdentityProviders::Page IdentityProviders::UserInfo(const std::string& provider,
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = access_.find(Secrets::HashToken(bearer));
         if (bearer.empty() || it == access_.end() || it->second.expire < Now())
-            return Problem(401, "unknown access token");
+            return InvalidToken();
         access = it->second;
     }
     const TestIdentity* identity = FindIdentity(provider, access.subject);
-    if (access.provider != provider || !identity) return Problem(401, "unknown access token");
+    if (access.provider != provider || !identity) return InvalidToken();
     std::string url = identity->picture;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -522,7 +597,8 @@ IdentityProviders::Page IdentityProviders::UserInfo(const std::string& provider,
     }
     Page page;
     page.body =
-        nlohmann::json({{"id", identity->subject},
+        nlohmann::json({{"sub", identity->subject},
+                        {"id", identity->subject},
                         {"first_name", identity->name},
                         {"email", identity->email},
                         {"picture", {{"data", {{"is_silhouette", url.empty()}, {"url", url}}}}}})

@@ -55,12 +55,17 @@ class IdentityProviders {
         std::string email;
         std::string name;
         std::string picture;
+        // What names this token among all the provider's (its jti, or its
+        // hash without one), and until when it is good (Unix seconds).
+        std::string tokenKey;
+        int64_t expires = 0;
     };
     struct Page {
         int status = 200;
         std::string contentType = "application/json";
         std::string body;
-        std::string location;  // a redirect when not empty
+        std::string location;         // a redirect when not empty
+        std::string wwwAuthenticate;  // the challenge of a 401, when not empty
     };
 
     // The client id of the game at the development provider.
@@ -80,6 +85,10 @@ class IdentityProviders {
     // The identity behind an id token for `providerId`, or none with *error.
     std::optional<Verified> Verify(const std::string& providerId, const std::string& idToken,
                                    const std::string& rawNonce, std::string* error);
+    // Marks a verified token as used: true the first time, false (with
+    // *error) for a token seen before, so a captured id token signs in once
+    // only. Tokens are remembered until they expire.
+    bool SpendOnce(const Verified& verified, std::string* error);
 
     // The development provider's endpoints: `rest` is the path after
     // "/oidc/" ("facebook.com/authorize"), `query` the decoded query (GET)
@@ -129,6 +138,10 @@ class IdentityProviders {
                    bool chosen);
     Page Token(const std::string& provider, const std::map<std::string, std::string>& form);
     Page UserInfo(const std::string& provider, const std::string& bearer);
+    // An authorize-step refusal sent back to the client's redirect (whose
+    // address was checked), as OAuth asks.
+    static Page RedirectError(const std::string& redirect, const std::string& state,
+                              const char* code, const std::string& description);
     nlohmann::json Jwks() const;
 
     const CloudServerOptions& options_;
@@ -137,6 +150,8 @@ class IdentityProviders {
     DevSigningKey devKey_;
     std::map<std::string, Code> codes_;
     std::map<std::string, Access> access_;
+    // Id tokens already used, each with its expiry.
+    std::map<std::string, int64_t> spent_;
     // The keys other providers publish.
     ProviderKeys remoteKeys_;
 };

@@ -48,7 +48,7 @@ std::string Metrics::RouteOf(const std::string& path) {
     if (starts("/storage/url/")) return "/storage/url";
     if (starts("/storage/o/")) return "/storage/o";
     if (starts("/console/")) return "/console";
-    for (const char* fixed : {"/identity/me", "/probe", "/ip", "/metrics", "/console"})
+    for (const char* fixed : {"/identity/me", "/probe", "/ready", "/ip", "/metrics", "/console"})
         if (path == fixed) return fixed;
     return "other";
 }

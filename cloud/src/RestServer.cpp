@@ -8,6 +8,7 @@
 #include "AccessRules.h"
 #include "AsyncHttpServer.h"
 #include "PushTopics.h"
+#include "StoreReadiness.h"
 #include "WebGameRoute.h"
 #include "platform/Clock.h"
 #include "platform/services/CloudPath.h"
@@ -51,6 +52,11 @@ TreeWrite WriteOf(const std::string& instance, const TreePath& path, nlohmann::j
     write.path = path;
     write.value = std::move(value);
     return write;
+}
+
+// The balancer's checks, /probe and /ready, from a request's first bytes.
+bool IsHealthCheck(std::string_view request) {
+    return request.rfind("GET /probe ", 0) == 0 || request.rfind("GET /ready ", 0) == 0;
 }
 
 // Thrown by UserOf when the store could not say whom a token signs in.
@@ -163,9 +169,7 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
     settings.minBodyBytesPerSecond = s_.options->minBodyBytesPerSecond;
     settings.connectionsPerAddress = s_.options->connectionsPerAddress;
     settings.descriptorHeadroom = s_.options->descriptorHeadroom;
-    settings.healthCheck = [](std::string_view request) {
-        return request.rfind("GET /probe ", 0) == 0 || request.rfind("GET /ready ", 0) == 0;
-    };
+    settings.healthCheck = IsHealthCheck;
     settings.log = [log = s_.log](const std::string& line) { log->Write(line); };
     // Whole requests are held before they are handled; bodies past the
     // library's limit are refused from their head alone.
@@ -176,15 +180,19 @@ bool RestServer::Start(const std::string& host, int port, std::string* error) {
     // from the loop once committed, so no thread waits for a commit. Event
     // streams register with the writer and go to the pool, as does every
     // request to a store over the network.
-    if (s_.options->storeUrl.empty())
-        settings.answerOnLoop = [](std::string_view request) {
-            auto starts = [&](const char* method) { return request.rfind(method, 0) == 0; };
-            if (starts("PUT /db/") || starts("PATCH /db/") || starts("POST /db/") ||
-                starts("DELETE /db/"))
-                return true;
-            bool read = starts("GET /db/") || starts("HEAD /db/");
-            return read && request.find("text/event-stream") == std::string_view::npos;
-        };
+    // The health checks wait for nothing on any store: a balancer must never
+    // see a busy process as a dead one.
+    const bool localStore = s_.options->storeUrl.empty();
+    settings.answerOnLoop = [localStore](std::string_view request) {
+        auto starts = [&](const char* method) { return request.rfind(method, 0) == 0; };
+        if (IsHealthCheck(request)) return true;
+        if (!localStore) return false;
+        if (starts("PUT /db/") || starts("PATCH /db/") || starts("POST /db/") ||
+            starts("DELETE /db/"))
+            return true;
+        bool read = starts("GET /db/") || starts("HEAD /db/");
+        return read && request.find("text/event-stream") == std::string_view::npos;
+    };
     port_ = server_->Serve(host, port, settings, error);
     if (port_ <= 0) {
         port_ = 0;
@@ -275,6 +283,15 @@ void RestServer::Route() {
             "\" lang=\"en\"><head><title>Twinsight cloud</title></head><body>online</body></html>";
         res.set_content(page, "text/html");
     });
+    // Readiness for a balancer: the store answered its last check.
+    svr.Get("/ready", [this](const httplib::Request&, httplib::Response& res) {
+        auto state = s_.readiness ? s_.readiness->Now() : StoreReadiness::State{true, ""};
+        if (state.ready) return Json(res, {{"ready", true}});
+        Error(res, 503,
+              IsStoreUnavailable(state.why) ? state.why
+                                            : std::string(kStoreUnavailable) + ": " + state.why);
+        res.set_header("Retry-After", "1");
+    });
     auto console = [this](const httplib::Request& req, httplib::Response& res,
                           const Console::Answer& answer) {
         (void)req;
@@ -314,6 +331,7 @@ void RestServer::Route() {
             s_.options->identityProviders->Handle(req.method, req.matches[1], params, bearer);
         res.status = page.status;
         if (!page.location.empty()) res.set_header("Location", page.location);
+        if (!page.wwwAuthenticate.empty()) res.set_header("WWW-Authenticate", page.wwwAuthenticate);
         res.set_header("Cache-Control", "no-store");
         res.set_content(page.body, page.contentType);
     };

@@ -27,6 +27,7 @@ struct Response;
 namespace twinsight::cloud {
 
 class AsyncHttpServer;
+class StoreReadiness;
 
 // Everything the HTTP routes reach.
 struct RestServices {
@@ -41,6 +42,7 @@ struct RestServices {
     CloudLog* log = nullptr;
     Metrics* metrics = nullptr;
     Console* console = nullptr;
+    StoreReadiness* readiness = nullptr;
 };
 
 // The HTTP face of the cloud: routes every request of the protocol to its

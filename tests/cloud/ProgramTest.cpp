@@ -76,6 +76,18 @@ TEST(ProgramTest, DatabaseDownAtStartIsAClearErrorAndAFailure) {
     EXPECT_EQ(errors.find("secret-word"), std::string::npos) << errors;
 }
 
+// --store names the folder of the tree and --files the folder of storage
+// files: neither takes the other's place.
+TEST(ProgramTest, StoreAndFilesFoldersAreEachTheirOwn) {
+    twinsight::testing::TempDir dir;
+    CloudProcess server;
+    ASSERT_TRUE(
+        server.Start({"--store", (dir / "tree").string(), "--files", (dir / "files").string()}));
+    server.Kill();
+    EXPECT_TRUE(std::filesystem::exists(dir / "tree" / "tree.db"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "files" / "tree.db"));
+}
+
 // CPU time the process has used so far, in seconds.
 double CpuSeconds(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

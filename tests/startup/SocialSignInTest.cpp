@@ -219,6 +219,9 @@ TEST_F(SocialSignInTest, TheCloudRefusesIdTokensThatDoNotHoldUp) {
         {"apple's token for facebook", providers.IssueIdToken("apple.com", "apple-tester", nonce),
          raw, "issuer"},
         {"HMAC header", hmacHeader(), raw, "RS256"},
+        {"not valid before 2100",
+         providers.IssueIdToken("facebook.com", "fb-tester", with({{"nbf", 4102444800}})),  // 2100
+         raw, "not valid yet"},
         {"garbage", "a.b.c", raw, "RS256"},
     };
     auto& auth = *cloud->Auth();
@@ -244,6 +247,14 @@ TEST_F(SocialSignInTest, TheCloudRefusesIdTokensThatDoNotHoldUp) {
     EXPECT_TRUE(result->Succeeded()) << result->Describe();
     ASSERT_TRUE(user.has_value());
     EXPECT_TRUE(user->HasProvider("facebook.com"));
+    // The same token again (captured, replayed after a sign-out): refused.
+    result.reset();
+    auth.SignInWithCredential(
+        AuthCredential::OAuth("facebook.com", good, raw),
+        [&](const CloudResult& r, const std::optional<AuthUser>&) { result = r; });
+    ASSERT_TRUE(testing::CloudFixture::RunUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->IsFaulted());
+    EXPECT_NE(result->message.find("already used"), std::string::npos) << result->message;
 }
 
 }  // namespace
