@@ -1,12 +1,15 @@
 #include "AsyncHttpServer.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <boost/asio.hpp>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 
 #include "RequestFraming.h"
 
@@ -16,6 +19,16 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 namespace {
+
+// File descriptors this process has open (0 when they cannot be counted).
+long OpenDescriptors() {
+    long count = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        ++count;
+    return count;
+}
 
 // A request held whole in memory as the library's input, and its answer
 // gathered for the event loop to send.
@@ -797,6 +810,7 @@ int AsyncHttpServer::Serve(const std::string& host, int port, const Settings& se
         return 0;
     }
     int bound = loops_->acceptor.local_endpoint(ec).port();
+    descriptorsAtStart_ = OpenDescriptors();
     // The library writes answers that come from a content provider only while
     // it believes itself listening, which it tells by this socket.
     svr_sock_ = loops_->acceptor.native_handle();
@@ -819,17 +833,8 @@ void AsyncHttpServer::Accept() {
         if (ec == asio::error::no_descriptors || ec.value() == ENFILE ||
             ec == asio::error::no_buffer_space || ec == asio::error::no_memory) {
             // The connection stays queued; trying again at once would
-            // only fail again, as fast as the loop can spin. A pause,
-            // then another try, until connections closing make room.
-            if (!loops_->acceptPaused && settings_.log)
-                settings_.log("cannot accept connections: " + ec.message() + " (" +
-                              std::to_string(Connections()) + " open); trying again every 100 ms");
-            loops_->acceptPaused = true;
-            loops_->acceptPause.expires_after(std::chrono::milliseconds(100));
-            loops_->acceptPause.async_wait([this](boost::system::error_code waited) {
-                if (!waited && !stopping_) Accept();
-            });
-            return;
+            // only fail again, as fast as the loop can spin.
+            return PauseAccepting(ec.message() + " (" + std::to_string(Connections()) + " open)");
         }
         if (!ec && loops_->acceptPaused) {
             loops_->acceptPaused = false;
@@ -852,6 +857,10 @@ void AsyncHttpServer::Accept() {
                 connection->Start();
             else
                 connection->StartRefused();
+            if (NearDescriptorLimit(fd))
+                return PauseAccepting("only " + std::to_string(settings_.freeDescriptors) +
+                                      " file descriptors are left free (" +
+                                      std::to_string(Connections()) + " open)");
         }
         Accept();
     });
@@ -869,6 +878,37 @@ bool AsyncHttpServer::Admit(const std::shared_ptr<Connection>& connection) {
     ++held;
     connection->counted_ = true;
     return true;
+}
+
+bool AsyncHttpServer::NearDescriptorLimit(int lastAccepted) const {
+    if (descriptorLimit_ <= 0) return false;
+    const long ceiling = descriptorLimit_ - settings_.freeDescriptors;
+    // With nothing open nothing will close: one connection always gets in.
+    const size_t open = Connections();
+    if (open == 0) return false;
+    // Descriptors go lowest first, so the one taken last tells how full the
+    // table is; the count covers the holes closed connections left.
+    if (lastAccepted >= ceiling - 1) return true;
+    if (descriptorsAtStart_ + static_cast<long>(open) >= ceiling) return true;
+    if (lastAccepted >= 0) return false;
+    // Looking while paused: the lowest descriptor free now.
+    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (probe < 0) return true;
+    ::close(probe);
+    return probe >= ceiling - 1;
+}
+
+void AsyncHttpServer::PauseAccepting(const std::string& why) {
+    // A pause, then another look, until connections closing make room.
+    if (!loops_->acceptPaused && settings_.log)
+        settings_.log("cannot accept connections: " + why + "; trying again every 100 ms");
+    loops_->acceptPaused = true;
+    loops_->acceptPause.expires_after(std::chrono::milliseconds(100));
+    loops_->acceptPause.async_wait([this](boost::system::error_code waited) {
+        if (waited || stopping_) return;
+        if (NearDescriptorLimit(-1)) return PauseAccepting("");
+        Accept();
+    });
 }
 
 void AsyncHttpServer::Handle(std::shared_ptr<Connection> connection, std::string request,

@@ -72,6 +72,14 @@ class AsyncHttpServer : public httplib::Server {
         std::function<bool(std::string_view request)> answerOnLoop;
         // Where the transport's own troubles are told (one line each).
         std::function<void(const std::string& line)> log;
+        // The last of those descriptors, kept free of connections
+        // altogether: the store opens files, the log writes, and a sanitizer
+        // build's checks open a pipe. A process that handed its last
+        // descriptor to a connection fails those in the middle of their work
+        // (the sanitizer's type check then reports a false fault), so
+        // accepting pauses this far before the limit and goes on once
+        // connections have closed.
+        int freeDescriptors = 16;
     };
 
     AsyncHttpServer();
@@ -160,8 +168,16 @@ class AsyncHttpServer : public httplib::Server {
     void Handle(std::shared_ptr<Connection> connection, std::string request, bool closeAfter);
     void Forget(const std::shared_ptr<Connection>& connection);
 
+    // Whether accepting one more connection would eat into the descriptors
+    // kept free (`lastAccepted`: the descriptor of the connection just
+    // taken, or -1).
+    bool NearDescriptorLimit(int lastAccepted) const;
+    // Accepts again once there is room, looking every 100 ms.
+    void PauseAccepting(const std::string& why);
+
     std::unique_ptr<Loops> loops_;
     Settings settings_;
+    long descriptorsAtStart_ = 0;  // open when serving began
     std::vector<std::thread> eventThreads_;
     mutable std::mutex connectionsMutex_;
     std::set<std::shared_ptr<Connection>> connections_;

@@ -102,11 +102,27 @@ double CpuSeconds(pid_t pid) {
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Short of file descriptors, the cloud stops taking connections before the
+// last one is gone: the rest wait queued, the connections it holds are still
+// served (reading a stored file needs a descriptor of its own), and it takes
+// connections again once they close. A process that gave away its last
+// descriptor would fail its own work (and, built with the sanitizers, die of
+// a false report: their type check opens a pipe).
 TEST(ProgramTest, OutOfFileDescriptorsItWaitsSaysSoAndTakesConnectionsAgain) {
     twinsight::testing::TempDir dir;
+    std::filesystem::create_directories(dir / "content" / "storage" / "levels");
+    std::ofstream(dir / "content" / "storage" / "levels" / "kept.bin") << "kept";
+    const std::string store = (dir / "store").string();
+    ASSERT_EQ(CloudProcess::Run({"seed", "--from", (dir / "content").string(), "--store", store}),
+              0);
     CloudProcess server;
     server.LimitOpenFiles(80);
-    ASSERT_TRUE(server.Start({"--store", (dir / "store").string()}));
+    ASSERT_TRUE(server.Start({"--store", store}));
+    httplib::Client kept("127.0.0.1", server.Port());
+    kept.set_keep_alive(true);
+    auto before = kept.Get("/storage/o/levels/kept.bin");
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->status, 200);
     // More connections than the process may hold: the rest wait queued.
     std::vector<int> sockets;
     for (int i = 0; i < 120; ++i) {
@@ -119,10 +135,13 @@ TEST(ProgramTest, OutOfFileDescriptorsItWaitsSaysSoAndTakesConnectionsAgain) {
         sockets.push_back(fd);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto during = kept.Get("/storage/o/levels/kept.bin");
+    ASSERT_TRUE(during);
+    EXPECT_EQ(during->status, 200) << during->body;
     // Waiting, not trying again as fast as it can (that kept a core busy).
-    double before = CpuSeconds(server.Pid());
+    double cpuBefore = CpuSeconds(server.Pid());
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_LT(CpuSeconds(server.Pid()) - before, 0.3);
+    EXPECT_LT(CpuSeconds(server.Pid()) - cpuBefore, 0.3);
 
     for (int fd : sockets) ::close(fd);
     httplib::Client client("127.0.0.1", server.Port());
@@ -135,8 +154,11 @@ TEST(ProgramTest, OutOfFileDescriptorsItWaitsSaysSoAndTakesConnectionsAgain) {
     std::ifstream log(twinsight::testing::TestLogs::File("cloud-process"));
     std::string text((std::istreambuf_iterator<char>(log)), {});
     if (!text.empty()) {
-        EXPECT_NE(text.find("cannot accept connections: Too many open files"), std::string::npos);
+        EXPECT_NE(text.find("cannot accept connections: only 16 file descriptors are left free"),
+                  std::string::npos)
+            << text;
         EXPECT_NE(text.find("accepting connections again"), std::string::npos);
+        EXPECT_EQ(text.find("runtime error"), std::string::npos) << text;
     }
 }
 
