@@ -63,6 +63,20 @@ std::string SessionName(const std::string& url) {
     return "session-" + name + ".json";
 }
 
+// The guest account's address is the device id at the guest mail domain
+// (the sign-in screen's guest button). When the kept session belongs to
+// such an account and this run had to make a new device id (its file lost
+// or damaged), the session's id is taken back, so the guest button reaches
+// the same account even once the session itself is refused.
+void RecoverDeviceIdFrom(const std::string& sessionEmail) {
+    const std::string domain = "@" + Settings::Instance().GetString("guestMailDomain");
+    if (sessionEmail.size() <= domain.size() ||
+        sessionEmail.compare(sessionEmail.size() - domain.size(), domain.size(), domain) != 0)
+        return;
+    AppPaths::RecoverDeviceId(sessionEmail.substr(0, sessionEmail.size() - domain.size()),
+                              "the kept guest session");
+}
+
 // Points the default connection at the cloud and gives it an account client
 // that keeps its session in `sessionFile`; a session kept from an earlier run
 // is signed in again at once, so the first scene sees the player signed in.
@@ -76,6 +90,8 @@ void InstallClients(const std::string& baseUrl, const std::filesystem::path& ses
     connection->SetReuseConnections(!embedded);
     auto auth = std::make_shared<HttpAuth>(connection, sessionFile);
     Auth::SetDefaultInstance(auth);
+    // Read before the restore, which forgets a session the cloud refuses.
+    RecoverDeviceIdFrom(auth->KeptSessionEmail());
     CloudResult restored = auth->RestoreSessionNow(embedded ? 10.0 : 3.0);
     if (restored.Succeeded()) {
         Log::Info("cloud: signed in again with the kept session");

@@ -55,6 +55,7 @@ void GuestButton::onPressGuest() {
             if (alive.Expired()) return;
             if (result.Succeeded()) return Success();
             if (result.IsFaulted() && getErrorCode(result) == CloudResult::kAuthUserNotFound) {
+                Log::Info("guest: no account for this installation yet; it is created");
                 auth->CreateUserWithEmailAndPassword(
                     email, password,
                     [this, alive](const CloudResult& created, const std::optional<AuthUser>&) {

@@ -113,7 +113,12 @@ void PreloaderScene::Start() {
     Prefs& prefs = Prefs::Instance();
     if (prefs.GetInt("first_clear_directory") == 0) {
         prefs.SetInt("first_clear_directory", 1);
-        DownloadManager().DeleteAllData();
+        // Only a first run clears the data folder: a store that lost its
+        // values to a damaged file says nothing about the downloads.
+        if (prefs.StartedAfterDamage())
+            Log::Warn("PreloaderScene: the preferences were damaged; the downloads are kept");
+        else
+            DownloadManager().DeleteAllData();
     }
     loadingLabel->SetText(app.localization->GetValueForKey("splash_screen:loading"));
     termsLabel->SetText(app.localization->GetValueForKey("splash_screen:terms"));
@@ -204,9 +209,14 @@ void PreloaderScene::LoadConfig() {
         if (!status) return Fail("config", "the configuration could not be read");
         const std::string required = App::Instance().config->version.GetVersion();
         const auto lower = IsLower(TS_VERSION, required);
-        if (!lower)
-            return Fail("config", std::string("the version ") + TS_VERSION +
-                                      " cannot be compared with the required \"" + required + "\"");
+        if (!lower) {
+            // Not a connection fault: starting over would meet the same text.
+            Log::Error("PreloaderScene: the version " + std::string(TS_VERSION) +
+                       " cannot be compared with the required \"" + required +
+                       "\"; the loading stops");
+            PopupsManager::ShowPopup(PopupsManager::Type::PopupError, {{"type", "ForceUpdate"}});
+            return;
+        }
         if (*lower) {
             Log::Warn("PreloaderScene: version " + std::string(TS_VERSION) + " is below " +
                       required + "; an update is needed");

@@ -106,20 +106,25 @@ TEST(LoadingFlowRules, ProbeAnswers) {
             << c.status << " " << c.body;
 }
 
+// The cloud's content with another required version.
+void SeedRequiredVersion(testing::CloudFixture& cloud, const std::filesystem::path& folder,
+                         const std::string& version) {
+    std::ifstream in(std::filesystem::path(TS_CONTENT_DIR) / "db" / "config.json");
+    nlohmann::json tree = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(tree.is_object());
+    tree["config"]["version"] = {{"android", version}, {"ios", version}};
+    const auto content = folder / "content";
+    std::filesystem::create_directories(content / "db");
+    std::ofstream(content / "db" / "config.json") << tree.dump();
+    std::string why;
+    ASSERT_TRUE(cloud.Server().Seed(content, &why)) << why;
+}
+
 // An application older than the required version is sent to the store: the
 // chain stops at the configuration with the forced-update popup, whose
 // button opens the store page and leaves the popup where it is.
 TEST_F(LoadingFlowTest, AnOlderGameGetsTheForcedUpdatePopup) {
-    std::ifstream in(std::filesystem::path(TS_CONTENT_DIR) / "db" / "config.json");
-    nlohmann::json tree = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_TRUE(tree.is_object());
-    tree["config"]["version"] = {{"android", "1.0.0.1"}, {"ios", "1.0.0.1"}};
-    const auto content = root.path() / "content";
-    std::filesystem::create_directories(content / "db");
-    std::ofstream(content / "db" / "config.json") << tree.dump();
-    std::string why;
-    ASSERT_TRUE(cloud->Server().Seed(content, &why)) << why;
-
+    SeedRequiredVersion(*cloud, root.path(), "1.0.0.1");
     ASSERT_TRUE(Scenes::Main().LoadNow("Init"));
     ASSERT_TRUE(Run(SignInScreenShown));
     SceneButton("GuestButton")->Click();
@@ -130,6 +135,22 @@ TEST_F(LoadingFlowTest, AnOlderGameGetsTheForcedUpdatePopup) {
     RunFrames(3);
     EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=net.twinsight.game"}));
     EXPECT_NE(ErrorPopup(), nullptr);
+    EXPECT_EQ(Scenes::Main().CurrentName(), "Preloader");
+}
+
+// A required version that cannot be read cannot be checked: the chain stops
+// with the version's own error, not "No connection" (whose reload would
+// only meet the same text again).
+TEST_F(LoadingFlowTest, AnUnreadableRequiredVersionGetsTheVersionErrorNotNoConnection) {
+    SeedRequiredVersion(*cloud, root.path(), "1.0.beta");
+    ASSERT_TRUE(Scenes::Main().LoadNow("Init"));
+    ASSERT_TRUE(Run(SignInScreenShown));
+    SceneButton("GuestButton")->Click();
+    ASSERT_TRUE(Run([] { return ErrorPopup() != nullptr; }));
+    EXPECT_EQ(ErrorPopup()->type, PopupError::Type::ForceUpdate);
+    EXPECT_TRUE(log.Contains("cannot be compared with the required \"1.0.beta\""));
+    EXPECT_TRUE(Preloader()->progress.empty());
+    RunFrames(30);
     EXPECT_EQ(Scenes::Main().CurrentName(), "Preloader");
 }
 

@@ -71,5 +71,62 @@ TEST(StartupWalk, FirstStartSignsInAsGuestAndTheRestartGoesStraightToMain) {
     EXPECT_TRUE(Has(out, "PreloaderScene: sign-in screen")) << out;
 }
 
+std::string Read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Damaged files under the root, one start each: none stops the game, each
+// is logged and set aside. A device id lost with a refused session is taken
+// back from the session, so the guest button reaches the same account; a
+// lost preferences file leaves the downloads where they are; a session file
+// that is a folder is no session.
+TEST(StartupWalk, DamagedFilesUnderTheRootAreSetAsideAndTheGuestAccountIsKept) {
+    testing::TempDir dir;
+    const auto root = dir / "root";
+    const nlohmann::json signIn = {
+        {{"until", "Preloader"}}, {{"press", "GuestButton"}}, {{"until", "Main"}}};
+    std::string out;
+    ASSERT_EQ(RunGame(root, signIn, out), 0) << out;
+    const std::string deviceId = Read(root / "device-id");
+    ASSERT_EQ(deviceId.size(), 33u) << deviceId;
+    const auto session = root / "session-embedded.json";
+    const auto kept = nlohmann::json::parse(Read(session), nullptr, false);
+    ASSERT_TRUE(kept.is_object());
+    const std::string account = kept.value("userId", "");
+    ASSERT_FALSE(account.empty());
+    const auto download = root / "data" / "levels" / "00001" / "kept.txt";
+    std::filesystem::create_directories(download.parent_path());
+    std::ofstream(download) << "a download";
+
+    // The device id and the preferences damaged, the session refused.
+    std::ofstream(root / "device-id", std::ios::trunc) << "not an id at all";
+    std::ofstream(root / "prefs.json", std::ios::trunc) << "{\"first_clear_directory\": 1,";
+    nlohmann::json refused = kept;
+    refused["refreshToken"] = "no-such-token";
+    std::ofstream(session, std::ios::trunc) << refused.dump();
+    ASSERT_EQ(RunGame(root, signIn, out), 0) << out;
+    EXPECT_TRUE(Has(out, "moved to device-id.bad")) << out;
+    EXPECT_TRUE(Has(out, "device id is recovered from the kept guest session")) << out;
+    EXPECT_EQ(Read(root / "device-id"), deviceId);
+    EXPECT_EQ(Read(root / "device-id.bad"), "not an id at all");
+    EXPECT_TRUE(Has(out, "moved to prefs.json.bad")) << out;
+    EXPECT_TRUE(Has(out, "the downloads are kept")) << out;
+    EXPECT_TRUE(std::filesystem::exists(download));
+    EXPECT_FALSE(Has(out, "guest: no account for this installation yet")) << out;
+    const auto again = nlohmann::json::parse(Read(session), nullptr, false);
+    ASSERT_TRUE(again.is_object()) << "signed in again";
+    EXPECT_EQ(again.value("userId", ""), account) << "the same guest account";
+
+    // A folder where the session file belongs.
+    std::filesystem::remove(session);
+    std::filesystem::create_directories(session / "inside");
+    ASSERT_EQ(RunGame(root, signIn, out), 0) << out;
+    EXPECT_TRUE(Has(out, "session: " + session.string() + " cannot be read as a file")) << out;
+    EXPECT_TRUE(Has(out, "moved to session-embedded.json.bad")) << out;
+    EXPECT_TRUE(std::filesystem::is_directory(root / "session-embedded.json.bad"));
+    EXPECT_EQ(nlohmann::json::parse(Read(session), nullptr, false).value("userId", ""), account);
+}
+
 }  // namespace
 }  // namespace twinsight

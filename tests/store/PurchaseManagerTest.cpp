@@ -224,7 +224,7 @@ TEST_F(PurchaseManagerTest, AnUnreadablePendingFileIsKeptAside) {
     Drain();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen[0].status);
-    EXPECT_TRUE(std::filesystem::exists(dir / "store" / "pending.json.unreadable"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "store" / "pending.json.bad"));
 }
 
 TEST(PurchaseCatalogueTest, StoreIdsAndDevelopmentSuffix) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/engine/Dispatcher.h"
+#include "platform/services/AtomicFile.h"
 
 namespace twinsight {
 
@@ -174,15 +175,32 @@ void HttpAuth::DeleteUser(Completion done) {
         true);
 }
 
-std::string HttpAuth::SessionRefreshToken() const {
-    if (sessionFile_.empty()) return "";
-    std::ifstream in(sessionFile_, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    nlohmann::json session = nlohmann::json::parse(text, nullptr, false);
+nlohmann::json HttpAuth::KeptSession() const {
+    if (sessionFile_.empty()) return nlohmann::json::object();
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(sessionFile_, ec)))
+        return nlohmann::json::object();
+    const auto text = AtomicFile::Read(sessionFile_);
+    nlohmann::json session = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (session.is_object() && session.contains("refreshToken") &&
-        session["refreshToken"].is_string())
-        return session["refreshToken"].get<std::string>();
-    return "";
+        session["refreshToken"].is_string() && !session["refreshToken"].get<std::string>().empty())
+        return session;
+    // Never signed in with again, and no longer in the way of the next save.
+    AtomicFile::SetAside(sessionFile_, "session",
+                         text ? "holds no session, so nobody is signed in again"
+                              : "cannot be read as a file, so nobody is signed in again");
+    return nlohmann::json::object();
+}
+
+std::string HttpAuth::SessionRefreshToken() const {
+    const nlohmann::json session = KeptSession();
+    return session.contains("refreshToken") ? session["refreshToken"].get<std::string>() : "";
+}
+
+std::string HttpAuth::KeptSessionEmail() const {
+    const nlohmann::json session = KeptSession();
+    auto it = session.find("email");
+    return it != session.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
 CloudResult HttpAuth::TakeRestored(const CloudHttpAnswer& answer) {
@@ -251,7 +269,11 @@ void HttpAuth::SaveSession() const {
         std::filesystem::permissions(
             temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
             std::filesystem::perm_options::replace, ec);
-        out << nlohmann::json({{"refreshToken", refreshToken_}, {"userId", user_->userId}}).dump();
+        nlohmann::json session = {{"refreshToken", refreshToken_}, {"userId", user_->userId}};
+        // Who the session belongs to, for the installation to find its own
+        // account again should its other files be lost.
+        if (!user_->email.empty()) session["email"] = user_->email;
+        out << session.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         if (!out.flush()) return;
     }
     std::filesystem::rename(temp, sessionFile_, ec);

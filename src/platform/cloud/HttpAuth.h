@@ -18,7 +18,8 @@ namespace twinsight {
 //
 // With a session file, the refresh token is kept in it (readable by the
 // owner only) so the next run can sign in again with RestoreSession; signing
-// out or deleting the account removes it.
+// out or deleting the account removes it. A session file that cannot be
+// read or holds no session is logged and set aside; nobody is signed in.
 class HttpAuth : public Auth {
   public:
     explicit HttpAuth(std::shared_ptr<CloudConnection> connection,
@@ -41,6 +42,9 @@ class HttpAuth : public Auth {
     CloudResult RestoreSessionNow(double timeoutSeconds);
 
     void SetSessionFile(std::filesystem::path file) { sessionFile_ = std::move(file); }
+    // The email of the account whose session the file keeps ("" when there
+    // is none, or it was kept without one).
+    std::string KeptSessionEmail() const;
     void CancelAll() { http_->CancelAll(); }
 
     // The result for an answer of the account service: success, or a failure
@@ -57,6 +61,9 @@ class HttpAuth : public Auth {
               bool mayRefresh = false);
     void Accept(const nlohmann::json& answer);
     void SaveSession() const;
+    // The kept session's object, with a refresh token; an empty object when
+    // there is none (a damaged file is set aside).
+    nlohmann::json KeptSession() const;
     std::string SessionRefreshToken() const;
     // The outcome of a refresh answer; a refused session is forgotten.
     CloudResult TakeRestored(const CloudHttpAnswer& answer);

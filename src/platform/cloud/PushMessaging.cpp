@@ -74,11 +74,15 @@ void PushMessaging::SetHandlers(MessageHandler onMessage, TokenHandler onToken) 
 }
 
 std::string PushMessaging::Token() const {
-    std::ifstream in(TokenFile());
-    std::string token;
-    std::getline(in, token);
-    if (token.size() == 40) return token;
-    token = NewToken();
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(TokenFile(), ec))) {
+        const auto text = AtomicFile::Read(TokenFile());
+        const std::string kept = text ? text->substr(0, text->find('\n')) : "";
+        if (kept.size() == 40) return kept;
+        AtomicFile::SetAside(TokenFile(), "push",
+                             text ? "holds no registration token" : "cannot be read as a file");
+    }
+    const std::string token = NewToken();
     if (const Status kept = AtomicFile::Write(TokenFile(), token + "\n"); !kept)
         Log::Warn("push: the registration token could not be kept (" + kept.Message() +
                   "); a new one comes next run");

@@ -1,5 +1,6 @@
 #include "platform/services/AppPaths.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <random>
@@ -15,6 +16,8 @@ struct PathsState {
     std::mutex mutex;
     std::filesystem::path root;  // empty: the default
     std::string deviceId;
+    // The id was made by this run (no file, or a damaged one).
+    bool madeThisRun = false;
 };
 
 PathsState& State() {
@@ -34,6 +37,43 @@ bool IsDeviceId(const std::string& text) {
     for (char c : text)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     return true;
+}
+
+std::string Trimmed(const std::string& text) {
+    size_t start = 0, end = text.size();
+    while (start < end && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+    while (end > start && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    return text.substr(start, end - start);
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The one run of exactly 32 hex digits in a damaged file, in lower case; ""
+// when there is none or more than one.
+std::string IdWithin(const std::string& text) {
+    std::string found;
+    for (size_t i = 0; i < text.size();) {
+        if (!IsHexDigit(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && IsHexDigit(text[end])) ++end;
+        if (end - i == 32) {
+            if (!found.empty()) return "";
+            found = text.substr(i, 32);
+        }
+        i = end;
+    }
+    for (char& c : found) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return found;
+}
+
+void StoreDeviceId(const std::filesystem::path& file, const std::string& id) {
+    if (const Status stored = AtomicFile::Write(file, id + "\n"); !stored)
+        Log::Error("paths: cannot store the device id: " + stored.Message());
 }
 
 std::string NewDeviceId() {
@@ -63,6 +103,7 @@ void AppPaths::SetRoot(const std::filesystem::path& root) {
         root.empty() ? root : std::filesystem::absolute(root, ec);
     state.root = ec ? root : absolute;
     state.deviceId.clear();
+    state.madeThisRun = false;
 }
 
 std::filesystem::path AppPaths::Root() {
@@ -96,21 +137,50 @@ std::string AppPaths::DeviceId() {
     PathsState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (!state.deviceId.empty()) return state.deviceId;
-    if (auto text = AtomicFile::Read(file)) {
-        std::string id = *text;
-        while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' '))
-            id.pop_back();
-        if (IsDeviceId(id)) {
-            state.deviceId = id;
-            return id;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+        const auto text = AtomicFile::Read(file);
+        const std::string trimmed = text ? Trimmed(*text) : "";
+        if (IsDeviceId(trimmed)) {
+            state.deviceId = trimmed;
+            return trimmed;
         }
-        Log::Warn("paths: device id in " + file.string() + " is not valid, making a new one");
+        // Damaged: keep the id it still holds, or set it aside (never
+        // overwrite it: the guest account of this device hangs on it).
+        if (const std::string held = text ? IdWithin(*text) : ""; !held.empty()) {
+            Log::Warn("paths: the device id file " + file.string() +
+                      " was damaged; the id it held is kept");
+            StoreDeviceId(file, held);
+            state.deviceId = held;
+            return held;
+        }
+        AtomicFile::SetAside(file, "paths",
+                             text ? "holds no device id" : "cannot be read as a file");
+        Log::Warn(
+            "paths: a new device id is made; the guest account of the lost one is found again "
+            "only through a kept session");
     }
     std::string id = NewDeviceId();
-    if (const Status stored = AtomicFile::Write(file, id + "\n"); !stored)
-        Log::Error("paths: cannot store the device id: " + stored.Message());
+    StoreDeviceId(file, id);
     state.deviceId = id;
+    state.madeThisRun = true;
     return id;
+}
+
+bool AppPaths::RecoverDeviceId(const std::string& id, const std::string& source) {
+    if (!IsDeviceId(id)) return false;
+    const std::filesystem::path file = DeviceIdFile();
+    // Reads the file first (and sets a damaged one aside).
+    const std::string current = DeviceId();
+    PathsState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (current == id) return true;
+    if (!state.madeThisRun) return false;  // the file's own id stands
+    Log::Warn("paths: the device id is recovered from " + source);
+    StoreDeviceId(file, id);
+    state.deviceId = id;
+    state.madeThisRun = false;
+    return true;
 }
 
 }  // namespace twinsight

@@ -28,8 +28,13 @@ class AppPaths {
 
     // The installation's identifier: 32 random hex digits, made on first use
     // and kept in `device-id`, so every later run reports the same one. A
-    // missing or unreadable file is replaced by a new identifier.
+    // damaged file keeps the id it still holds; one that holds none is set
+    // aside (logged) and a new identifier is made.
     static std::string DeviceId();
+    // Takes `id` (found in `source`, named in the log line) as the device id
+    // when this run had to make a new one (no file, or a damaged one); true
+    // when the device id is `id` afterwards. A readable file's id stands.
+    static bool RecoverDeviceId(const std::string& id, const std::string& source);
 };
 
 }  // namespace twinsight

@@ -1,13 +1,14 @@
 #include "platform/services/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
+
+#include "platform/services/Log.h"
 
 namespace twinsight {
 
@@ -69,12 +70,47 @@ Status AtomicFile::Write(const std::filesystem::path& file, std::string_view con
 }
 
 std::optional<std::string> AtomicFile::Read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+    // Plain system calls: a stream would throw from its buffer when the path
+    // names a folder.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return text;
+}
+
+std::optional<std::filesystem::path> AtomicFile::SetAside(const std::filesystem::path& file,
+                                                          const std::string& what,
+                                                          const std::string& why) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::nullopt;
+    std::filesystem::path aside = file.string() + ".bad";
+    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
+        aside = file.string() + ".bad" + std::to_string(n);
+    std::filesystem::rename(file, aside, ec);
+    if (ec) {
+        Log::Error(what + ": " + file.string() + " " + why +
+                   "; it cannot be moved aside: " + ec.message());
+        return std::nullopt;
+    }
+    Log::Error(what + ": " + file.string() + " " + why + "; moved to " + aside.filename().string());
+    return aside;
 }
 
 }  // namespace twinsight

@@ -28,20 +28,18 @@ Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
 
 void Prefs::Load() {
     std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) return;
     auto text = AtomicFile::Read(file_);
     nlohmann::json values = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (!values.is_discarded() && values.is_object()) {
         values_ = std::move(values);
         return;
     }
-    // Keep the damaged file for inspection instead of overwriting it later.
-    std::filesystem::path aside = file_.string() + ".bad";
-    for (int n = 1; std::filesystem::exists(aside, ec); ++n)
-        aside = file_.string() + ".bad" + std::to_string(n);
-    std::filesystem::rename(file_, aside, ec);
-    Log::Error("prefs: " + file_.string() + " is not readable preferences, moved to " +
-               aside.filename().string() + ", starting empty");
+    // Kept for inspection instead of overwritten later.
+    startedAfterDamage_ = true;
+    AtomicFile::SetAside(file_, "prefs",
+                         text ? "is not readable preferences, starting empty"
+                              : "cannot be read as a file, starting empty");
 }
 
 int Prefs::GetInt(const std::string& key, int fallback) const {

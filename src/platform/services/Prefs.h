@@ -12,7 +12,8 @@ namespace twinsight {
 // through at once, atomically (temp file, flush, rename), so a crash leaves
 // the old or the new file and never half of one. A file that cannot be
 // parsed is logged, moved aside as `prefs.json.bad` and the store starts
-// empty. Thread-safe; game code uses it from the UI thread.
+// empty; StartedAfterDamage() then tells a first run from a lost store.
+// Thread-safe; game code uses it from the UI thread.
 class Prefs {
   public:
     // The store of `AppPaths::PrefsFile()`; follows a changed root (tests).
@@ -34,6 +35,9 @@ class Prefs {
     // which case the values stay in memory and the next change tries again.
     bool Save();
     const std::filesystem::path& File() const { return file_; }
+    // True when the store started empty because its file was damaged (and
+    // set aside), not because there was none: the device has been used.
+    bool StartedAfterDamage() const { return startedAfterDamage_; }
 
   private:
     void Load();
@@ -42,6 +46,7 @@ class Prefs {
     mutable std::mutex mutex_;
     std::filesystem::path file_;
     nlohmann::json values_ = nlohmann::json::object();
+    bool startedAfterDamage_ = false;
 };
 
 }  // namespace twinsight

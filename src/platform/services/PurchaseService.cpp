@@ -4,6 +4,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/services/AtomicFile.h"
 #include "platform/services/Log.h"
 
 namespace twinsight {
@@ -232,18 +233,14 @@ std::vector<PurchaseService::Product> PurchaseService::PendingPurchases() const 
 
 std::vector<PurchaseService::Product> PurchaseService::ReadPending() const {
     std::vector<Product> out;
-    std::ifstream in(pendingFile_);
-    if (!in) return out;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto data = nlohmann::json::parse(text.str(), nullptr, false);
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(pendingFile_, ec))) return out;
+    const auto text = AtomicFile::Read(pendingFile_);
+    auto data = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (data.is_discarded() || !data.is_array()) {
         // Kept aside rather than overwritten, so an operator can still recover
         // what it held.
-        std::error_code ec;
-        std::filesystem::rename(pendingFile_, pendingFile_.string() + ".unreadable", ec);
-        Log::Error("store: unreadable pending purchases in " + pendingFile_.string() +
-                   ", moved aside");
+        AtomicFile::SetAside(pendingFile_, "store", "holds no readable pending purchases");
         return out;
     }
     for (const auto& e : data) {

@@ -46,6 +46,56 @@ TEST_F(AppPathsTest, DamagedDeviceIdFileIsReplaced) {
     EXPECT_EQ(AtomicFile::Read(AppPaths::DeviceIdFile()).value_or(""), id + "\n");
 }
 
+// A damaged device id file keeps the id it still holds; one that holds
+// none is set aside, never overwritten, and the id a kept session names can
+// take the new one's place. A readable file's id always stands.
+TEST_F(AppPathsTest, DamagedDeviceIdKeepsWhatItHoldsOrIsSetAsideAndRecovered) {
+    const std::string id = "0123456789abcdef0123456789abcdef";
+    const std::string other = "fedcba9876543210fedcba9876543210";
+    struct Case {
+        const char* what;
+        std::string content;  // "/" makes a folder
+        bool keepsTheId;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"padded with NUL bytes", id + "\0\0\0"s, true},
+        {"in capitals", "0123456789ABCDEF0123456789ABCDEF\n", true},
+        {"with a line before it", "device\n" + id + "\n", true},
+        {"garbage", "../../etc/passwd", false},
+        {"cut short", id.substr(0, 20), false},
+        {"a folder", "/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir root;
+        AppPaths::SetRoot(root.path());
+        const auto here = AppPaths::DeviceIdFile();
+        if (c.content == "/")
+            std::filesystem::create_directories(here / "inside");
+        else
+            ASSERT_TRUE(AtomicFile::Write(here, c.content));
+        const std::string got = AppPaths::DeviceId();
+        EXPECT_EQ(AtomicFile::Read(here).value_or(""), got + "\n");
+        if (c.keepsTheId) {
+            EXPECT_EQ(got, id);
+            EXPECT_FALSE(std::filesystem::exists(root / "device-id.bad"));
+            EXPECT_FALSE(AppPaths::RecoverDeviceId(other, "a test")) << "the file's id stands";
+            continue;
+        }
+        EXPECT_EQ(got.size(), 32u);
+        EXPECT_TRUE(std::filesystem::exists(root / "device-id.bad"));
+        if (c.content != "/")
+            EXPECT_EQ(AtomicFile::Read(root / "device-id.bad").value_or(""), c.content);
+        EXPECT_TRUE(AppPaths::RecoverDeviceId(other, "a test"));
+        EXPECT_EQ(AppPaths::DeviceId(), other);
+        EXPECT_EQ(AtomicFile::Read(here).value_or(""), other + "\n");
+        AppPaths::SetRoot(root.path());  // the next start reads it back
+        EXPECT_EQ(AppPaths::DeviceId(), other);
+        EXPECT_FALSE(AppPaths::RecoverDeviceId(id, "a test"));
+    }
+}
+
 TEST(AppPathsDefault, FollowsXdgDataHomeThenHome) {
     const char* savedXdg = std::getenv("XDG_DATA_HOME");
     const std::string xdg = savedXdg ? savedXdg : "";

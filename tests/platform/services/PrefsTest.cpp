@@ -55,6 +55,20 @@ TEST(Prefs, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     }
 }
 
+TEST(Prefs, AFolderInPlaceOfTheFileIsSetAside) {
+    testing::TempDir dir;
+    const auto file = dir / "prefs.json";
+    std::filesystem::create_directories(file / "inside");
+    Log::Capture capture;
+    Prefs prefs(file);
+    EXPECT_TRUE(prefs.StartedAfterDamage());
+    EXPECT_TRUE(capture.Contains("moved to prefs.json.bad"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "prefs.json.bad" / "inside"));
+    prefs.SetInt("b", 2);
+    EXPECT_EQ(Prefs(file).GetInt("b"), 2);
+    EXPECT_FALSE(Prefs(file).StartedAfterDamage());
+}
+
 TEST(Prefs, OutOfRangeNumbersAreNotIntegers) {
     testing::TempDir dir;
     ASSERT_TRUE(
