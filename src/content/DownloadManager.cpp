@@ -1,11 +1,15 @@
 #include "content/DownloadManager.h"
 
 #include <cstdio>
+#include <map>
+#include <vector>
 
 #include "content/Config.h"
+#include "match/LevelDataFile.h"
 #include "platform/cloud/CloudConnection.h"
 #include "platform/cloud/CloudResult.h"
 #include "platform/cloud/Storage.h"
+#include "platform/render/ImageFile.h"
 #include "platform/services/AppPaths.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/Log.h"
@@ -21,6 +25,40 @@ const char* StatusName(const CloudResult& result) {
     if (result.IsCanceled()) return "Canceled";
     if (result.IsFaulted()) return "Faulted";
     return "RanToCompletion";
+}
+
+// Fetches under way, by the local file they fetch: a request for a file
+// that is on its way waits for that fetch instead of starting another one.
+// The first request's completion (ok, and why not) goes to every waiter.
+using FetchWaiter = std::function<void(bool ok, const std::string& why)>;
+std::map<std::string, std::vector<FetchWaiter>>& FetchesUnderWay() {
+    static std::map<std::string, std::vector<FetchWaiter>> fetches;
+    return fetches;
+}
+
+// True when a fetch of `target` runs already (`done` then waits for it);
+// false when the caller is to fetch it and then call FinishFetch.
+bool JoinFetch(const fs::path& target, FetchWaiter done) {
+    auto& fetches = FetchesUnderWay();
+    auto [it, fresh] = fetches.try_emplace(target.string());
+    it->second.push_back(std::move(done));
+    return !fresh;
+}
+
+void FinishFetch(const fs::path& target, bool ok, const std::string& why) {
+    auto& fetches = FetchesUnderWay();
+    auto it = fetches.find(target.string());
+    if (it == fetches.end()) return;
+    std::vector<FetchWaiter> waiters = std::move(it->second);
+    fetches.erase(it);
+    for (auto& waiter : waiters) waiter(ok, why);
+}
+
+// Why an image file cannot be shown, or "".
+std::string ImageProblem(const fs::path& image) {
+    int width = 0, height = 0;
+    std::string error;
+    return ImageFile::Probe(image, width, height, error) ? "" : error;
 }
 
 }  // namespace
@@ -67,7 +105,8 @@ bool DownloadManager::IsSafeRelativePath(const std::string& relative) {
 }
 
 void DownloadManager::downloadLevelZip(int level, int set, const std::string& version,
-                                       OnComplete onComplete, OnProgress onProgress) {
+                                       OnComplete onComplete, OnProgress onProgress,
+                                       OnDamaged onDamaged) {
     const std::string game = FiveDigits(level);
     const std::string setName = "set_" + std::to_string(set);
     if (!IsSafeRelativePath(version) || version.find('/') != std::string::npos) {
@@ -79,20 +118,63 @@ void DownloadManager::downloadLevelZip(int level, int set, const std::string& ve
     const fs::path archive = folder / (version + ".zip");
     const std::string storagePath =
         "levels_1/default/level_" + game + "/" + setName + "/" + version + ".zip";
-    EnsureArchive(folder, archive, archive.string() + " - EXIST", storagePath,
-                  std::move(onComplete), std::move(onProgress));
+    const fs::path unpacked = folder / version;
+    EnsureArchive(
+        folder, archive, archive.string() + " - EXIST", storagePath,
+        [unpacked] { return CheckLevels(unpacked); }, std::move(onComplete), std::move(onProgress),
+        std::move(onDamaged));
+}
+
+void DownloadManager::DiscardLevel(int level, int set, const std::string& version,
+                                   const std::string& why) {
+    if (!IsSafeRelativePath(version) || version.find('/') != std::string::npos) return;
+    const fs::path folder =
+        dataFolder_ / "levels" / FiveDigits(level) / ("set_" + std::to_string(set));
+    Discard(folder / (version + ".zip"), folder / version, why);
+}
+
+void DownloadManager::Discard(const fs::path& file, const fs::path& unpacked,
+                              const std::string& why) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    if (!unpacked.empty()) fs::remove_all(unpacked, ec);
+    Log::Error("download: " + file.string() + " is refused (" + why +
+               "); deleted so that it is fetched again");
+}
+
+std::string DownloadManager::CheckLevels(const fs::path& versionFolder) {
+    std::error_code ec;
+    if (!fs::is_directory(versionFolder, ec))
+        return "no folder " + versionFolder.filename().string() + " in the archive";
+    std::size_t levels = 0;
+    for (const auto& round : fs::directory_iterator(versionFolder, ec)) {
+        const std::string name = round.path().filename().string();
+        if (!round.is_directory(ec) || name.rfind("round_", 0) != 0) continue;
+        for (const auto& level : fs::directory_iterator(round.path(), ec)) {
+            if (!level.is_directory(ec)) continue;
+            ++levels;
+            for (const char* side : {"1.jpg", "2.jpg"})
+                if (std::string why = ImageProblem(level.path() / side); !why.empty()) return why;
+            std::string error;
+            if (!LevelDataFile::Read(level.path() / "data.json", error)) return error;
+        }
+    }
+    if (ec) return "cannot list " + versionFolder.string() + ": " + ec.message();
+    if (levels == 0) return "no level in " + versionFolder.string();
+    return "";
 }
 
 void DownloadManager::downloadDefaultAvatarsZip(OnComplete onComplete, OnProgress onProgress) {
     const fs::path folder = dataFolder_ / "users_images" / "default";
     EnsureArchive(folder, folder / "default_avatars.zip", "default_avatars.zip - EXIST",
-                  "users_images/default/default_avatars.zip", std::move(onComplete),
-                  std::move(onProgress));
+                  "users_images/default/default_avatars.zip", nullptr, std::move(onComplete),
+                  std::move(onProgress), nullptr);
 }
 
 void DownloadManager::EnsureArchive(const fs::path& folder, const fs::path& archive,
                                     const std::string& existLog, const std::string& storagePath,
-                                    OnComplete onComplete, OnProgress onProgress) {
+                                    ContentCheck check, OnComplete onComplete,
+                                    OnProgress onProgress, OnDamaged onDamaged) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
@@ -100,46 +182,54 @@ void DownloadManager::EnsureArchive(const fs::path& folder, const fs::path& arch
         if (onComplete) onComplete(false, "");
         return;
     }
+    // The folder the archive unpacks to, which goes with it when refused.
+    const fs::path discard = folder / archive.stem();
+    auto finish = [archive, onComplete, onProgress, onDamaged](bool ok, const std::string& why) {
+        if (ok) {
+            if (onProgress) onProgress(1.0f);
+            if (onComplete) onComplete(true, archive.string());
+        } else if (!why.empty() && onDamaged) {
+            onDamaged(why);
+        } else if (onComplete) {
+            onComplete(false, "");
+        }
+    };
     if (fs::exists(archive, ec)) {
         Log::Info(existLog);
-        if (!ExtractOrDiscard(archive, folder)) {
-            if (onComplete) onComplete(false, "");
-            return;
-        }
-        if (onProgress) onProgress(1.0f);
-        if (onComplete) onComplete(true, archive.string());
-        return;
+        const std::string why = ExtractOrDiscard(archive, folder, check, discard);
+        return finish(why.empty(), why);
     }
     if (!storage_) {
         Log::Error("download: no cloud storage for " + storagePath);
         if (onComplete) onComplete(false, "");
         return;
     }
-    storage_->GetDownloadUrl(storagePath, [folder, archive, storagePath, onComplete, onProgress](
-                                              const CloudResult& result, const std::string& url) {
-        if (!result.Succeeded()) {
-            Log::Warn("download: no address for " + storagePath + ": " + result.Describe());
-            if (onComplete) onComplete(false, "");
-            return;
-        }
-        Transfer(url, archive, onProgress, [folder, archive, onComplete, onProgress](bool ok) {
-            if (!ok || !ExtractOrDiscard(archive, folder)) {
-                if (onComplete) onComplete(false, "");
-                return;
+    if (JoinFetch(archive, finish)) return;
+    storage_->GetDownloadUrl(
+        storagePath, [folder, archive, storagePath, check, discard, onProgress](
+                         const CloudResult& result, const std::string& url) {
+            if (!result.Succeeded()) {
+                Log::Warn("download: no address for " + storagePath + ": " + result.Describe());
+                return FinishFetch(archive, false, "");
             }
-            if (onProgress) onProgress(1.0f);
-            if (onComplete) onComplete(true, archive.string());
+            Transfer(url, archive, onProgress, [folder, archive, check, discard](bool ok) {
+                if (!ok) return FinishFetch(archive, false, "");
+                const std::string why = ExtractOrDiscard(archive, folder, check, discard);
+                FinishFetch(archive, why.empty(), why);
+            });
         });
-    });
 }
 
-bool DownloadManager::ExtractOrDiscard(const fs::path& archive, const fs::path& folder) {
-    if (Unpack(archive.string(), folder.string())) return true;
+std::string DownloadManager::ExtractOrDiscard(const fs::path& archive, const fs::path& folder,
+                                              const ContentCheck& check, const fs::path& discard) {
+    // What a level archive unpacked to before goes first: a file it no
+    // longer holds would hide that it is missing.
     std::error_code ec;
-    fs::remove(archive, ec);
-    Log::Error("download: " + archive.string() +
-               " cannot be extracted; deleted so that it is fetched again");
-    return false;
+    if (check) fs::remove_all(discard, ec);
+    std::string why = Unpack(archive.string(), folder.string()) ? "" : "it cannot be extracted";
+    if (why.empty() && check) why = check();
+    if (!why.empty()) Discard(archive, check ? discard : fs::path(), why);
+    return why;
 }
 
 void DownloadManager::downloadImage(const std::string& reference, OnComplete onComplete,
@@ -157,30 +247,37 @@ void DownloadManager::downloadImage(const std::string& reference, OnComplete onC
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (fs::exists(image, ec)) {
-        if (onProgress) onProgress(1.0f);
-        if (onComplete) onComplete(true, image.string());
-        return;
+        const std::string why = ImageProblem(image);
+        if (why.empty()) {
+            if (onProgress) onProgress(1.0f);
+            if (onComplete) onComplete(true, image.string());
+            return;
+        }
+        // A damaged copy would be kept for good: fetch it again.
+        Discard(image, {}, why);
     }
     if (!storage_) {
         if (onComplete) onComplete(false, "");
         return;
     }
+    auto finish = [image, onComplete, onProgress](bool ok, const std::string&) {
+        if (ok && onProgress) onProgress(1.0f);
+        if (onComplete) onComplete(ok, ok ? image.string() : "");
+    };
+    if (JoinFetch(image, finish)) return;
     const std::string storagePath = folderName + "/" + imageName;
-    storage_->GetDownloadUrl(storagePath, [image, storagePath, onComplete, onProgress](
+    storage_->GetDownloadUrl(storagePath, [image, storagePath, onProgress](
                                               const CloudResult& result, const std::string& url) {
         if (!result.Succeeded()) {
             Log::Info(std::string("GetDownloadUrlAsync RESULDS: ") + StatusName(result) + "  " +
                       storagePath);
-            if (onComplete) onComplete(false, "");
-            return;
+            return FinishFetch(image, false, "");
         }
-        Transfer(url, image, onProgress, [image, onComplete, onProgress](bool ok) {
-            if (!ok) {
-                if (onComplete) onComplete(false, "");
-                return;
-            }
-            if (onProgress) onProgress(1.0f);
-            if (onComplete) onComplete(true, image.string());
+        Transfer(url, image, onProgress, [image](bool ok) {
+            if (!ok) return FinishFetch(image, false, "");
+            const std::string why = ImageProblem(image);
+            if (!why.empty()) Discard(image, {}, why);
+            FinishFetch(image, why.empty(), why);
         });
     });
 }

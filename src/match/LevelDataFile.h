@@ -23,15 +23,25 @@ class LevelDataFile {
     // The persistent data folder joined with RelativePath.
     static std::filesystem::path FullPath(const Game& game, int roundIndex, int levelId);
 
+    // The most differences a level may list; their ids run below it.
+    static constexpr std::size_t kMaxDifferences = 64;
+
     // The file decoded as ASCII and parsed; nullopt with `error` set when it
-    // cannot be read, is not ASCII text, has text after a NUL byte or is not
-    // a JSON object.
+    // cannot be read, is not ASCII text, has text after a NUL byte, is not
+    // a JSON object or its zones are out of bounds (ZonesProblem).
     static std::optional<nlohmann::json> Read(const std::filesystem::path& file,
                                               std::string& error);
     // The checks of Read on bytes already in memory; `name` (the file they
     // came from) only goes into `error`.
     static std::optional<nlohmann::json> Parse(const std::string& bytes, const std::string& name,
                                                std::string& error);
+
+    // Why the zones of a level data object cannot be played, or "": one to
+    // kMaxDifferences objects, each with an id from 0 below kMaxDifferences
+    // that no other repeats, whole numbers for type and difficulty, a
+    // rotation of -2 to 2 half-turns, a centre inside the picture (0 to 1)
+    // and a size above 0 up to the picture's (missing keys read as 0).
+    static std::string ZonesProblem(const nlohmann::json& data);
 
     // The persistent data folder the paths are resolved against.
     static std::filesystem::path DataFolder();

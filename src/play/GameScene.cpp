@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/DailyEventsType.h"
+#include "content/DownloadManager.h"
 #include "content/GameManager.h"
 #include "content/IslandManager.h"
 #include "content/IslandProperty.h"
@@ -74,19 +75,22 @@ void StandardEvent(const std::string& name, const nlohmann::json& params) {
     AnalyticsSink::Standard().LogEvent(name, params);
 }
 
-std::string Words(const std::string& key) {
-    const auto& words = App::Instance().localization;
-    return words ? words->GetValueForKey(key) : key;
-}
-
 // Why a level of the player's current round cannot be shown, or "".
-std::string CheckLevelFiles(const Game& game, int round, int level) {
-    const std::filesystem::path data = LevelDataFile::FullPath(game, round, level);
+std::string CheckLevelFiles(const Game& game, int round, const Level& level) {
+    const std::filesystem::path data = LevelDataFile::FullPath(game, round, level.id);
     std::string error;
     const auto parsed = LevelDataFile::Read(data, error);
     if (!parsed) return error;
-    if (Utils::GetValueList(*parsed, "differences").empty())
-        return "no difference listed in " + data.string();
+    // The file's zones are in bounds; the match also needs one for each of
+    // the level's differences, or the level could never be finished.
+    std::vector<bool> zoned(static_cast<std::size_t>(std::max(level.dif, 0)), false);
+    for (const auto& entry : Utils::GetValueList(*parsed, "differences")) {
+        const int id = Utils::GetValueInt(entry, "id", 0);
+        if (id >= 0 && id < level.dif) zoned[static_cast<std::size_t>(id)] = true;
+    }
+    if (std::find(zoned.begin(), zoned.end(), false) != zoned.end())
+        return "not every one of the level's " + std::to_string(level.dif) +
+               " differences has a zone in " + data.string();
     for (const char* side : {"1.jpg", "2.jpg"}) {
         int width = 0, height = 0;
         if (!ImageFile::Probe(data.parent_path() / side, width, height, error)) return error;
@@ -211,7 +215,7 @@ Routine GameScene::WaitUntilEndOfFrame() {
         const Round* round = game->GetCurrentRound();
         for (std::size_t level = 0; round && level < round->levels.size(); ++level) {
             const std::string why =
-                CheckLevelFiles(*game, game->currentRound, static_cast<int>(level));
+                CheckLevelFiles(*game, game->currentRound, round->levels[level]);
             if (!why.empty()) {
                 AbandonBrokenLevel(why);
                 co_return;
@@ -441,22 +445,14 @@ void GameScene::AbandonBrokenLevel(const std::string& why) {
         lifeSpent_ = false;
     }
     ScenesBridge::Main().StoreOutcome(false);
+    // Its files would stay as they are for good: they are fetched anew.
+    if (const Game* game = app.GetMyGame())
+        DownloadManager().DiscardLevel(game->id, game->currentSet, game->version(), why);
     const std::string back = Templates::Main().Exists("Prefabs/Scenes/Main") ? "Main" : "Demo";
     Scenes::Main().Load(back);
     // The popup lands on the map's layer once the map is in place.
     Dispatcher::Main().Post([] {
-        View* popup = PopupsManager::ShowPopup(Type::PopupError, {{"type", "None"}});
-        auto* error = popup ? popup->GetComponent<PopupError>() : nullptr;
-        if (!error) return;
-        if (error->titleLabel) error->titleLabel->SetText(Words("game_scene:level_broken_title"));
-        if (error->messageLabel)
-            error->messageLabel->SetText(Words("game_scene:level_broken_message"));
-        if (error->buttonOk) {
-            if (auto* caption =
-                    error->buttonOk->GetView()->GetComponentInChildren<twinsight::Text>())
-                caption->SetText(Words("buttons:ok"));
-            error->buttonOk->AddListener([popup] { PopupsManager::RemovePopup(popup); });
-        }
+        PopupsManager::ShowPopup(Type::PopupError, {{"type", "LevelNotLoaded"}});
     });
 }
 

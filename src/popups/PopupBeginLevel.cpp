@@ -91,6 +91,13 @@ void PopupBeginLevel::StartDownload() {
         },
         [this, alive](float progress) {
             if (!alive.Expired()) downloadProgress = progress;
+        },
+        [this, alive](const std::string&) {
+            // Deleted already, so fetched anew next time; no life was spent.
+            if (alive.Expired()) return;
+            downloading_ = false;
+            PopupsManager::RemovePopup(GetView());
+            PopupsManager::ShowPopup(PopupsManager::Type::PopupError, {{"type", "LevelNotLoaded"}});
         });
 }
 

@@ -86,6 +86,12 @@ void PopupError::Init(const nlohmann::json& data) {
             icon = kAlertIcon;
             caption = Words().GetValueForKey("buttons:update");
             break;
+        case Type::LevelNotLoaded:
+            title = Words().GetValueForKey("popup_error:level_not_loaded_title");
+            message = Words().GetValueForKey("popup_error:level_not_loaded_message");
+            icon = kAlertIcon;
+            caption = Words().GetValueForKey("buttons:ok");
+            break;
         case Type::NoInternet:
         case Type::WaitInternet:
             title = Words().GetValueForKey("popup_error:no_internet_title");
@@ -123,6 +129,7 @@ void PopupError::OnPressButton() {
     // hook on every button).
     switch (type) {
         case Type::CredentialAlreadyInUse:
+        case Type::LevelNotLoaded:
             PopupsManager::RemovePopup(GetView());
             break;
         case Type::ForceUpdate:

@@ -12,11 +12,12 @@ class Image;
 class Text;
 class View;
 
-// The error dialog (popup type 14) in its four kinds: an account already
+// The error dialog (popup type 14) in its five kinds: an account already
 // linked to another player (informs, closes), a forced update (opens the
 // store page and stays), no connection (closes and reloads the loading
-// scene, which starts over) and waiting for the connection (no button, a
-// spinner; the match closes it when the connection is back). The kind comes
+// scene, which starts over), waiting for the connection (no button, a
+// spinner; the match closes it when the connection is back) and a level
+// that could not be loaded (informs, closes; its files are fetched again). The kind comes
 // in the payload's "type" as a member name; anything else is None, which
 // shows empty texts and a button that does nothing. One no-connection
 // dialog is enough: a second one asked for while the first is open closes
@@ -28,7 +29,8 @@ class PopupError : public PopupBase {
         CredentialAlreadyInUse = 1,
         ForceUpdate = 2,
         NoInternet = 3,
-        WaitInternet = 4
+        WaitInternet = 4,
+        LevelNotLoaded = 5
     };
 
     std::string TypeName() const override { return "PopupError"; }
@@ -63,7 +65,8 @@ inline std::span<const EnumName<PopupError::Type>> EnumNamesOf(PopupError::Type)
         {"CredentialAlreadyInUse", PopupError::Type::CredentialAlreadyInUse},
         {"ForceUpdate", PopupError::Type::ForceUpdate},
         {"NoInternet", PopupError::Type::NoInternet},
-        {"WaitInternet", PopupError::Type::WaitInternet}};
+        {"WaitInternet", PopupError::Type::WaitInternet},
+        {"LevelNotLoaded", PopupError::Type::LevelNotLoaded}};
     return names;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/cloud/HttpStorage.h"
 #include "platform/services/Zip.h"
 #include "support/CloudFixture.h"
+#include "support/LevelFiles.h"
 
 namespace twinsight {
 namespace {
@@ -22,11 +23,12 @@ using testing::CloudFixture;
 TEST(DownloadCutTest, ACutDownloadLeavesNoHalfFileAndIsFetchedAgain) {
     testing::TempDir scratch, data;
     // An archive big enough to be cut in the middle.
-    std::string picture;
-    for (int i = 0; i < 200000; ++i) picture += static_cast<char>('a' + (i * 7919) % 26);
-    ASSERT_TRUE(
-        Zip::Write(scratch / "a.zip", {{"v/round_1/1/1.jpg", picture, 0, -1, true},
-                                       {"v/round_1/1/data.json", R"({"differences":[]})"}}));
+    std::string filler;
+    for (int i = 0; i < 200000; ++i) filler += static_cast<char>('a' + (i * 7919) % 26);
+    ASSERT_TRUE(Zip::Write(scratch / "a.zip", {{"v/round_1/1/1.jpg", testing::TinyPicture()},
+                                               {"v/round_1/1/2.jpg", testing::TinyPicture()},
+                                               {"v/round_1/1/data.json", testing::OneZoneLevel()},
+                                               {"v/round_1/1/filler.bin", filler, 0, -1, true}}));
     std::ifstream in(scratch / "a.zip", std::ios::binary);
     const std::string archive((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
@@ -86,7 +88,7 @@ TEST(DownloadCutTest, ACutDownloadLeavesNoHalfFileAndIsFetchedAgain) {
     EXPECT_TRUE(fetch());
     EXPECT_EQ(downloads, 2);
     EXPECT_TRUE(fs::exists(folder / "v.zip"));
-    EXPECT_EQ(fs::file_size(folder / "v/round_1/1/1.jpg"), picture.size());
+    EXPECT_EQ(fs::file_size(folder / "v/round_1/1/filler.bin"), filler.size());
 }
 
 }  // namespace

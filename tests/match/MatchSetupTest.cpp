@@ -152,8 +152,10 @@ TEST_F(MatchSetupTest, RoundStartReadsDifficultiesFromLevelData) {
     EXPECT_EQ(LevelDataFile::RelativePath(game, 0, 0), "levels/00007/set_2/v2/round_1/1/data.json");
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file)
-        << R"({"id": 1, "differences": [{"difficulty": 1}, {"id": 1, "difficulty": 7},
-                              {"id": 2, "difficulty": 0}, {"id": 9, "difficulty": 2}, "junk"]})";
+        << R"({"id": 1, "differences": [{"difficulty": 1, "size": {"width": 0.1, "height": 0.1}},
+                              {"id": 1, "difficulty": 7, "size": {"width": 0.1, "height": 0.1}},
+                              {"id": 2, "difficulty": 0, "size": {"width": 0.1, "height": 0.1}},
+                              {"id": 9, "difficulty": 2, "size": {"width": 0.1, "height": 0.1}}]})";
     clock->Advance(100);
     Log::Capture log;
     game.SetStartTimeAndDifficultyForCurrentRound();

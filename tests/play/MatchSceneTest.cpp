@@ -5,20 +5,28 @@
 #include <fstream>
 
 #include "MatchHarness.h"
+#include "core/Localization.h"
 #include "match/Game.h"
 #include "match/GameOpponent.h"
 #include "match/LevelDataFile.h"
+#include "match/MatchStart.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/ScriptedInput.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
+#include "platform/services/Prefs.h"
 #include "platform/services/PurchaseService.h"
+#include "platform/services/Zip.h"
 #include "play/ActiveTags.h"
 #include "play/BoosterView.h"
 #include "play/DifferenceShape.h"
 #include "play/GameScene.h"
 #include "play/GameSide.h"
+#include "popups/PopupError.h"
 #include "popups/PopupsManager.h"
 #include "store/PurchaseManager.h"
+#include "support/Screenshots.h"
 
 namespace twinsight::testing {
 namespace {
@@ -47,6 +55,19 @@ class MatchSceneTest : public MatchHarness {
     int FoundInLevel() {
         const Level* level = App::Instance().GetMyGame()->GetCurrentLevel();
         return level ? level->GetPassedDifferencesCount() : -1;
+    }
+    // The topmost error popup, or null.
+    static PopupError* ErrorPopup() {
+        View* layer = PopupsManager::Layer();
+        for (size_t i = layer ? layer->ChildCount() : 0; i-- > 0;)
+            if (auto* popup = layer->Child(i)->GetComponent<PopupError>())
+                if (!popup->removed) return popup;
+        return nullptr;
+    }
+    // The level archive of a game on the device.
+    static std::filesystem::path Archive(const Game& game) {
+        return LevelDataFile::DataFolder() / LevelDataFile::Folder(game) /
+               (game.version() + ".zip");
     }
     // Waits for the profile writes of the match end to land.
     void Settle() {
@@ -211,10 +232,58 @@ TEST_F(MatchSceneTest, DamagedPictureShowsTheErrorOnTheMapAndKeepsTheLife) {
     }
     EXPECT_TRUE(sawGame);
     EXPECT_EQ(Scenes::Main().CurrentName(), "Main");
-    EXPECT_TRUE(PopupsManager::PopupShowed(PopupsManager::Type::PopupError));
+    ASSERT_NE(ErrorPopup(), nullptr);
+    EXPECT_EQ(ErrorPopup()->type, PopupError::Type::LevelNotLoaded);
+    EXPECT_EQ(ErrorPopup()->titleLabel->GetText(), "This level could not be loaded");
+    // Its files are fetched anew next time.
+    EXPECT_FALSE(std::filesystem::exists(Archive(game)));
+    EXPECT_FALSE(std::filesystem::exists(picture));
     Settle();
     EXPECT_EQ(App::Instance().user->lives, livesBefore);
     EXPECT_EQ(Profile()["lives"], livesBefore);
+}
+
+// A level archive on the device that unpacks to what cannot be played is
+// found before the match: the begin popup closes, the map tells that the
+// level could not be loaded (not that the connection is gone), no life is
+// spent, and the next start fetches the archive again and plays.
+TEST_F(MatchSceneTest, ADamagedArchiveTellsTheLevelCouldNotBeLoadedAndIsFetchedAgain) {
+    PassGamesBefore(1);
+    const int livesBefore = App::Instance().user->lives;
+    MatchStart::StartGame();
+    ASSERT_NE(App::Instance().GetMyGame(), nullptr);
+    const std::filesystem::path archive = Archive(*App::Instance().GetMyGame());
+    const std::string version = App::Instance().GetMyGame()->version();
+    ASSERT_TRUE(Zip::Write(archive, {{version + "/round_1/1/1.jpg", "not a picture"},
+                                     {version + "/round_1/1/2.jpg", "not a picture"},
+                                     {version + "/round_1/1/data.json", "{}"}}));
+    for (int i = 0; i < 30 * 20 && !ErrorPopup(); ++i) {
+        Frame();
+        CloudFixture::RunFor(0.005);
+    }
+    ASSERT_NE(ErrorPopup(), nullptr);
+    EXPECT_EQ(ErrorPopup()->type, PopupError::Type::LevelNotLoaded);
+    EXPECT_FALSE(PopupsManager::PopupShowed(PopupsManager::Type::PopupBeginLevel));
+    EXPECT_FALSE(std::filesystem::exists(archive));
+    EXPECT_EQ(Scenes::Main().CurrentName(), "Main");
+    for (const char* language : {"English", "German"}) {
+        Prefs::Instance().SetString(Localization::kLanguagePreference, language);
+        *App::Instance().localization = Localization();
+        ErrorPopup()->Init({{"type", "LevelNotLoaded"}});
+        for (int i = 0; i < 30; ++i) Frame();
+        Screenshots::Take(std::string("LevelNotLoaded-") + language);
+    }
+    EXPECT_EQ(ErrorPopup()->titleLabel->GetText(), "Dieses Level konnte nicht geladen werden");
+    Prefs::Instance().SetString(Localization::kLanguagePreference, "English");
+    *App::Instance().localization = Localization();
+    ASSERT_TRUE(ScriptedInput::PressButton(ErrorPopup()->buttonOk->GetView()->Path()));
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(ErrorPopup(), nullptr);
+    Settle();
+    EXPECT_EQ(App::Instance().user->lives, livesBefore);
+
+    ASSERT_TRUE(StartMatch()) << "fetched again, the match starts";
+    EXPECT_TRUE(std::filesystem::exists(archive));
 }
 
 // The store's purchase record names the game only while the match scene

@@ -33,10 +33,12 @@ bool IsLink(zip_t* archive, zip_uint64_t index) {
     return S_ISLNK(attributes >> 16);
 }
 
-// Copies one entry into `file`; false with `error` set on any read fault
-// (libzip checks the CRC when the entry has been read to its end).
+// Copies one entry into `file`, taking what it writes from `budget` (the
+// bytes the whole extraction may still write); false with `error` set on any
+// read fault (libzip checks the CRC when the entry has been read to its end)
+// or when the budget runs out, whatever the entry claimed its size to be.
 bool CopyEntry(zip_t* archive, zip_uint64_t index, const std::filesystem::path& file,
-               std::string& error) {
+               uint64_t& budget, std::string& error) {
     zip_file_t* entry = zip_fopen_index(archive, index, 0);
     if (!entry) {
         error = zip_strerror(archive);
@@ -51,9 +53,16 @@ bool CopyEntry(zip_t* archive, zip_uint64_t index, const std::filesystem::path& 
         if (read < 0) {
             error = zip_file_strerror(entry);
             ok = false;
-        } else if (read == 0) {
             break;
-        } else if (!out.write(buffer, read)) {
+        }
+        if (read == 0) break;
+        if (static_cast<uint64_t>(read) > budget) {
+            error = "unpacks to more than the archive may hold";
+            ok = false;
+            break;
+        }
+        budget -= static_cast<uint64_t>(read);
+        if (!out.write(buffer, read)) {
             error = "cannot write " + file.string();
             ok = false;
         }
@@ -98,7 +107,7 @@ Zip::Result Fail(Zip::Result result, const std::filesystem::path& archive, std::
 
 // Both extractions once the archive is open; closes it.
 Zip::Result ExtractOpened(zip_t* archive, const std::filesystem::path& archivePath,
-                          const std::filesystem::path& folder) {
+                          const std::filesystem::path& folder, const Zip::Limits& limits) {
     Zip::Result result;
     std::error_code ec;
     const std::filesystem::path target = std::filesystem::absolute(folder, ec).lexically_normal();
@@ -106,6 +115,28 @@ Zip::Result ExtractOpened(zip_t* archive, const std::filesystem::path& archivePa
         target.filename().empty() ? target.parent_path() : target;
 
     const zip_int64_t count = zip_get_num_entries(archive, 0);
+    // What the archive says it holds, before a byte is written.
+    if (count < 0 || static_cast<uint64_t>(count) > limits.maxEntries) {
+        zip_discard(archive);
+        return Fail(result, archivePath,
+                    std::to_string(count) + " entries, more than the " +
+                        std::to_string(limits.maxEntries) + " an archive may hold");
+    }
+    uint64_t stated = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 &&
+            (stat.valid & ZIP_STAT_SIZE))
+            stated += std::min<uint64_t>(stat.size, limits.maxBytes + 1);
+        if (stated > limits.maxBytes) {
+            zip_discard(archive);
+            return Fail(result, archivePath,
+                        "unpacks to more than the " + std::to_string(limits.maxBytes) +
+                            " bytes an archive may hold");
+        }
+    }
+    uint64_t budget = limits.maxBytes;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         const std::string entry = name ? name : "";
@@ -148,7 +179,7 @@ Zip::Result ExtractOpened(zip_t* archive, const std::filesystem::path& archivePa
         std::filesystem::create_directories(staged.parent_path(), ec);
         std::string error;
         if (ec || std::filesystem::is_directory(staged) ||
-            !CopyEntry(archive, static_cast<zip_uint64_t>(i), staged, error)) {
+            !CopyEntry(archive, static_cast<zip_uint64_t>(i), staged, budget, error)) {
             zip_discard(archive);
             cleanup();
             return Fail(result, archivePath,
@@ -218,14 +249,24 @@ bool Zip::IsSafeEntryName(const std::string& name) {
 
 Zip::Result Zip::ExtractAll(const std::filesystem::path& archivePath,
                             const std::filesystem::path& folder) {
-    int code = 0;
-    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!archive) return Fail(Result{}, archivePath, "cannot open archive: " + ZipErrorText(code));
-    return ExtractOpened(archive, archivePath, folder);
+    return ExtractAll(archivePath, folder, Limits{});
 }
 
 Zip::Result Zip::ExtractAllFromMemory(std::string_view bytes, const std::string& name,
                                       const std::filesystem::path& folder) {
+    return ExtractAllFromMemory(bytes, name, folder, Limits{});
+}
+
+Zip::Result Zip::ExtractAll(const std::filesystem::path& archivePath,
+                            const std::filesystem::path& folder, const Limits& limits) {
+    int code = 0;
+    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive) return Fail(Result{}, archivePath, "cannot open archive: " + ZipErrorText(code));
+    return ExtractOpened(archive, archivePath, folder, limits);
+}
+
+Zip::Result Zip::ExtractAllFromMemory(std::string_view bytes, const std::string& name,
+                                      const std::filesystem::path& folder, const Limits& limits) {
     // libzip would open no bytes as a new archive; a file of none is no zip.
     if (bytes.empty())
         return Fail(Result{}, name, "cannot open archive: " + ZipErrorText(ZIP_ER_NOZIP));
@@ -243,7 +284,7 @@ Zip::Result Zip::ExtractAllFromMemory(std::string_view bytes, const std::string&
         return Fail(Result{}, name, "cannot open archive: " + text);
     }
     zip_error_fini(&error);
-    return ExtractOpened(archive, name, folder);
+    return ExtractOpened(archive, name, folder, limits);
 }
 
 Status Zip::Write(const std::filesystem::path& archivePath, const std::vector<Entry>& entries) {

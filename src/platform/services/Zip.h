@@ -14,7 +14,9 @@ namespace twinsight {
 // first written into a staging folder beside the target and only moved into
 // place, replacing existing files, when the whole archive has been read
 // without error. Entries that are absolute, climb out with "..", or are
-// symbolic links are refused, and such an archive changes nothing. The small
+// symbolic links are refused, and such an archive changes nothing; so is one
+// that would unpack to more than its Limits allow (bytes written, entries),
+// counted from what it states and again while it is written. The small
 // writer makes archives for tests and for the content tools.
 class Zip {
   public:
@@ -34,14 +36,25 @@ class Zip {
         bool store = false;  // store uncompressed (data that is compressed already, such as JPEG)
     };
 
+    // What one extraction may write. The defaults hold any level archive
+    // (a few megabytes, a few dozen entries) many times over.
+    struct Limits {
+        uint64_t maxBytes = 256ull << 20;  // all entries together, unpacked
+        uint64_t maxEntries = 4096;        // files and folders
+    };
+
     // Extracts every entry of `archive` into `folder` (created when missing).
     // On failure the target folder is as it was and `status` says why; the
     // failure is also logged.
     static Result ExtractAll(const std::filesystem::path& archive,
                              const std::filesystem::path& folder);
+    static Result ExtractAll(const std::filesystem::path& archive,
+                             const std::filesystem::path& folder, const Limits& limits);
     // The same for an archive held in memory; `name` stands for it in errors.
     static Result ExtractAllFromMemory(std::string_view bytes, const std::string& name,
                                        const std::filesystem::path& folder);
+    static Result ExtractAllFromMemory(std::string_view bytes, const std::string& name,
+                                       const std::filesystem::path& folder, const Limits& limits);
 
     // Writes `entries` as a new archive at `archive` (replacing it).
     static Status Write(const std::filesystem::path& archive, const std::vector<Entry>& entries);

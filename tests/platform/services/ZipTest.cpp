@@ -139,5 +139,54 @@ TEST_F(ZipTest, WriteFolderRoundTrips) {
     EXPECT_EQ(FilesBelow(again.path()), (std::vector<std::string>{"1/", "1/data.json", "old.txt"}));
 }
 
+// An archive that would unpack to more than its limits (entries, bytes)
+// changes nothing, also when an entry states less than it holds.
+TEST_F(ZipTest, AnArchiveBeyondItsLimitsChangesNothing) {
+    const Zip::Limits limits{4096, 3};
+    std::string bytes = std::string(64 * 1024, 'z');
+    auto lying = [&] {
+        // The entry's stated size, in its header and in the directory, made 100.
+        std::string data = AtomicFile::Read(work / "lie.zip").value();
+        for (const auto& [signature, offset] : {std::pair{std::string("PK\x03\x04", 4), 22},
+                                                std::pair{std::string("PK\x01\x02", 4), 24}}) {
+            const size_t at = data.find(signature);
+            EXPECT_NE(at, std::string::npos);
+            data[at + offset] = 100;
+            for (int b = 1; b < 4; ++b) data[at + offset + b] = 0;
+        }
+        return data;
+    };
+    ASSERT_TRUE(Zip::Write(work / "lie.zip", {{"1/big.bin", bytes}}));
+    struct Case {
+        const char* what;
+        std::vector<Zip::Entry> entries;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"four entries",
+         {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}},
+         "4 entries, more than the 3"},
+        {"more bytes than allowed", {{"1/big.bin", bytes}}, "unpacks to more than the 4096 bytes"},
+        {"just enough", {{"a", std::string(4096, 'a')}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Zip::Write(work / "a.zip", c.entries));
+        const Zip::Result result = Zip::ExtractAll(work / "a.zip", target, limits);
+        if (c.reason.empty()) {
+            EXPECT_TRUE(result.status) << result.status.Message();
+            std::filesystem::remove(target / "a");
+            continue;
+        }
+        EXPECT_FALSE(result.status);
+        EXPECT_NE(result.status.Message().find(c.reason), std::string::npos)
+            << result.status.Message();
+        ExpectTargetUntouched();
+    }
+    const Zip::Result lie = Zip::ExtractAllFromMemory(lying(), "lie.zip", target, limits);
+    EXPECT_FALSE(lie.status);
+    ExpectTargetUntouched();
+}
+
 }  // namespace
 }  // namespace twinsight
