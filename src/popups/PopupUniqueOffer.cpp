@@ -1,6 +1,5 @@
 #include "popups/PopupUniqueOffer.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "content/Config.h"
@@ -27,12 +26,6 @@ double PopupUniqueOffer::OldPrice(double price, double discount) {
     if (discount >= 100) return price;
     const double old = price * 100.0 / (100.0 - discount);
     return std::nearbyint(old * 100.0) / 100.0;  // the default rounding: halves to even
-}
-
-std::string PopupUniqueOffer::PriceText(double price) {
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, price);
-    return ec == std::errc() ? std::string(buffer, end) : std::to_string(price);
 }
 
 void PopupUniqueOffer::Bind(FieldBinder& binder) {
@@ -65,9 +58,9 @@ void PopupUniqueOffer::Start() {
     ScreenText::Set(livesLabel, std::to_string(promo.prize.lives) + "h");
     PurchaseManager& store = *app.purchaseManager;
     const double price = store.GetPrice(Products::promo1);
-    const std::string symbol = store.GetCurency(Products::promo1);
-    ScreenText::Set(priceLabel, symbol + PriceText(price));
-    ScreenText::Set(oldPriceLabel, symbol + PriceText(OldPrice(price, promo.discount)));
+    ScreenText::Set(priceLabel, store.GetLocalizedPriceString(Products::promo1));
+    ScreenText::Set(oldPriceLabel, store.GetLocalizedPriceString(Products::promo1,
+                                                                 OldPrice(price, promo.discount)));
     // The tap sounds come from the buttons' press hook.
     if (closeButton) {
         closeButton->AddListener([this] {

@@ -20,8 +20,6 @@ class PopupUniqueOffer : public PopupBase {
     // The old price: price * 100 / (100 - discount), two decimals, halves
     // to even.
     static double OldPrice(double price, double discount);
-    // A price in its shortest decimal text form ("13.99", "14").
-    static std::string PriceText(double price);
 
     Text* titleLabel = nullptr;
     Text* timerLabel = nullptr;

@@ -27,8 +27,8 @@ const char* StoreName() {
     return Utils::IsAndroid() ? "GooglePlay" : "AppleAppStore";
 }
 
-// The price's default text form: the shortest decimal that reads back as
-// the same number ("4.99", "35").
+// The price's default text form for the analytics records: the shortest
+// decimal that reads back as the same number ("4.99", "35").
 std::string PriceText(double price) {
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, price);
@@ -221,7 +221,13 @@ void PurchaseManager::OnPurchaseFailed(const PurchaseService::Product* product,
 std::string PurchaseManager::GetLocalizedPriceString(Products product) const {
     const auto* p = StoreProduct(product);
     if (!p) return "-";
-    return CurrencyCodeMapper::GetSymbol(p->isoCurrencyCode) + PriceText(p->localizedPrice);
+    return CurrencyCodeMapper::FormatPrice(p->isoCurrencyCode, p->localizedPrice);
+}
+
+std::string PurchaseManager::GetLocalizedPriceString(Products product, double amount) const {
+    const auto* p = StoreProduct(product);
+    if (!p) return "-";
+    return CurrencyCodeMapper::FormatPrice(p->isoCurrencyCode, amount);
 }
 
 std::string PurchaseManager::GetCurency(Products product) const {

@@ -56,9 +56,13 @@ class PurchaseManager : public PurchaseService::Listener {
     void DeliverPending(std::function<void(const PurchaseService::Product&)> deliver);
     // Whether a purchase is between payment and acknowledgement.
     bool IsGranting(const std::string& transactionId) const;
-    // The currency symbol followed by the store's price ("$4.99"); "-" when
-    // not initialised or unknown to the store.
+    // The currency symbol followed by the store's price with the currency's
+    // decimals ("$4.99", "$1.40", "¥160"); "-" when not initialised or
+    // unknown to the store.
     std::string GetLocalizedPriceString(Products product) const;
+    // Another amount in the product's currency, written the same way (an
+    // offer's price before its discount).
+    std::string GetLocalizedPriceString(Products product, double amount) const;
     // The currency symbol of the price; "-" when not initialised or unknown.
     std::string GetCurency(Products product) const;
     // The store's price; 0 when not initialised or unknown.

@@ -46,7 +46,7 @@ TEST_F(OffersTest, TheUniqueOfferIsBoughtInsideItsWindowAndGoneAfterIt) {
     EXPECT_TRUE(timer.find("02:50:00") != std::string::npos ||
                 timer.find("02:49:5") != std::string::npos)
         << timer;
-    EXPECT_EQ(offer->priceLabel->GetText(), "$14");
+    EXPECT_EQ(offer->priceLabel->GetText(), "$14.00");
     EXPECT_EQ(offer->oldPriceLabel->GetText(), "$21.54");
     Shoot("PopupUniqueOffer");
 
@@ -82,8 +82,6 @@ TEST(UniqueOfferPrice, TheOldPriceStandsAgainstTheDiscount) {
     EXPECT_DOUBLE_EQ(PopupUniqueOffer::OldPrice(13.99, 35), 21.52);
     EXPECT_DOUBLE_EQ(PopupUniqueOffer::OldPrice(14, 35), 21.54);
     EXPECT_DOUBLE_EQ(PopupUniqueOffer::OldPrice(0, 35), 0);
-    EXPECT_EQ(PopupUniqueOffer::PriceText(4.99), "4.99");
-    EXPECT_EQ(PopupUniqueOffer::PriceText(14), "14");
 }
 
 TEST_F(OffersTest, TheAdvertButtonOpensTheDiscountWindowOnceAndTheRemovalStopsInterstitials) {

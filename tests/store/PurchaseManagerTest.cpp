@@ -111,7 +111,9 @@ TEST_F(PurchaseManagerTest, PricesShowTheCurrencySymbolOfTheStore) {
     EXPECT_EQ(euros.GetPrice(Products::coins_8000), 0);
     PurchaseManager odd(Service(StoreSettings("XQQ")));
     Drain();
-    EXPECT_EQ(odd.GetLocalizedPriceString(Products::coins_200), "XQQ1.4");
+    // A currency the platform does not know is written with two decimals.
+    EXPECT_EQ(odd.GetLocalizedPriceString(Products::coins_200), "XQQ1.40");
+    EXPECT_EQ(odd.GetLocalizedPriceString(Products::coins_200, 9.1), "XQQ9.10");
 }
 
 TEST_F(PurchaseManagerTest, EachOutcomeReachesTheCallback) {

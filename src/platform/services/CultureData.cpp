@@ -1,6 +1,7 @@
 #include "platform/services/CultureData.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -50,7 +51,23 @@ struct Monetary {
     std::string code;
     std::string symbol;
     std::string copyOf;  // LC_MONETARY taken from another locale
+    int digits = 2;      // int_frac_digits
 };
+
+// The number of a line "keyword   N", or none.
+std::optional<int> Number(const std::string& line, const std::string& keyword) {
+    if (line.compare(0, keyword.size(), keyword) != 0 || line.size() <= keyword.size() ||
+        (line[keyword.size()] != ' ' && line[keyword.size()] != '\t'))
+        return std::nullopt;
+    const auto start = line.find_first_not_of(" \t", keyword.size());
+    if (start == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[start])))
+        return std::nullopt;
+    const int value = line[start] - '0';
+    // Money is written with 0 to 4 decimals; a larger figure is bad data.
+    if (start + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[start + 1])))
+        return std::nullopt;
+    return value <= 4 ? std::optional<int>(value) : std::nullopt;
+}
 
 std::optional<Monetary> ReadMonetary(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -73,6 +90,8 @@ std::optional<Monetary> ReadMonetary(const std::filesystem::path& file) {
             m.symbol = CultureData::DecodeText(*s);
         else if (auto c = Quoted(trimmed, "copy"))
             m.copyOf = *c;
+        else if (auto d = Number(trimmed, "int_frac_digits"))
+            m.digits = *d;
     }
     if (!inside) return std::nullopt;
     while (!m.code.empty() && m.code.back() == ' ') m.code.pop_back();
@@ -133,7 +152,7 @@ std::vector<CultureData::Culture> CultureData::SpecificCultures(
         // Follow "copy" chains; a bound guards against loops in bad data.
         for (int hops = 0; m && !m->copyOf.empty() && hops < 8; ++hops) m = read(m->copyOf);
         if (!m || m->code.size() != 3 || m->symbol.empty()) continue;
-        out.push_back({name, m->code, m->symbol});
+        out.push_back({name, m->code, m->symbol, m->digits});
     }
     return out;
 }

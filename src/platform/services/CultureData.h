@@ -8,7 +8,8 @@ namespace twinsight {
 
 // The platform's culture and region data, as far as the game needs it: for
 // each specific culture (a language with a region, such as de_DE) the
-// region's ISO 4217 currency code and its currency symbol. Read from the C
+// region's ISO 4217 currency code, its currency symbol and the number of
+// decimals its amounts are written with. Read from the C
 // library's locale sources ("locales" package); cultures without a region or
 // without money data are left out.
 class CultureData {
@@ -17,6 +18,7 @@ class CultureData {
         std::string name;            // e.g. "de_DE"
         std::string currencyCode;    // e.g. "EUR"
         std::string currencySymbol;  // e.g. "€" (UTF-8)
+        int fractionDigits = 2;      // e.g. 2 for EUR, 0 for JPY, 3 for KWD
     };
 
     // The specific cultures in the platform's order (by name). Empty, with a
