@@ -3,6 +3,7 @@
 #include "content/DownloadManager.h"
 #include "core/App.h"
 #include "core/EventsManager.h"
+#include "core/LanguageSwitch.h"
 #include "core/Localization.h"
 #include "core/Utils.h"
 #include "platform/engine/Button.h"
@@ -193,11 +194,15 @@ void PopupSettings::OnPressLanguage() {
     while (at < languages.size() && languages[at] != app.localization->language) ++at;
     const std::string next = languages[(at + 1) % languages.size()];
     Prefs::Instance().SetString(Localization::kLanguagePreference, next);
+    const Localization before = *app.localization;
     *app.localization = Localization();
     Log::Info("PopupSettings: language " + app.localization->language);
+    // Everything on screen takes the new language where it stands: the map
+    // behind, this popup and any below it; nothing is built again.
+    const LanguageSwitch change(before, *app.localization);
+    change.Relabel(*Scenes::Main().Root());
+    change.Relabel(*Scenes::Main().PersistentRoot());
     FillTexts();
-    // The screen behind takes the new texts when it is built again.
-    if (Scenes::Main().CurrentName() == "Main") Scenes::Main().Load("Main");
 }
 
 void PopupSettings::OnPressSignOut() {

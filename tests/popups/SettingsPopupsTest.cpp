@@ -144,21 +144,35 @@ TEST_F(SettingsPopupsTest, SettingsShowTheRecordAndTheButtonsAct) {
                   "mailto:support@twinsight.example?subject=User:" + cloud->UserId() + "&body=",
                   "https://twinsight.example/privacy", "https://twinsight.example/terms"}));
 
-    // The language: German, kept as the preference, English again.
+    // The language: German, kept as the preference, English again; each
+    // time everything shown takes the new language in place: the popup
+    // stays open on its tab and the map behind is the same map.
+    const auto mapText = [](const std::string& words) {
+        std::vector<Text*> texts;
+        Scenes::Main().Root()->GetComponentsInChildren<Text>(texts);
+        for (Text* t : texts)
+            if (t->GetText() == words && !t->GetView()->IsInside(PopupsManager::Layer())) return t;
+        return static_cast<Text*>(nullptr);
+    };
+    Text* chestTitle = mapText("Star chest");
+    ASSERT_NE(chestTitle, nullptr);
     ButtonAt(view, "Panel/SettingsView/LanguageButton")->Click();
     EXPECT_EQ(App::Instance().localization->language, "German");
     EXPECT_EQ(Prefs::Instance().GetString(Localization::kLanguagePreference), "German");
     Frames(3);
-    popup = Show<PopupSettings>(Type::PopupSettings);
-    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(PopupsManager::PopupShowed(Type::PopupSettings));
+    EXPECT_FALSE(Scenes::Main().HasPendingLoad());
     EXPECT_EQ(popup->tabSettingsLabel->GetText(), "Einstellungen");
-    popup->OnPressSettingsTab();
-    Frames(2);
+    EXPECT_EQ(chestTitle, mapText("Sternentruhe")) << "the map's own text, relabelled";
     EXPECT_EQ(testing::Screenshots::Take("PopupSettings-German").size(), 3u);
-    ButtonAt(popup->GetView(), "Panel/SettingsView/LanguageButton")->Click();
+    ButtonAt(view, "Panel/SettingsView/LanguageButton")->Click();
     EXPECT_EQ(App::Instance().localization->language, "English");
     Frames(3);
-    EXPECT_FALSE(PopupsManager::PopupShowed(Type::PopupSettings));  // went with the old map
+    ASSERT_TRUE(PopupsManager::PopupShowed(Type::PopupSettings));
+    EXPECT_EQ(popup->tabSettingsLabel->GetText(), "Settings");
+    EXPECT_EQ(chestTitle->GetText(), "Star chest");
+    PopupsManager::RemovePopup(Type::PopupSettings);
+    Frames(30);
 
     // Closing asks the map for its next popup.
     popup = Show<PopupSettings>(Type::PopupSettings);
