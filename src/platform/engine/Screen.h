@@ -5,15 +5,18 @@
 namespace twinsight {
 
 // The screen (window or off-screen surface) and the three spaces on it.
-// World: one orthographic camera of size 5, so the screen is 10 world units
-// high, origin in the centre, y up. Canvas: a reference resolution of
-// 1334 × 750 layout units scaled to the screen height, so it is always 750
-// units high and as wide as the aspect asks; origin in the centre, y up.
-// Pixels: origin top-left, y down. One world unit is 75 canvas units.
+// Canvas: a reference resolution of 1334 × 750 layout units scaled to the
+// screen height, so it is 750 units high and as wide as the aspect asks, but
+// never narrower than 1000 units (4:3): a screen narrower than that (a
+// near-square window, 1:1) shows the 4:3 canvas scaled to its width, with
+// more room above and below. Origin in the centre, y up. World: one world
+// unit is 75 canvas units (an orthographic camera of size 5 on a screen of
+// 4:3 or wider), origin in the centre, y up. Pixels: origin top-left, y down.
 class Screen {
   public:
     static constexpr float kReferenceWidth = 1334.0f;
     static constexpr float kReferenceHeight = 750.0f;
+    static constexpr float kMinimumCanvasWidth = 1000.0f;
     static constexpr float kOrthographicSize = 5.0f;
     static constexpr float kCanvasPerWorld = kReferenceHeight / (2.0f * kOrthographicSize);
 
@@ -24,9 +27,14 @@ class Screen {
     // Sizes below 1 pixel are taken as 1.
     void Resize(int width, int height);
     // Pixels per canvas unit.
-    float CanvasScale() const { return static_cast<float>(height_) / kReferenceHeight; }
+    float CanvasScale() const {
+        const float byHeight = static_cast<float>(height_) / kReferenceHeight;
+        const float byWidth = static_cast<float>(width_) / kMinimumCanvasWidth;
+        return byWidth < byHeight ? byWidth : byHeight;
+    }
     Vec2 CanvasSize() const {
-        return {static_cast<float>(width_) / CanvasScale(), kReferenceHeight};
+        const float s = CanvasScale();
+        return {static_cast<float>(width_) / s, static_cast<float>(height_) / s};
     }
     // Width / height of the screen.
     float Aspect() const { return static_cast<float>(width_) / static_cast<float>(height_); }

@@ -29,6 +29,10 @@ TEST_F(SpaceTest, ConversionsBetweenWorldCanvasAndPixels) {
         {2668, 1500, {1, 1}, {75, 75}, {1334 + 150, 750 - 150}},
         // A wide phone: same height in world and canvas units, wider canvas.
         {2340, 1080, {2, -3}, {150, -225}, {1170 + 216, 540 + 324}},
+        // A square window: the 4:3 canvas, 1000 units wide, fills its width
+        // (0.75 px a unit), with room above and below.
+        {750, 750, {0, 5}, {0, 375}, {375, 375 - 281.25f}},
+        {750, 750, {-500.0f / 75.0f, 0}, {-500, 0}, {0, 375}},
     };
     for (const auto& c : cases) {
         Screen::Main().Resize(c.w, c.h);
@@ -41,6 +45,12 @@ TEST_F(SpaceTest, ConversionsBetweenWorldCanvasAndPixels) {
     Screen::Main().Resize(2340, 1080);
     EXPECT_NEAR(Screen::Main().CanvasSize().x, 2340.0f / 1080.0f * 750.0f, 1e-2);
     EXPECT_FLOAT_EQ(Screen::Main().CanvasSize().y, 750);
+    // Narrower than 4:3: never fewer than 1000 units across.
+    for (const auto& [w, h] : {std::pair{760, 750}, std::pair{750, 750}, std::pair{600, 900}}) {
+        Screen::Main().Resize(w, h);
+        EXPECT_NEAR(Screen::Main().CanvasSize().x, 1000, 1e-2) << w << "x" << h;
+        EXPECT_NEAR(Screen::Main().CanvasSize().y, 1000.0f * h / w, 1e-2) << w << "x" << h;
+    }
 }
 
 TEST_F(SpaceTest, RectTransformsPlaceViewsInsideTheirParents) {
