@@ -157,8 +157,14 @@ void PopupSpin::PresentPrize() {
     const std::string name = SpinItem::Name(prize.type);
     ScreenText::Set(prizeTitle, ScreenText::Localized("popup_spin:prize_title"));
     if (prizeIcon) prizeIcon->SetSprite("Images/Popups/PopupSpin/Prizes/Big/" + name);
-    ScreenText::Set(prizeMessage, ScreenText::Localized("popup_spin:prize_message_" + name));
-    ScreenText::Set(prizeValue, "x" + std::to_string(prize.value));
+    // "You won radar boosters!" over "x1" is not what happened.
+    const bool one = prize.value == 1 && prize.type != SpinItem::Type::live;
+    ScreenText::Set(prizeMessage, ScreenText::Localized("popup_spin:prize_message_" + name +
+                                                        (one ? "_one" : "")));
+    // Unlimited lives are won for hours, as the shop writes them.
+    ScreenText::Set(prizeValue, prize.type == SpinItem::Type::live
+                                    ? std::to_string(prize.value) + "h"
+                                    : "x" + std::to_string(prize.value));
     ScreenText::Show(buttonSpin, true);
     ScreenText::SetLabel(buttonSpin, ScreenText::Localized("buttons:claim"));
     prizeShown_ = true;

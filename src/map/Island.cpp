@@ -31,9 +31,22 @@ void Island::Bind(FieldBinder& binder) {
     binder.Bind("commingSoonLabelBottom", commingSoonLabelBottom);
 }
 
+bool Island::ReachedEveryIsland() {
+    const App& app = App::Instance();
+    if (!app.user || !app.islandManager) return false;
+    const auto& islands = app.islandManager->islands;
+    if (islands.empty()) return false;
+    const auto last = std::max_element(islands.begin(), islands.end(),
+                                       [](const auto& a, const auto& b) { return a.id < b.id; });
+    return app.user->GetLastNotPassedDefaultGame() >=
+           app.islandManager->GetIslandRange(last->id).first;
+}
+
 void Island::Start() {
     if (commingSoonLabelTop)
-        commingSoonLabelTop->SetText(MapText::Get("popup_island:last_title_top"));
+        commingSoonLabelTop->SetText(MapText::Get(ReachedEveryIsland()
+                                                      ? "popup_island:last_title_top"
+                                                      : "popup_island:last_title_top_ahead"));
     if (commingSoonLabelBottom)
         commingSoonLabelBottom->SetText(MapText::Get("popup_island:last_title_bottom"));
 }

@@ -64,6 +64,9 @@ class Island : public Component {
     void OnScreenResized() override { ApplyScale(); }
 
   private:
+    // Whether the player has reached the last island (the coming-soon view
+    // may then say every island is explored).
+    static bool ReachedEveryIsland();
     void SetGrey(float level);
     void ApplyScale();
     float scalePhone_ = 0.0f;

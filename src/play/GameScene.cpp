@@ -315,6 +315,7 @@ void GameScene::OnFindDifference(const Payload* payload) {
     const Round* round = game.GetCurrentRound();
     const int levelBefore = game.currentLevel;
     if (byPlayer) {
+        ++playerFinds_;
         Play(AudioManager::Sounds::find_dif_sound, 1.0f);
         app.user->SaveDailyEvent(DailyEventsType::find_x_differences, 1);
         timeFromLastDifference = 0;
@@ -393,7 +394,7 @@ bool GameScene::IFailOrWin() {
                                 ? app.gameOpponents.front()->game.get()
                                 : nullptr;
     if (end == MatchFlow::End::lost) {
-        PopupsManager::ShowPopup(Type::PopupFailGame);
+        PopupsManager::ShowPopup(Type::PopupFailGame, {{"finds", playerFinds_}});
         StandardEvent("level_fail", {{"game", matchGame ? matchGame->id : -1}});
         return true;
     }

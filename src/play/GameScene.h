@@ -80,6 +80,8 @@ class GameScene : public Component {
     int shownHeight_ = 0;
     bool lifeSpent_ = false;
     bool abandoned_ = false;
+    // The differences the player found in this match.
+    int playerFinds_ = 0;
     bool matchOver_ = false;
 };
 

@@ -51,6 +51,8 @@ void PopupBeginLevel::Awake() {
     if (!game) return;
     if (levelValue)
         levelValue->SetText(MatchPopupText::LevelValue(game->id, "popup_begin_level:tutorial"));
+    // "Tutorial" needs no "Level" under it.
+    if (game->id == 0 && levelLabel) levelLabel->SetText("");
     const Round* first = game->rounds.empty() ? nullptr : &game->rounds.front();
     const std::size_t pictures = first ? first->levels.size() : 0;
     const std::size_t count = first && !first->levels.empty() ? first->levels.front().dif : 0;

@@ -1,5 +1,7 @@
 #include "popups/PopupEndLevel.h"
 
+#include <algorithm>
+
 #include "core/App.h"
 #include "core/AudioManager.h"
 #include "core/EventsManager.h"
@@ -48,13 +50,15 @@ void PopupEndLevel::Bind(FieldBinder& binder) {
     binder.Bind("roundsTimerValue", roundsTimerValue);
     binder.BindList("users", users);
     binder.Bind("timer", timer);
+    binder.Bind("table", table);
 }
 
 void PopupEndLevel::Awake() {
     if (timer) timer->SetActive(false);
     if (hint) hint->SetActive(false);
     MatchPopupText::Set(levelLabel, "popup_end_level:level");
-    MatchPopupText::Set(tournamentsLabel, "popup_end_level:tournament");
+    // The badge under this caption holds the round's number.
+    MatchPopupText::Set(tournamentsLabel, "popup_end_level:round");
     MatchPopupText::Set(roundsTimerLabel, "popup_end_level:start_in");
     MatchPopupText::Set(roundLabel, "popup_end_level:results");
     MatchPopupText::Set(difBunusLabel, "popup_end_level:differences");
@@ -84,11 +88,19 @@ void PopupEndLevel::SetRandomOpponents() {
         users[i]->Init(ranked[i]);
         lastRow = users[i];
     }
+    CentreTable(std::min(ranked.size(), users.size()));
     StartRoutine(ScoreSound());
     if (!lastRow || !lastRow->user) return;
     if (lastRow->user->uuid == App::Instance().user->uuid && lastRow->user->game)
         lastRow->user->game->SendStatistics(0, 0);
     StartRoutine(Eliminate(lastRow));
+}
+
+void PopupEndLevel::CentreTable(std::size_t shown) {
+    if (!table || users.size() < 2 || shown == 0) return;
+    const float step =
+        users[0]->GetView()->Rect().localPosition.y - users[1]->GetView()->Rect().localPosition.y;
+    table->Rect().localPosition.y = -step * static_cast<float>(users.size() - shown) / 2.0f;
 }
 
 Routine PopupEndLevel::ScoreSound() {

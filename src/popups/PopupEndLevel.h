@@ -43,6 +43,9 @@ class PopupEndLevel : public PopupBase {
     Text* roundsTimerValue = nullptr;
     std::vector<PopupEndLevelPlayer*> users;
     View* timer = nullptr;
+    // The column heads and the rows, moved down to stand centred when
+    // fewer than five take part.
+    View* table = nullptr;
     Countdown countdown;
 
   protected:
@@ -50,6 +53,9 @@ class PopupEndLevel : public PopupBase {
     void Update() override;
 
   private:
+    // Moves the table so that `shown` rows stand in the middle of the room
+    // made for all of them.
+    void CentreTable(std::size_t shown);
     void ShowHint(int n);
     Routine Eliminate(PopupEndLevelPlayer* row);
     Routine DecideAfterRanking();

@@ -4,6 +4,7 @@
 #include "core/AudioManager.h"
 #include "match/Game.h"
 #include "match/MatchFlow.h"
+#include "match/Round.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Templates.h"
@@ -30,6 +31,17 @@ void PopupFailGame::Awake() {
     User& user = *App::Instance().user;
     user.SetLastLoseLiveTime(user.lives != 4);
     MatchFlow::PauseBots(true);
+}
+
+void PopupFailGame::Init(const nlohmann::json& data) {
+    int finds = -1;
+    if (data.is_object() && data.contains("finds") && data["finds"].is_number_integer()) {
+        finds = data["finds"].get<int>();
+    } else if (const Game* mine = App::Instance().GetMyGame()) {
+        finds = 0;
+        for (const Round& round : mine->rounds) finds += round.GetPassedDifferencesCount();
+    }
+    if (finds == 0) MatchPopupText::Set(coupeLabel, "popup_fail_game:message_none");
 }
 
 TS_REGISTER_COMPONENT(PopupFailGame)

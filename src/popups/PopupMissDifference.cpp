@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/App.h"
+#include "core/Localization.h"
 #include "match/Game.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/GameTime.h"
@@ -26,7 +27,10 @@ void PopupMissDifference::Init(const nlohmann::json&) {
     MatchPopupText::Set(timerLabel, "popup_miss_difference:timer");
     const Game* game = App::Instance().GetMyGame();
     const int misses = game ? game->statistics.miss_difference_count : 0;
-    if (timerValue) timerValue->SetText(std::to_string(misses > 0 ? 6 / misses : 0));
+    // The spoken-of number is the misses that brought the penalty.
+    if (timerValue)
+        timerValue->SetText(Localization::Format(
+            MatchPopupText::Get("popup_miss_difference:misses"), {std::to_string(misses)}));
 }
 
 void PopupMissDifference::Update() {

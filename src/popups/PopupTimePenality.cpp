@@ -39,9 +39,16 @@ std::string PopupTimePenality::TimeToNextLife(std::int64_t now, std::int64_t las
     return text;
 }
 
+void PopupTimePenality::FillWords() {
+    const bool none = App::Instance().user->lives <= 0;
+    MatchPopupText::Set(title,
+                        none ? "popup_time_penality:title" : "popup_time_penality:title_some");
+    MatchPopupText::Set(message,
+                        none ? "popup_time_penality:message" : "popup_time_penality:message_some");
+}
+
 void PopupTimePenality::Awake() {
-    MatchPopupText::Set(title, "popup_time_penality:title");
-    MatchPopupText::Set(message, "popup_time_penality:message");
+    FillWords();
     if (timerLabel) timerLabel->SetText("00:00");
     if (livesCount) {
         livesCount->score = App::Instance().user->lives;
@@ -65,6 +72,7 @@ void PopupTimePenality::OnDisable() {
 }
 
 void PopupTimePenality::OnUpdateLives() {
+    FillWords();
     if (livesCount) livesCount->SetScore(0, livesCount->score, App::Instance().user->lives);
 }
 

@@ -8,8 +8,9 @@ class Button;
 class ScoreCounter;
 class Text;
 
-// The lives timer, opened from the map when the player is out of lives:
-// the time to the next life and a full refill for 100 coins.
+// The lives timer, opened from the map when the player has fewer than five
+// lives: the time to the next life and a full refill for 100 coins. Its
+// title says "no lives left" only when none is left.
 class PopupTimePenality : public PopupBase {
   public:
     static constexpr int kRefillPrice = 100;
@@ -37,6 +38,8 @@ class PopupTimePenality : public PopupBase {
     void Update() override;
 
   private:
+    // The title and message true for the lives the player has.
+    void FillWords();
     void OnUpdateLives();
     void Pay();
     bool closing_ = false;

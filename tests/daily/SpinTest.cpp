@@ -1,3 +1,5 @@
+#include <map>
+
 #include "ScreenFixture.h"
 #include "daily/PopupSpin.h"
 #include "daily/PopupSpinPrize.h"
@@ -56,6 +58,19 @@ class SpinTest : public ScreenFixture {
         Shoot("PopupSpin-stopped");
         ASSERT_TRUE(RunFrames([&] { return wheel.PrizeShown(); }, 5));
         Shoot("PopupSpin-prize");
+        // The words match the amount: one booster is "a booster".
+        const std::map<std::pair<SpinItem::Type, int>, std::pair<std::string, std::string>> words =
+            {
+                {{SpinItem::Type::radar, 1}, {"You won a radar booster!", "x1"}},
+                {{SpinItem::Type::hint, 1}, {"You won a hint booster!", "x1"}},
+                {{SpinItem::Type::hint, 3}, {"You won hint boosters!", "x3"}},
+                {{SpinItem::Type::frozen, 1}, {"You won a freeze booster!", "x1"}},
+                {{SpinItem::Type::live, 1}, {"You won unlimited lives!", "1h"}},
+            };
+        const auto said = words.find({wheel.prize.type, wheel.prize.value});
+        ASSERT_NE(said, words.end());
+        EXPECT_EQ(wheel.prizeMessage->GetText(), said->second.first);
+        EXPECT_EQ(wheel.prizeValue->GetText(), said->second.second);
 
         App& app = App::Instance();
         const nlohmann::json boosters = Stored("boosters");

@@ -5,8 +5,10 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GroupAlpha.h"
+#include "platform/engine/PagingScrollView.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/ScrollView.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/render/SdlSystem.h"
@@ -23,7 +25,9 @@ std::string Pixels(float v) {
 }  // namespace
 
 std::string TextFit::Overflow::Describe() const {
-    std::string out = path + ": \"" + text + "\" leaves its rectangle by";
+    std::string out = path + ": \"" + text + "\" " +
+                      (cutBy.empty() ? std::string("leaves its rectangle") : "is cut by " + cutBy) +
+                      " by";
     const std::pair<float, const char*> edges[] = {
         {left, "left"}, {right, "right"}, {top, "top"}, {bottom, "bottom"}};
     bool first = true;
@@ -56,14 +60,13 @@ std::vector<TextFit::Overflow> TextFit::Overflows(View& root, float tolerance) {
     std::vector<Overflow> out;
     if (!started_) return out;
     const Screen& screen = Screen::Main();
-    Walk(root, Affine{}, 1.0f,
-         Clip{0, 0, static_cast<float>(screen.Width()), static_cast<float>(screen.Height())},
-         tolerance, out);
+    const float w = static_cast<float>(screen.Width()), h = static_cast<float>(screen.Height());
+    Walk(root, Affine{}, 1.0f, Clip{0, 0, w, h}, Cut{-1e9f, 1e9f, -1e9f, 1e9f}, tolerance, out);
     return out;
 }
 
-void TextFit::Walk(View& view, const Affine& parent, float alpha, Clip clip, float tolerance,
-                   std::vector<Overflow>& out) {
+void TextFit::Walk(View& view, const Affine& parent, float alpha, Clip clip, Cut cut,
+                   float tolerance, std::vector<Overflow>& out) {
     // The same views the renderer draws, with the same transforms.
     if (!view.ActiveSelf() || view.HiddenSelf()) return;
     const Affine m = view.Parent() ? parent * view.LocalToParent() : parent;
@@ -79,12 +82,21 @@ void TextFit::Walk(View& view, const Affine& parent, float alpha, Clip clip, flo
         own.y1 = std::max(own.y1, p.y);
     }
     const bool seen = own.x0 < clip.x1 && own.x1 > clip.x0 && own.y0 < clip.y1 && own.y1 > clip.y0;
-    bool clips = false;
+    bool clips = false, cutsX = false, cutsY = false;
     for (size_t i = 0; i < view.ComponentCount(); ++i) {
         Component* c = view.ComponentAt(i);
         if (!c->Enabled()) continue;
         if (auto* g = dynamic_cast<GroupAlpha*>(c)) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-        clips = clips || c->ClipsChildren();
+        if (!c->ClipsChildren()) continue;
+        clips = true;
+        // A list's rows move along it; only its sides cut.
+        if (auto* list = dynamic_cast<ScrollView*>(c)) {
+            (list->horizontal ? cutsY : cutsX) = true;
+        } else if (dynamic_cast<PagingScrollView*>(c)) {
+            cutsY = true;
+        } else {
+            cutsX = cutsY = true;
+        }
     }
     if (alpha <= 0.002f) return;
     for (size_t i = 0; i < view.ComponentCount() && seen; ++i) {
@@ -109,10 +121,40 @@ void TextFit::Walk(View& view, const Affine& parent, float alpha, Clip clip, flo
         o.right = std::max(0.0f, static_cast<float>(ink.right) - (hi.x - at.x) * ppx);
         o.top = std::max(0.0f, (at.y - hi.y) * ppu - static_cast<float>(ink.top));
         o.bottom = std::max(0.0f, static_cast<float>(ink.bottom) - (at.y - lo.y) * ppu);
-        if (std::max({o.left, o.right, o.top, o.bottom}) <= tolerance) continue;
-        o.path = view.Path();
-        o.text = text->GetText();
-        out.push_back(std::move(o));
+        if (std::max({o.left, o.right, o.top, o.bottom}) > tolerance) {
+            o.path = view.Path();
+            o.text = text->GetText();
+            out.push_back(std::move(o));
+        }
+        // The ink on the screen, against what cuts it.
+        Clip inked{1e9f, 1e9f, -1e9f, -1e9f};
+        const float inkLo = at.x + static_cast<float>(ink.left) / ppx;
+        const float inkHi = at.x + static_cast<float>(ink.right) / ppx;
+        const float inkTop = at.y - static_cast<float>(ink.top) / ppu;
+        const float inkBottom = at.y - static_cast<float>(ink.bottom) / ppu;
+        for (const Vec2 corner : {Vec2{inkLo, inkTop}, Vec2{inkHi, inkTop}, Vec2{inkLo, inkBottom},
+                                  Vec2{inkHi, inkBottom}}) {
+            const Vec2 p = screen.CanvasToPixel(m.Apply(corner));
+            inked.x0 = std::min(inked.x0, p.x);
+            inked.y0 = std::min(inked.y0, p.y);
+            inked.x1 = std::max(inked.x1, p.x);
+            inked.y1 = std::max(inked.y1, p.y);
+        }
+        Overflow c;
+        c.left = std::max(0.0f, cut.x0 - inked.x0);
+        c.right = std::max(0.0f, inked.x1 - cut.x1);
+        c.top = std::max(0.0f, cut.y0 - inked.y0);
+        c.bottom = std::max(0.0f, inked.y1 - cut.y1);
+        const bool acrossX = std::max(c.left, c.right) > tolerance;
+        const bool acrossY = std::max(c.top, c.bottom) > tolerance;
+        if (acrossX || acrossY) {
+            if (!acrossX) c.left = c.right = 0;
+            if (!acrossY) c.top = c.bottom = 0;
+            c.cutBy = (acrossX ? cut.acrossX : cut.acrossY)->Path();
+            c.path = view.Path();
+            c.text = text->GetText();
+            out.push_back(std::move(c));
+        }
     }
     if (clips) {
         clip.x0 = std::max(clip.x0, own.x0);
@@ -121,8 +163,18 @@ void TextFit::Walk(View& view, const Affine& parent, float alpha, Clip clip, flo
         clip.y1 = std::min(clip.y1, own.y1);
         if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
     }
+    if (cutsX && (own.x0 > cut.x0 || own.x1 < cut.x1)) {
+        cut.x0 = std::max(cut.x0, own.x0);
+        cut.x1 = std::min(cut.x1, own.x1);
+        cut.acrossX = &view;
+    }
+    if (cutsY && (own.y0 > cut.y0 || own.y1 < cut.y1)) {
+        cut.y0 = std::max(cut.y0, own.y0);
+        cut.y1 = std::min(cut.y1, own.y1);
+        cut.acrossY = &view;
+    }
     for (size_t i = 0; i < view.ChildCount(); ++i)
-        Walk(*view.Child(i), m, alpha, clip, tolerance, out);
+        Walk(*view.Child(i), m, alpha, clip, cut, tolerance, out);
 }
 
 }  // namespace twinsight

@@ -15,9 +15,12 @@ class TextLayout;
 // the loaded scene and of the objects that survive scene loads (the open
 // popups among them) whose glyphs, as the renderer lays them out at the
 // current screen size (slanted and swash overhangs and outlines included),
-// leave the text's own rectangle. Visible means active, not hidden, not
-// faded out, enabled, not empty, and with its rectangle at least partly on
-// the screen and inside every list or mask that clips it. Cheap enough to
+// leave the text's own rectangle, or are cut by a mask or a list around
+// them (across a list's scrolling only: a row scrolled half out of a list
+// is not cut, a text running past the list's side is). Visible means
+// active, not hidden, not faded out, enabled, not empty, and with its
+// rectangle at least partly on the screen and inside every list or mask
+// that clips it. Cheap enough to
 // run after every frame: the layout reuses its fonts and glyphs between
 // calls and allocates little once they are known. UI thread only.
 class TextFit {
@@ -25,9 +28,14 @@ class TextFit {
     struct Overflow {
         std::string path;  // the view's path from its root
         std::string text;  // as set, tags included
-        // Pixels by which the glyphs pass each edge of the rectangle (0 when inside).
+        // The mask or list that cuts the glyphs; empty when they leave the
+        // text's own rectangle.
+        std::string cutBy;
+        // Pixels by which the glyphs pass each edge of the text's rectangle
+        // (of the cutting view's when cut), 0 when inside.
         float left = 0, right = 0, top = 0, bottom = 0;
-        // "path: "text" leaves its rectangle by 3 px right".
+        // "path: "text" leaves its rectangle by 3 px right", or "... is cut
+        // by Panel/List by 3 px right".
         std::string Describe() const;
     };
 
@@ -45,7 +53,14 @@ class TextFit {
     struct Clip {
         float x0, y0, x1, y1;  // pixels
     };
-    void Walk(View& view, const Affine& parent, float alpha, Clip clip, float tolerance,
+    // What cuts the glyphs on either axis (a mask on both, a list across
+    // its scrolling): the clip and the view, on each axis.
+    struct Cut {
+        float x0, x1, y0, y1;  // pixels
+        const View* acrossX = nullptr;
+        const View* acrossY = nullptr;
+    };
+    void Walk(View& view, const Affine& parent, float alpha, Clip clip, Cut cut, float tolerance,
               std::vector<Overflow>& out);
 
     std::unique_ptr<TextLayout> layout_;

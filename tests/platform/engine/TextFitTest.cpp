@@ -3,6 +3,7 @@
 #include "EngineTestSupport.h"
 #include "platform/engine/GroupAlpha.h"
 #include "platform/engine/Mask.h"
+#include "platform/engine/ScrollView.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/TextFit.h"
 #include "platform/engine/View.h"
@@ -109,6 +110,34 @@ TEST_F(TextFitTest, LooksOnlyAtTextsThePlayerSees) {
     bool seen = false;
     for (const auto& o : fit_.Overflows()) seen = seen || o.path.ends_with("Popup/Title");
     EXPECT_TRUE(seen);
+}
+
+// A list cuts what runs past its sides, not a row scrolled half out of it;
+// a mask cuts on every side.
+TEST_F(TextFitTest, ReportsGlyphsCutByAListsSidesOrAMask) {
+    View* list = Root().CreateChild("List");
+    list->Rect().SetSize({300, 200});
+    list->AddComponent<ScrollView>();
+    // Fits its own rectangle, which runs 50 units past the list's right side.
+    Label(*list, "Wide", "standings", {300, 60}, {100, 0})->align = Text::Align::Right;
+    Label(*list, "HalfOut", "standings", {300, 60}, {0, 100});
+    View* card = Root().CreateChild("Card");
+    card->Rect().SetSize({200, 40});
+    card->Rect().localPosition = {0, -300, 0};
+    card->AddComponent<Mask>();
+    Label(*card, "Caption", "Sternentruhe", {400, 80});
+
+    const auto found = fit_.Overflows();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].path, "List/Wide");
+    EXPECT_EQ(found[0].cutBy, "List");
+    EXPECT_GT(found[0].right, 20);
+    EXPECT_EQ(found[0].top + found[0].bottom + found[0].left, 0);
+    EXPECT_NE(found[0].Describe().find("is cut by List by"), std::string::npos);
+    EXPECT_EQ(found[1].path, "Card/Caption");
+    EXPECT_EQ(found[1].cutBy, "Card");
+    EXPECT_GT(found[1].left, 0);
+    EXPECT_GT(found[1].right, 0);
 }
 
 }  // namespace

@@ -1,0 +1,232 @@
+// Every scene and every popup of the game, at each screen shape from 1:1 to
+// 21:9 and in English and German: no text a player sees leaves its
+// rectangle or is cut (measured as the renderer lays it out, see TextFit),
+// every button of the screen in front lies wholly on the screen and takes
+// a tap at its centre (nothing covers it), and no German screen shows a
+// text left in English. With TS_TEXT_SHOTS=<folder> every screen is also
+// saved there as a picture for a person to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "MatchHarness.h"
+#include "core/Localization.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/GroupAlpha.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/TextFit.h"
+#include "platform/engine/View.h"
+#include "platform/render/GameWindow.h"
+#include "platform/services/Prefs.h"
+
+namespace twinsight {
+namespace {
+
+using Type = PopupsManager::Type;
+
+struct Size {
+    int w, h;
+};
+constexpr Size kSizes[] = {{760, 750},  {1024, 768}, {1334, 750},
+                           {1624, 750}, {1750, 750}, {2048, 1536}};
+const char* const kLanguages[] = {"English", "German"};
+
+// The popups a match opens; the others open on the map.
+const std::set<Type> kMatchPopups = {
+    Type::PopupBeginLevel,     Type::PopupEndLevel,
+    Type::PopupMissDifference, Type::PopupMissDifferenceFinal,
+    Type::PopupExitGame,       Type::PopupWinGame,
+    Type::PopupFailGame,       Type::PopupTutorialFrozen,
+    Type::PopupTutorialRadar,  Type::PopupTutorialBoosters,
+    Type::PopupTimePenality,   Type::PopupFrozenMe,
+    Type::PopupTutorialFirst,
+};
+
+bool Shown(const View& view) {
+    return view.ActiveInHierarchy() && !view.HiddenInHierarchy() &&
+           GroupAlpha::Effective(&view) > 0.002f;
+}
+
+// The view the player is looking at: the topmost open popup, else the scene.
+View* InFront() {
+    if (View* layer = PopupsManager::Layer())
+        for (size_t i = layer->ChildCount(); i-- > 0;)
+            if (Shown(*layer->Child(i))) return layer->Child(i);
+    return Scenes::Main().Root();
+}
+
+// Every literal text of the view templates, and every English text: what a
+// German screen must not show unless German writes it the same.
+std::set<std::string> EnglishWords() {
+    std::set<std::string> words;
+    const auto collect = [&words](const auto& self, const nlohmann::json& node) -> void {
+        if (node.is_object()) {
+            if (node.value("type", "") == "Text" && node.contains("text") &&
+                node["text"].is_string())
+                words.insert(node["text"].get<std::string>());
+            for (const auto& [key, value] : node.items()) self(self, value);
+        } else if (node.is_array()) {
+            for (const auto& value : node) self(self, value);
+        }
+    };
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             std::filesystem::path(TS_RESOURCES_DIR) / "Prefabs"))
+        if (entry.path().extension() == ".json")
+            collect(collect, nlohmann::json::parse(std::ifstream(entry.path()), nullptr, false));
+    const Localization english("English", std::filesystem::path(TS_RESOURCES_DIR));
+    for (const auto& [key, text] : english.lang) words.insert(text);
+    const Localization german("German", std::filesystem::path(TS_RESOURCES_DIR));
+    for (const auto& [key, text] : german.lang) words.erase(text);
+    // Only words: numbers, names and symbols read alike.
+    std::erase_if(words, [](const std::string& w) {
+        return std::count_if(w.begin(), w.end(), [](char c) {
+                   return std::isalpha(static_cast<unsigned char>(c));
+               }) < 3;
+    });
+    return words;
+}
+
+class ScreenTextsTest : public testing::MatchHarness {
+  protected:
+    void SetLanguage(const std::string& language) {
+        language_ = language;
+        Prefs::Instance().SetString(Localization::kLanguagePreference, language);
+        *App::Instance().localization = Localization();
+        ASSERT_EQ(App::Instance().localization->language, language);
+    }
+    void Frames(double seconds) {
+        for (double t = 0; t < seconds; t += kFrame) Frame();
+    }
+    // The screen as it stands, at every shape.
+    void CheckEveryShape(const std::string& what) {
+        const char* shots = std::getenv("TS_TEXT_SHOTS");
+        for (const Size& size : kSizes) {
+            Screen::Main().Resize(size.w, size.h);
+            Frames(0.1);
+            const std::string where =
+                language_ + " " + std::to_string(size.w) + "x" + std::to_string(size.h) + ", ";
+            // Each fault once per shape and language: the map stays behind every popup.
+            const auto report = [&](const std::string& fault) {
+                if (reported_.insert(where + fault).second)
+                    ADD_FAILURE() << where << what << ": " << fault;
+            };
+            for (const auto& o : fit_.Overflows()) report(o.Describe());
+            CheckButtons(report);
+            if (language_ == "German") CheckGerman(report);
+            if (shots && *shots) {
+                auto window = GameWindow::OpenOffscreen(size.w, size.h);
+                ASSERT_NE(window, nullptr);
+                window->Render();
+                std::filesystem::create_directories(shots);
+                const std::string file = std::string(shots) + "/" + what + "-" + language_ + "-" +
+                                         std::to_string(size.w) + "x" + std::to_string(size.h) +
+                                         ".png";
+                EXPECT_TRUE(window->SaveScreenshot(file)) << file;
+            }
+        }
+        Screen::Main().Resize(1334, 750);
+        Frames(0.1);
+    }
+    // The buttons of the screen in front: on the screen and not covered.
+    template <class Report>
+    void CheckButtons(const Report& report) {
+        View* front = InFront();
+        std::vector<Button*> buttons;
+        front->GetComponentsInChildren<Button>(buttons);
+        const Vec2 half = Screen::Main().CanvasSize() * 0.5f;
+        for (Button* button : buttons) {
+            View& view = *button->GetView();
+            if (!button->Enabled() || !button->interactable || !Shown(view)) continue;
+            if (front == Scenes::Main().Root() && PopupsManager::Layer() &&
+                view.IsInside(PopupsManager::Layer()))
+                continue;
+            const Affine m = view.LocalToCanvas();
+            const Vec2 lo = m.Apply(view.RectMin()), hi = m.Apply(view.RectMax());
+            const float slack = 1.0f;
+            if (std::min(lo.x, hi.x) < -half.x - slack || std::max(lo.x, hi.x) > half.x + slack ||
+                std::min(lo.y, hi.y) < -half.y - slack || std::max(lo.y, hi.y) > half.y + slack) {
+                report(view.Path() + " leaves the screen");
+                continue;
+            }
+            const View* hit = Input::HitView((lo + hi) * 0.5f);
+            if (!hit || !hit->IsInside(&view))
+                report(view.Path() + " is covered by " + (hit ? hit->Path() : "nothing"));
+        }
+    }
+    // No text of the German screen in English.
+    template <class Report>
+    void CheckGerman(const Report& report) {
+        static const std::set<std::string> english = EnglishWords();
+        for (View* root : {Scenes::Main().Root(), Scenes::Main().PersistentRoot()}) {
+            std::vector<Text*> texts;
+            root->GetComponentsInChildren<Text>(texts);
+            for (Text* text : texts)
+                if (text->Enabled() && text->color.a > 0 && Shown(*text->GetView()) &&
+                    english.contains(text->GetText()))
+                    report(text->GetView()->Path() + " shows \"" + text->GetText() +
+                           "\" in English");
+        }
+    }
+    // Closes what the screen opened by itself (the map's popup check).
+    void CloseEveryPopup() {
+        for (int i = 0; i < PopupsManager::kTypeCount; ++i)
+            PopupsManager::RemovePopup(static_cast<Type>(i));
+        Frames(0.6);
+    }
+    void CheckPopups(bool inMatch) {
+        for (int i = 0; i < PopupsManager::kTypeCount; ++i) {
+            const auto type = static_cast<Type>(i);
+            if (kMatchPopups.contains(type) != inMatch) continue;
+            CloseEveryPopup();
+            View* popup = PopupsManager::ShowPopup(type);
+            if (!popup) {
+                ADD_FAILURE() << PopupsManager::Name(type) << " did not open";
+                continue;
+            }
+            // Opened in full.
+            Frames(0.8);
+            CheckEveryShape(PopupsManager::Name(type));
+            PopupsManager::RemovePopup(type);
+            Frames(0.6);
+        }
+    }
+
+    TextFit fit_;
+    std::string language_;
+    std::set<std::string> reported_;
+};
+
+TEST_F(ScreenTextsTest, TheMapAndItsPopupsFitEveryShapeInBothLanguages) {
+    PassGamesBefore(13);
+    for (const char* language : kLanguages) {
+        SetLanguage(language);
+        ASSERT_TRUE(Scenes::Main().LoadNow("Main"));
+        Frames(1.5);
+        CloseEveryPopup();
+        CheckEveryShape("Map");
+        CheckPopups(false);
+    }
+}
+
+TEST_F(ScreenTextsTest, TheMatchAndItsPopupsFitEveryShapeInBothLanguages) {
+    PassGamesBefore(3);
+    for (const char* language : kLanguages) {
+        SetLanguage(language);
+        ASSERT_TRUE(Scenes::Main().LoadNow("Main"));
+        Frames(0.5);
+        ASSERT_TRUE(StartMatch());
+        Frames(1.0);
+        CheckEveryShape("Game");
+        CheckPopups(true);
+    }
+}
+
+}  // namespace
+}  // namespace twinsight
