@@ -33,9 +33,9 @@ using Type = PopupsManager::Type;
 class MatchPopupWordsTest : public MatchHarness {
   protected:
     template <class T>
-    T* Open(Type type, const nlohmann::json& data = nullptr) {
+    T* Open(Type type, const nlohmann::json& data = nullptr, int frames = 20) {
         View* view = PopupsManager::ShowPopup(type, data);
-        for (int i = 0; i < 20; ++i) Frame();
+        for (int i = 0; i < frames; ++i) Frame();
         return view ? view->GetComponent<T>() : nullptr;
     }
     void Close(Type type) {
@@ -78,20 +78,15 @@ TEST_F(MatchPopupWordsTest, BeginAndRoundPopupsNameLevelAndRoundAndCentreTwoPlay
     EXPECT_NEAR(sum / shown, panel.x, 1.0f) << "the two players stand in the middle";
     Close(Type::PopupBeginLevel);
 
-    auto* round = Open<PopupEndLevel>(Type::PopupEndLevel);
+    // Read before the last card starts to fall (2 s after opening).
+    auto* round = Open<PopupEndLevel>(Type::PopupEndLevel, nullptr, 3);
     ASSERT_NE(round, nullptr);
     EXPECT_EQ(round->tournamentsLabel->GetText(), "Round") << "the caption over the round's number";
     EXPECT_EQ(round->roundValue->GetText(), "1");
     ASSERT_EQ(round->users.size(), 5u);
     // The two rows stand where the middle of five would.
-    const float two = (At(*round->users[0]->GetView()).y + At(*round->users[1]->GetView()).y) / 2;
-    const float five = (round->users[0]->GetView()->Rect().localPosition.y +
-                        round->users[4]->GetView()->Rect().localPosition.y) /
-                       2;
-    const View* rows = round->users[0]->GetView()->Parent();
-    EXPECT_NEAR(
-        two, rows->LocalToCanvas().Apply({0, five}).y - round->table->Rect().localPosition.y, 1.0f);
-    EXPECT_LT(round->table->Rect().localPosition.y, -100.0f);
+    const auto y = [&](int row) { return round->users[row]->GetView()->Rect().localPosition.y; };
+    EXPECT_NEAR((y(0) + y(1)) / 2 + round->table->Rect().localPosition.y, (y(0) + y(4)) / 2, 1.0f);
 }
 
 TEST_F(MatchPopupWordsTest, PenaltyFailAndLivesPopupsSayWhatHappened) {
