@@ -14,6 +14,8 @@ class Lifetime {
   public:
     class Token {
       public:
+        // A token of nothing: expired from the start.
+        Token() = default;
         bool Expired() const { return flag_.expired(); }
 
       private:

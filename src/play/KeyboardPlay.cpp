@@ -70,10 +70,10 @@ std::vector<Button*> KeyboardPlay::Focusable() const {
 void KeyboardPlay::Move(int step) {
     const std::vector<Button*> buttons = Focusable();
     if (buttons.empty()) {
-        focused_ = nullptr;
+        focused_.Reset();
         return;
     }
-    const auto it = std::find(buttons.begin(), buttons.end(), focused_);
+    const auto it = std::find(buttons.begin(), buttons.end(), focused_.Get());
     const int count = static_cast<int>(buttons.size());
     int index = it == buttons.end() ? (step > 0 ? -1 : 0) : static_cast<int>(it - buttons.begin());
     index = ((index + step) % count + count) % count;
@@ -81,14 +81,15 @@ void KeyboardPlay::Move(int step) {
 }
 
 void KeyboardPlay::PlaceRing() {
-    // Every frame, before the ringed button is touched: a dialog that
-    // closed since may have destroyed it.
-    if (focused_) {
+    // Only after a key: the ring's button may have gone or been covered.
+    if (focused_ && keyPressed_) {
         const std::vector<Button*> buttons = Focusable();
-        if (std::find(buttons.begin(), buttons.end(), focused_) == buttons.end())
-            focused_ = nullptr;
+        if (std::find(buttons.begin(), buttons.end(), focused_.Get()) == buttons.end())
+            focused_.Reset();
     }
-    ring_->SetActive(focused_ != nullptr);
+    if (focused_ && (!focused_->GetView()->ActiveInHierarchy() || !focused_->interactable))
+        focused_.Reset();
+    ring_->SetActive(static_cast<bool>(focused_));
     if (!focused_) return;
     // Drawn last, above the dialogs.
     ring_->SetAsLastSibling();
@@ -100,12 +101,12 @@ void KeyboardPlay::PlaceRing() {
 
 void KeyboardPlay::Update() {
     Input& input = Input::Main();
+    keyPressed_ = !input.Keys().empty();
     if (input.KeyDown("Tab") || input.KeyDown("Right") || input.KeyDown("Down")) Move(1);
     if (input.KeyDown("Left") || input.KeyDown("Up")) Move(-1);
     if ((input.KeyDown("Return") || input.KeyDown("Keypad Enter") || input.KeyDown("Space")) &&
         focused_) {
-        Button* pressed = focused_;
-        pressed->Click();
+        focused_->Click();
     }
     if (input.KeyDown("Escape")) {
         View* popup = TopPopup();
@@ -114,7 +115,7 @@ void KeyboardPlay::Update() {
         } else if (auto* exit = popup->GetComponent<PopupExitGame>()) {
             exit->OnPressNo();
         }
-        focused_ = nullptr;
+        focused_.Reset();
     }
     PlaceRing();
 }

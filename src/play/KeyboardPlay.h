@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/engine/Button.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
 
 namespace twinsight {
-
-class Button;
 
 // Playing the match screen from the keyboard: Tab and the arrow keys move a
 // focus ring over the buttons on screen (the boosters, the settings, the
@@ -19,7 +19,7 @@ class KeyboardPlay : public Component {
     // The buttons the ring moves over, in screen order (top to bottom, left
     // to right).
     std::vector<Button*> Focusable() const;
-    Button* Focused() const { return focused_; }
+    Button* Focused() const { return focused_.Get(); }
 
   protected:
     void Awake() override;
@@ -29,7 +29,9 @@ class KeyboardPlay : public Component {
     void Move(int step);
     void PlaceRing();
 
-    Button* focused_ = nullptr;
+    // A dialog's button: the dialog may close (and be destroyed) under it.
+    Handle<Button> focused_;
+    bool keyPressed_ = false;
     View* ring_ = nullptr;
 };
 

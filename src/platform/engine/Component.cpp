@@ -7,7 +7,6 @@ namespace twinsight {
 
 Component::~Component() {
     Routines::Main().StopAll(this);
-    Input::Main().Forget(this);
 }
 
 bool Component::IsActiveAndEnabled() const {

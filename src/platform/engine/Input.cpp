@@ -148,6 +148,7 @@ void Input::Dispatch(PointerEvent& e) {
         case PointerEvent::Phase::Began: {
             View* hit = HitView(e.canvas);
             e.overUI = hit != nullptr;
+            e.target = hit;
             // A press of a finger that never reported its release: the old
             // handler hears an up outside, so no button stays pressed.
             if (Capture* old = FindCapture(e.id); old && old->handler)
@@ -159,7 +160,7 @@ void Input::Dispatch(PointerEvent& e) {
             // The rectangle is taken before the handler answers: a button
             // shrinks when pressed, and the release must be tested against
             // what the finger hit, not the shrunken button.
-            captures_.push_back({e.id, handler, e.pixel, false, RectOf(handler)});
+            captures_.push_back({e.id, handler, hit, e.pixel, false, RectOf(handler)});
             if (handler) handler->OnPointerDown(e);
             break;
         }
@@ -167,13 +168,15 @@ void Input::Dispatch(PointerEvent& e) {
         case PointerEvent::Phase::Stationary: {
             Capture* c = FindCapture(e.id);
             if (!c) break;
-            e.overUI = c->handler != nullptr;
-            if (!c->handler) break;
-            if (!c->dragging && !c->handler->WantsDrag() &&
+            e.target = c->pressed;
+            Component* handler = c->handler.Get();
+            e.overUI = handler != nullptr;
+            if (!handler) break;
+            if (!c->dragging && !handler->WantsDrag() &&
                 (e.pixel - c->downPixel).Length() > kDragThresholdPixels) {
                 // The press turns into a drag of the nearest scroller above.
-                if (Component* scroller = HandlerFrom(c->handler->GetView(), true)) {
-                    c->handler->OnPointerUp(e, false);
+                if (Component* scroller = HandlerFrom(handler->GetView(), true)) {
+                    handler->OnPointerUp(e, false);
                     c->handler = scroller;
                     c->dragging = true;
                     c->rect = RectOf(scroller);
@@ -182,24 +185,25 @@ void Input::Dispatch(PointerEvent& e) {
                     down.canvas = screen.PixelToCanvas(down.pixel);
                     down.world = Screen::CanvasToWorld(down.canvas);
                     scroller->OnPointerDown(down);
+                    handler = scroller;
                 }
             }
-            c->handler->OnPointerDrag(e);
+            handler->OnPointerDrag(e);
             break;
         }
         case PointerEvent::Phase::Ended:
         case PointerEvent::Phase::Canceled: {
             Capture* c = FindCapture(e.id);
             if (!c) break;
-            Component* handler = c->handler;
+            Component* handler = c->handler.Get();
+            e.target = c->pressed;
             const PressedRect rect = c->rect;
             captures_.erase(std::remove_if(captures_.begin(), captures_.end(),
                                            [&e](const Capture& k) { return k.id == e.id; }),
                             captures_.end());
             e.overUI = handler != nullptr;
             if (!handler) break;
-            const bool inside = e.phase == PointerEvent::Phase::Ended && handler->GetView() &&
-                                rect.Contains(e.canvas);
+            const bool inside = e.phase == PointerEvent::Phase::Ended && rect.Contains(e.canvas);
             handler->OnPointerUp(e, inside);
             break;
         }
@@ -215,9 +219,9 @@ void Input::Clear() {
     captures_.clear();
 }
 
-void Input::Forget(const Component* component) {
-    for (auto& c : captures_)
-        if (c.handler == component) c.handler = nullptr;
+bool PointerEvent::Over(const View* area) const {
+    const View* pressed = target.Get();
+    return pressed && pressed->IsInside(area);
 }
 
 }  // namespace twinsight

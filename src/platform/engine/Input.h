@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Affine.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/PointerEvent.h"
 
 namespace twinsight {
@@ -54,8 +55,6 @@ class Input {
     // Frame phase.
     void Process();
     void Clear();
-    // A component going away must not keep a pointer.
-    void Forget(const Component* component);
 
     // A view's rectangle as it was when pressed: canvas → its own space and
     // its corners there.
@@ -70,9 +69,13 @@ class Input {
     };
 
   private:
+    // A finger (or the mouse button) held down, across frames: what it
+    // pressed may be destroyed meanwhile (a closing popup), so both are
+    // handles.
     struct Capture {
         int id;
-        Component* handler;
+        Handle<Component> handler;
+        Handle<View> pressed;
         Vec2 downPixel;
         bool dragging;
         PressedRect rect;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Handle.h"
 #include "platform/engine/Vector.h"
 
 namespace twinsight {
@@ -14,6 +15,14 @@ struct PointerEvent {
     Vec2 world;
     // True when a view of the UI (a button, a blocking image, a popup) took it.
     bool overUI = false;
+    // The topmost view that takes pointers under the press (for a move or a
+    // release, under the press they belong to): the press is that view's,
+    // whatever lies below it. Null over nothing.
+    Handle<View> target;
+    // Whether the press belongs to `area` or something inside it, so code
+    // that reads the frame's raw touches for a part of the screen (the
+    // pictures) leaves alone what an overlay above that part took.
+    bool Over(const View* area) const;
 };
 
 }  // namespace twinsight

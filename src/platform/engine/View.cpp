@@ -4,12 +4,17 @@
 
 #include "platform/engine/Dispatcher.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Tweens.h"
 
 namespace twinsight {
 
 View::View(std::string name) : name_(std::move(name)) {}
+
+Lifetime::Token WatchView(const View* view) {
+    return view ? view->Watch() : Lifetime::Token();
+}
 
 View::~View() {
     TearDown();
@@ -24,6 +29,9 @@ View::~View() {
 void View::TearDown() {
     if (tornDown_) return;
     tornDown_ = true;
+    // Handles read null from here on: the OnDestroy calls below may already
+    // reach code that looks at what it kept.
+    lifetime_.End();
     for (auto& child : children_) child->TearDown();
     for (auto& c : components_) {
         if (c->enabledCalled_) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Lifetime.h"
 #include "platform/engine/Affine.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/RectTransform.h"
@@ -143,6 +144,11 @@ class View {
     // The size used for the scene root (the canvas), in canvas units.
     void SetRootSize(Vec2 size) { rootSize_ = size; }
 
+    // Expires when this view's teardown begins (its components' OnDestroy,
+    // right before it is freed); what keeps the view across frames holds it
+    // through a Handle (platform/engine/Handle.h).
+    Lifetime::Token Watch() const { return lifetime_.Watch(); }
+
   private:
     friend class FrameLoop;
     friend class Scenes;
@@ -157,6 +163,7 @@ class View {
     bool hidden_ = false;
     bool survivesLoad_ = false;
     bool tornDown_ = false;
+    Lifetime lifetime_;
     RectTransform rect_;
     Vec2 rootSize_{0, 0};
     View* parent_ = nullptr;

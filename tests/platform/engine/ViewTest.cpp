@@ -5,6 +5,7 @@
 
 #include "EngineTestSupport.h"
 #include "platform/engine/GameTime.h"
+#include "platform/engine/Handle.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/View.h"
 
@@ -136,6 +137,47 @@ TEST_F(ViewTest, DestructionWaitsForItsDelayAndTakesTheSubtree) {
     Tick();
     EXPECT_EQ(FrameLoop::Main().PendingDestroyCount(), 0u);
     Tick(2.0);
+}
+
+TEST_F(ViewTest, HandlesReadNullOnceTheirViewIsDestroyed) {
+    View* popup = Root().CreateChild("popup");
+    View* button = popup->CreateChild("button");
+    Recorder* recorder = Record(button, events, "b");
+    Handle<View> view = button;
+    Handle<Recorder> component = recorder;
+    const Handle<View> none;
+    EXPECT_EQ(none.Get(), nullptr);
+    // Queued for destruction the view is still there until the frame's
+    // destruction phase; a view destroyed with its parent goes too.
+    View::Destroy(popup);
+    EXPECT_EQ(view.Get(), button);
+    EXPECT_EQ(component.Get(), recorder);
+    Tick();
+    EXPECT_EQ(view.Get(), nullptr);
+    EXPECT_EQ(component.Get(), nullptr);
+    EXPECT_FALSE(component);
+    // A handle taken while the teardown runs already reads null: the
+    // destructor has begun.
+    View* other = Root().CreateChild("other");
+    struct Peek : Component {
+        Handle<View> self;
+        bool sawNull = false;
+        void OnDestroy() override { sawNull = self.Get() == nullptr; }
+    };
+    Peek* peek = other->AddComponent<Peek>();
+    peek->self = other;
+    bool sawNull = false;
+    struct Report : Component {
+        Peek* peek = nullptr;
+        bool* out = nullptr;
+        void OnDestroy() override { *out = peek->sawNull; }
+    };
+    Report* report = other->AddComponent<Report>();
+    report->peek = peek;
+    report->out = &sawNull;
+    View::Destroy(other);
+    Tick();
+    EXPECT_TRUE(sawNull);
 }
 
 TEST_F(ViewTest, SceneLoadsKeepOnlyObjectsMarkedToSurvive) {
