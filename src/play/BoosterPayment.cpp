@@ -14,30 +14,35 @@
 namespace twinsight {
 
 void BoosterPayment::Pay(Boosters::Type type, std::function<void(std::int32_t)> paid,
-                         std::function<void()> shopOpened) {
+                         std::function<void()> unpaid) {
+    // The profile operations refuse without a connection and answer nothing:
+    // asked here, so the caller hears that nothing was paid.
+    if (!Utils::IsHasInternet(true)) {
+        if (unpaid) unpaid();
+        return;
+    }
     const std::string name = Utils::EnumToString(type);
-    App::Instance().user->RemoveBoosters(
-        {{type, 1}}, [type, name, paid, shopOpened](bool fromStock) {
-            App& registry = App::Instance();
-            if (fromStock) {
-                AnalyticsSink::Standard().LogEvent(
-                    "item_spent",
-                    {{"currency", "soft"}, {"source", "game"}, {"amount", 1}, {"item", name}});
-                if (paid) paid(0);
+    App::Instance().user->RemoveBoosters({{type, 1}}, [type, name, paid, unpaid](bool fromStock) {
+        App& registry = App::Instance();
+        if (fromStock) {
+            AnalyticsSink::Standard().LogEvent(
+                "item_spent",
+                {{"currency", "soft"}, {"source", "game"}, {"amount", 1}, {"item", name}});
+            if (paid) paid(0);
+            return;
+        }
+        const std::int32_t price = registry.config->boosterPrice.GetPrice(type);
+        registry.user->RemoveCoins(price, name, [type, price, paid, unpaid](bool byCoins) {
+            if (!byCoins) {
+                PopupsManager::ShowPopup(PopupsManager::Type::PopupShop,
+                                         {{"type", "Booster"}, {"price", price}});
+                if (unpaid) unpaid();
                 return;
             }
-            const std::int32_t price = registry.config->boosterPrice.GetPrice(type);
-            registry.user->RemoveCoins(price, name, [type, price, paid, shopOpened](bool byCoins) {
-                if (!byCoins) {
-                    PopupsManager::ShowPopup(PopupsManager::Type::PopupShop,
-                                             {{"type", "Booster"}, {"price", price}});
-                    if (shopOpened) shopOpened();
-                    return;
-                }
-                SaveCoinPurchase(type, price);
-                if (paid) paid(price);
-            });
+            SaveCoinPurchase(type, price);
+            if (paid) paid(price);
         });
+    });
 }
 
 void BoosterPayment::SaveCoinPurchase(Boosters::Type type, std::int32_t price) {

@@ -105,6 +105,10 @@ Routine GameSide::OpenSequence() {
     Clear();
     loadError_.clear();
     StartFlip();
+    if (const Game* game = App::Instance().GetMyGame()) {
+        shownRound_ = game->currentRound;
+        shownLevel_ = game->currentLevel;
+    }
     ParceJson();
     GetImageTexture();
 }
@@ -221,6 +225,15 @@ void GameSide::Update() {
     const PictureZoom* zoom = area ? area->GetComponent<PictureZoom>() : nullptr;
     const double now = GameTime::Main().RealTime();
     for (const PointerEvent& e : input.Touches()) {
+        // A press on a panel, a dialog or a button over the picture is
+        // theirs, from its press to its release.
+        if (!e.Over(GetView())) continue;
+        // The second tap of a double tap put the pictures back (the zoom
+        // hears it first, being their parent): it is no tap on the picture.
+        if (e.phase == PointerEvent::Phase::Began && zoom && zoom->LastDoubleTap() == now) {
+            deferred_.reset();
+            continue;
+        }
         if (zoom && zoom->Zoomed()) {
             // Zoomed in, a press may start a drag or a double tap: the tap
             // counts on release, once no second tap followed.
@@ -254,6 +267,10 @@ void GameSide::Update() {
 
 void GameSide::CheckTouch(float x, float y) {
     if (!GetView()->ContainsCanvasPoint(Screen::WorldToCanvas({x, y}))) return;
+    // The level on screen is over (its last difference found, the next one
+    // already counting) while its pictures stay up a moment: a tap on them
+    // is no miss of the next level.
+    if (!ShowsCurrentLevel()) return;
     if (PopupsManager::AnyPopupShowed()) {
         if (View* layer = PopupsManager::Layer()) {
             std::vector<PopupTutorialRadar*> radars;
@@ -269,6 +286,13 @@ void GameSide::CheckTouch(float x, float y) {
         if (zone->CheckForHit(x, y)) return;
     App::Instance().eventsManager->TriggerEvent(EventsManager::MISS_DIFFERENCE);
     AddFailImage(x, y);
+}
+
+bool GameSide::ShowsCurrentLevel() const {
+    const Game* game = App::Instance().GetMyGame();
+    if (!game || game->currentRound != shownRound_ || game->currentLevel != shownLevel_)
+        return false;
+    return differences.empty() || GetNotFindedDifference() != nullptr;
 }
 
 void GameSide::AddFailImage(float x, float y) {

@@ -56,6 +56,10 @@ class GameSide : public Component {
     // data file or picture is missing or damaged. The match controller reads
     // it after each opening.
     const std::string& LoadError() const { return loadError_; }
+    // Whether the pictures on screen are those of the level being played,
+    // with a difference still to find: once its last is found the level
+    // number moves on at once, while the pictures stay up a moment.
+    bool ShowsCurrentLevel() const;
     // Whether the side shows its picture with its zones in place.
     bool Ready() const { return !cardsOpened && !flipping_ && !differences.empty(); }
 
@@ -90,6 +94,8 @@ class GameSide : public Component {
     std::optional<DeferredTap> deferred_;
     bool flipping_ = false;
     std::string loadError_;
+    // The round and level whose pictures this side shows.
+    int shownRound_ = -1, shownLevel_ = -1;
 };
 
 }  // namespace twinsight

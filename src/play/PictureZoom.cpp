@@ -68,20 +68,23 @@ void PictureZoom::Apply() {
     }
 }
 
+bool PictureZoom::OnPointerWheel(float steps, Vec2 canvas) {
+    ZoomAt(canvas, std::pow(kWheelFactor, steps));
+    return true;
+}
+
 void PictureZoom::Update() {
     Input& input = Input::Main();
     const double now = GameTime::Main().RealTime();
-    if (input.WheelSteps() != 0.0f) {
-        const Vec2 at = Screen::Main().PixelToCanvas(input.WheelPixel());
-        ZoomAt(at, std::pow(kWheelFactor, input.WheelSteps()));
-    }
     for (const PointerEvent& e : input.Touches()) {
         const bool finger = e.id != 0;
         switch (e.phase) {
             case PointerEvent::Phase::Began: {
-                if (!SideAt(e.canvas)) break;
+                if (!e.Over(GetView()) || !SideAt(e.canvas)) break;
                 if (finger) fingers_[e.id] = e.canvas;
-                if (now - lastTapTime_ < kDoubleTapSeconds &&
+                // Only zoomed pictures have anything to put back: at rest two
+                // quick taps are two taps.
+                if (Zoomed() && now - lastTapTime_ < kDoubleTapSeconds &&
                     (e.canvas - lastTapAt_).Length() < kDoubleTapDistance) {
                     lastDoubleTap_ = now;
                     lastTapTime_ = -10.0;

@@ -12,8 +12,9 @@ class GameSide;
 
 // Zooming into the two pictures together: the mouse wheel or a two-finger
 // pinch zooms about the point under it, dragging moves the zoomed pictures,
-// and a double tap puts them back. Both pictures always show the same part,
-// so a difference can be compared side by side at any zoom. Sits on the
+// and a double tap on zoomed pictures puts them back. Only presses that
+// belong to the pictures count (not those on a panel or dialog over them). Both pictures always
+// show the same part, so a difference can be compared side by side at any zoom. Sits on the
 // pictures' area ("sides"); the zones ride on the pictures and stay hittable.
 class PictureZoom : public Component {
   public:
@@ -29,8 +30,10 @@ class PictureZoom : public Component {
     // Moves the zoomed pictures by a canvas distance.
     void PanBy(Vec2 canvas);
     void Reset();
-    // The game time of the last double tap (the sides drop a tap it ate).
+    // The real time of the last double tap (the sides drop the taps it ate:
+    // the one before it, still waiting, and its own).
     double LastDoubleTap() const { return lastDoubleTap_; }
+    bool OnPointerWheel(float steps, Vec2 canvas) override;
 
   protected:
     void Update() override;

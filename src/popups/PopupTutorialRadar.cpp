@@ -26,8 +26,6 @@ namespace twinsight {
 
 namespace {
 constexpr float kDotSize = 35.0f;
-// The reference half width of the canvas the reach formula is tuned on.
-constexpr float kReferenceHalfWidth = 667.0f;
 }  // namespace
 
 void PopupTutorialRadar::Bind(FieldBinder& binder) {
@@ -88,9 +86,13 @@ void PopupTutorialRadar::ClearOnlyTheCircle() {
 }
 
 float PopupTutorialRadar::Reach() const {
-    const float circleWidth = circleFrame ? circleFrame->Size().x : 0.0f;
-    const float visibleWorldWidth = 2.0f * Screen::kOrthographicSize * Screen::Main().Aspect();
-    return visibleWorldWidth * (circleWidth * 0.5f) / kReferenceHalfWidth;
+    if (!circleFrame) return 0.0f;
+    // The radius of the circle as drawn: half its width, through every
+    // scale above it, in world units.
+    const Affine toCanvas = circleFrame->LocalToCanvas();
+    const Vec2 centre = toCanvas.Apply({0, 0});
+    const Vec2 edge = toCanvas.Apply({circleFrame->Size().x * 0.5f, 0});
+    return (edge - centre).Length() / Screen::kCanvasPerWorld;
 }
 
 void PopupTutorialRadar::SetTuttorialData(Vec3 position) {
@@ -128,6 +130,7 @@ void PopupTutorialRadar::Activate(Vec3 position) {
             GameSide* side = sideView ? sideView->GetComponent<GameSide>() : nullptr;
             if (!side) continue;
             for (DifferenceShape* zone : side->differences) {
+                if (zone->finded) continue;
                 const Vec3 at = zone->GetView()->WorldPosition();
                 const float dx = at.x - position.x, dy = at.y - position.y;
                 if (dx * dx + dy * dy > reach * reach) continue;

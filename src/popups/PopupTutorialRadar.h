@@ -10,7 +10,8 @@ class Image;
 
 // The radar's aiming screen: the pictures are lit through a hole in a dark
 // cover; the next tap on a picture spends a radar and shows, inside a
-// sweeping circle around the tap, a dot on every difference within reach.
+// sweeping circle around the tap, a dot on every difference still to find
+// within the circle.
 // From then on only the circle is clear of the cover.
 class PopupTutorialRadar : public PopupBase {
   public:
@@ -22,7 +23,8 @@ class PopupTutorialRadar : public PopupBase {
     // A tap on a picture while this popup is open (world units); only the
     // first one counts.
     void SetTuttorialData(Vec3 position);
-    // The radius of the circle in world units.
+    // The radius of the circle as drawn, in world units: a dot marks every
+    // difference still to find whose centre lies inside it.
     float Reach() const;
 
     Image* borderFrame = nullptr;

@@ -54,6 +54,15 @@ class Component {
     virtual void OnPointerDown(const PointerEvent&) {}
     virtual void OnPointerDrag(const PointerEvent&) {}
     virtual void OnPointerUp(const PointerEvent&, bool inside) { (void)inside; }
+    // The mouse wheel turned `steps` (up is positive) over this view or one
+    // below it, at a canvas point. The nearest component from the topmost
+    // view under the pointer upwards that answers true takes it (a list
+    // scrolls, the pictures zoom); one under a dialog never hears it.
+    virtual bool OnPointerWheel(float steps, Vec2 canvas) {
+        (void)steps;
+        (void)canvas;
+        return false;
+    }
 
     // Template support: reads the component's own properties from its JSON
     // object in a template. Returns false with a message for a bad value.

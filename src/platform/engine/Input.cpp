@@ -129,6 +129,7 @@ void Input::Process() {
     touches_.clear();
     touches_.swap(queue_);
     for (auto& e : touches_) Dispatch(e);
+    if (wheelSteps_ != 0.0f) DispatchWheel();
     keys_.clear();
     keys_.swap(keyQueue_);
     for (const std::string& key : keys_) {
@@ -208,6 +209,15 @@ void Input::Dispatch(PointerEvent& e) {
             break;
         }
     }
+}
+
+void Input::DispatchWheel() {
+    const Vec2 canvas = Screen::Main().PixelToCanvas(wheelPixel_);
+    for (View* v = HitView(canvas); v; v = v->Parent())
+        for (size_t i = 0; i < v->ComponentCount(); ++i) {
+            Component* c = v->ComponentAt(i);
+            if (c->IsActiveAndEnabled() && c->OnPointerWheel(wheelSteps_, canvas)) return;
+        }
 }
 
 void Input::Clear() {

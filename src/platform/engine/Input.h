@@ -39,7 +39,8 @@ class Input {
     // Queues mouse wheel steps (up is positive) at a pixel position.
     void QueueWheel(float steps, Vec2 pixel);
     // The wheel steps of this frame (0 when the wheel did not turn) and
-    // where the pointer stood.
+    // where the pointer stood. The input phase hands them to the view under
+    // the pointer (Component::OnPointerWheel).
     float WheelSteps() const { return wheelSteps_; }
     Vec2 WheelPixel() const { return wheelPixel_; }
 
@@ -82,6 +83,7 @@ class Input {
     };
     Capture* FindCapture(int id);
     void Dispatch(PointerEvent& e);
+    void DispatchWheel();
 
     std::vector<PointerEvent> queue_;
     std::vector<PointerEvent> touches_;

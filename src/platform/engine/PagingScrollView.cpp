@@ -108,6 +108,15 @@ void PagingScrollView::Update() {
     Layout();
 }
 
+bool PagingScrollView::OnPointerWheel(float steps, Vec2) {
+    if (PageCount() < 2) return false;
+    if (steps > 0)
+        Previous();
+    else
+        Next();
+    return true;
+}
+
 void PagingScrollView::OnPointerDown(const PointerEvent& e) {
     dragging_ = true;
     dragStartX_ = e.canvas.x;

@@ -47,6 +47,8 @@ class PagingScrollView : public Component {
     bool ClipsChildren() const override { return true; }
     bool HandlesPointer() const override { return true; }
     bool WantsDrag() const override { return true; }
+    // A wheel step up goes to the page before, down to the page after.
+    bool OnPointerWheel(float steps, Vec2 canvas) override;
     void OnPointerDown(const PointerEvent& e) override;
     void OnPointerDrag(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e, bool inside) override;

@@ -10,6 +10,11 @@
 
 namespace twinsight {
 
+namespace {
+// How far one wheel step moves a list, in its own units: about a row.
+constexpr float kWheelStep = 60.0f;
+}  // namespace
+
 View* ScrollView::Content() const {
     return GetView() ? GetView()->Find(contentPath) : nullptr;
 }
@@ -144,6 +149,14 @@ void ScrollView::OnPointerDrag(const PointerEvent& e) {
 
 void ScrollView::OnPointerUp(const PointerEvent&, bool) {
     dragging_ = false;
+}
+
+bool ScrollView::OnPointerWheel(float steps, Vec2) {
+    if (ScrollRange() <= 0) return false;
+    // Up (positive) brings the start of the list back into view.
+    SetOffset(Offset() - steps * kWheelStep);
+    velocity_ = 0;
+    return true;
 }
 
 void ScrollView::Update() {

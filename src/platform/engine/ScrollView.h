@@ -13,7 +13,8 @@ class View;
 // to the top and as tall as its rows; the normalised position is 1 at the
 // top and 0 at the bottom. Horizontal: the content is anchored to the left
 // and as wide as its cards; the normalised position is 0 at the left and 1
-// at the right. Dragging scrolls, with a little glide after release. The
+// at the right. Dragging scrolls, with a little glide after release; so
+// does the mouse wheel (up shows what lies above, or to the left). The
 // content may carry a layout group with fitContent, or be stacked by
 // RebuildLayout.
 // Template properties: {"type": "ScrollView", "content": "Content",
@@ -43,6 +44,9 @@ class ScrollView : public Component {
     void OnPointerDown(const PointerEvent& e) override;
     void OnPointerDrag(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e, bool inside) override;
+    // A wheel step moves the list by about a row; a list that fits lets the
+    // wheel go on to what holds it.
+    bool OnPointerWheel(float steps, Vec2 canvas) override;
     bool Configure(const nlohmann::json& properties, std::string& error) override;
 
   protected:

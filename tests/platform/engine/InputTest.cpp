@@ -232,6 +232,40 @@ TEST_F(InputTest, ADragOnAButtonScrollsTheListInstead) {
     EXPECT_FLOAT_EQ(scroll->NormalizedPosition(), 1.0f);
 }
 
+TEST_F(InputTest, TheWheelScrollsTheListUnderThePointerOnly) {
+    View* list = Root().CreateChild("list");
+    list->Rect().SetSize({400, 300});
+    auto* scroll = list->AddComponent<ScrollView>();
+    View* content = list->CreateChild("Content");
+    int clicks = 0;
+    for (int i = 0; i < 10; ++i) MakeButton(*content, "row", {0, 0}, {380, 100}, clicks);
+    scroll->RebuildLayout();
+    const Vec2 middle = Screen::Main().WorldToPixel({0, 0});
+    // Down over a row (a button inside the list) moves the list on; up
+    // brings its start back, and no further.
+    Input::Main().QueueWheel(-3, middle);
+    Tick();
+    EXPECT_LT(scroll->NormalizedPosition(), 1.0f);
+    EXPECT_EQ(clicks, 0);
+    const float down = scroll->NormalizedPosition();
+    Input::Main().QueueWheel(1, middle);
+    Tick();
+    EXPECT_GT(scroll->NormalizedPosition(), down);
+    Input::Main().QueueWheel(20, middle);
+    Tick();
+    EXPECT_FLOAT_EQ(scroll->NormalizedPosition(), 1.0f);
+    // Beside the list, or under a dialog's dim over it, the list stays.
+    Input::Main().QueueWheel(-3, Screen::Main().WorldToPixel({6, 0}));
+    Tick();
+    EXPECT_FLOAT_EQ(scroll->NormalizedPosition(), 1.0f);
+    View* dim = Root().CreateChild("dim");
+    dim->Rect().Stretch();
+    dim->AddComponent<Image>();
+    Input::Main().QueueWheel(-3, middle);
+    Tick();
+    EXPECT_FLOAT_EQ(scroll->NormalizedPosition(), 1.0f);
+}
+
 TEST_F(InputTest, ScriptedPressByPath) {
     int clicks = 0;
     View* panel = Root().CreateChild("Panel");
