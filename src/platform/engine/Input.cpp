@@ -59,6 +59,15 @@ Input::PressedRect RectOf(const Component* handler) {
     return {v->LocalToCanvas().Inverse(), v->RectMin(), v->RectMax(), true};
 }
 
+// Whether a release at `canvas` still reaches `pressed`: what is on top
+// there now is the pressed view, lies inside it, or is one of its ancestors
+// (the pressed button shrank under the finger), or nothing is. A dialog
+// that opened over the button while it was held takes the release.
+bool StillOnTop(const View& pressed, Vec2 canvas) {
+    const View* top = Input::HitView(canvas);
+    return !top || top->IsInside(&pressed) || pressed.IsInside(top);
+}
+
 Component* HandlerFrom(View* v, bool wantDrag) {
     for (; v; v = v->Parent())
         for (size_t i = 0; i < v->ComponentCount(); ++i) {
@@ -204,8 +213,9 @@ void Input::Dispatch(PointerEvent& e) {
                             captures_.end());
             e.overUI = handler != nullptr;
             if (!handler) break;
-            const bool inside = e.phase == PointerEvent::Phase::Ended && rect.Contains(e.canvas);
-            handler->OnPointerUp(e, inside);
+            handler->OnPointerUp(e, e.phase == PointerEvent::Phase::Ended &&
+                                        rect.Contains(e.canvas) &&
+                                        StillOnTop(*handler->GetView(), e.canvas));
             break;
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/engine/InputField.h"
 
+#include "platform/engine/Handle.h"
 #include "platform/engine/JsonProps.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
@@ -7,8 +8,9 @@
 namespace twinsight {
 
 namespace {
-InputField*& FocusSlot() {
-    static InputField* focused = nullptr;
+// Across frames: the field's dialog may close with the field focused.
+Handle<InputField>& FocusSlot() {
+    static Handle<InputField> focused;
     return focused;
 }
 
@@ -33,7 +35,7 @@ std::string CutTo(const std::string& s, size_t limit) {
 }  // namespace
 
 InputField* InputField::Focused() {
-    return FocusSlot();
+    return FocusSlot().Get();
 }
 
 void InputField::Focus() {
@@ -41,7 +43,7 @@ void InputField::Focus() {
 }
 
 void InputField::Blur() {
-    if (FocusSlot() == this) FocusSlot() = nullptr;
+    if (FocusSlot() == this) FocusSlot().Reset();
 }
 
 void InputField::SetText(const std::string& text) {

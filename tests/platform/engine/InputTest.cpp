@@ -177,6 +177,27 @@ TEST_F(InputTest, TheTopmostViewTakesThePointerAndImagesBlockIt) {
     EXPECT_EQ(below, 1);
 }
 
+TEST_F(InputTest, AButtonHeldWhileADialogOpensOverItIsNotClicked) {
+    int clicks = 0;
+    MakeButton(Root(), "below", {0, 0}, {300, 300}, clicks);
+    // Held across frames, the release is the press's own.
+    Input::Main().QueueWorld(1, Phase::Began, {0, 0});
+    Tick();
+    Input::Main().QueueWorld(1, Phase::Ended, {0, 0});
+    Tick();
+    EXPECT_EQ(clicks, 1);
+    // A dialog's dim arrives while the button is held: the release is the
+    // dialog's, not the button's.
+    Input::Main().QueueWorld(1, Phase::Began, {0, 0});
+    Tick();
+    View* dim = Root().CreateChild("dim");
+    dim->Rect().Stretch();
+    dim->AddComponent<Image>();
+    Input::Main().QueueWorld(1, Phase::Ended, {0, 0});
+    Tick();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(InputTest, SeveralFingersAreTrackedApart) {
     int left = 0, right = 0;
     MakeButton(Root(), "left", {-300, 0}, {150, 150}, left);
