@@ -53,16 +53,18 @@ nlohmann::json ConfigBuilder::ConfigTree() {
          {"replay", {{"price", 300}}}});
     Put(c, "adv/advVideoOnFail", 21600);
     Put(c, "adv/advBoosterPrize", {{"name", "hint"}, {"value", 1}});
-    // One task for each weekday slot (day number modulo 7).
+    // One task for each weekday slot (day number modulo 7). A day's id
+    // chooses the popup's title and icon and its type the play that counts,
+    // so slot i holds the task kind numbered i: the kinds in their order.
     struct Day {
         const char* type;
         int value;
         nlohmann::json prizes;
     };
     const Day days[7] = {{"win_x_games", 3, {{"coins", 150}, {"hint", 1}}},
-                         {"find_x_differences", 40, {{"coins", 100}, {"radar", 1}}},
                          {"use_x_hints", 3, {{"coins", 120}, {"frozen", 1}}},
                          {"play_x_minutes", 15, {{"coins", 150}, {"live", 1}}},
+                         {"find_x_differences", 40, {{"coins", 100}, {"radar", 1}}},
                          {"use_x_radars", 2, {{"coins", 120}, {"hint", 2}}},
                          {"freeze_x_players", 3, {{"coins", 180}, {"radar", 1}}},
                          {"beat_x_players", 6, {{"coins", 200}, {"frozen", 1}, {"hint", 1}}}};
