@@ -1,8 +1,11 @@
 #include "popups/SpecialOfferButton.h"
 
+#include <cmath>
+
 #include "content/Config.h"
 #include "core/App.h"
 #include "core/CountdownText.h"
+#include "core/Localization.h"
 #include "daily/ScreenText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
@@ -28,7 +31,11 @@ void SpecialOfferButton::Start() {
         GetView()->SetActive(false);
         return;
     }
-    ScreenText::Set(disctount, ScreenText::Localized("popup_unique_offer:discount_icon"));
+    // The badge shows the offer's own discount, in whole percent.
+    const long percent = std::lround(App::Instance().config->promo1.discount);
+    ScreenText::Set(disctount,
+                    Localization::Format(ScreenText::Localized("popup_unique_offer:discount_icon"),
+                                         {std::to_string(percent)}));
     // The tap sound comes from the buttons' press hook.
     if (button)
         button->AddListener(

@@ -2,6 +2,7 @@
 #include "platform/engine/Templates.h"
 #include "popups/PopupAdsOffer.h"
 #include "popups/PopupUniqueOffer.h"
+#include "popups/SpecialOfferButton.h"
 #include "store/Adverts.h"
 
 namespace twinsight::testing {
@@ -37,6 +38,9 @@ TEST_F(OffersTest, TheUniqueOfferIsBoughtInsideItsWindowAndGoneAfterIt) {
     View* button = Place("Prefabs/Main/SpecialOfferButton");
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->ActiveSelf());
+    auto* badge = button->GetComponent<SpecialOfferButton>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->disctount->GetText(), "-35%") << "the configured offer is 35 % off";
     Shoot("SpecialOfferButton");
     Press("SpecialOfferButton/Button");
     ASSERT_TRUE(RunFrames([] { return Open(Type::PopupUniqueOffer); }, 5));
