@@ -73,7 +73,7 @@ void DailyEventButton::UpdateProgress() {
         Log::Info("NULL DAY");
         return;
     }
-    const std::int32_t a = DailyTask::Progress(*day);
+    const double a = DailyTask::Progress(*day);
     const std::int32_t v = day->value;
     const std::string sprite = DailyTask::BigIcon(day->id);
     if (icon && !sprite.empty()) icon->SetSprite(sprite);

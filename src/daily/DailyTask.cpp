@@ -34,11 +34,11 @@ const CONFIG::DailyEventsDay* DailyTask::Today() {
     return App::Instance().config->daily_events.GetWeekDay();
 }
 
-std::int32_t DailyTask::Progress(const CONFIG::DailyEventsDay& day) {
-    std::int64_t sum = 0;
+double DailyTask::Progress(const CONFIG::DailyEventsDay& day) {
+    double sum = 0;
     for (const auto& entry : App::Instance().user->daily_events)
         if (entry.type == day.type) sum += entry.value;
-    return static_cast<std::int32_t>(std::min<std::int64_t>(sum, day.value));
+    return std::min(sum, static_cast<double>(day.value));
 }
 
 std::string DailyTask::BigIcon(std::int32_t id) {

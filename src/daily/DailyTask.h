@@ -15,7 +15,7 @@ class DailyTask {
     // Today's task, or null ("NULL DAY" is logged by the callers).
     static const CONFIG::DailyEventsDay* Today();
     // The sum of today's entries of the day's type, capped at its target.
-    static std::int32_t Progress(const CONFIG::DailyEventsDay& day);
+    static double Progress(const CONFIG::DailyEventsDay& day);
     // "Images/Popups/PopupDailyEvent/BigICons/" + the file of `id`; "" for
     // an id without one.
     static std::string BigIcon(std::int32_t id);

@@ -1,5 +1,7 @@
 #include "daily/PopupDailyEvent.h"
 
+#include <cmath>
+
 #include "content/Config.h"
 #include "core/App.h"
 #include "core/CountdownText.h"
@@ -64,19 +66,21 @@ void PopupDailyEvent::Start() {
     }
     const std::string icon = DailyTask::BigIcon(day->id);
     if (bigIcon && !icon.empty()) bigIcon->SetSprite(icon);
-    const std::int32_t a = DailyTask::Progress(*day);
+    const double a = DailyTask::Progress(*day);
     const std::int32_t v = day->value;
     ScreenText::Set(title, Formatted(DailyTask::TitleKey(day->id), v));
     ScreenText::Set(message, Formatted(DailyTask::MessageKey(day->id), v));
-    if (progress) progress->SetValue(v != 0 ? static_cast<float>(a) / static_cast<float>(v) : 0.0f);
-    ScreenText::Set(progressLabel, std::to_string(a) + "/" + std::to_string(v));
+    if (progress) progress->SetValue(v != 0 ? static_cast<float>(a / v) : 0.0f);
+    // The label counts what is whole (minutes played run in fractions).
+    ScreenText::Set(progressLabel, std::to_string(static_cast<std::int64_t>(std::floor(a))) + "/" +
+                                       std::to_string(v));
     ScreenText::Set(timerLabel, "00:00:00");
     wireClose();
     if (buttonClaim) {
         ScreenText::SetLabel(buttonClaim, ScreenText::Localized("buttons:claim"));
         buttonClaim->AddListener([this] { Claim(); });
     }
-    const bool reached = a == v;
+    const bool reached = a >= v;
     ScreenText::Show(buttonClaim, reached);
     ScreenText::Show(timerContayner, !reached);
     if (reached) StandardEvents::AdOffer(true, "PopupDailyEvent");

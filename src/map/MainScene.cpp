@@ -86,7 +86,7 @@ bool MainScene::DailyTaskDone() const {
     const App& app = App::Instance();
     const CONFIG::DailyEventsDay* today = app.config->daily_events.GetWeekDay();
     if (!today || app.user->IsDailyEventCollectedForToday()) return false;
-    std::int64_t done = 0;
+    double done = 0;
     for (const auto& entry : app.user->daily_events)
         if (entry.type == today->type) done += entry.value;
     return done >= today->value;

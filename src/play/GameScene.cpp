@@ -407,7 +407,7 @@ bool GameScene::IFailOrWin() {
         user.SaveDailyEvent(DailyEventsType::win_x_games, 1);
         const double minutes =
             static_cast<double>(app.serverTime() - game->statistics.start_time) / 60.0;
-        user.SaveDailyEvent(DailyEventsType::play_x_minutes, static_cast<std::int32_t>(minutes));
+        user.SaveDailyEvent(DailyEventsType::play_x_minutes, minutes);
         int beaten = 0;
         if (const Game* catalogue = app.gameManager->GetGame(game->id)) {
             if (!catalogue->rounds.empty() && !catalogue->rounds.front().levels.empty())

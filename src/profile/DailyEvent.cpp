@@ -1,5 +1,7 @@
 #include "profile/DailyEvent.h"
 
+#include <cmath>
+
 #include "core/Utils.h"
 
 namespace twinsight::USER {
@@ -7,7 +9,7 @@ namespace twinsight::USER {
 DailyEvent::DailyEvent(const nlohmann::json& data)
     : day(Utils::GetValueInt(data, "day", 0)),
       type(CONFIG::DailyEventsType::none),
-      value(Utils::GetValueInt(data, "value", 0)) {
+      value(Utils::GetValueFloat(data, "value", 0.0f)) {
     // Only a text names a kind; a number here is not one of the stored forms.
     if (data.is_object()) {
         auto it = data.find("type");
@@ -17,7 +19,10 @@ DailyEvent::DailyEvent(const nlohmann::json& data)
 }
 
 nlohmann::json DailyEvent::ToJson() const {
-    return nlohmann::json{{"day", day}, {"type", Utils::EnumToString(type)}, {"value", value}};
+    nlohmann::json stored{{"day", day}, {"type", Utils::EnumToString(type)}, {"value", value}};
+    if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 2.0e9)
+        stored["value"] = static_cast<std::int64_t>(value);
+    return stored;
 }
 
 }  // namespace twinsight::USER

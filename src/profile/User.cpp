@@ -903,7 +903,7 @@ void User::SetImg(const std::string& value, OnComplete onComplete) {
 
 // --- Daily events -----------------------------------------------------------
 
-void User::SaveDailyEvent(CONFIG::DailyEventsType type, std::int32_t value) {
+void User::SaveDailyEvent(CONFIG::DailyEventsType type, double value) {
     TS_ASSERT_UI_THREAD();
     Log::Info("SaveDailyEvent: " + Utils::EnumToString(type));
     const auto day = static_cast<std::int32_t>(CONFIG::DailyEvents::GetTotalDayOrder());

@@ -149,7 +149,7 @@ class User {
     void SetImg(const std::string& img, OnComplete onComplete);
 
     // --- Daily events.
-    void SaveDailyEvent(CONFIG::DailyEventsType type, std::int32_t value);
+    void SaveDailyEvent(CONFIG::DailyEventsType type, double value);
     void ClearDailyEvents();
     void SetDailyEventCollectedForDay();
     // Whether today's task prize is already collected ("day_" + today's day

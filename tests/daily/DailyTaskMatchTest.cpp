@@ -87,5 +87,46 @@ TEST_F(DailyTaskMatchTest, ClaimedAfterTheWonMatchesThatFillIt) {
     EXPECT_TRUE(app.user->daily_events.empty());
 }
 
+// The minutes of a won match count with their fraction: a match of 70-odd
+// seconds adds a little more than one minute, not one (or none for a match
+// under a minute).
+TEST_F(DailyTaskMatchTest, MinutesPlayedCountTheirFraction) {
+    App& app = App::Instance();
+    // A day whose slot is the studio's "play 15 minutes".
+    const std::int64_t day = (app.serverTime() / 86400 / 7 + 1) * 7 + 2;
+    app.SetServerTime(day * 86400 + 3600);
+    ASSERT_NE(app.config->daily_events.GetWeekDay(), nullptr);
+    ASSERT_EQ(app.config->daily_events.GetWeekDay()->type,
+              CONFIG::DailyEventsType::play_x_minutes);
+    PassGamesBefore(12);
+    ASSERT_TRUE(StartMatch());
+    PlayerSimulation player(PlayerSimulation::Policy::fast, 4);
+    ASSERT_EQ(Play(player, 1800), PlayerSimulation::Outcome::won);
+    double minutes = -1;
+    for (const auto& entry : app.user->daily_events)
+        if (entry.type == CONFIG::DailyEventsType::play_x_minutes) minutes = entry.value;
+    ASSERT_GT(minutes, 0.0) << "the won match counted its minutes";
+    EXPECT_NE(minutes, std::trunc(minutes)) << "a whole number of minutes: " << minutes;
+    // Whole seconds of server time, as a share of a minute.
+    EXPECT_NEAR(minutes * 60, std::round(minutes * 60), 1e-6) << minutes;
+
+    // The cloud holds the same fraction; the next start reads it back.
+    const std::string path = "users/" + cloud->UserId() + "/daily_events/day_" +
+                             std::to_string(day);
+    std::optional<nlohmann::json> stored;
+    for (int i = 0; i < 300; ++i) {
+        stored = cloud->Read(cloud->Users().Child(path));
+        if (stored && stored->is_object() && !stored->empty()) break;
+        Frame();
+        CloudFixture::RunFor(0.01);
+    }
+    ASSERT_TRUE(stored && stored->is_object()) << path;
+    double storedMinutes = -1;
+    for (const auto& [key, entry] : stored->items())
+        if (entry.value("type", "") == "play_x_minutes")
+            storedMinutes = USER::DailyEvent(entry).value;
+    EXPECT_NEAR(storedMinutes, minutes, 1e-4);
+}
+
 }  // namespace
 }  // namespace twinsight::testing
