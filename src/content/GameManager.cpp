@@ -19,6 +19,9 @@ void GameManager::fech(OnComplete onComplete) {
 }
 
 size_t GameManager::Load(const nlohmann::json& catalogue) {
+    // A second loading run in one process (a retry, another sign-in) reads
+    // the catalogue again: it replaces the list, never adds to it.
+    games.clear();
     if (!catalogue.is_object() && !catalogue.is_array()) return 0;
     size_t added = 0;
     // Children in the database's order (numeric names numerically), which

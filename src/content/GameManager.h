@@ -18,12 +18,14 @@ class GameManager {
   public:
     using OnComplete = std::function<void(bool status)>;
 
-    // Reads the catalogue and appends its games; onComplete(true) on
+    // Reads the catalogue and takes its games in place of the ones held
+    // (a failed read keeps them); onComplete(true) on
     // success, false (after a log line) when the read failed or was
     // cancelled. Delivered on the UI thread.
     void fech(OnComplete onComplete);
-    // Appends a game for every child of `catalogue` that is an object, in
-    // child order; anything else is skipped. Returns how many were added.
+    // Replaces the games by one for every child of `catalogue` that is an
+    // object, in child order; anything else is skipped (a catalogue that is
+    // neither an object nor a list leaves none). Returns how many it holds.
     size_t Load(const nlohmann::json& catalogue);
 
     // The first game with this id, or null.

@@ -21,6 +21,8 @@ void IslandManager::fech(OnComplete onComplete) {
 }
 
 size_t IslandManager::Load(const nlohmann::json& catalogue) {
+    // Each load replaces the list, as the games' does.
+    islands.clear();
     if (!catalogue.is_object() && !catalogue.is_array()) return 0;
     size_t added = 0;
     for (const auto& child : DataSnapshot("", catalogue).Children()) {

@@ -21,11 +21,12 @@ class IslandManager {
   public:
     using OnComplete = std::function<void(bool status)>;
 
-    // Reads the catalogue and appends its islands; onComplete as for the
-    // games. Delivered on the UI thread.
+    // Reads the catalogue and takes its islands in place of the ones held
+    // (a failed read keeps them); onComplete as for the games. Delivered on
+    // the UI thread.
     void fech(OnComplete onComplete);
-    // Appends an island for every child of `catalogue` whose JSON text is an
-    // object; returns how many were added.
+    // Replaces the islands by one for every child of `catalogue` whose JSON
+    // text is an object; returns how many it holds.
     size_t Load(const nlohmann::json& catalogue);
 
     // The island that holds game number `levelId`, or null.

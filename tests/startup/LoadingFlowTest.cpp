@@ -16,6 +16,10 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/services/Prefs.h"
+#include "content/GameManager.h"
+#include "content/IslandManager.h"
+#include "map/Island.h"
+#include "map/MainIsland.h"
 #include "popups/PopupError.h"
 #include "profile/User.h"
 #include "startup/GuestButton.h"
@@ -239,6 +243,38 @@ TEST_F(LoadingFlowTest, GuestSignInRunsTheChainToMainAndTheNextStartSkipsTheSign
     RunFrames(2);
     EXPECT_FALSE(Auth::DefaultInstance()->IsSignedIn());
     EXPECT_TRUE(SignInScreenShown());
+}
+
+// A second loading run in one process (sign-out, then sign-in) reads the
+// catalogues again: they hold what the cloud holds, not twice that, and the
+// map shows the island of the player's next game.
+TEST_F(LoadingFlowTest, ASecondLoadingRunReplacesTheCatalogues) {
+    ASSERT_TRUE(Scenes::Main().LoadNow("Init"));
+    ASSERT_TRUE(Run(SignInScreenShown));
+    ASSERT_TRUE(SceneButton("GuestButton")->Click());
+    ASSERT_TRUE(RunUntilScene("Main"));
+    App& app = App::Instance();
+    const size_t games = app.gameManager->games.size();
+    const size_t islands = app.islandManager->islands.size();
+    ASSERT_GT(games, 0u);
+    ASSERT_GT(islands, 1u);
+
+    ASSERT_TRUE(Scenes::Main().LoadNow("Preloader"));
+    RunFrames(1);
+    Preloader()->LogOut();
+    ASSERT_TRUE(Run(SignInScreenShown));
+    ASSERT_TRUE(SceneButton("GuestButton")->Click());
+    ASSERT_TRUE(RunUntilScene("Main"));
+    RunFrames(2);
+    EXPECT_EQ(app.gameManager->games.size(), games);
+    EXPECT_EQ(app.islandManager->islands.size(), islands);
+    auto* map = Scenes::Main().Root()->GetComponentInChildren<MainIsland>();
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->Shown(), nullptr);
+    const IslandProperty* next =
+        app.islandManager->GetCurrentIsland(app.user->GetLastNotPassedDefaultGame());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(map->Shown()->data->id, next->id);
 }
 
 // The cloud is down at start: the no-connection popup opens on the first
