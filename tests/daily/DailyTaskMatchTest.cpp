@@ -96,8 +96,7 @@ TEST_F(DailyTaskMatchTest, MinutesPlayedCountTheirFraction) {
     const std::int64_t day = (app.serverTime() / 86400 / 7 + 1) * 7 + 2;
     app.SetServerTime(day * 86400 + 3600);
     ASSERT_NE(app.config->daily_events.GetWeekDay(), nullptr);
-    ASSERT_EQ(app.config->daily_events.GetWeekDay()->type,
-              CONFIG::DailyEventsType::play_x_minutes);
+    ASSERT_EQ(app.config->daily_events.GetWeekDay()->type, CONFIG::DailyEventsType::play_x_minutes);
     PassGamesBefore(12);
     ASSERT_TRUE(StartMatch());
     PlayerSimulation player(PlayerSimulation::Policy::fast, 4);
@@ -111,8 +110,8 @@ TEST_F(DailyTaskMatchTest, MinutesPlayedCountTheirFraction) {
     EXPECT_NEAR(minutes * 60, std::round(minutes * 60), 1e-6) << minutes;
 
     // The cloud holds the same fraction; the next start reads it back.
-    const std::string path = "users/" + cloud->UserId() + "/daily_events/day_" +
-                             std::to_string(day);
+    const std::string path =
+        "users/" + cloud->UserId() + "/daily_events/day_" + std::to_string(day);
     std::optional<nlohmann::json> stored;
     for (int i = 0; i < 300; ++i) {
         stored = cloud->Read(cloud->Users().Child(path));

@@ -46,9 +46,10 @@ TEST_F(MapPrizesTest, EveryStudioDailyTaskReadsAsThePlayItCounts) {
         Frames(2);
         auto* popup = view->GetComponent<PopupDailyEvent>();
         const std::string task = Utils::EnumToString(day->type);
-        EXPECT_EQ(popup->title->GetText(),
-                  Localization::Format(ScreenText::Localized("popup_daily_event:" + task + "_title"),
-                                       {std::to_string(day->value)}))
+        EXPECT_EQ(
+            popup->title->GetText(),
+            Localization::Format(ScreenText::Localized("popup_daily_event:" + task + "_title"),
+                                 {std::to_string(day->value)}))
             << "day id " << day->id << " counts " << task;
         EXPECT_EQ(popup->progressLabel->GetText(), "1/" + std::to_string(day->value));
         PopupsManager::RemovePopup(view);

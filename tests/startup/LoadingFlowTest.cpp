@@ -9,6 +9,10 @@
 #include <fstream>
 
 #include "StartupFixture.h"
+#include "content/GameManager.h"
+#include "content/IslandManager.h"
+#include "map/Island.h"
+#include "map/MainIsland.h"
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/CloudConnection.h"
 #include "platform/engine/Button.h"
@@ -16,10 +20,6 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/services/Prefs.h"
-#include "content/GameManager.h"
-#include "content/IslandManager.h"
-#include "map/Island.h"
-#include "map/MainIsland.h"
 #include "popups/PopupError.h"
 #include "profile/User.h"
 #include "startup/GuestButton.h"
