@@ -112,19 +112,18 @@ TEST_F(DailyTaskMatchTest, MinutesPlayedCountTheirFraction) {
     // The cloud holds the same fraction; the next start reads it back.
     const std::string path =
         "users/" + cloud->UserId() + "/daily_events/day_" + std::to_string(day);
-    std::optional<nlohmann::json> stored;
-    for (int i = 0; i < 300; ++i) {
-        stored = cloud->Read(cloud->Users().Child(path));
-        if (stored && stored->is_object() && !stored->empty()) break;
+    // Each entry is its own write; they arrive in their own time.
+    double storedMinutes = -1;
+    for (int i = 0; i < 600 && storedMinutes < 0; ++i) {
+        const auto stored = cloud->Read(cloud->Users().Child(path));
+        if (stored && stored->is_object())
+            for (const auto& [key, entry] : stored->items())
+                if (entry.is_object() && entry.value("type", "") == "play_x_minutes")
+                    storedMinutes = USER::DailyEvent(entry).value;
         Frame();
         CloudFixture::RunFor(0.01);
     }
-    ASSERT_TRUE(stored && stored->is_object()) << path;
-    double storedMinutes = -1;
-    for (const auto& [key, entry] : stored->items())
-        if (entry.value("type", "") == "play_x_minutes")
-            storedMinutes = USER::DailyEvent(entry).value;
-    EXPECT_NEAR(storedMinutes, minutes, 1e-4);
+    EXPECT_NEAR(storedMinutes, minutes, 1e-4) << path;
 }
 
 }  // namespace
