@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/Config.h"
+#include "content/DailyEvents.h"
 #include "core/App.h"
 #include "core/CountdownText.h"
 #include "core/EventsManager.h"
@@ -58,12 +59,14 @@ void PopupDailyEvent::Start() {
         if (buttonClose)
             buttonClose->AddListener([this] { PopupsManager::RemovePopup(GetView()); });
     };
-    const CONFIG::DailyEventsDay* day = DailyTask::Today();
+    const std::int64_t today = CONFIG::DailyEvents::GetTotalDayOrder();
+    const CONFIG::DailyEventsDay* day = App::Instance().config->daily_events.GetWeekDay(today);
     if (!day) {
         Log::Info("NULL DAY");
         wireClose();
         return;
     }
+    day_ = today;
     const std::string icon = DailyTask::BigIcon(day->id);
     if (bigIcon && !icon.empty()) bigIcon->SetSprite(icon);
     const double a = DailyTask::Progress(*day);
@@ -102,59 +105,62 @@ void PopupDailyEvent::Update() {
 }
 
 void PopupDailyEvent::Claim() {
-    const CONFIG::DailyEventsDay* day = DailyTask::Today();
+    App& app = App::Instance();
+    const CONFIG::DailyEventsDay* day = day_ ? app.config->daily_events.GetWeekDay(*day_) : nullptr;
     if (!day) {
         Log::Info("NULL DAY");
         return;
     }
     ScreenText::Play(AudioManager::Sounds::coins_sound, 0.3f);
-    App& app = App::Instance();
-    User& user = *app.user;
     // The day's prizes and the day's mark of being collected are one claim
-    // of the ledger.
-    const ProfileLedger::Claim claim("daily task prize");
-    const ProfileLedger::Scope paying(claim);
-    User::BoosterList boosters;
-    bool coinsGranted = false, livesGranted = false;
+    // of the ledger, and one write.
+    const ProfileLedger::Claim paid("daily task prize");
+    const ProfileLedger::Scope paying(paid);
+    // What the day's prizes give: the boosters each once, the first coins
+    // and the first lives entry.
+    User::Grant grant;
     for (const auto& prize : day->prizes) {
         if (prize.value == 0) continue;
         switch (prize.type) {
             case CONFIG::DailyEventsPrizeType::hint:
-                boosters.push_back({Boosters::Type::hint, prize.value});
+                grant.boosters.push_back({Boosters::Type::hint, prize.value});
                 break;
             case CONFIG::DailyEventsPrizeType::radar:
-                boosters.push_back({Boosters::Type::radar, prize.value});
+                grant.boosters.push_back({Boosters::Type::radar, prize.value});
                 break;
             case CONFIG::DailyEventsPrizeType::frozen:
-                boosters.push_back({Boosters::Type::frozen, prize.value});
+                grant.boosters.push_back({Boosters::Type::frozen, prize.value});
                 break;
             case CONFIG::DailyEventsPrizeType::coins:
-                if (coinsGranted) break;
-                coinsGranted = true;
-                user.AddCoins(prize.value);
-                StandardEvents::ItemAcquired(false, "daily_task", prize.value, "coins");
+                if (!grant.coins) grant.coins = prize.value;
                 break;
             case CONFIG::DailyEventsPrizeType::live:
-                if (livesGranted) break;
-                livesGranted = true;
-                user.AddImmortalityTime(static_cast<std::int64_t>(prize.value) * 3600, nullptr);
-                StandardEvents::ItemAcquired(false, "daily_task", prize.value, "live");
+                if (!grant.immortalitySeconds)
+                    grant.immortalitySeconds = static_cast<std::int64_t>(prize.value) * 3600;
                 break;
             default:
                 break;
         }
     }
-    if (!boosters.empty()) {
-        for (const auto& [type, amount] : boosters)
+    const std::int64_t claimed = *day_;
+    day_.reset();  // one claim
+    app.user->ClaimDailyTask(claimed, grant, [grant](bool stored) {
+        if (!stored) {
+            Log::Info("daily task: not granted");
+            return;
+        }
+        if (grant.coins) StandardEvents::ItemAcquired(false, "daily_task", *grant.coins, "coins");
+        if (grant.immortalitySeconds)
+            StandardEvents::ItemAcquired(
+                false, "daily_task", static_cast<std::int32_t>(*grant.immortalitySeconds / 3600),
+                "live");
+        for (const auto& [type, amount] : grant.boosters)
             StandardEvents::ItemAcquired(false, "daily_task", amount, Utils::EnumToString(type));
-        user.AddBoosters(boosters);
-    }
-    user.ClearDailyEvents();
-    user.SetDailyEventCollectedForDay();
-    if (app.eventsManager) {
-        app.eventsManager->TriggerEvent(EventsManager::ON_COLLECT_DAILY_EVENT_PRIZE);
-        app.eventsManager->TriggerEvent(EventsManager::CHECK_FOR_POPUPS);
-    }
+        if (App::Instance().eventsManager)
+            App::Instance().eventsManager->TriggerEvent(
+                EventsManager::ON_COLLECT_DAILY_EVENT_PRIZE);
+    });
+    if (app.eventsManager) app.eventsManager->TriggerEvent(EventsManager::CHECK_FOR_POPUPS);
     PopupsManager::RemovePopup(GetView());
 }
 

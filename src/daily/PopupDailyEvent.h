@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "popups/PopupBase.h"
 
 namespace twinsight {
@@ -12,9 +15,11 @@ class View;
 
 // The daily task (popup type 33): today's task with its icon, title and
 // message, the progress bar, the time left in the server day and the
-// prizes; once the target is reached the claim button grants the prizes
-// through the profile operations, clears the day's entries and marks the
-// day collected.
+// prizes; once the target is reached the claim button grants the prizes,
+// clears the day's entries and marks the day collected, in one write of the
+// profile. The popup claims the server day it was opened on, also when the
+// press comes after midnight, and only while the stored profile has that
+// day's prize uncollected.
 class PopupDailyEvent : public PopupBase {
   public:
     std::string TypeName() const override { return "PopupDailyEvent"; }
@@ -40,6 +45,10 @@ class PopupDailyEvent : public PopupBase {
   protected:
     void Start() override;
     void Update() override;
+
+  private:
+    // The server day the popup opened on, and its task.
+    std::optional<std::int64_t> day_;
 };
 
 }  // namespace twinsight

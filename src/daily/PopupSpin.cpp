@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/Config.h"
 #include "core/App.h"
 #include "core/Extensions.h"
 #include "core/Utils.h"
@@ -175,23 +176,26 @@ void PopupSpin::Claim() {
     App& app = App::Instance();
     User& user = *app.user;
     std::string item;
+    User::Grant grant;
     switch (prize.type) {
         case SpinItem::Type::live:
-            user.AddImmortalityTime(static_cast<std::int64_t>(prize.value) * 3600, nullptr);
+            grant.immortalitySeconds = static_cast<std::int64_t>(prize.value) * 3600;
             item = "live";
             break;
         case SpinItem::Type::coins:
-            user.AddCoins(prize.value);
+            grant.coins = prize.value;
             item = "coins";
             break;
         default:
-            user.AddBoosters({{prize.booster, prize.value}});
+            grant.boosters = {{prize.booster, prize.value}};
             item = Utils::EnumToString(prize.booster);
             break;
     }
-    StandardEvents::ItemAcquired(false, "spin", prize.value, item);
-    user.SetLastTimeDailySpin(app.serverTime());
-    user.IncrementDailySpinCount();
+    // The prize and the spin it uses up are one write, made only while the
+    // stored profile still has the spin due.
+    user.ClaimSpin(grant, app.config->spin_free_rotation, [value = prize.value, item](bool stored) {
+        if (stored) StandardEvents::ItemAcquired(false, "spin", value, item);
+    });
     PopupsManager::RemovePopup(GetView());
 }
 

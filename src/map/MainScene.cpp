@@ -7,7 +7,6 @@
 #include "core/EventsManager.h"
 #include "core/ScenesBridge.h"
 #include "core/Utils.h"
-#include "map/PrizeClaims.h"
 #include "platform/engine/Templates.h"
 #include "platform/services/Log.h"
 #include "platform/services/Prefs.h"
@@ -19,13 +18,11 @@ TS_REGISTER_COMPONENT(MainScene)
 
 using Type = PopupsManager::Type;
 
-void MainScene::Awake() {
-    PrizeClaims::Reset();
-}
-
 void MainScene::OnEnable() {
     App& app = App::Instance();
     if (app.audioManager) app.audioManager->PlayMusic(AudioManager::Music::main_screen_bg, 0.5f);
+    // A won game whose save found no cloud goes there now.
+    if (app.user) app.user->StoreKeptWins();
     if (app.eventsManager) {
         app.eventsManager->StartListening(EventsManager::CHECK_FOR_POPUPS,
                                           EventListener::Of(this, &MainScene::RequestCheck));
@@ -85,7 +82,9 @@ bool MainScene::Open(Type type) {
 bool MainScene::DailyTaskDone() const {
     const App& app = App::Instance();
     const CONFIG::DailyEventsDay* today = app.config->daily_events.GetWeekDay();
-    if (!today || app.user->IsDailyEventCollectedForToday()) return false;
+    if (!today || app.user->IsDailyEventCollectedForToday() ||
+        app.user->ClaimUnderWay(User::DailyTaskClaim(CONFIG::DailyEvents::GetTotalDayOrder())))
+        return false;
     double done = 0;
     for (const auto& entry : app.user->daily_events)
         if (entry.type == today->type) done += entry.value;
@@ -134,13 +133,13 @@ std::optional<Type> MainScene::CheckForPopupsNow() {
     if (user.need_update_name && Open(Type::PopupEditName)) return Type::PopupEditName;
 
     if (Utils::IsLinkedFacebook() && !user.facebook_login_prize_collected &&
-        Open(Type::PopupFacebookPrize))
+        !user.ClaimUnderWay(User::kFacebookPrizeClaim) && Open(Type::PopupFacebookPrize))
         return Type::PopupFacebookPrize;
 
     const float chestValue = static_cast<float>(app.config->starChest.value);
     // A chest whose claim is on its way is not offered again meanwhile.
     if (chestValue > 0 && static_cast<float>(user.star_chest) / chestValue >= 1.0f &&
-        !PrizeClaims::IsPending(PrizeClaims::kStarChest) && Open(Type::PopupStarChestPrize))
+        !user.ClaimUnderWay(User::kStarChestClaim) && Open(Type::PopupStarChestPrize))
         return Type::PopupStarChestPrize;
 
     if (OpenOwedIslandUnlock()) return Type::PopupIslandUnlock;

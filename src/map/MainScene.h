@@ -22,6 +22,8 @@ namespace twinsight {
 // the daily bonus. A popup whose template is not there is logged and the
 // check moves on to the next one; what a popup records about being shown
 // (a preference, the daily bonus counter) is recorded only when it opened.
+// A prize whose claim is on its way is not offered again meanwhile, and a
+// popup of a type already up does not open a second time.
 class MainScene : public Component {
   public:
     std::string TypeName() const override { return "MainScene"; }
@@ -39,7 +41,6 @@ class MainScene : public Component {
     int ChecksRun() const { return checksRun_; }
 
   protected:
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -49,7 +50,8 @@ class MainScene : public Component {
     void FollowSavedGame();
     // Opens the island unlock when one is noted; true when it opened.
     static bool OpenOwedIslandUnlock();
-    // Opens `type`; false (logged) when its template is not there.
+    // Opens `type`; false (logged) when its template is not there or a
+    // popup of that type is up already.
     static bool Open(PopupsManager::Type type);
     bool DailyTaskDone() const;
 

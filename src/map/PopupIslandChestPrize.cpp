@@ -2,7 +2,6 @@
 
 #include "content/Config.h"
 #include "core/App.h"
-#include "map/PrizeClaims.h"
 #include "platform/engine/Templates.h"
 #include "platform/services/Log.h"
 #include "profile/ProfileLedger.h"
@@ -26,27 +25,22 @@ void PopupIslandChestPrize::Claim() {
         Log::Info("island chest: nothing to collect");
         return;
     }
-    const std::string claim = PrizeClaims::IslandChest(range);
-    if (!PrizeClaims::Begin(claim)) {
+    if (app.user->ClaimUnderWay(User::IslandChestClaim(range))) {
         Log::Info("island chest " + range + ": a claim is already under way");
         return;
     }
     const std::int32_t prize = app.config->islandChest.prize;
-    // Marked collected only once the coins are stored, so a failed grant
-    // stays collectable.
-    // The coins and the chest they pay for are one claim of the ledger.
+    // The coins and the chest they pay for are one claim of the ledger, and
+    // one write, made only while the stored chest is earned and not
+    // collected.
     const ProfileLedger::Claim paid("island chest prize");
     const ProfileLedger::Scope paying(paid);
-    app.user->AddCoins(prize, [range, claim, paid](bool stored) {
-        PrizeClaims::End(claim);
-        App& now = App::Instance();
-        if (!stored || !now.user) return;
-        const ProfileLedger::Scope consuming(paid);
-        now.user->SetIslandChestPrize(range, true, [range](bool written) {
-            if (!written) Log::Warn("island chest " + range + ": the collection was not stored");
-        });
+    app.user->ClaimIslandChest(range, prize, [range, prize](bool stored) {
+        if (stored)
+            StandardEvents::ItemAcquired(false, "island_chest", prize, "coins");
+        else
+            Log::Info("island chest " + range + ": not paid");
     });
-    StandardEvents::ItemAcquired(false, "island_chest", prize, "coins");
 }
 
 }  // namespace twinsight

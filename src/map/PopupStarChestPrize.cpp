@@ -3,7 +3,6 @@
 #include "content/Config.h"
 #include "core/App.h"
 #include "core/EventsManager.h"
-#include "map/PrizeClaims.h"
 #include "map/StarChestAdvert.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Tweens.h"
@@ -24,28 +23,23 @@ std::int32_t PopupStarChestPrize::Prize() const {
 void PopupStarChestPrize::Claim() {
     App& app = App::Instance();
     if (!app.user || !app.config) return;
-    if (!PrizeClaims::Begin(PrizeClaims::kStarChest)) {
+    if (app.user->ClaimUnderWay(User::kStarChestClaim)) {
         Log::Info("star chest: a claim is already under way");
         return;
     }
     const std::int32_t prize = app.config->starChest.prize;
-    const std::int32_t value = app.config->starChest.value;
-    // The stars go only once the coins are stored: a failed grant leaves the
-    // chest full and collectable.
-    // The coins and the stars they pay for are one claim of the ledger.
-    const ProfileLedger::Claim claim("star chest prize");
-    const ProfileLedger::Scope paying(claim);
-    app.user->AddCoins(prize, [value, claim](bool stored) {
-        PrizeClaims::End(PrizeClaims::kStarChest);
-        App& now = App::Instance();
-        if (!stored || !now.user) return;
-        const ProfileLedger::Scope consuming(claim);
-        now.user->RemoveFromStarChestProgress(value, [](bool removed) {
-            if (!removed) Log::Warn("star chest: the opened chest's stars were not stored");
-        });
-        now.user->IncrementStarChestOpenedProgress();
+    // The coins and the stars they cost are one claim of the ledger and go
+    // in one write, only while the stored chest is full: a failed claim
+    // leaves the chest collectable, and a chest another popup or device
+    // took is not paid again.
+    const ProfileLedger::Claim paid("star chest prize");
+    const ProfileLedger::Scope paying(paid);
+    app.user->ClaimStarChest(prize, app.config->starChest.value, [prize](bool stored) {
+        if (stored)
+            StandardEvents::ItemAcquired(false, "star_chest", prize, "coins");
+        else
+            Log::Info("star chest: not paid");
     });
-    StandardEvents::ItemAcquired(false, "star_chest", prize, "coins");
     if (app.eventsManager) app.eventsManager->TriggerEvent(EventsManager::CHECK_FOR_POPUPS);
     if (!app.user->isAdsRemoved)
         Tweens::Main().DelayedCall(GetView(), kAdvertDelay, [] { StarChestAdvert::Show(); });

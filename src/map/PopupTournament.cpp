@@ -5,7 +5,6 @@
 #include "core/CountdownText.h"
 #include "core/Utils.h"
 #include "map/MapText.h"
-#include "map/PrizeClaims.h"
 #include "map/TournamentOpponentCell.h"
 #include "platform/cloud/DataSnapshot.h"
 #include "platform/engine/Button.h"
@@ -121,7 +120,7 @@ void PopupTournament::CheckPrize() {
     firstPrize.reset();
     if (app.user)
         for (const TournamentPrize& prize : app.user->tournament_prizes)
-            if (!PrizeClaims::IsPending(PrizeClaims::Tournament(prize.key))) {
+            if (!app.user->ClaimUnderWay(User::TournamentPrizeClaim(prize.key))) {
                 firstPrize = prize;
                 break;
             }
@@ -148,31 +147,33 @@ void PopupTournament::Collect() {
     if (!firstPrize || !app.user) return;
     const TournamentPrize prize = *firstPrize;
     firstPrize.reset();
-    const std::string claim = PrizeClaims::Tournament(prize.key);
-    if (!PrizeClaims::Begin(claim)) return;
+    if (app.user->ClaimUnderWay(User::TournamentPrizeClaim(prize.key))) return;
     const auto [kind, amount] = prize.GetPrize();
     const std::string key = prize.key;
-    // Taken off the profile once the grant is stored.
-    auto settle = [key, claim](bool stored) {
-        PrizeClaims::End(claim);
-        if (stored && App::Instance().user) App::Instance().user->RemoveTournamentPrize(key);
-    };
     const auto booster = Utils::ParseEnum(kind, Boosters::Type::none);
     const bool isBooster = booster == Boosters::Type::hint || booster == Boosters::Type::radar ||
                            booster == Boosters::Type::frozen;
+    // The grant and the prize's removal are one write, made only while the
+    // stored record still holds the prize. A prize of nothing, of a negative
+    // amount or of a kind the game does not know is removed and grants
+    // nothing.
+    User::Grant grant;
     if (amount < 0) {
         Log::Warn("tournament prize " + key + ": a negative amount is not granted");
-        settle(true);
     } else if (amount != 0 && kind == "coins") {
         if (app.audioManager) app.audioManager->PlaySound(AudioManager::Sounds::coins_sound, 0.3f);
-        app.user->AddCoins(amount, settle);
+        grant.coins = amount;
     } else if (amount != 0 && isBooster && kind == Utils::EnumToString(booster)) {
-        StandardEvents::ItemAcquired(false, "tournament", amount, kind);
-        app.user->AddBoosters({{booster, amount}}, settle);
-    } else {
-        // A prize of nothing, or of a kind the game does not know.
-        settle(true);
+        grant.boosters = {{booster, amount}};
     }
+    app.user->ClaimTournamentPrize(key, grant, [key, kind, amount, grant](bool stored) {
+        if (!stored) {
+            Log::Info("tournament prize " + key + ": not granted");
+            return;
+        }
+        if (!grant.boosters.empty())
+            StandardEvents::ItemAcquired(false, "tournament", amount, kind);
+    });
 }
 
 void PopupTournament::Update() {

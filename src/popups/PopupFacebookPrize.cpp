@@ -44,9 +44,9 @@ void PopupFacebookPrize::Start() {
         StartRoutine([](PopupFacebookPrize* self, std::int32_t coins) -> Routine {
             co_await WaitSeconds(2.0);
             App& app = App::Instance();
-            app.user->AddCoins(coins);
-            StandardEvents::ItemAcquired(false, "facebook_reward", coins, "coins");
-            app.user->SetFacebookPrize();
+            app.user->ClaimFacebookPrize(coins, [coins](bool stored) {
+                if (stored) StandardEvents::ItemAcquired(false, "facebook_reward", coins, "coins");
+            });
             app.eventsManager->TriggerEvent(EventsManager::CHECK_FOR_POPUPS);
             PopupsManager::RemovePopup(self->GetView());
         }(this, prize));

@@ -10,8 +10,9 @@ class View;
 
 // The one-time prize for signing in with Facebook (popup type 13): the
 // thanks button lets coins fly to the counter and, two seconds later,
-// grants them and marks the prize collected. Leaving during the pause
-// grants nothing.
+// grants them and marks the prize collected, in one write and only while
+// the stored profile has not collected it. Leaving during the pause grants
+// nothing.
 class PopupFacebookPrize : public PopupBase {
   public:
     std::string TypeName() const override { return "PopupFacebookPrize"; }

@@ -112,6 +112,14 @@ View* PopupsManager::Layer() {
 View* PopupsManager::ShowPopup(Type type, const nlohmann::json& data) {
     View* layer = Layer();
     if (!layer) return nullptr;
+    // The stack holds a type once: a second prize popup beside the first
+    // (a tap on the map's panel and the map's own check in the same
+    // second) would claim one prize twice, and no chain of dialogs needs
+    // two of a kind.
+    if (PopupShowed(type)) {
+        Log::Info("popup " + Name(type) + " is up already; not opened again");
+        return nullptr;
+    }
     const std::string url = GetUrl(type);
     if (!Templates::Main().Exists(url)) {
         Log::Error("Popup template not found: " + url);

@@ -58,8 +58,10 @@ class PopupsManager {
     static constexpr int kTypeCount = 35;
 
     // Opens a popup of `type` with `data` (an object of string keys, or null).
-    // Returns the popup's view, or nullptr when the scene has no popup layer
-    // or the template is missing (logged with its path).
+    // Returns the popup's view, or nullptr when the scene has no popup layer,
+    // the template is missing (logged with its path) or a popup of `type` is
+    // on the layer already (also one being removed; logged): the layer
+    // holds each type at most once.
     static View* ShowPopup(Type type, const nlohmann::json& data = nullptr);
     // Closes `popup` after `delay` seconds of game time (0: at the end of this
     // frame). Until then it stays where it is.

@@ -17,6 +17,7 @@
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/Log.h"
 #include "profile/ProfileLedger.h"
+#include "platform/services/Prefs.h"
 #include "tournaments/TournamentManager.h"
 
 namespace twinsight {
@@ -40,6 +41,16 @@ std::int32_t StoredInt(const DataSnapshot& snapshot, std::int32_t absent) {
     if (!snapshot.Exists()) return absent;
     return Utils::GetValueInt(nlohmann::json{{"value", snapshot.Value()}}, "value", absent);
 }
+
+// A stored time or count; absent gives `absent`.
+std::int64_t StoredLong(const DataSnapshot& snapshot, std::int64_t absent) {
+    if (!snapshot.Exists()) return absent;
+    return Utils::GetValueLong(nlohmann::json{{"value", snapshot.Value()}}, "value", absent);
+}
+
+// The record's booster stock, as the prefix of its members' paths.
+constexpr std::string_view kBoostersMember = "boosters/";
+constexpr const char* kFacebookPrizeMember = "facebookLoginPrizeCollected";
 
 std::int32_t Clamp32(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
@@ -193,6 +204,10 @@ void User::ReadModifyWrite(Change change) {
     // One at a time: two that read before either wrote would each write
     // its own change over the stored value, and one would be lost (two
     // quick hint presses paid for one; a grant and a spend at once).
+    // The reason and claim of the call, taken now: a queued change starts
+    // after the caller's claim has gone out of scope.
+    change.reason = ProfileLedger::Reason(change.operation);
+    change.claim = ProfileLedger::ClaimInForce();
     turns_.push_back(std::move(change));
     if (!turnTaken_) NextTurn();
 }
@@ -200,8 +215,7 @@ void User::ReadModifyWrite(Change change) {
 void User::StartReadModifyWrite(Change change, std::shared_ptr<void> turn) {
     DatabaseReference ref = Member(change.member);
     // What the write changes is announced under the reason of the call.
-    ProfileLedger::Entry announced{
-        uuid, ProfileLedger::Reason(change.operation), ProfileLedger::ClaimInForce(), {}, false};
+    ProfileLedger::Entry announced{uuid, change.reason, change.claim, {}, false};
     ref.GetValue([this, alive = lifetime_.Watch(), ref, change = std::move(change),
                   announced = std::move(announced), underWay = ProfileLedger::WriteUnderWay(),
                   turn = std::move(turn)](const CloudResult& read, const DataSnapshot& snapshot) {
@@ -209,16 +223,21 @@ void User::StartReadModifyWrite(Change change, std::shared_ptr<void> turn) {
         if (!read.Succeeded()) {
             Log::Warn(std::string(change.operation) + ": reading the " + change.what + " " +
                       read.Describe());
+            if (change.reportFailures) Report(change.onComplete, false);
             return;
         }
         Written written = change.modify(snapshot);
-        if (!written) return;
+        if (!written) {
+            if (change.reportFailures) Report(change.onComplete, false);
+            return;
+        }
         auto stored = [this, alive, written = *written, change, announced, underWay, turn,
                        before = snapshot.Value()](const CloudResult& write) {
             if (alive.Expired()) return;
             if (!write.Succeeded()) {
                 Log::Warn(std::string(change.operation) + ": writing the " + change.what + " " +
                           write.Describe());
+                if (change.reportFailures) Report(change.onComplete, false);
                 return;
             }
             ProfileLedger::Entry entry = announced;
@@ -297,6 +316,9 @@ void User::fech(const std::string& accountId, OnComplete onComplete) {
                 return;
             }
             ParceRecord(snapshot.Value(), accountId);
+            // Wins an earlier run could not store count now, and go to the
+            // cloud.
+            StoreKeptWins();
             Report(onComplete, true);
         });
 }
@@ -561,10 +583,52 @@ bool User::HasGrantedPurchase(const std::string& transactionId) const {
            granted_purchases.end();
 }
 
-void User::GrantPurchase(const std::string& transactionId, const PurchaseGrant& grant,
+nlohmann::json User::GrantUpdate(const DataSnapshot& record, const Grant& grant) {
+    nlohmann::json update = nlohmann::json::object();
+    if (grant.coins) {
+        LogCoinsEarned(*grant.coins);
+        coins =
+            Clamp32(static_cast<std::int64_t>(StoredInt(record.Child("coins"), 0)) + *grant.coins);
+        update["coins"] = coins;
+    }
+    if (!grant.boosters.empty()) {
+        const nlohmann::json stock =
+            BoosterUpdate(record.Child("boosters").Value(), grant.boosters);
+        for (const auto& [member, count] : stock.items())
+            update[std::string(kBoostersMember) + member] = count;
+    }
+    if (grant.immortalitySeconds) {
+        const std::int64_t now = Now();
+        // As AddImmortalityTime: the lives are filled unless unlimited lives
+        // run, and the regeneration restarts now.
+        if (immortality_time <= now) {
+            Log::Info("RemoveAddLives " + std::to_string(kMaxLives));
+            lives = LivesAfter(StoredInt(record.Child("lives"), kMaxLives), kMaxLives);
+            Raise(EventsManager::ON_UPDATE_LIVES);
+            update["lives"] = lives;
+        }
+        last_lose_live_time = now;
+        immortality_time = std::max(immortality_time, now) + *grant.immortalitySeconds;
+        update["last_lose_live_time"] = last_lose_live_time;
+        update["immortality_time"] = immortality_time;
+    }
+    if (grant.removeAds) update["isAdsRemoved"] = true;
+    return update;
+}
+
+void User::TakeGranted(const Grant& grant, const nlohmann::json& update) {
+    if (grant.coins) Raise(EventsManager::ON_UPDATE_COINS);
+    if (!grant.boosters.empty()) {
+        for (const auto& [key, count] : update.items())
+            if (key.starts_with(kBoostersMember))
+                TakeBoosterCount(key.substr(kBoostersMember.size()), count);
+        Raise(EventsManager::ON_UPDATE_BOOSTERS);
+    }
+}
+
+void User::GrantPurchase(const std::string& transactionId, const Grant& grant,
                          OnComplete onComplete) {
     TS_ASSERT_UI_THREAD();
-    static constexpr std::string_view kBoosters = "boosters/";
     // Advertising goes at once, as SetAdsRemoved does; a second grant of
     // the removal changes nothing.
     if (grant.removeAds) {
@@ -590,35 +654,7 @@ void User::GrantPurchase(const std::string& transactionId, const PurchaseGrant& 
                  Log::Info("GrantPurchase: " + transactionId + " was granted before");
                  return nlohmann::json::object();
              }
-             nlohmann::json update = nlohmann::json::object();
-             if (grant.coins) {
-                 LogCoinsEarned(*grant.coins);
-                 coins = Clamp32(static_cast<std::int64_t>(StoredInt(record.Child("coins"), 0)) +
-                                 *grant.coins);
-                 update["coins"] = coins;
-             }
-             if (!grant.boosters.empty()) {
-                 const nlohmann::json stock =
-                     BoosterUpdate(record.Child("boosters").Value(), grant.boosters);
-                 for (const auto& [member, count] : stock.items())
-                     update[std::string(kBoosters) + member] = count;
-             }
-             if (grant.immortalitySeconds) {
-                 const std::int64_t now = Now();
-                 // As AddImmortalityTime: the lives are filled unless
-                 // unlimited lives run, and the regeneration restarts now.
-                 if (immortality_time <= now) {
-                     Log::Info("RemoveAddLives " + std::to_string(kMaxLives));
-                     lives = LivesAfter(StoredInt(record.Child("lives"), kMaxLives), kMaxLives);
-                     Raise(EventsManager::ON_UPDATE_LIVES);
-                     update["lives"] = lives;
-                 }
-                 last_lose_live_time = now;
-                 immortality_time = std::max(immortality_time, now) + *grant.immortalitySeconds;
-                 update["last_lose_live_time"] = last_lose_live_time;
-                 update["immortality_time"] = immortality_time;
-             }
-             if (grant.removeAds) update["isAdsRemoved"] = true;
+             nlohmann::json update = GrantUpdate(record, grant);
              if (noted) {
                  granted.push_back(transactionId);
                  if (granted.size() > kGrantedPurchasesKept)
@@ -637,15 +673,207 @@ void User::GrantPurchase(const std::string& transactionId, const PurchaseGrant& 
                  }
                  if (auto marked = update.find("granted_purchases"); marked != update.end())
                      granted_purchases = GrantedPurchases(*marked);
-                 if (grant.coins) Raise(EventsManager::ON_UPDATE_COINS);
-                 if (!grant.boosters.empty()) {
-                     for (const auto& [key, count] : update.items())
-                         if (key.starts_with(kBoosters))
-                             TakeBoosterCount(key.substr(kBoosters.size()), count);
-                     Raise(EventsManager::ON_UPDATE_BOOSTERS);
-                 }
+                 TakeGranted(grant, update);
              },
          .onComplete = std::move(onComplete)});
+}
+
+// --- Prize claims -----------------------------------------------------------
+
+bool User::ClaimUnderWay(const std::string& claim) const {
+    TS_ASSERT_UI_THREAD();
+    return claimsUnderWay_.count(claim) != 0;
+}
+
+void User::ClaimPrize(const std::string& claim, const Grant& grant, PrizeMarks marks,
+                      std::function<void(const nlohmann::json& update)> taken,
+                      OnComplete onComplete) {
+    // Two claims read before either wrote would both find the prize owed:
+    // the second waits for nothing and is refused.
+    if (!claimsUnderWay_.insert(claim).second) {
+        Log::Info("prize " + claim + ": a claim is already under way");
+        Report(onComplete, false);
+        return;
+    }
+    ReadModifyWrite({.operation = "ClaimPrize",
+                     .member = "",
+                     .what = "profile",
+                     .children = true,
+                     .modify = [this, claim, grant,
+                                marks = std::move(marks)](const DataSnapshot& record) -> Written {
+                         std::optional<nlohmann::json> taking = marks(record);
+                         if (!taking) {
+                             Log::Info("prize " + claim + ": no longer owed, nothing granted");
+                             return std::nullopt;
+                         }
+                         nlohmann::json update = GrantUpdate(record, grant);
+                         for (const auto& [member, value] : taking->items()) update[member] = value;
+                         return update;
+                     },
+                     .stored =
+                         [this, grant, taken = std::move(taken)](const nlohmann::json& update) {
+                             TakeGranted(grant, update);
+                             if (taken) taken(update);
+                         },
+                     .onComplete =
+                         [this, alive = lifetime_.Watch(), claim,
+                          onComplete = std::move(onComplete)](bool stored) {
+                             if (alive.Expired()) return;
+                             claimsUnderWay_.erase(claim);
+                             Report(onComplete, stored);
+                         },
+                     .reportFailures = true});
+}
+
+void User::ForgetTournamentPrize(const std::string& key) {
+    std::erase_if(tournament_prizes,
+                  [&](const TournamentPrize& prize) { return prize.key == key; });
+}
+
+void User::NoteDailyTaskCollected(const std::string& day) {
+    if (std::find(daily_events_collected_prizes.begin(), daily_events_collected_prizes.end(),
+                  day) == daily_events_collected_prizes.end())
+        daily_events_collected_prizes.push_back(day);
+}
+
+void User::ClaimStarChest(std::int32_t prize, std::int32_t stars, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
+    ClaimPrize(
+        kStarChestClaim, Grant{.coins = prize},
+        [this, stars](const DataSnapshot& record) -> std::optional<nlohmann::json> {
+            const std::int32_t chest = StoredInt(record.Child("star_chest"), 0);
+            if (stars <= 0 || chest < stars) {
+                star_chest = chest;
+                Raise(EventsManager::ON_UPDATE_STAR_CHEST);
+                return std::nullopt;
+            }
+            return nlohmann::json{
+                {"star_chest", chest - stars},
+                {"star_chest_opened", StoredInt(record.Child("star_chest_opened"), 0) + 1}};
+        },
+        [this](const nlohmann::json& update) {
+            star_chest = update.value("star_chest", star_chest);
+            star_chest_opened = update.value("star_chest_opened", star_chest_opened);
+            Raise(EventsManager::ON_UPDATE_STAR_CHEST);
+        },
+        std::move(onComplete));
+}
+
+void User::ClaimIslandChest(const std::string& range, std::int32_t prize, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
+    if (!Entry("island_chest_prize", range).IsValid()) {
+        Log::Error("ClaimIslandChest: unusable range name \"" + range + "\"");
+        Report(onComplete, false);
+        return;
+    }
+    const std::string member = "island_chest_prize/" + range;
+    ClaimPrize(
+        IslandChestClaim(range), Grant{.coins = prize},
+        [this, member, range](const DataSnapshot& record) -> std::optional<nlohmann::json> {
+            // Earned is a stored false; absent is not earned, true collected.
+            const nlohmann::json& stored = record.Child(member).Value();
+            if (!stored.is_boolean() || stored.get<bool>()) {
+                if (stored.is_boolean()) island_chest_prize.SetIslandChestPrize(range, true);
+                Raise(EventsManager::ON_UPDATE_ISLAND_CHEST);
+                return std::nullopt;
+            }
+            return nlohmann::json{{member, true}};
+        },
+        [this, range](const nlohmann::json&) {
+            island_chest_prize.SetIslandChestPrize(range, true);
+            Raise(EventsManager::ON_UPDATE_ISLAND_CHEST);
+        },
+        std::move(onComplete));
+}
+
+void User::ClaimTournamentPrize(const std::string& key, const Grant& grant, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
+    if (!Entry("tournament_prizes", key).IsValid()) {
+        Log::Error("ClaimTournamentPrize: unusable prize key \"" + key + "\"");
+        Report(onComplete, false);
+        return;
+    }
+    const std::string member = "tournament_prizes/" + key;
+    ClaimPrize(
+        TournamentPrizeClaim(key), grant,
+        [this, member, key](const DataSnapshot& record) -> std::optional<nlohmann::json> {
+            if (!record.Child(member).Exists()) {
+                ForgetTournamentPrize(key);
+                return std::nullopt;
+            }
+            return nlohmann::json{{member, nullptr}};
+        },
+        [this, key](const nlohmann::json&) { ForgetTournamentPrize(key); }, std::move(onComplete));
+}
+
+void User::ClaimFacebookPrize(std::int32_t prize, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
+    ClaimPrize(
+        kFacebookPrizeClaim, Grant{.coins = prize},
+        [this](const DataSnapshot& record) -> std::optional<nlohmann::json> {
+            const nlohmann::json& collected = record.Child(kFacebookPrizeMember).Value();
+            if (collected.is_boolean() && collected.get<bool>()) {
+                facebook_login_prize_collected = true;
+                return std::nullopt;
+            }
+            return nlohmann::json{{kFacebookPrizeMember, true}};
+        },
+        [this](const nlohmann::json&) { facebook_login_prize_collected = true; },
+        std::move(onComplete));
+}
+
+void User::ClaimDailyTask(std::int64_t day, const Grant& grant, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
+    const std::string key = "day_" + std::to_string(day);
+    const std::string collected = "daily_events_collected_prizes/" + key;
+    // Today's claim clears every entry, as ClearDailyEvents does; a claim
+    // of the day before, pressed after midnight, leaves today's alone.
+    const bool today = day == CONFIG::DailyEvents::GetTotalDayOrder();
+    const std::string entries = today ? "daily_events" : "daily_events/" + key;
+    ClaimPrize(
+        DailyTaskClaim(day), grant,
+        [this, collected, entries,
+         key](const DataSnapshot& record) -> std::optional<nlohmann::json> {
+            // Any stored mark but false counts as collected, as the loading
+            // reads the marks.
+            const nlohmann::json& mark = record.Child(collected).Value();
+            if (!mark.is_null() && !(mark.is_boolean() && !mark.get<bool>())) {
+                NoteDailyTaskCollected(key);
+                return std::nullopt;
+            }
+            return nlohmann::json{{collected, true}, {entries, nullptr}};
+        },
+        [this, key, day, today](const nlohmann::json&) {
+            NoteDailyTaskCollected(key);
+            if (today)
+                daily_events.clear();
+            else
+                std::erase_if(daily_events,
+                              [day](const USER::DailyEvent& entry) { return entry.day == day; });
+        },
+        std::move(onComplete));
+}
+
+void User::ClaimSpin(const Grant& grant, std::int64_t freeRotation, OnComplete onComplete) {
+    TS_ASSERT_UI_THREAD();
+    const std::int64_t now = Now();
+    ClaimPrize(
+        kSpinClaim, grant,
+        [this, now, freeRotation](const DataSnapshot& record) -> std::optional<nlohmann::json> {
+            const std::int64_t last = StoredLong(record.Child("lastTimeDailySpin"), 0);
+            if (now - last <= freeRotation) {
+                last_time_dayli_spin = last;
+                return std::nullopt;
+            }
+            return nlohmann::json{
+                {"lastTimeDailySpin", now},
+                {"countDailySpin", StoredLong(record.Child("countDailySpin"), 0) + 1}};
+        },
+        [this](const nlohmann::json& update) {
+            last_time_dayli_spin = update.value("lastTimeDailySpin", last_time_dayli_spin);
+            counter_dayli_spin = update.value("countDailySpin", counter_dayli_spin);
+        },
+        std::move(onComplete));
 }
 
 // --- Progress and chests ----------------------------------------------------
@@ -660,52 +888,115 @@ void User::SaveProgress(std::int32_t id, float points, double stars, OnComplete 
     if (!Utils::IsHasInternet(true)) return;
     const GameProgress progress(id, Now(), Thousandths(points), std::isfinite(stars) ? stars : 0.0,
                                 current_tournament);
+    // Counted at once: the map's play button can be pressed before the
+    // cloud has answered, and must offer the next game, not this one again.
+    // Kept on the device until the cloud has it, so a save that meets a
+    // silent cloud is not lost.
+    KeepWin(progress);
+    if (std::none_of(default_progress.games.begin(), default_progress.games.end(),
+                     [id](const GameProgress& game) { return game.id == id; }))
+        default_progress.games.push_back(progress);
+    StoreWin(progress, std::move(onComplete));
+}
+
+void User::StoreKeptWins() {
+    TS_ASSERT_UI_THREAD();
+    const std::vector<GameProgress> kept = KeptWins();
+    if (kept.empty() || !Utils::IsHasInternet(false)) return;
+    for (const GameProgress& progress : kept) {
+        if (winsUnderWay_.count(progress.id)) continue;
+        Log::Info("profile: storing the kept win of game " + std::to_string(progress.id));
+        if (std::none_of(default_progress.games.begin(), default_progress.games.end(),
+                         [&](const GameProgress& game) { return game.id == progress.id; }))
+            default_progress.games.push_back(progress);
+        StoreWin(progress, nullptr);
+    }
+}
+
+std::vector<GameProgress> User::KeptWins() const {
+    std::vector<GameProgress> wins;
+    const nlohmann::json all =
+        nlohmann::json::parse(Prefs::Instance().GetString(kKeptWinsPref, "{}"), nullptr, false);
+    if (!all.is_object()) return wins;
+    const auto mine = all.find(uuid);
+    if (mine == all.end() || !mine->is_object()) return wins;
+    for (const auto& [key, stored] : mine->items()) {
+        if (!stored.is_object()) continue;
+        GameProgress progress(stored);
+        if (std::to_string(progress.id) == key) wins.push_back(progress);
+    }
+    return wins;
+}
+
+void User::KeepWin(const GameProgress& progress) {
+    Prefs& prefs = Prefs::Instance();
+    nlohmann::json all =
+        nlohmann::json::parse(prefs.GetString(kKeptWinsPref, "{}"), nullptr, false);
+    if (!all.is_object()) all = nlohmann::json::object();
+    if (!all[uuid].is_object()) all[uuid] = nlohmann::json::object();
+    all[uuid][std::to_string(progress.id)] = progress.ToJson();
+    prefs.SetString(kKeptWinsPref, all.dump());
+}
+
+void User::ForgetKeptWin(std::int32_t id) {
+    Prefs& prefs = Prefs::Instance();
+    nlohmann::json all =
+        nlohmann::json::parse(prefs.GetString(kKeptWinsPref, "{}"), nullptr, false);
+    if (!all.is_object() || !all.contains(uuid) || !all[uuid].is_object()) return;
+    all[uuid].erase(std::to_string(id));
+    if (all[uuid].empty()) all.erase(uuid);
+    if (all.empty())
+        prefs.DeleteKey(kKeptWinsPref);
+    else
+        prefs.SetString(kKeptWinsPref, all.dump());
+}
+
+void User::StoreWin(const GameProgress& progress, OnComplete onComplete) {
     // The won game and the stars it adds to the star chest are stored in one
     // write: a game stopped between two writes would stay won with its stars
-    // lost. The chest is read first, as other places change it too.
+    // lost. The whole record is read first: the chest, as other places
+    // change it too, and the game itself, which a write whose answer never
+    // came may have stored already (its stars are in the chest then).
+    const std::int32_t id = progress.id;
     const std::string member = "progress/default/game_" + std::to_string(id);
-    ProfileLedger::Entry announced{
-        uuid, ProfileLedger::Reason("game won"), ProfileLedger::ClaimInForce(), {}, false};
-    Member("star_chest")
-        .GetValue([this, alive = lifetime_.Watch(), progress, member,
-                   onComplete = std::move(onComplete), announced = std::move(announced),
-                   underWay = ProfileLedger::WriteUnderWay()](const CloudResult& read,
-                                                              const DataSnapshot& snapshot) {
-            if (alive.Expired()) return;
-            if (!read.Succeeded()) {
-                Log::Warn("profile write of \"" + member + "\": reading the star chest " +
-                          read.Describe());
-                Report(onComplete, false);
-                return;
-            }
-            const std::int32_t chest = StarChestWith(StoredInt(snapshot, 0), progress.stars);
-            const nlohmann::json both{{member, progress.ToJson()}, {"star_chest", chest}};
-            ProfileLedger::Entry entry = announced;
-            entry.changes = ProfileLedger::Difference(
-                "", true, nlohmann::json{{"star_chest", snapshot.Value()}}, both);
-            Record().UpdateChildren(both, [this, alive, progress, member, chest, onComplete, entry,
-                                           underWay](const CloudResult& result) {
-                if (!result.Succeeded()) {
-                    Log::Warn("profile write of \"" + member + "\" " + result.Describe());
-                    Report(onComplete, false);
-                    return;
-                }
-                ProfileLedger::Announce(entry);
-                if (alive.Expired()) return;
-                default_progress.games.push_back(progress);
-                star_chest = chest;
-                Raise(EventsManager::ON_UPDATE_STAR_CHEST);
-                AskTournamentCheck();
-                Report(onComplete, true);
-                // Raised after the caller's own follow-up, which may
-                // have noted an island to unlock. The map can be up
-                // already (its continue button does not wait for this
-                // answer): its play button, island chest and unlock check
-                // follow the stored win, or the chest this game earned
-                // would never be offered.
-                Raise(EventsManager::ON_UPDATE_PROGRESS);
-            });
-        });
+    winsUnderWay_.insert(id);
+    ReadModifyWrite({.operation = "game won",
+                     .member = "",
+                     .what = "profile",
+                     .children = true,
+                     .modify = [progress, member](const DataSnapshot& record) -> Written {
+                         if (record.Child(member).Value().is_object()) {
+                             Log::Info("SaveProgress: " + member + " was stored before");
+                             return nlohmann::json::object();
+                         }
+                         return nlohmann::json{
+                             {member, progress.ToJson()},
+                             {"star_chest", StarChestWith(StoredInt(record.Child("star_chest"), 0),
+                                                          progress.stars)}};
+                     },
+                     .stored =
+                         [this, id](const nlohmann::json& update) {
+                             ForgetKeptWin(id);
+                             const auto chest = update.find("star_chest");
+                             if (chest == update.end()) return;
+                             star_chest = chest->get<std::int32_t>();
+                             Raise(EventsManager::ON_UPDATE_STAR_CHEST);
+                             AskTournamentCheck();
+                         },
+                     .onComplete =
+                         [this, alive = lifetime_.Watch(), id,
+                          onComplete = std::move(onComplete)](bool stored) {
+                             if (alive.Expired()) return;
+                             winsUnderWay_.erase(id);
+                             Report(onComplete, stored);
+                             // Raised after the caller's own follow-up, which may have
+                             // noted an island to unlock. The map can be up already (its
+                             // continue button does not wait for this answer): its island
+                             // chest and unlock check follow the stored win, or the chest
+                             // this game earned would never be offered.
+                             if (stored) Raise(EventsManager::ON_UPDATE_PROGRESS);
+                         },
+                     .reportFailures = true});
 }
 
 void User::IncrementStarChestProgress(double stars) {
@@ -797,7 +1088,7 @@ void User::SetMusic(bool value, OnComplete onComplete) {
 void User::SetFacebookPrize(OnComplete onComplete) {
     TS_ASSERT_UI_THREAD();
     facebook_login_prize_collected = true;
-    Write("facebookLoginPrizeCollected", true, std::move(onComplete));
+    Write(kFacebookPrizeMember, true, std::move(onComplete));
 }
 
 void User::SetCurrentTournament(const std::string& id, OnComplete onComplete) {
@@ -821,9 +1112,7 @@ void User::RemoveTournamentPrize(const std::string& key, OnComplete onComplete) 
         Report(onComplete, false);
         return;
     }
-    auto it = std::find_if(tournament_prizes.begin(), tournament_prizes.end(),
-                           [&](const TournamentPrize& prize) { return prize.key == key; });
-    if (it != tournament_prizes.end()) tournament_prizes.erase(it);
+    ForgetTournamentPrize(key);
     ref.RemoveValue(
         [onComplete](const CloudResult& result) { Report(onComplete, result.Succeeded()); });
 }
@@ -929,7 +1218,7 @@ void User::SetDailyEventCollectedForDay() {
     const bool before =
         std::find(daily_events_collected_prizes.begin(), daily_events_collected_prizes.end(),
                   today) != daily_events_collected_prizes.end();
-    if (!before) daily_events_collected_prizes.push_back(today);
+    NoteDailyTaskCollected(today);
     WriteCounted("daily_events_collected_prizes/" + today, true, before ? 0 : 1,
                  "SetDailyEventCollectedForDay", nullptr);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/cloud/DatabaseReference.h"
 #include "profile/DailyEvent.h"
 #include "profile/DefaultProgress.h"
+#include "profile/GameProgress.h"
 #include "profile/IslandChestPrize.h"
 #include "profile/TournamentPrize.h"
 #include "profile/TournamentStatistics.h"
@@ -87,9 +89,9 @@ class User {
     // `seconds`; completion with the write's result.
     void AddImmortalityTime(std::int64_t seconds, OnComplete onComplete);
 
-    // --- Purchases.
-    // What one paid purchase gives.
-    struct PurchaseGrant {
+    // --- Purchases and prizes.
+    // What one paid purchase or one prize gives.
+    struct Grant {
         // Coins added to the stored balance (also 0); none: coins untouched.
         std::optional<std::int32_t> coins;
         // Each kind at most once; a count of 0 still writes the stock.
@@ -110,18 +112,75 @@ class User {
     // log lines and events. A transaction the record already holds changes
     // nothing. Completion true once stored (or found granted); none when the
     // read or the write failed.
-    void GrantPurchase(const std::string& transactionId, const PurchaseGrant& grant,
-                       OnComplete onComplete);
+    void GrantPurchase(const std::string& transactionId, const Grant& grant, OnComplete onComplete);
     // Whether the loaded record (or a grant since) holds `transactionId`.
     bool HasGrantedPurchase(const std::string& transactionId) const;
+
+    // --- Prize claims. Each claim is one update of the record that grants
+    // the prize and marks it taken (a chest's stars taken, a day noted
+    // collected, a prize removed), computed from the record as stored at
+    // the moment of the claim, so a game stopped at any point never leaves a
+    // prize paid and still owed. A prize the stored record no longer owes
+    // (the chest not full, the day collected, the prize gone) is not granted,
+    // nor is a second claim of the same prize while one is under way; a
+    // copy that believed the prize owed takes what the stored record holds.
+    // Counters are computed as GrantPurchase computes them. Completion true
+    // once stored; false when nothing was owed, a claim was under way, or
+    // the read or the write failed.
+    //
+    // The full star chest of `stars` stars: `coins`, the stars taken (the
+    // surplus stays), one more chest opened.
+    void ClaimStarChest(std::int32_t coins, std::int32_t stars, OnComplete onComplete);
+    // The island chest of `range`, earned and not yet collected: `coins`,
+    // the chest noted collected.
+    void ClaimIslandChest(const std::string& range, std::int32_t coins, OnComplete onComplete);
+    // The tournament prize stored at "tournament_prizes" / `key`: `grant`
+    // (may be empty: a prize of nothing), the prize removed.
+    void ClaimTournamentPrize(const std::string& key, const Grant& grant, OnComplete onComplete);
+    // The prize of the first Facebook sign-in, not yet collected: `coins`,
+    // the prize noted collected.
+    void ClaimFacebookPrize(std::int32_t coins, OnComplete onComplete);
+    // The daily task of server day `day`, not yet collected on that day:
+    // `grant`, the day noted collected and its progress entries removed
+    // (all of them when `day` is today, as ClearDailyEvents does).
+    void ClaimDailyTask(std::int64_t day, const Grant& grant, OnComplete onComplete);
+    // The free spin, due when more than `freeRotation` seconds passed since
+    // the stored last spin: `grant`, the spin noted at the server time now
+    // and counted.
+    void ClaimSpin(const Grant& grant, std::int64_t freeRotation, OnComplete onComplete);
+    // The names of the claims, for ClaimUnderWay.
+    static constexpr const char* kStarChestClaim = "star_chest";
+    static constexpr const char* kFacebookPrizeClaim = "facebook_prize";
+    static constexpr const char* kSpinClaim = "spin";
+    static std::string DailyTaskClaim(std::int64_t day) {
+        return "daily_task:day_" + std::to_string(day);
+    }
+    static std::string IslandChestClaim(const std::string& range) {
+        return "island_chest:" + range;
+    }
+    static std::string TournamentPrizeClaim(const std::string& key) { return "tournament:" + key; }
+    // Whether the claim named `claim` has been sent and not yet answered.
+    bool ClaimUnderWay(const std::string& claim) const;
 
     // --- Progress and chests.
     // The next game to play: the largest passed game id + 1, or 0.
     std::int32_t GetLastNotPassedDefaultGame() const;
     // Records game `id` as passed (points x 1000 truncated, stars as given),
     // adds the stars to the star chest and asks for a tournament re-check.
-    // Offline: popup, no completion.
+    // The win counts at once (GetLastNotPassedDefaultGame moves on before
+    // the cloud answers) and is kept on the device (preference
+    // kKeptWinsPref) until the cloud has it: a save that fails, is never
+    // answered or is cut short by the end of the game is stored at the next
+    // chance (StoreKeptWins), once. Offline: popup, no completion.
     void SaveProgress(std::int32_t id, float points, double stars, OnComplete onComplete);
+    // Stores the won games this device keeps for this profile and the cloud
+    // has not confirmed yet; a game the stored record holds already is only
+    // forgotten (its stars are not added again). The loading (fech) and the
+    // map call it. Nothing while offline.
+    void StoreKeptWins();
+    // The preference that keeps won games not yet confirmed by the cloud:
+    // {"<uuid>": {"<game id>": <progress as stored>}}.
+    static constexpr const char* kKeptWinsPref = "won_games_to_store";
     void IncrementStarChestProgress(double stars);
     void RemoveFromStarChestProgress(std::int32_t value, OnComplete onComplete);
     void IncrementStarChestOpenedProgress();
@@ -250,14 +309,23 @@ class User {
         std::function<Written(const DataSnapshot& stored)> modify;
         // After the write is stored, with the written value; may be null.
         std::function<void(const nlohmann::json& written)> stored;
-        // true once stored; never called on a failure.
+        // true once stored; never called on a failure unless
+        // reportFailures is set.
         OnComplete onComplete;
+        // Report false when the read or the write failed or `modify` gave
+        // nullopt.
+        bool reportFailures = false;
+        // The ledger's reason and claim in force when the change was asked
+        // for (set by ReadModifyWrite).
+        std::string reason;
+        long claim = 0;
     };
     // Reads `member`, writes what `modify` makes of it (nothing when it gives
     // nullopt; an update of no children counts as stored at once), then runs
     // `stored` and reports true. A failed read or write logs
-    // "<operation>: reading|writing the <what> <reason>" and reports nothing,
-    // so nothing is written over a value that could not be read.
+    // "<operation>: reading|writing the <what> <reason>" and reports nothing
+    // (false with reportFailures), so nothing is written over a value that
+    // could not be read.
     void ReadModifyWrite(Change change);
     void StartReadModifyWrite(Change change, std::shared_ptr<void> turn);
     // The read-modify-writes run one after the other.
@@ -266,6 +334,36 @@ class User {
     std::deque<Change> turns_;
     bool turnTaken_ = false;
 
+    // The members of the record update that grants `grant` on top of the
+    // stored `record`; takes the new coins, lives and unlimited-lives time
+    // into this copy as it goes.
+    nlohmann::json GrantUpdate(const DataSnapshot& record, const Grant& grant);
+    // After the update that granted `grant` was stored: the booster counts
+    // it wrote and the events.
+    void TakeGranted(const Grant& grant, const nlohmann::json& update);
+    // What a prize claim writes beside its grant, made from the stored
+    // record: the members that mark the prize taken, or nullopt when the
+    // record no longer owes it.
+    using PrizeMarks = std::function<std::optional<nlohmann::json>(const DataSnapshot& record)>;
+    void ForgetTournamentPrize(const std::string& key);
+    // Notes "day_<n>" in daily_events_collected_prizes (once).
+    void NoteDailyTaskCollected(const std::string& day);
+    // The won games kept on the device for this profile.
+    std::vector<GameProgress> KeptWins() const;
+    void KeepWin(const GameProgress& progress);
+    void ForgetKeptWin(std::int32_t id);
+    // One write of a won game and its stars (see SaveProgress).
+    void StoreWin(const GameProgress& progress, OnComplete onComplete);
+    // One prize claim (see ClaimStarChest): reads the whole record, writes
+    // the grant and `marks` in one update, then runs `taken` (may be null)
+    // with the written update and reports.
+    void ClaimPrize(const std::string& claim, const Grant& grant, PrizeMarks marks,
+                    std::function<void(const nlohmann::json& update)> taken, OnComplete onComplete);
+
+    // The claims sent and not yet answered.
+    std::set<std::string> claimsUnderWay_;
+    // The won games whose write is on its way.
+    std::set<std::int32_t> winsUnderWay_;
     // Completions that arrive after this profile is gone do nothing.
     Lifetime lifetime_;
 };

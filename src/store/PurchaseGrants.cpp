@@ -13,7 +13,7 @@ namespace twinsight {
 
 namespace {
 
-using Grant = User::PurchaseGrant;
+using Grant = User::Grant;
 
 void GrantCoins(Grant& grant, Products which, int amount, const PurchaseGrants::OnCoins& onCoins) {
     StandardEvents::ItemAcquired(true, "store", amount, "coins");
@@ -97,9 +97,9 @@ void PurchaseGrants::Grant(const PurchaseService::Product& product, const std::s
         StandardEvents::Transaction("store", static_cast<float>(product.localizedPrice),
                                     product.storeSpecificId);
     }
-    const User::PurchaseGrant grant = seller == kUniqueOffer ? UniqueOfferGrant()
-                                      : seller == kAdsOffer  ? AdsOfferGrant()
-                                                             : ShopGrant(product, onCoins);
+    const User::Grant grant = seller == kUniqueOffer ? UniqueOfferGrant()
+                              : seller == kAdsOffer  ? AdsOfferGrant()
+                                                     : ShopGrant(product, onCoins);
     // Interstitials stop at once, not only when the write has answered.
     if (grant.removeAds) Adverts::AdsRemoved();
     // One write carries the grant and the purchase's transaction: once it

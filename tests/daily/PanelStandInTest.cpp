@@ -26,7 +26,10 @@ class PanelStandInTest : public ScreenFixture {
         ScreenFixture::SetUp();
         Prefs::Instance().SetInt("first_tutorial", 1);
         ASSERT_TRUE(Scenes::Main().LoadNow("Main"));
-        RunFor(1.0);
+        // Past the map's check (a second after it shows), whose popup (the
+        // daily bonus of a new profile) is closed with the others: each
+        // type opens once.
+        RunFor(1.5);
         for (Type each : {Type::PopupDailyBonus, Type::PopupFacebookPrize, Type::PopupShop,
                           Type::PopupStarChestPrize, Type::PopupIslandChestPrize})
             PopupsManager::RemovePopup(each);

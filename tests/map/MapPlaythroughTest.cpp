@@ -10,7 +10,6 @@
 #include "map/Island.h"
 #include "map/IslandChestPanel.h"
 #include "map/MainIsland.h"
-#include "map/PrizeClaims.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/View.h"
 #include "platform/services/Prefs.h"
@@ -62,8 +61,8 @@ class MapPlaythroughTest : public MatchHarness {
                 OpenAndClaim(chest);
                 ++starChests;
                 // The grant's answer comes from the cloud in its own time.
-                ASSERT_TRUE(
-                    FramesUntil([] { return !PrizeClaims::IsPending(PrizeClaims::kStarChest); }));
+                ASSERT_TRUE(FramesUntil(
+                    [&] { return !App::Instance().user->ClaimUnderWay(User::kStarChestClaim); }));
             } else if (View* unlock = Popup(Type::PopupIslandUnlock)) {
                 Seconds(0.2);
                 ASSERT_TRUE(Press(unlock, "ButtonUnlock"));
@@ -89,8 +88,8 @@ class MapPlaythroughTest : public MatchHarness {
         const std::string range = App::Instance().user->island_chest_prize.GetPrizeToCollect();
         OpenAndClaim(prize);
         ++islandChests;
-        ASSERT_TRUE(
-            FramesUntil([&] { return !PrizeClaims::IsPending(PrizeClaims::IslandChest(range)); }));
+        ASSERT_TRUE(FramesUntil(
+            [&] { return !App::Instance().user->ClaimUnderWay(User::IslandChestClaim(range)); }));
     }
     int starChests = 0, islandChests = 0, unlocks = 0;
 };

@@ -7,7 +7,6 @@
 
 #include "MapFixture.h"
 #include "map/PopupTournament.h"
-#include "map/PrizeClaims.h"
 #include "map/TournamentButton.h"
 #include "map/TournamentOpponentCell.h"
 #include "platform/engine/Text.h"
@@ -115,7 +114,7 @@ TEST_F(MapTournamentTest, StandingsLiveThenTheEndedTournamentsPrizesAreCollected
         ASSERT_TRUE(Press("ButtonCollect", popup->GetView()));
         popup->Collect();  // a second press finds nothing left to collect
         ASSERT_TRUE(FramesUntil([&] { return !Stored("tournament_prizes").contains(key); }));
-        EXPECT_FALSE(PrizeClaims::IsPending(PrizeClaims::Tournament(key)));
+        EXPECT_FALSE(user().ClaimUnderWay(User::TournamentPrizeClaim(key)));
         PopupsManager::RemovePopup(popup->GetView());
         Frames(2);
     }

@@ -161,21 +161,28 @@ TEST_F(PopupsTest, DelayedRemovalKeepsThePopupOnScreenUntilItIsGone) {
     EXPECT_TRUE(Parked(a));
 }
 
-TEST_F(PopupsTest, RemovingByTypeClosesEveryPopupOfThatType) {
+// The layer holds a type once: a second popup of a type that is up (also
+// one being removed) is refused and changes nothing; once the first is
+// gone the type opens again.
+TEST_F(PopupsTest, ATypeIsOnTheLayerOnceAndRemovingByTypeClosesIt) {
     PopupsManager::RemovePopup(Type::PopupPreloader, 0);  // none open: nothing happens
     Tick();
     View* s1 = PopupsManager::ShowPopup(Type::PopupPreloader);
     View* other = PopupsManager::ShowPopup(Type::PopupSettings);
-    View* s2 = PopupsManager::ShowPopup(Type::PopupPreloader);
     ASSERT_NE(s1, nullptr);
-    ASSERT_NE(s2, nullptr);
+    EXPECT_EQ(PopupsManager::ShowPopup(Type::PopupPreloader), nullptr);
+    EXPECT_EQ(layer_->ChildCount(), 2u);
+    EXPECT_TRUE(OnScreen(other)) << "the refusal leaves the order as it was";
     EXPECT_NE(s1->GetComponent<PopupPreloader>()->spinner, nullptr);
+    PopupsManager::RemovePopup(other, 1.0f);
+    EXPECT_EQ(PopupsManager::ShowPopup(Type::PopupSettings), nullptr) << "while being removed";
     PopupsManager::RemovePopup(Type::PopupPreloader, 0);
     Tick();
     EXPECT_FALSE(PopupsManager::PopupShowed(Type::PopupPreloader));
     ASSERT_EQ(layer_->ChildCount(), 1u);
     EXPECT_EQ(layer_->Child(0), other);
     EXPECT_TRUE(OnScreen(other));
+    EXPECT_NE(PopupsManager::ShowPopup(Type::PopupPreloader), nullptr);
 }
 
 TEST_F(PopupsTest, PopupShowedFromShowUntilDestroyedAndOtherChildrenAreParkedToo) {

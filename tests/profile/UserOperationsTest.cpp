@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "ProfileFixture.h"
+#include "platform/services/Prefs.h"
+#include "profile/GameProgress.h"
 
 namespace twinsight::testing {
 namespace {
@@ -224,15 +226,43 @@ TEST_F(UserOperationsTest, SaveProgressStoresThousandthsAndFillsTheStarChest) {
     EXPECT_EQ(Stored("star_chest"), 5);
     EXPECT_TRUE(Raised(EventsManager::ON_UPDATE_STAR_CHEST));
 
-    // The game and its stars go in one write: when it fails, neither is kept.
+    // The game and its stars go in one write: when it fails, neither is
+    // stored. The win still counts and stays on the device; the next chance
+    // stores it, once.
+    const auto kept = [&] {
+        const auto all =
+            nlohmann::json::parse(Prefs::Instance().GetString(User::kKeptWinsPref), nullptr, false);
+        return all.is_object() && all.contains(user().uuid) ? all[user().uuid] : nlohmann::json();
+    };
     for (const char* op : {"get", "update"}) {
         db->failNext[op] = CloudResult::Failure(CloudErrorKind::Http, 500, "boom", 500);
         EXPECT_EQ(Run([&](auto cb) { user().SaveProgress(6, 0.5f, 1.0, cb); }), false) << op;
-        EXPECT_EQ(user().GetLastNotPassedDefaultGame(), 6) << op;
+        EXPECT_EQ(user().GetLastNotPassedDefaultGame(), 7) << op;
         EXPECT_EQ(user().star_chest, 5) << op;
         EXPECT_EQ(Stored("star_chest"), 5) << op;
         EXPECT_TRUE(Stored("progress/default/game_6").is_null()) << op;
+        EXPECT_TRUE(kept().contains("6")) << op;
     }
+    for (int chance = 0; chance < 2; ++chance) {
+        user().StoreKeptWins();
+        Deliver();
+    }
+    EXPECT_EQ(Stored("progress/default/game_6")["points"], 500);
+    EXPECT_EQ(Stored("star_chest"), 6) << "stored once";
+    EXPECT_TRUE(kept().is_null());
+    // A win whose write was stored but never answered is forgotten, not
+    // stored again.
+    db->Put(Path("progress/default/game_7"), GameProgress(7, Now(), 100, 2.0, "").ToJson());
+    db->Put(Path("star_chest"), 8);
+    Prefs::Instance().SetString(
+        User::kKeptWinsPref,
+        nlohmann::json{{user().uuid, {{"7", GameProgress(7, Now(), 100, 2.0, "").ToJson()}}}}
+            .dump());
+    user().StoreKeptWins();
+    Deliver();
+    EXPECT_EQ(Stored("star_chest"), 8);
+    EXPECT_TRUE(kept().is_null());
+    EXPECT_EQ(user().GetLastNotPassedDefaultGame(), 8);
 
     online = false;
     EXPECT_EQ(Run([&](auto cb) { user().SaveProgress(6, 0.5f, 1.0, cb); }), std::nullopt);

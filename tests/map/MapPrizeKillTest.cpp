@@ -1,0 +1,208 @@
+// The game killed (SIGKILL) in the middle of a prize's claim: a second
+// process of this test binary shows the map against this test's cloud,
+// claims a prize (the full star chest, the island chest, the Facebook
+// prize, the finished daily task) and dies the moment the cloud has
+// answered that the coins are stored. The stored profile then holds the
+// coins and what they cost (the chest's stars, the prize or the day noted
+// collected) together, and the next start, in this process on the same
+// profile, offers the prize no more and pays nothing again.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "MapFixture.h"
+#include "content/DailyEvents.h"
+#include "core/EventsManager.h"
+#include "platform/cloud/Auth.h"
+#include "platform/cloud/CloudConnection.h"
+#include "platform/cloud/Database.h"
+#include "platform/cloud/HttpAuth.h"
+#include "platform/cloud/HttpDatabase.h"
+
+extern char** environ;
+
+namespace twinsight::testing {
+namespace {
+
+using Type = PopupsManager::Type;
+
+// Which prize the claimer claims (TS_CLAIMER_PRIZE).
+constexpr const char* kStarChest = "star";
+constexpr const char* kIslandChest = "island";
+constexpr const char* kFacebookPrize = "facebook";
+constexpr const char* kDailyTask = "daily";
+
+class MapPrizeKillTest : public MapFixture {
+  protected:
+    // Runs the claimer and returns how it ended (waitpid status).
+    int RunClaimer(const std::string& prize) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.push_back("TS_CLAIMER_CLOUD=" + cloud->BaseUrl());
+        env.push_back("TS_CLAIMER_EMAIL=" + cloud->Email());
+        env.push_back("TS_CLAIMER_PASSWORD=" + cloud->Password());
+        env.push_back("TS_CLAIMER_ROOT=" + (root / "claimer").string());
+        env.push_back("TS_CLAIMER_PRIZE=" + prize);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        std::string filter = "--gtest_filter=MapPrizeKillClaimer.*";
+        char* argv[] = {self.data(), filter.data(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+        int status = 0;
+        for (int waited = 0; waited < 2400; ++waited) {
+            if (waitpid(pid, &status, WNOHANG) == pid) return status;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+    }
+    void Store(const std::string& member, const nlohmann::json& value) {
+        ASSERT_TRUE(
+            cloud->Write(cloud->Users().Child("users/" + cloud->UserId() + "/" + member), value)
+                .Succeeded());
+    }
+};
+
+TEST_F(MapPrizeKillTest, APrizeClaimKilledAfterItsCoinsWereStoredIsPaidOnce) {
+    Start();
+    App& app = App::Instance();
+    const std::int64_t day = CONFIG::DailyEvents::GetTotalDayOrder();
+    const CONFIG::DailyEventsDay* task = app.config->daily_events.GetWeekDay();
+    ASSERT_NE(task, nullptr);
+    int taskCoins = 0;
+    for (const auto& prize : task->prizes)
+        if (prize.type == CONFIG::DailyEventsPrizeType::coins && taskCoins == 0)
+            taskCoins = prize.value;
+    ASSERT_GT(taskCoins, 0);
+    const std::string today = "day_" + std::to_string(day);
+    struct Case {
+        std::string prize;
+        int coins;               // after the claim, from 100
+        std::string taken;       // the member that shows the prize taken
+        nlohmann::json takenAs;  // its stored value once taken
+    };
+    const Case cases[] = {
+        {kStarChest, 170, "star_chest", 3},
+        {kIslandChest, 140, "island_chest_prize/0-4", true},
+        {kFacebookPrize, 400, "facebookLoginPrizeCollected", true},
+        {kDailyTask, 100 + taskCoins, "daily_events_collected_prizes/" + today, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prize);
+        // 100 coins and the prize of the case to collect (a star chest of
+        // 23 stars, or 3); the daily bonus taken today. The claimer is a
+        // new player, whose map offers nothing by itself.
+        Store("coins", 100);
+        Store("star_chest", c.prize == kStarChest ? 23 : 3);
+        Store("star_chest_opened", 0);
+        Store("island_chest_prize", {{"0-4", c.prize != kIslandChest}});
+        Store("facebookLoginPrizeCollected", c.prize != kFacebookPrize);
+        Store("daily_events_collected_prizes", nullptr);
+        Store(
+            "daily_events/" + today,
+            {{"a",
+              {{"day", day}, {"type", Utils::EnumToString(task->type)}, {"value", task->value}}}});
+        Store("lastTimeDailyBonus", app.serverTime());
+        prefs().SetInt("first_tutorial", 1);
+
+        const int status = RunClaimer(c.prize);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the claimer was to be killed; status " << status;
+        EXPECT_EQ(Stored("coins"), c.coins);
+        EXPECT_EQ(Stored(c.taken), c.takenAs) << "the coins were stored without what they cost";
+
+        // The next start: nothing is owed, nothing is paid again.
+        App::ResetForTests();
+        Utils::SetInternetChecker([] { return true; });
+        LoadProfileAndCatalogues();
+        User& u = user();
+        EXPECT_LT(u.star_chest, 20);
+        EXPECT_EQ(u.island_chest_prize.GetPrizeToCollect(), "");
+        EXPECT_TRUE(u.facebook_login_prize_collected);
+        EXPECT_EQ(u.IsDailyEventCollectedForToday(), c.prize == kDailyTask);
+        EXPECT_EQ(u.coins, c.coins);
+    }
+}
+
+// The claimer's side, run only as the second process of the test above.
+class MapPrizeKillClaimer : public MapFixture {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("TS_CLAIMER_CLOUD")) GTEST_SKIP() << "run by MapPrizeKillTest";
+    }
+};
+
+TEST_F(MapPrizeKillClaimer, ClaimsAPrizeAndIsKilledWhenItsCoinsAreStored) {
+    const std::string url = std::getenv("TS_CLAIMER_CLOUD");
+    const std::string prize = std::getenv("TS_CLAIMER_PRIZE");
+    AppPaths::SetRoot(std::getenv("TS_CLAIMER_ROOT"));
+    auto connection = std::make_shared<CloudConnection>(url);
+    connection->SetReuseConnections(false);
+    CloudConnection::SetDefault(connection);
+    for (const char* name : {"config", "users", "statistics"}) {
+        auto db = std::make_shared<HttpDatabase>(connection, name);
+        for (const std::string& at :
+             {std::string(name), "/db/" + std::string(name), url + "/db/" + name})
+            Database::SetInstance(at, db);
+    }
+    auto auth = std::make_shared<HttpAuth>(connection);
+    Auth::SetDefaultInstance(auth);
+    std::string uid;
+    bool signedIn = false;
+    auth->SignInWithEmailAndPassword(std::getenv("TS_CLAIMER_EMAIL"),
+                                     std::getenv("TS_CLAIMER_PASSWORD"),
+                                     [&](const CloudResult&, const std::optional<AuthUser>& user) {
+                                         if (user) uid = user->userId;
+                                         signedIn = true;
+                                     });
+    ASSERT_TRUE(FramesUntil([&] { return signedIn; }));
+    ASSERT_FALSE(uid.empty());
+    App::ResetForTests();
+    Utils::SetInternetChecker([] { return true; });
+    Screen::Main().Resize(1334, 750);
+    App& app = App::Instance();
+    int loaded = 0;
+    auto count = [&](bool ok) { loaded += ok ? 1 : 100; };
+    app.user->fech(uid, count);
+    app.config->fech(count);
+    app.gameManager->fech(count);
+    app.islandManager->fech(count);
+    ASSERT_TRUE(FramesUntil([&] { return loaded >= 4; }));
+    ASSERT_EQ(loaded, 4);
+    // The cloud has answered that the coins are stored: the claimer dies
+    // in the same turn of the UI thread, before anything else is sent.
+    static int owner = 0;
+    app.eventsManager->StartListening(
+        EventsManager::ON_UPDATE_COINS,
+        EventListener(&owner, "kill", [](const Payload*) { raise(SIGKILL); }));
+    ShowMap();
+    if (prize == kStarChest || prize == kIslandChest) {
+        View* popup = PopupsManager::ShowPopup(prize == kStarChest ? Type::PopupStarChestPrize
+                                                                   : Type::PopupIslandChestPrize);
+        ASSERT_NE(popup, nullptr);
+        Frames(2);
+        ASSERT_TRUE(Press("OpenButton", popup));
+        Seconds(1.2);
+        ASSERT_TRUE(Press("OpenButton", popup));
+    } else if (prize == kFacebookPrize) {
+        View* popup = PopupsManager::ShowPopup(Type::PopupFacebookPrize);
+        ASSERT_NE(popup, nullptr);
+        Frames(2);
+        ASSERT_TRUE(Press("Thanks", popup));
+    } else {
+        View* popup = PopupsManager::ShowPopup(Type::PopupDailyEvent);
+        ASSERT_NE(popup, nullptr);
+        Frames(2);
+        ASSERT_TRUE(Press("Claim", popup));
+    }
+    Seconds(5.0);
+    FAIL() << "still alive after the claim";
+}
+
+}  // namespace
+}  // namespace twinsight::testing
