@@ -16,8 +16,8 @@
 #include "platform/engine/Dispatcher.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/Log.h"
-#include "profile/ProfileLedger.h"
 #include "platform/services/Prefs.h"
+#include "profile/ProfileLedger.h"
 #include "tournaments/TournamentManager.h"
 
 namespace twinsight {

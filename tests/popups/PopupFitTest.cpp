@@ -29,6 +29,10 @@ TEST_F(PopupFitTest, EveryDialogsButtonsAreOnTheScreenAtEveryShape) {
             const auto type = static_cast<PopupsManager::Type>(t);
             SCOPED_TRACE(PopupsManager::Name(type) + " at " + std::to_string(size.width) + "x" +
                          std::to_string(size.height));
+            // The layer holds a type once: one an earlier dialog opened (the
+            // no-connection dialog) goes first.
+            PopupsManager::RemovePopup(type);
+            FrameLoop::Main().TickFrames(1);
             View* popup = PopupsManager::ShowPopup(type);
             ASSERT_NE(popup, nullptr);
             FrameLoop::Main().TickFrames(2);
