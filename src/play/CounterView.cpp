@@ -1,5 +1,7 @@
 #include "play/CounterView.h"
 
+#include <algorithm>
+
 #include "core/App.h"
 #include "core/EventsManager.h"
 #include "core/Localization.h"
@@ -34,9 +36,16 @@ void CounterView::Refresh() {
     if (!game) return;
     const std::string word =
         app.localization ? app.localization->GetValueForKey("game_counter_view:round") : "Round";
+    // Each round sends one player home, so a match of n players left plays
+    // at most n - 1 more rounds however many its game holds: two players
+    // play "Round 1/1", not "1/2".
+    const std::size_t left = app.gameOpponents.size();
+    const std::size_t last =
+        std::min<std::size_t>(game->rounds.size(), static_cast<std::size_t>(game->currentRound) +
+                                                       std::max<std::size_t>(left, 2) - 1);
     if (roundLabel)
         roundLabel->SetText(word + " " + std::to_string(game->currentRound + 1) + "/" +
-                            std::to_string(game->rounds.size()));
+                            std::to_string(last));
     for (View* marker : images) marker->SetActive(false);
     const Round* round = game->GetCurrentRound();
     if (!round) return;

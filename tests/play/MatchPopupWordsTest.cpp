@@ -17,6 +17,7 @@
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
+#include "play/CounterView.h"
 #include "popups/PopupBeginLevel.h"
 #include "popups/PopupBeginLevelPlayer.h"
 #include "popups/PopupEndLevel.h"
@@ -55,14 +56,24 @@ class MatchPopupWordsTest : public MatchHarness {
 };
 
 TEST_F(MatchPopupWordsTest, BeginAndRoundPopupsNameLevelAndRoundAndCentreTwoPlayers) {
-    PassGamesBefore(3);
+    // Game 2 holds two rounds.
+    PassGamesBefore(2);
     ASSERT_TRUE(StartMatch());
     OnlyTwoPlayers();
     MatchFlow::PauseBots(true);
+    // Two players play one round, whatever the game holds.
+    ASSERT_GE(App::Instance().GetMyGame()->rounds.size(), 2u);
+    App::Instance().eventsManager->TriggerEvent(EventsManager::UPDATE_ROUND_COUNTER);
+    std::vector<CounterView*> counters;
+    Scenes::Main().Root()->GetComponentsInChildren<CounterView>(counters);
+    ASSERT_FALSE(counters.empty());
+    for (CounterView* counter : counters)
+        if (counter->roundLabel && counter->GetView()->ActiveInHierarchy())
+            EXPECT_EQ(counter->roundLabel->GetText(), "Round 1/1");
 
     auto* begin = Open<PopupBeginLevel>(Type::PopupBeginLevel);
     ASSERT_NE(begin, nullptr);
-    EXPECT_EQ(begin->levelValue->GetText(), "3");
+    EXPECT_EQ(begin->levelValue->GetText(), "2");
     EXPECT_EQ(begin->levelLabel->GetText(), "Level") << "the caption under the level's number";
     EXPECT_TRUE(begin->levelLabel->GetView()->IsInside(begin->levelValue->GetView()->Parent()));
     EXPECT_EQ(begin->tournamentsLabel->GetText(), "Tournament");
