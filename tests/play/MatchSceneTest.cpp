@@ -234,7 +234,8 @@ TEST_F(MatchSceneTest, DamagedPictureShowsTheErrorOnTheMapAndKeepsTheLife) {
     EXPECT_EQ(Scenes::Main().CurrentName(), "Main");
     ASSERT_NE(ErrorPopup(), nullptr);
     EXPECT_EQ(ErrorPopup()->type, PopupError::Type::LevelNotLoaded);
-    EXPECT_EQ(ErrorPopup()->titleLabel->GetText(), "This level could not be loaded");
+    EXPECT_EQ(ErrorPopup()->messageLabel->GetText().rfind("This level could not be loaded: ", 0),
+              0u);
     // Its files are fetched anew next time.
     EXPECT_FALSE(std::filesystem::exists(Archive(game)));
     EXPECT_FALSE(std::filesystem::exists(picture));
@@ -243,8 +244,8 @@ TEST_F(MatchSceneTest, DamagedPictureShowsTheErrorOnTheMapAndKeepsTheLife) {
     EXPECT_EQ(Profile()["lives"], livesBefore);
 }
 
-// A level archive on the device that unpacks to what cannot be played is
-// found before the match: the begin popup closes, the map tells that the
+// A level archive on the device that cannot be unpacked is found before the
+// match: the begin popup closes, the map tells that the
 // level could not be loaded (not that the connection is gone), no life is
 // spent, and the next start fetches the archive again and plays.
 TEST_F(MatchSceneTest, ADamagedArchiveTellsTheLevelCouldNotBeLoadedAndIsFetchedAgain) {
@@ -253,10 +254,9 @@ TEST_F(MatchSceneTest, ADamagedArchiveTellsTheLevelCouldNotBeLoadedAndIsFetchedA
     MatchStart::StartGame();
     ASSERT_NE(App::Instance().GetMyGame(), nullptr);
     const std::filesystem::path archive = Archive(*App::Instance().GetMyGame());
-    const std::string version = App::Instance().GetMyGame()->version();
-    ASSERT_TRUE(Zip::Write(archive, {{version + "/round_1/1/1.jpg", "not a picture"},
-                                     {version + "/round_1/1/2.jpg", "not a picture"},
-                                     {version + "/round_1/1/data.json", "{}"}}));
+    // Cut short, as a broken earlier download leaves it.
+    std::filesystem::create_directories(archive.parent_path());
+    std::ofstream(archive, std::ios::binary) << "PK\x03\x04 cut short";
     for (int i = 0; i < 30 * 20 && !ErrorPopup(); ++i) {
         Frame();
         CloudFixture::RunFor(0.005);
@@ -273,7 +273,9 @@ TEST_F(MatchSceneTest, ADamagedArchiveTellsTheLevelCouldNotBeLoadedAndIsFetchedA
         for (int i = 0; i < 30; ++i) Frame();
         Screenshots::Take(std::string("LevelNotLoaded-") + language);
     }
-    EXPECT_EQ(ErrorPopup()->titleLabel->GetText(), "Dieses Level konnte nicht geladen werden");
+    EXPECT_EQ(ErrorPopup()->messageLabel->GetText().rfind(
+                  "Dieses Level konnte nicht geladen werden: ", 0),
+              0u);
     Prefs::Instance().SetString(Localization::kLanguagePreference, "English");
     *App::Instance().localization = Localization();
     ASSERT_TRUE(ScriptedInput::PressButton(ErrorPopup()->buttonOk->GetView()->Path()));
