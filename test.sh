@@ -6,6 +6,9 @@ cd "$(dirname "$0")"
 ./scripts/check-format.sh
 ./scripts/check-layers.sh
 ./scripts/build.sh
+# The browser game, which tests/web plays in chromium.
+./scripts/build-web.sh
+export TS_WEB_REQUIRED=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cd "${TS_BUILD_DIR:-build}"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -154,7 +154,7 @@ emcmake cmake -S . -B "$GAME" -DCMAKE_BUILD_TYPE="${TS_WEB_BUILD_TYPE:-Release}"
 cmake --build "$GAME" -j "$JOBS" --target twinsight
 
 # The site /play/ serves: the page and the files it names by their content's
-# hash (so they can be cached for ever), each with a compressed copy.
+# hash (so they can be cached for ever).
 SITE="$WEB/site"
 PAGE="$ROOT/src/platform/web/page"
 rm -rf "$SITE.new"
@@ -176,8 +176,8 @@ sed -e "s|@VERSIONED@|$versioned|" -e "s|@BUILD@|$build|" "$PAGE/sw.js" >"$SITE.
 cp "$PAGE/manifest.webmanifest" "$SITE.new/"
 node "$PAGE/make-icon.js" 192 "$SITE.new/icon-192.png"
 node "$PAGE/make-icon.js" 512 "$SITE.new/icon-512.png"
-for f in "$SITE.new"/*; do
-  case "$f" in *.png) continue ;; esac
+# The server compresses text itself; the code and the package go as copies.
+for f in "$SITE.new"/*.wasm "$SITE.new"/*.data "$SITE.new"/*.webmanifest; do
   gzip -9 -k -n "$f"
 done
 rm -rf "$SITE"

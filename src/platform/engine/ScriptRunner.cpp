@@ -183,11 +183,16 @@ bool ScriptRunner::Load(const std::filesystem::path& file, std::vector<Step>& st
     return true;
 }
 
-View* ScriptRunner::FindPressable(const std::string& name, std::string* why) {
-    std::vector<View*> candidates;
+std::vector<View*> ScriptRunner::FindAll(const std::string& name) {
+    std::vector<View*> views;
     Scenes& scenes = Scenes::Main();
-    Collect(scenes.PersistentRoot(), name, candidates);
-    Collect(scenes.Root(), name, candidates);
+    Collect(scenes.PersistentRoot(), name, views);
+    Collect(scenes.Root(), name, views);
+    return views;
+}
+
+View* ScriptRunner::FindPressable(const std::string& name, std::string* why) {
+    const std::vector<View*> candidates = FindAll(name);
     std::string reason = "there is no view named \"" + name + "\"";
     for (View* view : candidates) {
         std::string notNow;

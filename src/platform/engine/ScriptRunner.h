@@ -64,6 +64,9 @@ class ScriptRunner {
     // button (if any) interactable, and the topmost pointer target at its
     // centre inside it. nullptr with `why` set when there is none.
     static View* FindPressable(const std::string& name, std::string* why = nullptr);
+    // Every view of that name (or path tail) in the scene and among the
+    // persistent objects, topmost first.
+    static std::vector<View*> FindAll(const std::string& name);
     // Every view a press could tap now (as FindPressable decides), topmost
     // first: what a restless player may press next.
     static std::vector<View*> Pressables();

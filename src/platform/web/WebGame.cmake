@@ -6,8 +6,8 @@ if(NOT TS_WEB_CONTENT OR NOT IS_DIRECTORY "${TS_WEB_CONTENT}/resources")
   message(FATAL_ERROR "TS_WEB_CONTENT must name the desktop build's content folder (build/content)")
 endif()
 set(TS_WEB_DIR "${CMAKE_SOURCE_DIR}/src/platform/web")
-add_executable(twinsight "${CMAKE_SOURCE_DIR}/src/app/main.cpp" "${CMAKE_SOURCE_DIR}/src/app/EmbeddedCloud.cpp"
-  "${CMAKE_SOURCE_DIR}/src/app/MatchSimulationRun.cpp")
+file(GLOB TS_APP_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/app/*.cpp")
+add_executable(twinsight ${TS_APP_SOURCES})
 target_compile_options(twinsight PRIVATE ${TS_WARNINGS})
 target_link_libraries(twinsight PRIVATE ${TS_GAME})
 # The fonts the templates name, from the machine's Debian font packages.
@@ -30,7 +30,10 @@ target_link_options(twinsight PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ts_probe_scene,_ts_probe_view
+  # The page's own script asks the game through these (BrowserProbe.cpp)
+  # and reads the game's files (the browser test).
+  -sEXPORTED_RUNTIME_METHODS=ccall,FS
   -lidbfs.js
   "--js-library=${TS_WEB_DIR}/browser-bridge.js"
   "--pre-js=${TS_WEB_DIR}/page/pre.js"

@@ -20,6 +20,7 @@ Module['preRun'].push(function () {
   };
   var syncing = false;
   var again = false;
+  var failures = 0;
   var sync = function () {
     if (!Module['tsPersistent']) return;
     if (syncing) {
@@ -29,7 +30,20 @@ Module['preRun'].push(function () {
     syncing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
-      if (err) refuse(err && err.message ? err.message : err);
+      if (err) {
+        console.warn('twinsight: keeping the files failed once: ' + (err.message || err.errno || err));
+        // A file renamed or removed while the sync ran (a download's temp
+        // file) fails that sync only: the next one, a moment later, finds
+        // the tree as it is. A store that keeps failing is given up.
+        if (++failures >= 5) {
+          again = false;
+          return refuse(err.message || err);
+        }
+        setTimeout(sync, 500);
+        return;
+      }
+      failures = 0;
+      Module['tsSyncs'] = (Module['tsSyncs'] || 0) + 1;
       if (again) {
         again = false;
         sync();
@@ -37,9 +51,6 @@ Module['preRun'].push(function () {
     });
   };
   Module['tsSync'] = sync;
-  Module['tsSyncing'] = function () {
-    return syncing || again;
-  };
   var under = function (path) {
     return typeof path === 'string' && (path === root || path.indexOf(root + '/') === 0);
   };
