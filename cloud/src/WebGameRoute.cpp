@@ -13,22 +13,30 @@ namespace twinsight::cloud {
 
 namespace {
 
-std::string TypeOf(const std::string& name) {
-    static const std::pair<const char*, const char*> kTypes[] = {
-        {".html", "text/html; charset=utf-8"},
-        {".js", "text/javascript; charset=utf-8"},
-        {".wasm", "application/wasm"},
-        {".data", "application/octet-stream"},
-        {".webmanifest", "application/manifest+json"},
-        {".json", "application/json"},
-        {".png", "image/png"},
+struct Kind {
+    const char* extension;
+    const char* type;
+    // The HTTP library compresses answers of text types itself; the others
+    // go out as the compressed copy beside the file, when there is one.
+    bool sendCopy;
+};
+
+const Kind* KindOf(const std::string& name) {
+    static const Kind kKinds[] = {
+        {".html", "text/html; charset=utf-8", false},
+        {".js", "text/javascript; charset=utf-8", false},
+        {".json", "application/json", false},
+        {".wasm", "application/wasm", true},
+        {".data", "application/octet-stream", true},
+        {".webmanifest", "application/manifest+json", true},
+        {".png", "image/png", false},
     };
-    for (const auto& [ext, type] : kTypes) {
-        const std::string e = ext;
+    for (const Kind& kind : kKinds) {
+        const std::string e = kind.extension;
         if (name.size() > e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0)
-            return type;
+            return &kind;
     }
-    return "";
+    return nullptr;
 }
 
 // "twinsight.0123456789ab.wasm": named by its content, never changed.
@@ -58,14 +66,15 @@ std::optional<WebGameRoute::File> WebGameRoute::Resolve(const std::filesystem::p
                                                         std::string name, bool acceptsGzip) {
     if (name.empty()) name = "index.html";
     if (!IsPlainName(name)) return std::nullopt;
+    const Kind* kind = KindOf(name);
+    if (!kind) return std::nullopt;
     File file;
-    file.type = TypeOf(name);
-    if (file.type.empty()) return std::nullopt;
+    file.type = kind->type;
     std::error_code ec;
     file.path = folder / name;
     if (!std::filesystem::is_regular_file(file.path, ec)) return std::nullopt;
     auto packed = folder / (name + ".gz");
-    if (acceptsGzip && std::filesystem::is_regular_file(packed, ec)) {
+    if (acceptsGzip && kind->sendCopy && std::filesystem::is_regular_file(packed, ec)) {
         file.path = packed;
         file.gzip = true;
     }

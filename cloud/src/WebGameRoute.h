@@ -14,8 +14,9 @@ namespace twinsight::cloud {
 // build-web/site (TWINSIGHT_PLAY_DIR names another folder), each with its
 // content type. Files whose names carry their content's hash are cached by
 // browsers for a year; the page, the service worker and the manifest are
-// asked for again each time. A compressed copy (NAME.gz) is sent to a
-// browser that accepts gzip. The game runs on the page's thread, so no
+// asked for again each time. The game's code and its resource package go
+// out as their compressed copy (NAME.gz) to a browser that accepts gzip;
+// the server compresses the text files itself. The game runs on the page's thread, so no
 // cross-origin isolation headers are needed. Only plain names of that one
 // folder are served: nothing outside it can be named.
 class WebGameRoute {
