@@ -301,8 +301,9 @@ async function main() {
           "with IndexedDB refused a guest still reaches the map");
     await privatePage.reload();
     await privateGame.until("the sign-in screen", async () =>
-      (await privateGame.scene()) === "Preloader" && (await privateGame.view("GuestButton")).pressable);
-    check(true, "with IndexedDB refused the session is not kept");
+      (await privateGame.scene()) === "Preloader" && (await privateGame.view("GuestButton")).found);
+    await sleep(3000);
+    check((await privateGame.scene()) !== "Main", "with IndexedDB refused the session is not kept");
     await privateMode.close();
 
     // The cloud gone: the offline copy starts the game, which says so.

@@ -11,6 +11,9 @@ namespace twinsight {
 class BrowserMainLoop {
   public:
     [[noreturn]] static void Run(std::function<void()> frame);
+    // The mean time `frame` took over the last frames, in milliseconds (what
+    // a frame costs here, whatever the display's rate); 0 before any.
+    static double MeanFrameMilliseconds();
 };
 
 }  // namespace twinsight

@@ -1,6 +1,7 @@
 // What the page's own script may ask the running game, for the browser test
 // and for measurements by hand in the browser's console:
 //   Module.ccall('ts_probe_scene', 'string')      the loaded scene's name
+//   Module.ccall('ts_probe_frame_ms', 'number')   a frame's mean cost (ms)
 //   Module.ccall('ts_probe_view', 'string', ['string'], [name])
 // The latter describes the topmost active view of that name (or path tail,
 // as a script's "press" names it): whether a tap would reach it now, its
@@ -19,6 +20,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/ScriptRunner.h"
 #include "platform/engine/View.h"
+#include "platform/web/BrowserMainLoop.h"
 
 namespace {
 std::string& Answer() {
@@ -33,6 +35,10 @@ EMSCRIPTEN_KEEPALIVE const char* ts_probe_scene() {
     using namespace twinsight;
     Answer() = Scenes::Main().HasPendingLoad() ? "" : Scenes::Main().CurrentName();
     return Answer().c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double ts_probe_frame_ms() {
+    return twinsight::BrowserMainLoop::MeanFrameMilliseconds();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* ts_probe_view(const char* name) {

@@ -30,7 +30,7 @@ target_link_options(twinsight PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ts_probe_scene,_ts_probe_view
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_ts_probe_scene,_ts_probe_view,_ts_probe_frame_ms
   # The page's own script asks the game through these (BrowserProbe.cpp)
   # and reads the game's files (the browser test).
   -sEXPORTED_RUNTIME_METHODS=ccall,FS
