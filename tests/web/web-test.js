@@ -246,10 +246,14 @@ async function main() {
     await game.tap("GuestButton");
     await game.untilScene("Main");
     check(true, "a guest signs in with a tap and reaches the map");
+    const syncsAtMap = await page.evaluate(() => Module.tsSyncs || 0);
     await sleep(1500);
     await game.shot("phone-map");
     await playTutorial(game);
 
+    // The game's writes during the match were kept by themselves.
+    check((await page.evaluate(() => Module.tsSyncs || 0)) > syncsAtMap,
+          "the files written while playing were synced to IndexedDB");
     // What was written by now is in IndexedDB before the page goes: a sync
     // asked for after one that ended since this point has finished too
     // (Module.tsSyncs counts those that ended).
