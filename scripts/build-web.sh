@@ -24,7 +24,8 @@ JOBS="${TS_JOBS:-$(nproc)}"
 
 # A Node.js that is not Debian's does not find emscripten's helpers by itself.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-EMCC_VERSION=$(emcc --version | head -1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/')
+# sed reads all of it: a reader that stops early (head) breaks emcc's pipe.
+EMCC_VERSION=$(emcc --version | sed -nE '1s/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/p')
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -35,7 +36,7 @@ mkdir -p "$SYSROOT" "$DEPS/src"
 
 # The source archive of the system's own apt source.
 ensure_deb_src() {
-  if apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -q '^Sources$'; then
+  if apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep '^Sources$' >/dev/null; then
     return
   fi
   local list=/etc/apt/sources.list.d/twinsight-deb-src.sources

@@ -22,8 +22,8 @@ class WebGameRouteTest : public CloudTest {
         std::filesystem::create_directories(site_);
         Write("index.html", "<!doctype html>page");
         Write("index.html.gz", "stale-copy");
-        Write("twinsight.0123456789ab.wasm", kPlainWasm);
-        Write("twinsight.0123456789ab.wasm.gz", "gzipped-wasm");
+        Write("twinsight.9d3e7c15a0b4.wasm", kPlainWasm);
+        Write("twinsight.9d3e7c15a0b4.wasm.gz", "gzipped-wasm");
         Write("manifest.webmanifest", "{}");
         Write("notes.txt", "not the game's");
         std::filesystem::create_directories(dir_.path() / "secret");
@@ -62,9 +62,9 @@ TEST_F(WebGameRouteTest, ServesTheGamesFilesWithTheirTypesAndCaching) {
         {"/play/", false, 200, "text/html; charset=utf-8", "<!doctype html>page", "", "no-cache"},
         {"/play/index.html", false, 200, "text/html; charset=utf-8", "<!doctype html>page", "",
          "no-cache"},
-        {"/play/twinsight.0123456789ab.wasm", true, 200, "application/wasm", "gzipped-wasm", "gzip",
+        {"/play/twinsight.9d3e7c15a0b4.wasm", true, 200, "application/wasm", "gzipped-wasm", "gzip",
          "public, max-age=31536000, immutable"},
-        {"/play/twinsight.0123456789ab.wasm", false, 200, "application/wasm", kPlainWasm, "",
+        {"/play/twinsight.9d3e7c15a0b4.wasm", false, 200, "application/wasm", kPlainWasm, "",
          "public, max-age=31536000, immutable"},
         {"/play/manifest.webmanifest", false, 200, "application/manifest+json", "{}", "",
          "no-cache"},
@@ -94,7 +94,7 @@ TEST_F(WebGameRouteTest, ServesTheGamesFilesWithTheirTypesAndCaching) {
 TEST_F(WebGameRouteTest, NamesOutsideTheGamesFolderOrOfOtherKindsAreNotServed) {
     for (const char* path : {"/play/notes.txt", "/play/missing.js", "/play/..%2Fsecret%2Fkey.js",
                              "/play/%2E%2E/secret/key.js", "/play/.hidden.js",
-                             "/play/twinsight.0123456789ab.wasm.gz", "/play/sub/index.html"}) {
+                             "/play/twinsight.9d3e7c15a0b4.wasm.gz", "/play/sub/index.html"}) {
         SCOPED_TRACE(path);
         auto res = Get(path, true);
         ASSERT_TRUE(res);
