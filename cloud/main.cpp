@@ -1,7 +1,7 @@
 // twinsight-cloud: serves the backend or loads a content folder into a store.
 //
 //   twinsight-cloud serve --listen 127.0.0.1:PORT --store DIR|URL [--files DIR]
-//                         [--settings FILE] [--seed DIR]
+//                         [--settings FILE] [--seed DIR] [--clock-offset-file FILE]
 //   twinsight-cloud seed --from DIR [--store DIR|URL] [--files DIR] [--settings FILE]
 //   twinsight-cloud push --topic TOPIC [--title T] [--body B] [--data JSON] [--link URL]
 //                        [--cloud http://HOST:PORT] [--settings FILE]   (PushCommand.h)
@@ -10,7 +10,10 @@
 //   twinsight-cloud operator-token --revoke ID|TOKEN [--store DIR|URL]   refuses it from then on
 //
 // serve --console-edits-users lets the operator console change users' records
-// (it edits only config otherwise).
+// (it edits only config otherwise). serve --clock-offset-file FILE moves the
+// server's clock by the seconds written in FILE, read again whenever it
+// changes (OffsetClock): for trying the game across a day's change; without
+// the option the clock is the wall's.
 //
 // --store takes a folder (the SQLite store, the default) or the address of a
 // PostgreSQL database, postgresql://USER[:PASSWORD]@HOST:PORT/DB, that
@@ -45,6 +48,7 @@
 #include <string>
 
 #include "CloudServer.h"
+#include "OffsetClock.h"
 #include "PushCommand.h"
 
 using twinsight::cloud::CloudServer;
@@ -60,7 +64,7 @@ void OnSignal(int) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: twinsight-cloud serve --listen HOST:PORT --store DIR|URL [--files DIR] "
-                 "[--settings FILE] [--seed DIR]\n"
+                 "[--settings FILE] [--seed DIR] [--clock-offset-file FILE]\n"
                  "       twinsight-cloud seed --from DIR [--store DIR|URL] [--files DIR] "
                  "[--settings FILE]\n"
                  "       twinsight-cloud operator-token [--store DIR|URL] [--name NAME]\n"
@@ -175,7 +179,12 @@ int main(int argc, char** argv) {
                 options.storeDir = store;
         } else if (arg == "--files")
             options.filesDir = next();
-        else if (arg == "--console-edits-users")
+        else if (command == "serve" && arg == "--clock-offset-file") {
+            const std::string file = next();
+            if (file.empty()) return Usage();
+            options.clock = std::make_shared<twinsight::cloud::OffsetClock>(
+                file, std::make_shared<twinsight::SystemClock>());
+        } else if (arg == "--console-edits-users")
             options.consoleEditsUsers = true;
         else if (arg == "--from" || arg == "--seed")
             from = next();

@@ -42,6 +42,12 @@ class ExploreCheck {
     // A short name for the command line (--explore-without) and the report.
     virtual std::string Id() const = 0;
     virtual std::string Name() const = 0;
+    // Before a step (or a check's own press) runs its frames, at the frame
+    // count then.
+    virtual void Doing(const ExploreStep& step, long frame) {
+        (void)step;
+        (void)frame;
+    }
     // After each step: nothing when the promise held, else what broke.
     virtual std::optional<std::string> AfterStep(const ExploreStep& step,
                                                  ExploreDriver& driver) = 0;

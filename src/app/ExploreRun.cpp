@@ -14,6 +14,7 @@
 #include "app/ExploreTrail.h"
 #include "app/LedgerCheck.h"
 #include "app/PopupStackCheck.h"
+#include "app/PressOwnerCheck.h"
 #include "app/ReachMapCheck.h"
 #include "app/TextFitCheck.h"
 #include "core/Extensions.h"
@@ -71,6 +72,7 @@ class Explorer : public ExploreDriver {
         std::vector<std::unique_ptr<ExploreCheck>> all;
         all.push_back(std::make_unique<PopupStackCheck>());
         all.push_back(std::make_unique<LedgerCheck>());
+        all.push_back(std::make_unique<PressOwnerCheck>());
         all.push_back(std::make_unique<TextFitCheck>());
         all.push_back(std::make_unique<ReachMapCheck>(kReachMapEvery));
         for (const std::string& id : options.without) {
@@ -91,7 +93,7 @@ class Explorer : public ExploreDriver {
 
     int Run() {
         if (!unknown_.empty()) {
-            std::fprintf(out_, "explore: no check is called \"%s\" (popups, ledger, texts, map)\n",
+            std::fprintf(out_, "explore: no check is called \"%s\" (popups, ledger, presses, texts, map)\n",
                          unknown_.c_str());
             return 2;
         }
@@ -120,6 +122,7 @@ class Explorer : public ExploreDriver {
     void Doing(const ExploreStep& step) override {
         ExploreTrail::Add(step.number, step.text);
         Log::Info("explore step " + std::to_string(step.number) + ": " + step.text);
+        for (const auto& check : checks_) check->Doing(step, frames_);
     }
 
     void Frames(int frames) override {
@@ -141,7 +144,13 @@ class Explorer : public ExploreDriver {
 
     void Tap(Vec2 canvas) override {
         const View* hit = Input::HitView(canvas);
-        ExploreTrail::Add(steps_, "(check) press " + (hit ? hit->Path() : std::string("nothing")));
+        ExploreStep press;
+        press.number = steps_;
+        press.text = "(check) press " + (hit ? hit->Path() : std::string("nothing"));
+        press.press = canvas;
+        press.pressTarget = hit ? hit->Path() : "";
+        ExploreTrail::Add(steps_, press.text);
+        for (const auto& check : checks_) check->Doing(press, frames_);
         const Vec2 pixel = Screen::Main().CanvasToPixel(canvas);
         Input::Main().QueuePixel(0, PointerEvent::Phase::Began, pixel);
         Input::Main().QueuePixel(0, PointerEvent::Phase::Ended, pixel);

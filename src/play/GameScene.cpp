@@ -295,11 +295,15 @@ Routine GameScene::NextRoundPopup(float delay) {
 
 Routine GameScene::ShowMissDifferencePopup(float delay) {
     co_await WaitRealSeconds(delay);
+    // Three more misses within the delay (quick taps, a double tap) asked
+    // for it again: one penalty dialog at a time.
+    if (PopupsManager::PopupShowed(Type::PopupMissDifference)) co_return;
     PopupsManager::ShowPopup(Type::PopupMissDifference);
 }
 
 Routine GameScene::ShowPopupMissDifferenceFinal(float delay) {
     co_await WaitRealSeconds(delay);
+    if (PopupsManager::PopupShowed(Type::PopupMissDifferenceFinal)) co_return;
     PopupsManager::ShowPopup(Type::PopupMissDifferenceFinal);
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "MatchHarness.h"
+#include "core/EventsManager.h"
 #include "core/Localization.h"
 #include "match/Game.h"
 #include "match/GameOpponent.h"
@@ -127,6 +128,28 @@ TEST_F(MatchSceneTest, TutorialStepsDueTogetherShowOneAfterTheOther) {
                     ScriptedInput::PressButton(popup->Path() + "/Card/ClosePad"));
         for (int i = 0; i < 3 * 30; ++i) Frame();
     }
+}
+
+TEST_F(MatchSceneTest, SixQuickMissesOpenOnePenaltyDialog) {
+    // The dialog comes half a second after the third miss; three more in
+    // that half second asked for a second one.
+    PassGamesBefore(1);
+    ASSERT_TRUE(StartMatch());
+    ASSERT_TRUE(WaitForPictures());
+    for (int i = 0; i < 6; ++i) {
+        App::Instance().eventsManager->TriggerEvent(EventsManager::MISS_DIFFERENCE);
+        Frame();
+    }
+    int most = 0;
+    for (int i = 0; i < 2 * 30; ++i) {
+        Frame();
+        int open = 0;
+        View* layer = PopupsManager::Layer();
+        for (size_t c = 0; layer && c < layer->ChildCount(); ++c)
+            open += layer->Child(c)->Name() == "PopupMissDifference";
+        most = std::max(most, open);
+    }
+    EXPECT_EQ(most, 1);
 }
 
 TEST_F(MatchSceneTest, FourOpponentGameIsWonRoundByRound) {

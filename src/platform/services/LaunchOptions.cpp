@@ -172,7 +172,7 @@ std::string LaunchOptions::Usage() {
            "  --explore SECONDS  headless: a restless player tries every screen for SECONDS,\n"
            "                     checking the game's promises after each step\n"
            "  --explore-without CHECK  leave one of the explorer's checks out (popups, ledger,\n"
-           "                     texts, map); may be given again\n"
+           "                     presses, texts, map); may be given again\n"
            "  --seed S           the simulated player's or the explorer's seed (default 1)\n"
            "  --root DIR         keep data, preferences and logs in DIR\n"
            "  --settings FILE    lay the values of FILE over the built-in settings\n"
