@@ -11,6 +11,8 @@
 #include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/ParticleEmitter.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/ScriptRunner.h"
 #include "platform/engine/ScriptedInput.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
@@ -120,6 +122,41 @@ TEST_F(PlayScreenControlsTest, TheRingLetsGoOfADialogsButtonThatClosed) {
     EXPECT_EQ(keys->Focused(), nullptr);
     EXPECT_EQ(App::Instance().user->lives, lives) << "the match goes on";
     EXPECT_EQ(Scenes::Main().CurrentName(), "Game");
+}
+
+// The settings and chat panels open over the right picture: presses on
+// their buttons counted as misses on the picture below (three opened the
+// penalty dialog).
+TEST_F(PlayScreenControlsTest, PressesOnPanelsOverThePictureAreNoMisses) {
+    Game* game = App::Instance().GetMyGame();
+    ASSERT_NE(game, nullptr);
+    const GameSide* right = Side(GameSide::kRightTag);
+    int pressed = 0;
+    for (const char* panel : {"Settings", "Chat"}) {
+        SCOPED_TRACE(panel);
+        View* toggle = nullptr;
+        for (View* view : ScriptRunner::Pressables())
+            if (view->Parent() && view->Parent()->Name() == panel &&
+                (view->Name() == "Gear" || view->Name() == "Toggle"))
+                toggle = view;
+        ASSERT_NE(toggle, nullptr);
+        ScriptedInput::TapWorld(Screen::CanvasToWorld(ScriptRunner::CentreOf(*toggle)));
+        Frames(20);
+        // A button of the open panel that lies over the right picture (an
+        // emoji closes the chat, so one each).
+        for (View* view : ScriptRunner::Pressables()) {
+            const std::string path = view->Path();
+            if (path.find(std::string("/") + panel + "/Panel/") == std::string::npos) continue;
+            if (!right->GetView()->ContainsCanvasPoint(ScriptRunner::CentreOf(*view))) continue;
+            if (view->Name() == "Exit") continue;  // leaves the match
+            ScriptedInput::TapWorld(Screen::CanvasToWorld(ScriptRunner::CentreOf(*view)));
+            Frames(10);
+            ++pressed;
+            break;
+        }
+    }
+    EXPECT_GE(pressed, 2) << "buttons of the panels lie over the picture";
+    EXPECT_EQ(game->statistics.miss_difference_count, 0);
 }
 
 TEST_F(PlayScreenControlsTest, WheelZoomsBothPicturesTogetherAndTapsStillFind) {
