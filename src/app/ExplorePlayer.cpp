@@ -118,6 +118,11 @@ void ExplorePlayer::Step(ExploreStep& step, ExploreDriver& driver) {
         step.text = "double tap (" + std::to_string(gap) + " frames apart)";
         Click(at, true, step, driver);
         driver.Frames(gap);
+        // The second tap may land on what the first one uncovered.
+        step.pressTarget = TargetAt(at);
+        step.text += ", then" + (step.pressTarget.empty() ? std::string(" on nothing")
+                                                          : " on " + step.pressTarget);
+        driver.Doing(step);
         Queue(pointer_, PointerEvent::Phase::Began, at);
         Queue(pointer_, PointerEvent::Phase::Ended, at);
         driver.Frames(1);

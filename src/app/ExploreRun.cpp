@@ -93,8 +93,9 @@ class Explorer : public ExploreDriver {
 
     int Run() {
         if (!unknown_.empty()) {
-            std::fprintf(out_, "explore: no check is called \"%s\" (popups, ledger, presses, texts, map)\n",
-                         unknown_.c_str());
+            std::fprintf(
+                out_, "explore: no check is called \"%s\" (popups, ledger, presses, texts, map)\n",
+                unknown_.c_str());
             return 2;
         }
         ExploreTrail::Begin(options_.seed, options_.seconds, AppPaths::Root().string());

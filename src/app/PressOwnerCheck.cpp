@@ -17,10 +17,13 @@ namespace {
 constexpr long kWindowFrames = 45;
 constexpr size_t kKept = 16;
 
-// Whether a press there may find: on a picture, or on a booster (a hint
-// finds a difference for the player).
+// Whether a press there may find: on a picture (also where nothing takes
+// pointers: the pictures read raw touches), or on a booster (a hint finds a
+// difference for the player).
 bool MayFind(Vec2 canvas) {
-    for (const View* v = Input::HitView(canvas); v; v = v->Parent())
+    const View* hit = Input::HitView(canvas);
+    if (!hit) return true;
+    for (const View* v = hit; v; v = v->Parent())
         if (v->GetComponent<GameSide>() || v->GetComponent<BoosterView>()) return true;
     return false;
 }
@@ -28,12 +31,12 @@ bool MayFind(Vec2 canvas) {
 
 PressOwnerCheck::PressOwnerCheck() {
     EventsManager& events = *App::Instance().eventsManager;
-    events.StartListening(EventsManager::MISS_DIFFERENCE,
-                          EventListener(this, "explore miss", [this](const Payload*) {
-                              Counted("a miss");
-                          }));
     events.StartListening(
-        EventsManager::FIND_DIFFERENCE, EventListener(this, "explore find", [this](const Payload* p) {
+        EventsManager::MISS_DIFFERENCE,
+        EventListener(this, "explore miss", [this](const Payload*) { Counted("a miss"); }));
+    events.StartListening(
+        EventsManager::FIND_DIFFERENCE,
+        EventListener(this, "explore find", [this](const Payload* p) {
             const App& app = App::Instance();
             if (p && app.user && p->GetString("uuid").value_or("") == app.user->uuid)
                 Counted("a find");
@@ -68,10 +71,10 @@ void PressOwnerCheck::Counted(const char* what) {
     }
     // Keys and boosters find too; only a press elsewhere is a leak.
     if (!latest) return;
-    broken_ = std::string(what) + " on the pictures came from a press on " +
-              (latest->target.empty() ? std::string("nothing that takes presses")
-                                      : latest->target) +
-              " (step " + latest->step + ")";
+    broken_ =
+        std::string(what) + " on the pictures came from a press on " +
+        (latest->target.empty() ? std::string("nothing that takes presses") : latest->target) +
+        " (step " + latest->step + ")";
 }
 
 std::optional<std::string> PressOwnerCheck::AfterStep(const ExploreStep&, ExploreDriver&) {

@@ -11,8 +11,8 @@ namespace twinsight {
 // taking pointers under the point (or the dialog's own dim) owns a press.
 // The pictures of a match read raw touches, so this is where a press can
 // leak: a find or a miss the player makes must come from a press that
-// began on a picture (or on a booster: a hint finds) — not from one on a dialog, its dim, the chat or
-// settings panel lying over the right picture, or a button.
+// began on a picture (or on a booster: a hint finds) — not from one on a dialog, its dim, the chat
+// or settings panel lying over the right picture, or a button.
 class PressOwnerCheck : public ExploreCheck {
   public:
     PressOwnerCheck();
