@@ -183,6 +183,8 @@ std::shared_ptr<void> User::TakeTurn() {
     // The turn ends when the last callback holding it is gone: answered,
     // failed or dropped, the next read-modify-write starts.
     return std::shared_ptr<void>(nullptr, [alive = lifetime_.Watch(), this](void*) {
+        // A profile that is gone (the game closing) starts no turn.
+        if (alive.Expired()) return;
         Dispatcher::Main().Post([alive, this] {
             if (!alive.Expired()) NextTurn();
         });
