@@ -1,6 +1,7 @@
 #include "AsyncHttpServer.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -183,6 +184,8 @@ struct AsyncHttpServer::Loops {
     // Holds off accepting while the process is out of file descriptors.
     asio::steady_timer acceptPause{loops.front()->io};
     bool acceptPaused = false;
+    // Looks now and then whether a storm of connections has passed.
+    asio::steady_timer trimTimer{loops.front()->io};
     std::unique_ptr<asio::thread_pool> handlers;
 };
 
@@ -295,28 +298,41 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
     }
 
   private:
+    // Waits until the client sends, then takes what came into the loop's
+    // own buffer: a connection waiting for bytes (most of them, most of the
+    // time) holds no buffer of its own.
     void Read() {
         if (ended_ || reading_) return;
         reading_ = true;
-        // A stream only listens for the client going away: a few bytes will do,
-        // and the request buffer goes back (thousands of streams add up).
-        size_t room = listener_ ? 16 : 16 * 1024;
-        if (readBuffer_.size() != room) std::vector<char>(room).swap(readBuffer_);
-        socket_.async_read_some(
-            asio::buffer(readBuffer_),
-            asio::bind_executor(
-                loop_, [self = shared_from_this()](boost::system::error_code ec, size_t n) {
-                    self->reading_ = false;
-                    if (ec) return self->End();
-                    // Bytes after a stream, or after the last answer: ignored.
-                    if (self->listener_ || self->lingering_) return self->Read();
-                    self->in_.append(self->readBuffer_.data(), n);
-                    // While a request is handled nothing more is read: what a
-                    // client sends meanwhile waits in the socket, and a stream
-                    // handed off then reads with a buffer of its own size.
-                    self->GoOn();
-                }));
+        socket_.async_wait(
+            tcp::socket::wait_read,
+            asio::bind_executor(loop_, [self = shared_from_this()](boost::system::error_code ec) {
+                self->reading_ = false;
+                if (ec) return self->End();
+                self->TakeBytes();
+            }));
     }
+
+    void TakeBytes() {
+        thread_local std::vector<char> buffer(16 * 1024);
+        boost::system::error_code ec;
+        size_t n = socket_.read_some(asio::buffer(buffer), ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) return Read();
+        if (ec) return End();
+        // Bytes after a stream, or after the last answer: ignored.
+        if (listener_ || lingering_) return Read();
+        in_.append(buffer.data(), n);
+        // While a request is handled nothing more is read: what a client
+        // sends meanwhile waits in the socket.
+        GoOn();
+    }
+
+    // What an idle connection holds goes back: a large request's bytes
+    // stay allocated otherwise, thousands of connections over.
+    void ReleaseIdleBuffer() {
+        if (in_.empty() && in_.capacity() > kKeptBufferBytes) std::string().swap(in_);
+    }
+    static constexpr size_t kKeptBufferBytes = 1024;
 
     // The next requests, then more bytes read, but only while the client
     // takes its answers: one that sends requests and reads none fills its
@@ -391,6 +407,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
         std::string request = RequestFraming::Take(in_, framed);
         bool closeAfter = framed.closeAfter;
         requestStart_ = bodyStart_ = {};
+        ReleaseIdleBuffer();
         if (reserve_ &&
             !(server_.settings_.healthCheck && server_.settings_.healthCheck(request))) {
             // The last descriptors are kept for health checks.
@@ -458,6 +475,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
 
     void SendAndClose(std::string answer) {
         in_.clear();
+        ReleaseIdleBuffer();
         wanted_ = 0;
         busy_ = false;
         closeAfterSend_ = true;
@@ -587,7 +605,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
         transform_ = std::move(stream->transform);
         revoked_ = std::move(stream->revoked);
         in_.clear();
-        in_.shrink_to_fit();
+        ReleaseIdleBuffer();
         Send(std::move(head));
         std::weak_ptr<Connection> weak = weak_from_this();
         listener_->SetWaker([weak] {
@@ -665,7 +683,6 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
     bool reserve_ = false;  // on the descriptors kept for health checks
     bool counted_ = false;  // counted against its address's cap
     bool refused_ = false;  // answered 503 without its request
-    std::vector<char> readBuffer_;
     std::deque<std::string> outbox_;
     size_t written_ = 0;  // bytes of outbox_.front() already sent
     bool reading_ = false, writing_ = false, busy_ = false, ended_ = false, sending_ = false;
@@ -820,6 +837,7 @@ int AsyncHttpServer::Serve(const std::string& host, int port, const Settings& se
     for (auto& loop : loops_->loops)
         loop->courier = std::make_shared<Loops::LoopCourier>(loop->io, deferGate_);
     Accept();
+    TrimAfterStorms();
     for (auto& loop : loops_->loops) eventThreads_.emplace_back([io = &loop->io] { io->run(); });
     return bound;
 }
@@ -869,6 +887,7 @@ void AsyncHttpServer::Accept() {
 bool AsyncHttpServer::Admit(const std::shared_ptr<Connection>& connection) {
     std::lock_guard<std::mutex> lock(connectionsMutex_);
     connections_.insert(connection);
+    peakConnections_ = std::max(peakConnections_, connections_.size());
     if (settings_.connectionsPerAddress <= 0) return true;
     int& held = perAddress_[connection->remoteIp_];
     if (held >= settings_.connectionsPerAddress) {
@@ -908,6 +927,27 @@ void AsyncHttpServer::PauseAccepting(const std::string& why) {
         if (waited || stopping_) return;
         if (NearDescriptorLimit(-1)) return PauseAccepting("");
         Accept();
+    });
+}
+
+void AsyncHttpServer::TrimAfterStorms() {
+    loops_->trimTimer.expires_after(std::chrono::seconds(kTrimCheckSeconds));
+    loops_->trimTimer.async_wait([this](boost::system::error_code ec) {
+        if (ec || stopping_) return;
+        size_t open = 0, peak = 0;
+        {
+            std::lock_guard<std::mutex> lock(connectionsMutex_);
+            open = connections_.size();
+            peak = peakConnections_;
+        }
+        // Past once most connections of its height have gone: what they held
+        // is free, but the allocator keeps it until asked to give it back.
+        if (peak >= kStormConnections && open < peak / 2) {
+            malloc_trim(0);
+            std::lock_guard<std::mutex> lock(connectionsMutex_);
+            peakConnections_ = connections_.size();
+        }
+        TrimAfterStorms();
     });
 }
 
@@ -971,6 +1011,7 @@ void AsyncHttpServer::Shutdown() {
         boost::system::error_code ignored;
         loops_->acceptor.close(ignored);
         loops_->acceptPause.cancel();
+        loops_->trimTimer.cancel();
     });
     {
         // The copy goes before the loops do: a connection's timer must not

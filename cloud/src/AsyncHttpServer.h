@@ -162,6 +162,11 @@ class AsyncHttpServer : public httplib::Server {
     friend class Connection;
 
     void Accept();
+    // Gives the allocator's free memory back to the system once a storm of
+    // connections (kStormConnections or more at once) has mostly closed.
+    void TrimAfterStorms();
+    static constexpr size_t kStormConnections = 1000;
+    static constexpr int kTrimCheckSeconds = 5;
     // Counts a new connection against its address's cap; false when past it.
     bool Admit(const std::shared_ptr<Connection>& connection);
     // Runs one whole request through the library on a handler thread.
@@ -184,6 +189,7 @@ class AsyncHttpServer : public httplib::Server {
     std::map<std::string, int> perAddress_;  // open connections of each client address
     int descriptorLimit_ = 0;                // the process's open-file limit at Serve
     std::atomic<bool> descriptorsShort_{false};
+    size_t peakConnections_ = 0;  // the most open at once since the last trim
     std::atomic<bool> stopping_{false};
     // Closed at Shutdown: answers deferred past it go nowhere.
     std::shared_ptr<LaterAnswer::Gate> deferGate_;
