@@ -106,6 +106,10 @@ constexpr int kFeedBatch = 500;
 // long been declared lost (its connection would have failed), so nothing
 // still needs the older rows.
 constexpr const char* kChangeLogKeep = "10 minutes";
+// How long a feed that lost its server keeps trying to take up where it
+// left off (a restart, a standby taking over) before its listeners are told
+// to start over.
+constexpr auto kFeedResume = std::chrono::seconds(30);
 
 // A libpq result freed when it goes out of scope.
 class Result {
@@ -729,9 +733,16 @@ void PostgresTreeStore::RunFeed() {
     std::unique_ptr<Connection> c;
     auto lastDrain = std::chrono::steady_clock::now();
     auto lastPrune = lastDrain;
+    // Since when the server is out of reach, while the feed still hopes to
+    // take up at its position.
+    std::optional<std::chrono::steady_clock::time_point> lostSince;
+    auto giveUp = [&] {
+        lostSince.reset();
+        if (feedUp_.exchange(false) && onLost_) onLost_();
+    };
     auto lose = [&] {
         c.reset();
-        if (feedUp_.exchange(false) && onLost_) onLost_();
+        if (!lostSince) lostSince = std::chrono::steady_clock::now();
     };
     while (true) {
         {
@@ -739,11 +750,13 @@ void PostgresTreeStore::RunFeed() {
             if (feedStop_) break;
             if (!c) {
                 // Between attempts to reach the server again.
-                if (feedWake_.wait_for(lock, std::chrono::milliseconds(feedUp_ ? 0 : 200),
+                if (feedWake_.wait_for(lock, std::chrono::milliseconds(200),
                                        [&] { return feedStop_; }))
                     break;
             }
         }
+        if (!c && lostSince && std::chrono::steady_clock::now() - *lostSince > kFeedResume)
+            giveUp();
         if (!c) {
             std::string error;
             c = Connect(&error);
@@ -757,8 +770,17 @@ void PostgresTreeStore::RunFeed() {
                 c.reset();
                 continue;
             }
-            feedPosition_ = std::stoull(std::string(r.Text(0, 0)));
+            const uint64_t newest = std::stoull(std::string(r.Text(0, 0)));
+            // Back after a loss (the server restarted, or a synchronous
+            // standby took over): the log holds every commit the feed has
+            // reported, so it goes on from its position and no listener
+            // misses or repeats a commit. A log behind that position lost
+            // commits the listeners have seen: they start over.
+            if (lostSince && newest < feedPosition_) giveUp();
+            if (!lostSince) feedPosition_ = newest;
+            lostSince.reset();
             feedUp_ = true;
+            lastDrain = {};
         }
         pollfd fd{PQsocket(c->conn), POLLIN, 0};
         ::poll(&fd, 1, 100);
@@ -772,7 +794,8 @@ void PostgresTreeStore::RunFeed() {
             PQfreemem(n);
         }
         auto now = std::chrono::steady_clock::now();
-        // Also looks now and then without a notice, which costs one indexed query.
+        // Also looks now and then without a notice, which costs one indexed query
+        // (and at once after a reconnection).
         if (notified || now - lastDrain > std::chrono::seconds(1)) {
             lastDrain = now;
             if (!DrainFeed(*c)) {

@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -40,6 +42,24 @@ class WriteLoad {
         auto r = reader.Get(base + ".json", {{"Authorization", "Bearer " + token}});
         if (!r || r->status != 200) return -1;
         return Missing(nlohmann::json::parse(r->body, nullptr, false), checked);
+    }
+
+    // What the writes that were not acknowledged got ("503 with
+    // Retry-After", "status N", "no answer: why"), with how many had it.
+    std::map<std::string, int> Refusals() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return refusals_;
+    }
+    // The keys of every acknowledged write (as a listener hears them:
+    // "w<writer>_<n>"). Call after Stop.
+    std::vector<std::string> AckedKeys() const {
+        std::vector<std::string> keys;
+        for (size_t w = 0; w < threads_.size(); ++w) {
+            keys.insert(keys.end(), puts_[w].begin(), puts_[w].end());
+            keys.insert(keys.end(), patches_[w].begin(), patches_[w].end());
+            for (const auto& post : posts_[w]) keys.push_back(post.second);
+        }
+        return keys;
     }
 
   private:
@@ -81,7 +101,14 @@ class WriteLoad {
                     : client.Post(base + "/post.json", auth, "\"" + key + "\"", "application/json");
             // A failed call is not acknowledged; before a kill it is only a
             // slow moment of a loaded machine, so the writer goes on.
-            if (!r || r->status != 200) continue;
+            if (!r || r->status != 200) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++refusals_[!r ? "no answer: " + httplib::to_string(r.error())
+                            : r->status == 503 && r->has_header("Retry-After")
+                                ? std::string("503 with Retry-After")
+                                : "status " + std::to_string(r->status)];
+                continue;
+            }
             if (i % 3 == 0) puts_[me].push_back(key);
             if (i % 3 == 1) patches_[me].push_back(key);
             if (i % 3 == 2)
@@ -95,6 +122,8 @@ class WriteLoad {
     std::vector<std::vector<std::pair<std::string, std::string>>> posts_;
     std::vector<std::thread> threads_;
     std::atomic<int> acked_{0};
+    mutable std::mutex mutex_;
+    std::map<std::string, int> refusals_;
     std::atomic<bool> stop_{false};
 };
 

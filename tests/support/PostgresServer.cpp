@@ -4,12 +4,14 @@
 #include <grp.h>
 #include <libpq-fe.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <thread>
 #include <vector>
@@ -114,6 +116,10 @@ bool PostgresServer::Boot() {
         error_ = "initdb failed in " + dir_.string();
         return false;
     }
+    return StartAndWatch();
+}
+
+bool PostgresServer::StartAndWatch() {
     // A few tries: another process may take the free port first.
     for (int attempt = 0; attempt < 3; ++attempt) {
         port_ = FreeLoopbackPort();
@@ -173,6 +179,76 @@ bool PostgresServer::Boot() {
         watchdogPipe_ = fds[1];
     }
     return true;
+}
+
+std::unique_ptr<PostgresServer> PostgresServer::StandbyOf(PostgresServer& primary) {
+    std::unique_ptr<PostgresServer> standby(new PostgresServer());
+    auto fail = [&](const std::string& why) {
+        standby->error_ = why;
+        return std::move(standby);
+    };
+    if (!primary.Ok()) return fail("no primary: " + primary.Error());
+    standby->bin_ = primary.bin_;
+    standby->ownerUid_ = primary.ownerUid_;
+    standby->ownerGid_ = primary.ownerGid_;
+    std::random_device rd;
+    standby->dir_ =
+        std::filesystem::temp_directory_path() / ("ts-pg-" + std::to_string(rd() % 1000000000));
+    std::error_code ec;
+    std::filesystem::create_directories(standby->dir_, ec);
+    if (ec || (standby->ownerUid_ >= 0 &&
+               chown(standby->dir_.c_str(), static_cast<uid_t>(standby->ownerUid_),
+                     static_cast<gid_t>(standby->ownerGid_)) != 0))
+        return fail("cannot make " + standby->dir_.string());
+    // -R leaves the standby's settings (standby.signal, primary_conninfo).
+    if (standby->RunAsOwner({(primary.bin_ / "pg_basebackup").string(), "-h", "127.0.0.1", "-p",
+                             std::to_string(primary.port_), "-U", kUser, "-D",
+                             (standby->dir_ / "data").string(), "-R", "-X", "stream",
+                             "--no-sync"}) != 0)
+        return fail("pg_basebackup from the primary failed");
+    if (!standby->StartAndWatch()) return fail(standby->error_);
+    // From now on the primary waits for this standby at every commit.
+    Session admin("postgresql://" + std::string(kUser) +
+                  "@127.0.0.1:" + std::to_string(primary.port_) + "/postgres");
+    if (!admin.Exec("ALTER SYSTEM SET synchronous_standby_names = '*'") ||
+        !admin.Exec("SELECT pg_reload_conf()"))
+        return fail("the primary would not take synchronous replication");
+    for (int i = 0; i < 300; ++i) {
+        if (admin.Value("SELECT count(*) FROM pg_stat_replication WHERE sync_state = 'sync'") ==
+            "1")
+            return standby;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return fail("the standby never streamed synchronously");
+}
+
+bool PostgresServer::Kill() {
+    std::ifstream pidFile(dir_ / "data" / "postmaster.pid");
+    pid_t postmaster = 0;
+    if (!(pidFile >> postmaster) || postmaster <= 0) return false;
+    // Its processes first (once the postmaster is gone they are another's children).
+    std::vector<pid_t> all = {postmaster};
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        pid_t parent = 0;
+        if (std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
+            parent == postmaster)
+            all.push_back(static_cast<pid_t>(std::atoi(entry.path().filename().c_str())));
+    }
+    for (pid_t pid : all) ::kill(pid, SIGKILL);
+    return true;
+}
+
+bool PostgresServer::Promote() {
+    return RunAsOwner({(bin_ / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-w", "-t", "60",
+                       "promote"}) == 0;
 }
 
 bool PostgresServer::Start() {

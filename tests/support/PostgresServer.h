@@ -21,6 +21,10 @@ class PostgresServer {
     // A server of its own; durable keeps fsync on (benchmarks compare it with
     // other durable stores), the shared one of the tests runs without.
     explicit PostgresServer(bool durable);
+    // A hot standby of `primary`: a base backup of it, streaming its log from
+    // then on, and synchronous (the primary answers a commit only once this
+    // standby has it); Ok() false with Error() when it cannot be made.
+    static std::unique_ptr<PostgresServer> StandbyOf(PostgresServer& primary);
     ~PostgresServer();
     PostgresServer(const PostgresServer&) = delete;
     PostgresServer& operator=(const PostgresServer&) = delete;
@@ -38,6 +42,12 @@ class PostgresServer {
     // on the same port and data; false when pg_ctl fails.
     bool Stop();
     bool Start();
+    // The machine lost: SIGKILL to the server and every process of it at
+    // once, no shutdown of any kind.
+    bool Kill();
+    // Makes a standby the primary (pg_ctl promote, waiting until it takes
+    // writes); false when it fails.
+    bool Promote();
 
     // One plain connection to a database of this server, for tests that hold
     // locks or look at tables behind the cloud's back.
@@ -56,7 +66,11 @@ class PostgresServer {
     };
 
   private:
+    PostgresServer() = default;
     bool Boot();
+    // Starts the server on a free port, and the watchdog that stops it
+    // when this process ends.
+    bool StartAndWatch();
     int RunAsOwner(const std::vector<std::string>& args);
 
     std::filesystem::path dir_;
