@@ -1,10 +1,15 @@
 #include "app/MatchSimulationRun.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "content/IslandManager.h"
+#include "content/IslandProperty.h"
 #include "core/App.h"
 #include "core/Extensions.h"
 #include "match/Game.h"
@@ -31,7 +36,9 @@ constexpr double kMatchLimitSeconds = 45.0 * 60.0;
 constexpr double kWaitLimitSeconds = 120.0;
 
 struct Match {
-    int game = -1;
+    int game = -1, island = -1;
+    double findSeconds = 0;  // mean play time per find
+    int bestPoints = 0;      // what finding everything at once would have scored
     bool won = false;
     int points = 0;
     int stars = 0;
@@ -60,11 +67,11 @@ class Runner {
             Match match;
             if (!PlayOne(n, match)) return Fail("match " + std::to_string(n) + " did not end");
             matches_.push_back(match);
-            std::fprintf(
-                out_,
-                "match %d: game %d, %s, points %d, stars %d, %.0f s, misses %d, boosters %d\n", n,
-                match.game, match.won ? "won" : "lost", match.points, match.stars, match.seconds,
-                match.misses, match.boosters);
+            std::fprintf(out_,
+                         "match %d: game %d, %s, points %d, stars %d, %.0f s, misses %d, "
+                         "boosters %d, %.1f s per find\n",
+                         n, match.game, match.won ? "won" : "lost", match.points, match.stars,
+                         match.seconds, match.misses, match.boosters, match.findSeconds);
             std::fflush(out_);
             PressNamed("Continue");
             for (int i = 0; i < 10; ++i) Frame(true);
@@ -98,7 +105,30 @@ class Runner {
             "mean length %.0f s, misses %.2f and boosters %.2f per match\n",
             matches_.size(), options_.policy.c_str(), 100.0 * wins / count, points / count,
             stars / count, seconds / count, misses / count, boosters / count);
+        IslandTable();
         std::fflush(out_);
+    }
+
+    // Per island: how long a find took, the stars, the win rate, and the
+    // range of points a perfect player would have scored in its games.
+    void IslandTable() {
+        std::map<int, std::vector<const Match*>> islands;
+        for (const Match& m : matches_) islands[m.island].push_back(&m);
+        std::fprintf(out_, "island  matches  find time  stars  win rate  best points\n");
+        for (auto& [island, list] : islands) {
+            double find = 0, stars = 0;
+            int wins = 0, lowest = 1 << 30, highest = 0;
+            for (const Match* m : list) {
+                find += m->findSeconds;
+                stars += m->stars;
+                wins += m->won ? 1 : 0;
+                lowest = std::min(lowest, m->bestPoints);
+                highest = std::max(highest, m->bestPoints);
+            }
+            const double n = static_cast<double>(list.size());
+            std::fprintf(out_, "%6d  %7zu  %7.1f s  %5.2f  %7.0f%%  %d-%d\n", island, list.size(),
+                         find / n, stars / n, 100.0 * wins / n, lowest, highest);
+        }
     }
 
     // One frame on the simulation clock. Away from the pictures the cloud
@@ -203,6 +233,11 @@ class Runner {
         match.won = player.Result() == PlayerSimulation::Outcome::won;
         match.seconds = seconds;
         match.misses = player.Count().misses;
+        match.findSeconds =
+            player.Count().finds > 0 ? player.Count().searchSeconds / player.Count().finds : 0;
+        if (const IslandProperty* island = app.islandManager->GetCurrentIsland(match.game))
+            match.island = island->id;
+        match.bestPoints = BestPoints(*mine);
         const BoosterUsage& used = mine->statistics.booster_usage;
         match.boosters = used.hint + used.radar + used.frozen;
         if (match.won) {
@@ -210,6 +245,21 @@ class Runner {
             match.stars = PopupWinGame::StarsShown(mine->CalculateStars());
         }
         return true;
+    }
+
+    // The points of the game had every difference been found at once, by the
+    // game's own scoring.
+    static int BestPoints(const Game& played) {
+        Game perfect = played.Clone();
+        perfect.FillDifferencesOnStart();
+        for (Round& round : perfect.rounds)
+            for (Level& level : round.levels)
+                for (GameDifference& difference : level.differences) {
+                    difference.finded = true;
+                    difference.findedTime = 0;
+                    level.passedOrder.push_back(difference.id);
+                }
+        return static_cast<int>(std::lround(perfect.CalculatePoints() * 1000.0f));
     }
 
     MatchSimulationRun::Options options_;

@@ -14,6 +14,7 @@
 #include "MapArt.h"
 #include "MatchArt.h"
 #include "PaintedSprite.h"
+#include "PopupArt.h"
 #include "Shapes.h"
 #include "ShopArt.h"
 
@@ -687,6 +688,8 @@ std::vector<Entry> Entries() {
     for (auto& m : MatchArt::Entries()) e.push_back(std::move(m));
     // The shop's, the daily rewards' and the offers' sprites.
     for (auto& s : ShopArt::Entries()) e.push_back(std::move(s));
+    // The dialogs' icons, stars and symbols.
+    for (auto& p : PopupArt::Entries()) e.push_back(std::move(p));
     return e;
 }
 

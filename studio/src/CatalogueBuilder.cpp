@@ -27,17 +27,21 @@ std::vector<GamePlan> CatalogueBuilder::Games() {
         }
         int island = g / kGamesPerIsland;
         plan.opponents = std::min(4, 1 + (g + 4) / 12);
-        int rounds = plan.opponents;
-        if (plan.opponents < 4 && g % 3 == 2) ++rounds;
-        // Archives stay small and matches short: at most eight levels.
-        int budget = 8;
+        // A match ends when the last opponent is out, one each round: a round
+        // beyond that would never be played, and its share of the points
+        // with it (those games could never reach three stars).
+        const int rounds = plan.opponents;
+        // Archives stay small and matches short: at most eight levels. Every
+        // round has as many levels as the first and no level more
+        // differences than the first one: the scoring prices a difference
+        // by the first round and level, so a perfect game then scores
+        // between 900 and 1000 points (three stars) and never more.
+        const int levels = std::clamp(1 + g % 3, 1, std::max(1, 8 / rounds));
+        const int first = std::clamp(3 + g / 12 + g % 2, 3, 7);
         for (int r = 0; r < rounds; ++r) {
             GamePlan::Round round;
-            int roundsLeft = rounds - r - 1;
-            int levels = std::clamp(1 + (g + r) % 3, 1, std::max(1, budget - roundsLeft));
-            budget -= levels;
             for (int l = 0; l < levels; ++l)
-                round.differences.push_back(std::clamp(3 + g / 12 + (g + r + l) % 2, 3, 7));
+                round.differences.push_back(first > 3 && (r + l) % 3 == 2 ? first - 1 : first);
             if (island >= 2 && (r + g) % 2 == 0) {
                 round.playerFreezes = 1;
                 round.opponentFreezes = island >= 4 ? 2 : 1;

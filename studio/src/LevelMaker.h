@@ -18,7 +18,7 @@ struct LevelSpec {
     double ease = 0.5;  // 1 for the tutorial's bold changes, towards 0 later
     bool dusk = false;
     int width = 1024, height = 768;
-    int quality = 76;
+    int quality = 68;
     std::vector<Theme> themes;  // the themes levels take turns in; empty: every theme
     std::vector<Kind> without;  // kinds no picture shows
 };

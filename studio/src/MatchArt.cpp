@@ -277,17 +277,36 @@ std::vector<MatchArt::Entry> MatchArt::Entries() {
         Tick(cr, w / 2.0, w / 2.0 + 4, w * 0.3, w * 0.06);
     });
     add("Images/Game/Common/hand@2x", 128, 128, [](cairo_t* cr, int w, int) {
-        // A white glove pointing up-left at the zone.
+        // A white cartoon glove pointing up-left at the zone: the index
+        // finger out, three fingers curled over the palm, the thumb at its
+        // side and a cuff, each outlined in ink and shaded.
+        const Colour glove = Colour::Hex("#FFFFFF");
+        auto part = [&](double x0, double y0, double x1, double y1, double r) {
+            Shapes::RoundRect(cr, x0 * w, y0 * w, x1 * w, y1 * w, r * w);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            Shapes::ShadedFill(cr, glove, y0 * w, y1 * w, {0.0, 0.12, w * 0.035, 0.8});
+        };
         cairo_save(cr);
-        cairo_translate(cr, w * 0.55, w * 0.6);
+        cairo_translate(cr, w * 0.56, w * 0.58);
         cairo_rotate(cr, -kPi / 4);
-        cairo_new_path(cr);
-        Shapes::RoundRect(cr, -w * 0.09, -w * 0.5, w * 0.09, 0, w * 0.09);
-        Shapes::RoundRect(cr, -w * 0.24, -w * 0.12, w * 0.24, w * 0.26, w * 0.12);
-        Set(cr, Colour::Hex("#FFFFFF"));
-        cairo_fill_preserve(cr);
+        cairo_translate(cr, -w * 0.5, -w * 0.5);
         Set(cr, kInk);
-        cairo_set_line_width(cr, 5);
+        part(0.43, 0.04, 0.57, 0.5, 0.07);  // the index finger
+        for (int i = 0; i < 3; ++i)         // the curled fingers
+            part(0.55 + i * 0.005, 0.4 + i * 0.1, 0.73 - i * 0.02, 0.52 + i * 0.1, 0.06);
+        part(0.3, 0.42, 0.64, 0.8, 0.12);  // the palm
+        for (int i = 0; i < 3; ++i) {      // the curled fingers over it
+            Shapes::RoundRect(cr, 0.52 * w, (0.44 + i * 0.1) * w, 0.72 * w, (0.54 + i * 0.1) * w,
+                              0.05 * w);
+            Shapes::ShadedFill(cr, glove, (0.44 + i * 0.1) * w, (0.54 + i * 0.1) * w,
+                               {0.0, 0.1, w * 0.03, 0.8});
+        }
+        part(0.2, 0.5, 0.36, 0.7, 0.07);    // the thumb
+        part(0.33, 0.78, 0.61, 0.9, 0.03);  // the cuff
+        cairo_move_to(cr, 0.38 * w, 0.84 * w);
+        cairo_line_to(cr, 0.56 * w, 0.84 * w);
+        Set(cr, kInk, 0.35);
+        cairo_set_line_width(cr, w * 0.02);
         cairo_stroke(cr);
         cairo_restore(cr);
     });

@@ -52,6 +52,30 @@ TEST(CatalogueRecords, EveryGameParsesAndCanStartAMatch) {
     EXPECT_GE(expectedId, 60);
 }
 
+// A perfect game (every difference found at once) scores with the game's
+// own rules between 900 and 1000 points: three stars are within reach of
+// every game, and no game's points run past the scale.
+TEST(CatalogueRecords, APerfectGameScoresThreeStarsAndAtMostAThousand) {
+    auto doc =
+        nlohmann::json::parse(testing::ReadText(testing::SmallBuild() / "db" / "config.json"));
+    for (auto& [key, value] : doc["games_v1"]["default"].items()) {
+        SCOPED_TRACE(key);
+        twinsight::Game game(value);
+        game.FillDifferencesOnStart();
+        for (auto& round : game.rounds)
+            for (auto& level : round.levels)
+                for (auto& difference : level.differences) {
+                    difference.finded = true;
+                    difference.findedTime = 0;
+                    level.passedOrder.push_back(difference.id);
+                }
+        const float points = game.CalculatePoints() * 1000.0f;
+        EXPECT_GE(points, 900.0f);
+        EXPECT_LE(points, 1000.5f);
+        EXPECT_GE(game.CalculateStars(), 2.5);
+    }
+}
+
 TEST(CatalogueRecords, ArchivesHoldEveryLevelWhereTheGameReadsIt) {
     auto doc =
         nlohmann::json::parse(testing::ReadText(testing::SmallBuild() / "db" / "config.json"));

@@ -27,8 +27,9 @@ TEST(Catalogue, TutorialThenGrowingGamesOverSixIslands) {
         EXPECT_GE(g.opponents, previousOpponents);
         EXPECT_LE(g.opponents, 4);
         previousOpponents = g.opponents;
-        // A match ends by one elimination per round.
-        EXPECT_GE(static_cast<int>(g.rounds.size()), g.opponents);
+        // A match ends by one elimination per round: a round more would
+        // never be played (and its points never won).
+        EXPECT_EQ(static_cast<int>(g.rounds.size()), g.opponents);
         ASSERT_EQ(g.sets.size(), 2u);
         EXPECT_NE(g.sets[0].version, g.sets[1].version);
         const auto& last = g.rounds.back();

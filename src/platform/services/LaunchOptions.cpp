@@ -108,9 +108,11 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& arguments) {
         } else if (name == "--explore-without") {
             if (auto text = value("a check's name")) options.exploreWithout.push_back(*text);
         } else if (name == "--policy") {
-            if (auto text = value("fast, average or slow")) {
-                if (*text != "fast" && *text != "average" && *text != "slow")
-                    fail("--policy is fast, average or slow, not '" + *text + "'");
+            if (auto text = value("fast, average, slow, human, human-slow or human-fast")) {
+                if (*text != "fast" && *text != "average" && *text != "slow" && *text != "human" &&
+                    *text != "human-slow" && *text != "human-fast")
+                    fail("--policy is fast, average, slow, human, human-slow or human-fast, not '" +
+                         *text + "'");
                 else
                     options.policy = *text;
             }

@@ -7,16 +7,18 @@ namespace twinsight {
 
 namespace {
 
-// Mean seconds = kBase + kScale / score × (1 + kClutterWeight × clutter).
+// Mean seconds = kBase + kScale / score^kPower × (1 + kClutterWeight × clutter).
 constexpr double kBase = 0.9;
-constexpr double kScale = 55.0;
+constexpr double kScale = 228.0;
+constexpr double kPower = 1.5;
 constexpr double kClutterWeight = 1.5;
 
 }  // namespace
 
 double VisualSearch::MeanSeconds(double score, double clutter) {
     const double s = std::max(score, 1.0);
-    return kBase + kScale / s * (1.0 + kClutterWeight * std::clamp(clutter, 0.0, 1.0));
+    return kBase +
+           kScale / std::pow(s, kPower) * (1.0 + kClutterWeight * std::clamp(clutter, 0.0, 1.0));
 }
 
 double VisualSearch::MissChance(double clutter) {

@@ -14,10 +14,12 @@ namespace twinsight {
 // it) adds time on top and makes wrong taps likelier. Very faint ones are
 // sometimes not found at all within a person's patience.
 //
-// The constants are calibrated on the simulated player's fixed policies:
-// over the first island's differences the model's mean is the "average"
-// policy's mean delay (3.5 s), its boldest tenth the "fast" one's (1.4 s),
-// and the last island's faintest tenth the "slow" one's (8 s).
+// The constants are calibrated on the simulated player's fixed policies,
+// whose delays are uniform in 0.8-2, 2-5 and 5-11 s: over every difference
+// of the default content the model's mean is the "average" policy's mean
+// delay (3.5 s), the quickest tenth of its means the "fast" one's (1.4 s)
+// and the slowest tenth the "slow" one's (8 s) — a least-squares fit of
+// base, scale and power on the logarithms of those three figures.
 class VisualSearch {
   public:
     // The salience score bands: easy at kEasyScore and above, hard below
