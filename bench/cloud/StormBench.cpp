@@ -61,11 +61,12 @@ int main(int argc, char** argv) {
     twinsight::bench::PrepareBench();
     auto dir = twinsight::bench::BenchFolder("storm");
     // Heads may take their time here, and one address makes the whole storm.
-    std::ofstream(dir / "settings.json") << R"({"cloud":{"logRequests":false,"maintenanceSeconds":0,)"
-                                            R"("requestHeadSeconds":600,"connectionsPerAddress":0}})";
+    std::ofstream(dir / "settings.json")
+        << R"({"cloud":{"logRequests":false,"maintenanceSeconds":0,)"
+           R"("requestHeadSeconds":600,"connectionsPerAddress":0}})";
     twinsight::cloud::testing::CloudProcess server;
-    if (!server.Start(
-            {"--store", (dir / "store").string(), "--settings", (dir / "settings.json").string()})) {
+    if (!server.Start({"--store", (dir / "store").string(), "--settings",
+                       (dir / "settings.json").string()})) {
         std::fprintf(stderr, "bench_storm: twinsight-cloud did not start\n");
         return 1;
     }
@@ -73,8 +74,8 @@ int main(int argc, char** argv) {
     const long idle = twinsight::bench::ResidentKb(server.Pid());
 
     const std::string request = "GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    const std::string half = "GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: " +
-                             std::string(2000, 'p') + "\r\n";
+    const std::string half =
+        "GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: " + std::string(2000, 'p') + "\r\n";
     std::vector<int> open;
     int answered = 0;
     for (int i = 0; i < connections; ++i) {

@@ -39,8 +39,8 @@ std::map<std::string, int> KeysHeard(const std::string& text) {
     std::map<std::string, int> heard;
     for (size_t at = text.find('w'); at != std::string::npos; at = text.find('w', at + 1)) {
         size_t end = at + 1;
-        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) ||
-                                     text[end] == '_'))
+        while (end < text.size() &&
+               (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '_'))
             ++end;
         if (end < text.size() && text[end] == '"' && end > at + 2)
             ++heard[text.substr(at, end - at)];
@@ -68,15 +68,17 @@ TEST_F(FailoverTest, AKilledPrimaryIsReplacedByItsStandbyAndNoAcknowledgedWriteI
     ASSERT_TRUE(b.Start(&error)) << error;
     httplib::Client setup("127.0.0.1", a.Port());
     setup.set_read_timeout(30);
-    auto signUp = setup.Post("/auth/signUp", R"({"email":"failover@example.com","password":"123456"})",
-                             "application/json");
+    auto signUp =
+        setup.Post("/auth/signUp", R"({"email":"failover@example.com","password":"123456"})",
+                   "application/json");
     ASSERT_TRUE(signUp);
     ASSERT_EQ(signUp->status, 200) << signUp->body;
     auto account = nlohmann::json::parse(signUp->body);
-    const std::string token = account["idToken"], base = "/db/users/users/" +
-                                                         account["localId"].get<std::string>();
-    ASSERT_EQ(setup.Put(base + ".json", {{"Authorization", "Bearer " + token}}, R"({"n":0})",
-                        "application/json")
+    const std::string token = account["idToken"],
+                      base = "/db/users/users/" + account["localId"].get<std::string>();
+    ASSERT_EQ(setup
+                  .Put(base + ".json", {{"Authorization", "Bearer " + token}}, R"({"n":0})",
+                       "application/json")
                   ->status,
               200);
     // A listener on the other process than the writers'.

@@ -56,8 +56,14 @@ class MatchPopupWordsTest : public MatchHarness {
 };
 
 TEST_F(MatchPopupWordsTest, BeginAndRoundPopupsNameLevelAndRoundAndCentreTwoPlayers) {
-    // Game 2 holds two rounds.
-    PassGamesBefore(2);
+    // The first game that holds two rounds.
+    int twoRounds = -1;
+    for (int id = 1; id < 200 && twoRounds < 0; ++id)
+        if (const Game* game = App::Instance().gameManager->GetGame(id);
+            game && game->rounds.size() >= 2)
+            twoRounds = id;
+    ASSERT_GE(twoRounds, 1);
+    PassGamesBefore(twoRounds);
     ASSERT_TRUE(StartMatch());
     OnlyTwoPlayers();
     MatchFlow::PauseBots(true);
@@ -73,7 +79,7 @@ TEST_F(MatchPopupWordsTest, BeginAndRoundPopupsNameLevelAndRoundAndCentreTwoPlay
 
     auto* begin = Open<PopupBeginLevel>(Type::PopupBeginLevel);
     ASSERT_NE(begin, nullptr);
-    EXPECT_EQ(begin->levelValue->GetText(), "2");
+    EXPECT_EQ(begin->levelValue->GetText(), std::to_string(twoRounds));
     EXPECT_EQ(begin->levelLabel->GetText(), "Level") << "the caption under the level's number";
     EXPECT_TRUE(begin->levelLabel->GetView()->IsInside(begin->levelValue->GetView()->Parent()));
     EXPECT_EQ(begin->tournamentsLabel->GetText(), "Tournament");
