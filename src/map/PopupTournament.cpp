@@ -148,7 +148,9 @@ void PopupTournament::Collect() {
     const TournamentPrize prize = *firstPrize;
     firstPrize.reset();
     if (app.user->ClaimUnderWay(User::TournamentPrizeClaim(prize.key))) return;
-    const auto [kind, amount] = prize.GetPrize();
+    const auto prizeOf = prize.GetPrize();
+    const std::string kind = prizeOf.first;
+    const auto amount = prizeOf.second;
     const std::string key = prize.key;
     const auto booster = Utils::ParseEnum(kind, Boosters::Type::none);
     const bool isBooster = booster == Boosters::Type::hint || booster == Boosters::Type::radar ||
