@@ -12,31 +12,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "bench/play/BenchMatch.h"
-#include "content/Config.h"
-#include "content/DownloadManager.h"
-#include "content/GameManager.h"
 #include "core/App.h"
 #include "core/EventsManager.h"
-#include "core/Utils.h"
-#include "match/Game.h"
-#include "match/GameOpponent.h"
-#include "match/MatchSetup.h"
-#include "platform/Clock.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"
-#include "platform/engine/Screen.h"
-#include "platform/engine/View.h"
-#include "platform/render/GameWindow.h"
-#include "platform/services/AppPaths.h"
-#include "play/ActiveTags.h"
-#include "play/DifferenceShape.h"
-#include "play/GameSide.h"
-#include "profile/User.h"
 #include "support/CountingNew.h"
 
 namespace twinsight {
