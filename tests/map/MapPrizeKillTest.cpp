@@ -14,6 +14,7 @@
 #include "MapFixture.h"
 #include "content/DailyEvents.h"
 #include "core/EventsManager.h"
+#include "platform/Clock.h"
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/CloudConnection.h"
 #include "platform/cloud/Database.h"
@@ -166,6 +167,9 @@ TEST_F(MapPrizeKillClaimer, ClaimsAPrizeAndIsKilledWhenItsCoinsAreStored) {
     Utils::SetInternetChecker([] { return true; });
     Screen::Main().Resize(1334, 750);
     App& app = App::Instance();
+    // The loading flow takes the server's clock; the parent reckons the
+    // day on it too.
+    app.SetServerTime(static_cast<std::int64_t>(Clock::Current().UnixSeconds()));
     int loaded = 0;
     auto count = [&](bool ok) { loaded += ok ? 1 : 100; };
     app.user->fech(uid, count);
