@@ -16,26 +16,9 @@
 
 #include "BenchSupport.h"
 #include "cloud/CloudProcess.h"
+#include "support/LoopbackPort.h"
 
 namespace {
-
-// A connection to 127.0.0.1:port from the loopback address `from`; -1 when none.
-int Connect(int port, const std::string& from) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in source{};
-    source.sin_family = AF_INET;
-    ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
-        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        if (fd >= 0) ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // Reads what has come on fd until the answer's end shows (bounded wait).
 bool ReadAnswer(int fd) {
@@ -79,7 +62,8 @@ int main(int argc, char** argv) {
     std::vector<int> open;
     int answered = 0;
     for (int i = 0; i < connections; ++i) {
-        int fd = Connect(server.Port(), "127.0.0." + std::to_string(2 + i % 50));
+        const std::string from = "127.0.0." + std::to_string(2 + i % 50);
+        int fd = twinsight::testing::ConnectLoopback(server.Port(), false, from.c_str());
         if (fd < 0) break;
         open.push_back(fd);
         ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
