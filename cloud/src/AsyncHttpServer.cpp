@@ -119,20 +119,6 @@ thread_local const DeferredRun* tDeferredRun = nullptr;
 // Set while an event loop runs the work a courier carried to it.
 thread_local bool tCarried = false;
 
-bool SameName(std::string_view a, const char* b) {
-    size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
-    return true;
-}
-
-std::string_view Trim(std::string_view v) {
-    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
-    return v;
-}
-
 // An answer the transport gives itself, before any route: the connection
 // ends after it.
 std::string ClosingAnswer(int status, const char* reason, const std::string& message,
@@ -890,10 +876,7 @@ bool AsyncHttpServer::Admit(const std::shared_ptr<Connection>& connection) {
     peakConnections_ = std::max(peakConnections_, connections_.size());
     if (settings_.connectionsPerAddress <= 0) return true;
     int& held = perAddress_[connection->remoteIp_];
-    if (held >= settings_.connectionsPerAddress) {
-        if (held == 0) perAddress_.erase(connection->remoteIp_);
-        return false;
-    }
+    if (held >= settings_.connectionsPerAddress) return false;
     ++held;
     connection->counted_ = true;
     return true;
