@@ -121,11 +121,11 @@ thread_local bool tCarried = false;
 
 // An answer the transport gives itself, before any route: the connection
 // ends after it.
-std::string ClosingAnswer(int status, const char* reason, const std::string& message,
+std::string ClosingAnswer(int status, const std::string& message,
                           const std::string& extraHeaders = "") {
     std::string body = "{\"error\":\"" + message + "\"}";
-    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nConnection: close\r\n" +
-           extraHeaders +
+    return "HTTP/1.1 " + std::to_string(status) + " " + RequestFraming::ReasonOf(status) +
+           "\r\nConnection: close\r\n" + extraHeaders +
            "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\n\r\n" + body;
 }
@@ -372,8 +372,7 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
         wanted_ = 0;
         auto framed = RequestFraming::Frame(in_, server_.settings_.maxRequestBytes);
         if (framed.outcome == RequestFraming::Outcome::Refused) {
-            SendAndClose(ClosingAnswer(framed.status, RequestFraming::ReasonOf(framed.status),
-                                       framed.message));
+            SendAndClose(ClosingAnswer(framed.status, framed.message));
             return false;
         }
         if (framed.outcome == RequestFraming::Outcome::Incomplete) {
@@ -448,15 +447,14 @@ class AsyncHttpServer::Connection : public std::enable_shared_from_this<Connecti
     // not finished in time is told so first.
     void TimedOut() {
         if (in_.empty() || lingering_ || closeAfterSend_) return End();
-        SendAndClose(ClosingAnswer(408, "Request Timeout", "the request came too slowly"));
+        SendAndClose(ClosingAnswer(408, "the request came too slowly"));
     }
 
     // Answers 503 with Retry-After and ends the connection: its address holds
     // too many, or the process is down to the descriptors kept for health checks.
     void Refuse() {
         refused_ = true;
-        SendAndClose(ClosingAnswer(503, "Service Unavailable", "too many connections; try later",
-                                   "Retry-After: 1\r\n"));
+        SendAndClose(ClosingAnswer(503, "too many connections; try later", "Retry-After: 1\r\n"));
     }
 
     void SendAndClose(std::string answer) {
@@ -948,8 +946,7 @@ std::string AsyncHttpServer::AnswerInProcess(const std::string& bytes,
     while (!in.empty()) {
         auto framed = RequestFraming::Frame(in, settings_.maxRequestBytes);
         if (framed.outcome == RequestFraming::Outcome::Refused) {
-            out += ClosingAnswer(framed.status, RequestFraming::ReasonOf(framed.status),
-                                 framed.message);
+            out += ClosingAnswer(framed.status, framed.message);
             break;
         }
         if (framed.outcome != RequestFraming::Outcome::Complete)

@@ -51,7 +51,8 @@ class RequestFraming {
     // returns it as the library is to get it (empty lines before it and
     // trailer fields dropped).
     static std::string Take(std::string& buf, const Result& framed);
-    // The reason phrase of a status Frame refuses with.
+    // The reason phrase of a status Frame refuses with (and of the
+    // transport's own 408 and 503).
     static const char* ReasonOf(int status);
 };
 
