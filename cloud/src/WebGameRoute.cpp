@@ -87,9 +87,10 @@ void WebGameRoute::Install(httplib::Server& server) {
         res.status = 301;
         res.set_header("Location", "/play/");
     });
-    server.Get(R"(/play/([^/]*))", [](const httplib::Request& req, httplib::Response& res) {
+    // Found once, as the server starts, not on every request.
+    server.Get(R"(/play/([^/]*))", [folder = Folder()](const httplib::Request& req,
+                                                       httplib::Response& res) {
         const bool gzip = req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
-        const auto folder = Folder();
         auto file = Resolve(folder, req.matches[1], gzip);
         res.set_header("X-Content-Type-Options", "nosniff");
         if (!file) {

@@ -24,6 +24,7 @@ class WebGameRoute {
     // The folder of the built game: TWINSIGHT_PLAY_DIR, else build-web/site
     // beside the folder of the running program.
     static std::filesystem::path Folder();
+    // Adds the routes, serving the Folder() of this moment.
     static void Install(httplib::Server& server);
 
     struct File {
