@@ -8,26 +8,15 @@
 // TS_CONSOLE_SCREENSHOT=FILE also saves a picture of the signed-in console.
 "use strict";
 
-const { spawn, execFileSync } = require("child_process");
+const { execFileSync } = require("child_process");
 const fs = require("fs");
 const http = require("http");
 const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
+const { check, finish, serveCloud } = require("../../support/cloud-script.js");
 
 const WAIT_MS = 30000;
-let passed = 0;
-let failed = 0;
-
-function check(ok, what) {
-  if (ok) {
-    passed++;
-    console.log("ok: " + what);
-  } else {
-    failed++;
-    console.log("FAILED: " + what);
-  }
-}
 
 function request(port, method, urlPath, { body, headers } = {}) {
   return new Promise((resolve, reject) => {
@@ -45,22 +34,6 @@ function request(port, method, urlPath, { body, headers } = {}) {
   });
 }
 
-// Starts `twinsight-cloud serve` and resolves with its process and port.
-function serve(program, store) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(program, ["serve", "--listen", "127.0.0.1:0", "--store", store], {
-      stdio: ["ignore", "pipe", "ignore"],
-    });
-    let out = "";
-    child.stdout.on("data", (chunk) => {
-      out += chunk;
-      const m = out.match(/listening on http:\/\/127\.0\.0\.1:(\d+)/);
-      if (m) resolve({ child, port: Number(m[1]) });
-    });
-    child.on("exit", (code) => reject(new Error("twinsight-cloud ended with " + code)));
-  });
-}
-
 async function main() {
   const program = path.join(process.env.TS_BINARY_DIR || "build", "twinsight-cloud");
   const chromium = process.env.TS_CHROMIUM || "/usr/bin/chromium";
@@ -74,7 +47,7 @@ async function main() {
   execFileSync(program, ["seed", "--from", path.join(tmp, "content"), "--store", store]);
   const token = execFileSync(program, ["operator-token", "--store", store]).toString().trim();
   check(token.length >= 32, "operator-token prints a token");
-  const { child, port } = await serve(program, store);
+  const { child, port } = await serveCloud(program, store);
   let browser;
   try {
     // Without a token or with a wrong one the calls answer 401 and show nothing.
@@ -167,11 +140,5 @@ async function main() {
 }
 
 main()
-  .catch((e) => {
-    failed++;
-    console.log("FAILED: " + (e && e.stack ? e.stack : e));
-  })
-  .finally(() => {
-    console.log(passed + " passed, " + failed + " failed");
-    process.exit(failed ? 1 : 0);
-  });
+  .catch((e) => check(false, e && e.stack ? e.stack : e))
+  .finally(finish);

@@ -6,26 +6,14 @@
 // challenge, errors sent back to the redirect).
 //
 //   TS_BINARY_DIR=build node tests/cloud/oidc/oidc-test.mjs
-import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import * as client from "openid-client";
+import { check, finish, serveCloud } from "../../support/cloud-script.js";
 
 const PROVIDER = "facebook.com";
 const REDIRECT = "http://127.0.0.1:9/callback";
-let passed = 0;
-let failed = 0;
-
-function check(ok, what) {
-  if (ok) {
-    passed++;
-    console.log("ok: " + what);
-  } else {
-    failed++;
-    console.log("FAILED: " + what);
-  }
-}
 
 // Starts `twinsight-cloud serve` with the development provider on and resolves with it and its port.
 function serve(program, dir) {
@@ -41,20 +29,7 @@ function serve(program, dir) {
       },
     })
   );
-  return new Promise((resolve, reject) => {
-    const child = spawn(
-      program,
-      ["serve", "--listen", "127.0.0.1:0", "--store", path.join(dir, "store"), "--settings", settings],
-      { stdio: ["ignore", "pipe", "ignore"] }
-    );
-    let out = "";
-    child.stdout.on("data", (chunk) => {
-      out += chunk;
-      const m = out.match(/listening on http:\/\/127\.0\.0\.1:(\d+)/);
-      if (m) resolve({ child, port: Number(m[1]) });
-    });
-    child.on("exit", (code) => reject(new Error("twinsight-cloud ended with " + code)));
-  });
+  return serveCloud(program, path.join(dir, "store"), ["--settings", settings]);
 }
 
 // The redirect the provider answers `url` with (its Location), after the
@@ -194,8 +169,7 @@ async function main() {
     child.kill("SIGKILL");
     fs.rmSync(dir, { recursive: true, force: true });
   }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed === 0 && passed > 0 ? 0 : 1);
+  finish();
 }
 
 main();
