@@ -32,6 +32,17 @@ struct Reply {
     nlohmann::json json;
 };
 
+// The Reply of a call of the HTTP client (status 0 when none came).
+inline Reply ReplyOf(const httplib::Result& r) {
+    Reply reply;
+    if (!r) return reply;
+    reply.status = r->status;
+    reply.body = r->body;
+    reply.json = nlohmann::json::parse(r->body, nullptr, false);
+    if (reply.json.is_discarded()) reply.json = nullptr;
+    return reply;
+}
+
 // A signed-in account of a test.
 struct Account {
     std::string uid;
@@ -148,10 +159,17 @@ inline std::string StoreKindName(const ::testing::TestParamInfo<StoreKind>& info
 
 // A real cloud on 127.0.0.1 (random port) over a temp store, with a manual
 // clock, two test identities and the log lines captured. The store is SQLite
-// unless UsePostgres() gave it a fresh PostgreSQL database.
+// unless Store() says PostgreSQL (a fresh database; the test is skipped where
+// none can start) or UsePostgres() gave it one.
 class CloudTest : public ::testing::Test {
   protected:
-    void SetUp() override { StartServer(); }
+    void SetUp() override {
+        SetUpStore(Store());
+        if (IsSkipped()) return;
+        StartServer();
+    }
+    // The store the test's cloud runs on.
+    virtual StoreKind Store() const { return StoreKind::Sqlite; }
     // Switches the next StartServer to a new database of the test
     // PostgreSQL server; false (the test should skip) when there is none.
     bool UsePostgres() {
@@ -225,14 +243,7 @@ class CloudTest : public ::testing::Test {
             if (method == "DELETE") return client.Delete(path, headers);
             return client.Get(path, headers);
         };
-        httplib::Result r = call();
-        Reply reply;
-        if (!r) return reply;
-        reply.status = r->status;
-        reply.body = r->body;
-        reply.json = nlohmann::json::parse(r->body, nullptr, false);
-        if (reply.json.is_discarded()) reply.json = nullptr;
-        return reply;
+        return ReplyOf(call());
     }
 
     Account SignUp(const std::string& email, const std::string& password = "123456") {
@@ -262,11 +273,7 @@ class CloudTest : public ::testing::Test {
 // A CloudTest run once on each store.
 class ParamCloudTest : public CloudTest, public ::testing::WithParamInterface<StoreKind> {
   protected:
-    void SetUp() override {
-        SetUpStore(GetParam());
-        if (IsSkipped()) return;
-        CloudTest::SetUp();
-    }
+    StoreKind Store() const override { return GetParam(); }
 };
 
 }  // namespace twinsight::cloud::testing

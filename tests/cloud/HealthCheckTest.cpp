@@ -13,22 +13,12 @@ class HealthCheckTest : public CloudTest {
         options.workerThreads = 1;
         options.statementTimeoutMs = 20000;
     }
-    void SetUp() override {
-        SetUpStore(StoreKind::Postgres);
-        if (IsSkipped()) return;
-        CloudTest::SetUp();
-    }
+    StoreKind Store() const override { return StoreKind::Postgres; }
     // An answer within `seconds`, or status 0.
     Reply Within(const std::string& path, int seconds) {
         httplib::Client client("127.0.0.1", server_->Port());
         client.set_read_timeout(seconds);
-        auto r = client.Get(path);
-        Reply reply;
-        if (r) {
-            reply.status = r->status;
-            reply.body = r->body;
-        }
-        return reply;
+        return ReplyOf(client.Get(path));
     }
 };
 

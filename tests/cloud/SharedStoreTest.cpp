@@ -19,11 +19,10 @@ class SharedStoreTest : public CloudTest {
         options.tournamentBots = 2;
         options.statementTimeoutMs = 400;
     }
+    StoreKind Store() const override { return StoreKind::Postgres; }
     void SetUp() override {
-        SetUpStore(StoreKind::Postgres);
-        if (IsSkipped()) return;
         CloudTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         other_ = std::make_unique<CloudServer>(MakeOptions());
         std::string error;
         ASSERT_TRUE(other_->Start(&error)) << error;
