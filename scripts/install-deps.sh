@@ -14,6 +14,9 @@ PACKAGES=(
   fonts-comfortaa fonts-quicksand fonts-lobster fonts-noto-color-emoji fonts-dejavu-core
   # The cloud's shared store and the tests that run it behind a balancer.
   postgresql libpq-dev haproxy libboost-dev
+  # The anchors the cloud's benchmarks run beside it (bench/cloud): a static
+  # web server and a key-value store with an fsynced log.
+  nginx-light redis-server
   # The operator console's browser test: Debian's browser, driven from Node.
   chromium
   # scripts/fuzz.sh: clang with libFuzzer and the sanitizer runtimes.

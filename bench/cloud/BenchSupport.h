@@ -14,13 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace twinsight::bench {
 
 // Helpers the cloud benchmarks share: where the programs are, percentiles,
-// a process's memory, and a signed-up account.
+// a process's memory and CPU time, the machine's load, and a signed-up account.
 struct Account {
     std::string uid, token;
 };
@@ -59,6 +60,31 @@ inline long ResidentKb(pid_t pid) {
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
     return 0;
+}
+
+// CPU seconds (user and system, every thread) a process has used so far;
+// 0 when unknown.
+inline double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t end = line.rfind(')');
+    if (end == std::string::npos) return 0;
+    // After the name: state, then fields 4.. ; utime and stime are 14 and 15.
+    std::istringstream fields(line.substr(end + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14) ticks += std::atof(field.c_str());
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The machine's load averages as /proc/loadavg gives them ("1.02 0.87 0.66").
+inline std::string MachineLoad() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 inline Account SignUp(int port, const std::string& email) {
