@@ -39,6 +39,19 @@ std::string TextFit::Overflow::Describe() const {
     return out;
 }
 
+TextFit::Clip TextFit::PixelBounds(const Affine& m, Vec2 lo, Vec2 hi) {
+    const Screen& screen = Screen::Main();
+    Clip bounds{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const Vec2 corner : {lo, hi, Vec2{lo.x, hi.y}, Vec2{hi.x, lo.y}}) {
+        const Vec2 p = screen.CanvasToPixel(m.Apply(corner));
+        bounds.x0 = std::min(bounds.x0, p.x);
+        bounds.y0 = std::min(bounds.y0, p.y);
+        bounds.x1 = std::max(bounds.x1, p.x);
+        bounds.y1 = std::max(bounds.y1, p.y);
+    }
+    return bounds;
+}
+
 TextFit::TextFit() : layout_(std::make_unique<TextLayout>()) {
     started_ = SdlSystem::Start();
 }
@@ -72,15 +85,7 @@ void TextFit::Walk(View& view, const Affine& parent, float alpha, Clip clip, Cut
     const Affine m = view.Parent() ? parent * view.LocalToParent() : parent;
     const Screen& screen = Screen::Main();
     const Vec2 lo = view.RectMin(), hi = view.RectMax();
-    // The rectangle's pixel bounds (the bounding box when turned).
-    Clip own{1e9f, 1e9f, -1e9f, -1e9f};
-    for (const Vec2 corner : {lo, hi, Vec2{lo.x, hi.y}, Vec2{hi.x, lo.y}}) {
-        const Vec2 p = screen.CanvasToPixel(m.Apply(corner));
-        own.x0 = std::min(own.x0, p.x);
-        own.y0 = std::min(own.y0, p.y);
-        own.x1 = std::max(own.x1, p.x);
-        own.y1 = std::max(own.y1, p.y);
-    }
+    const Clip own = PixelBounds(m, lo, hi);
     const bool seen = own.x0 < clip.x1 && own.x1 > clip.x0 && own.y0 < clip.y1 && own.y1 > clip.y0;
     bool clips = false, cutsX = false, cutsY = false;
     for (size_t i = 0; i < view.ComponentCount(); ++i) {
@@ -127,19 +132,11 @@ void TextFit::Walk(View& view, const Affine& parent, float alpha, Clip clip, Cut
             out.push_back(std::move(o));
         }
         // The ink on the screen, against what cuts it.
-        Clip inked{1e9f, 1e9f, -1e9f, -1e9f};
-        const float inkLo = at.x + static_cast<float>(ink.left) / ppx;
-        const float inkHi = at.x + static_cast<float>(ink.right) / ppx;
-        const float inkTop = at.y - static_cast<float>(ink.top) / ppu;
-        const float inkBottom = at.y - static_cast<float>(ink.bottom) / ppu;
-        for (const Vec2 corner : {Vec2{inkLo, inkTop}, Vec2{inkHi, inkTop}, Vec2{inkLo, inkBottom},
-                                  Vec2{inkHi, inkBottom}}) {
-            const Vec2 p = screen.CanvasToPixel(m.Apply(corner));
-            inked.x0 = std::min(inked.x0, p.x);
-            inked.y0 = std::min(inked.y0, p.y);
-            inked.x1 = std::max(inked.x1, p.x);
-            inked.y1 = std::max(inked.y1, p.y);
-        }
+        const Clip inked = PixelBounds(
+            m,
+            {at.x + static_cast<float>(ink.left) / ppx,
+             at.y - static_cast<float>(ink.bottom) / ppu},
+            {at.x + static_cast<float>(ink.right) / ppx, at.y - static_cast<float>(ink.top) / ppu});
         Overflow c;
         c.left = std::max(0.0f, cut.x0 - inked.x0);
         c.right = std::max(0.0f, inked.x1 - cut.x1);

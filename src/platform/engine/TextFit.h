@@ -60,6 +60,9 @@ class TextFit {
         const View* acrossX = nullptr;
         const View* acrossY = nullptr;
     };
+    // The pixel bounds of the rectangle [lo, hi] under `m` (the bounding box
+    // when turned).
+    static Clip PixelBounds(const Affine& m, Vec2 lo, Vec2 hi);
     void Walk(View& view, const Affine& parent, float alpha, Clip clip, Cut cut, float tolerance,
               std::vector<Overflow>& out);
 
