@@ -55,29 +55,29 @@ std::uint32_t TextLayout::NextCodePoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-int TextLayout::Measure(TTF_Font* font, std::string_view word, Piece& ink) {
+void TextLayout::Box::Add(const Box& other) {
+    if (other.Empty()) return;
+    if (Empty()) {
+        *this = other;
+        return;
+    }
+    left = std::min(left, other.left);
+    top = std::min(top, other.top);
+    right = std::max(right, other.right);
+    bottom = std::max(bottom, other.bottom);
+}
+
+int TextLayout::Measure(TTF_Font* font, std::string_view word, Box& ink) {
     int pen = 0;
-    ink.inkLeft = ink.inkTop = ink.inkRight = ink.inkBottom = 0;
+    ink = Box{};
     std::uint32_t previous = 0;
     for (size_t i = 0; i < word.size();) {
         const std::uint32_t cp = NextCodePoint(word, i);
         pen += GlyphCache::Kerning(font, previous, cp);
         const GlyphCache::Glyph& g = glyphs_.Get(font, cp);
         previous = cp;
-        if (g.inkRight > g.inkLeft) {
-            const int left = pen + g.offsetX + g.inkLeft, right = pen + g.offsetX + g.inkRight;
-            if (ink.inkRight <= ink.inkLeft) {
-                ink.inkLeft = left;
-                ink.inkRight = right;
-                ink.inkTop = g.inkTop;
-                ink.inkBottom = g.inkBottom;
-            } else {
-                ink.inkLeft = std::min(ink.inkLeft, left);
-                ink.inkRight = std::max(ink.inkRight, right);
-                ink.inkTop = std::min(ink.inkTop, g.inkTop);
-                ink.inkBottom = std::max(ink.inkBottom, g.inkBottom);
-            }
-        }
+        const int at = pen + g.offsetX;
+        ink.Add({at + g.inkLeft, g.inkTop, at + g.inkRight, g.inkBottom});
         pen += g.advance;
     }
     return pen;
@@ -100,7 +100,7 @@ void TextLayout::AddRun(const Text& text, std::string_view run, TTF_Font* font,
             continue;
         }
         Piece piece{token, font, outlineFont, color};
-        piece.width = Measure(font, token, piece);
+        piece.width = Measure(font, token, piece.ink);
         const int w = piece.width;
         if (text.wrap && boxWidth > 0 && lines_.back().width > 0 &&
             lines_.back().width + w > boxWidth && token != " ") {
@@ -142,18 +142,10 @@ void TextLayout::Place(const Text& text, int outline) {
             // Smaller runs stand on the line's foot.
             p.y = y + l.height - TTF_FontLineSkip(p.font);
             x += p.width;
-            if (p.inkRight <= p.inkLeft) continue;
+            if (p.ink.Empty()) continue;
             // An outline reaches `outline` pixels round the glyph.
-            const Box own{p.x + p.inkLeft - outline, p.y + p.inkTop - outline,
-                          p.x + p.inkRight + outline, p.y + p.inkBottom + outline};
-            if (ink_.Empty()) {
-                ink_ = own;
-            } else {
-                ink_.left = std::min(ink_.left, own.left);
-                ink_.top = std::min(ink_.top, own.top);
-                ink_.right = std::max(ink_.right, own.right);
-                ink_.bottom = std::max(ink_.bottom, own.bottom);
-            }
+            ink_.Add({p.x + p.ink.left - outline, p.y + p.ink.top - outline,
+                      p.x + p.ink.right + outline, p.y + p.ink.bottom + outline});
         }
         y += l.height;
     }

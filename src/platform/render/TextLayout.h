@@ -23,21 +23,22 @@ class Text;
 // hold all the ink.
 class TextLayout {
   public:
+    struct Box {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        bool Empty() const { return right <= left || bottom <= top; }
+        // Grows to hold `other` too (an empty one adds nothing).
+        void Add(const Box& other);
+    };
     // A word, a space or a newline of one style, placed.
     struct Piece {
         std::string_view text;
         TTF_Font* font = nullptr;
         TTF_Font* outlineFont = nullptr;
         Color color;
-        int width = 0;    // advance
-        int x = 0;        // the pen where the word starts
-        int y = 0;        // the top of its font's cell
-        int inkLeft = 0;  // its ink, from (x, y); empty when inkRight <= inkLeft
-        int inkTop = 0, inkRight = 0, inkBottom = 0;
-    };
-    struct Box {
-        int left = 0, top = 0, right = 0, bottom = 0;
-        bool Empty() const { return right <= left || bottom <= top; }
+        int width = 0;  // advance
+        int x = 0;      // the pen where the word starts
+        int y = 0;      // the top of its font's cell
+        Box ink;        // its ink, from (x, y)
     };
 
     // The font size in pixels at `pixelsPerUnit`, and the outline's.
@@ -70,7 +71,7 @@ class TextLayout {
     void AddRun(const Text& text, std::string_view run, TTF_Font* font, TTF_Font* outlineFont,
                 const Color& color, int boxWidth);
     // The advance of `word`, with its ink from the pen start and the cell top.
-    int Measure(TTF_Font* font, std::string_view word, Piece& ink);
+    int Measure(TTF_Font* font, std::string_view word, Box& ink);
     // Sets each piece's place and the block's size and ink.
     void Place(const Text& text, int outline);
 
