@@ -46,21 +46,20 @@ std::string Trimmed(const std::string& text) {
     return text.substr(start, end - start);
 }
 
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 // The one run of exactly 32 hex digits in a damaged file, in lower case; ""
 // when there is none or more than one.
 std::string IdWithin(const std::string& text) {
     std::string found;
+    const auto hex = [&text](size_t at) {
+        return std::isxdigit(static_cast<unsigned char>(text[at])) != 0;
+    };
     for (size_t i = 0; i < text.size();) {
-        if (!IsHexDigit(text[i])) {
+        if (!hex(i)) {
             ++i;
             continue;
         }
         size_t end = i;
-        while (end < text.size() && IsHexDigit(text[end])) ++end;
+        while (end < text.size() && hex(end)) ++end;
         if (end - i == 32) {
             if (!found.empty()) return "";
             found = text.substr(i, 32);
