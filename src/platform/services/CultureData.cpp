@@ -33,13 +33,16 @@ void AppendUtf8(std::string& out, unsigned long cp) {
     }
 }
 
+// Whether `line` is a line of `keyword`: the word, then blanks or its end.
+bool IsLineOf(const std::string& line, const std::string& keyword) {
+    return line.compare(0, keyword.size(), keyword) == 0 &&
+           (line.size() == keyword.size() || line[keyword.size()] == ' ' ||
+            line[keyword.size()] == '\t');
+}
+
 // The quoted value of a line "keyword   \"value\"", or none.
 std::optional<std::string> Quoted(const std::string& line, const std::string& keyword) {
-    if (line.compare(0, keyword.size(), keyword) != 0) return std::nullopt;
-    if (line.size() > keyword.size() && line[keyword.size()] != ' ' &&
-        line[keyword.size()] != '\t') {
-        return std::nullopt;
-    }
+    if (!IsLineOf(line, keyword)) return std::nullopt;
     auto open = line.find('"', keyword.size());
     if (open == std::string::npos) return std::nullopt;
     auto close = line.find('"', open + 1);
@@ -56,9 +59,7 @@ struct Monetary {
 
 // The number of a line "keyword   N", or none.
 std::optional<int> Number(const std::string& line, const std::string& keyword) {
-    if (line.compare(0, keyword.size(), keyword) != 0 || line.size() <= keyword.size() ||
-        (line[keyword.size()] != ' ' && line[keyword.size()] != '\t'))
-        return std::nullopt;
+    if (!IsLineOf(line, keyword)) return std::nullopt;
     const auto start = line.find_first_not_of(" \t", keyword.size());
     if (start == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[start])))
         return std::nullopt;
