@@ -1,12 +1,29 @@
 #include "platform/services/LaunchOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 #include "platform/services/AppPaths.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
 
 namespace twinsight {
+
+namespace {
+// The simulated player's paces, and how a message names them.
+constexpr std::string_view kPolicies[] = {"fast",  "average",    "slow",
+                                          "human", "human-slow", "human-fast"};
+constexpr const char* kPolicyNames = "fast, average, slow, human, human-slow or human-fast";
+
+// A whole number of at least 1 written out in full, or none.
+std::optional<int> CountOf(const std::string& text) {
+    int count = 0;
+    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (status != std::errc() || end != text.data() + text.size() || count < 1) return std::nullopt;
+    return count;
+}
+}  // namespace
 
 LaunchOptions LaunchOptions::Parse(int argc, const char* const* argv) {
     std::vector<std::string> arguments;
@@ -54,13 +71,10 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& arguments) {
             flag(options.headless);
         } else if (name == "--frames") {
             if (auto text = value("a whole number of frames")) {
-                int frames = 0;
-                const auto [end, status] =
-                    std::from_chars(text->data(), text->data() + text->size(), frames);
-                if (status != std::errc() || end != text->data() + text->size() || frames < 1)
-                    fail("--frames needs a whole number of at least 1, not '" + *text + "'");
+                if (const auto frames = CountOf(*text))
+                    options.frames = *frames;
                 else
-                    options.frames = frames;
+                    fail("--frames needs a whole number of at least 1, not '" + *text + "'");
             }
         } else if (name == "--screenshot") {
             if (auto text = value("a file name")) options.screenshot = *text;
@@ -86,33 +100,26 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& arguments) {
             if (auto text = value("a file")) options.script = *text;
         } else if (name == "--simulate") {
             if (auto text = value("a number of matches")) {
-                int matches = 0;
-                const auto [end, status] =
-                    std::from_chars(text->data(), text->data() + text->size(), matches);
-                if (status != std::errc() || end != text->data() + text->size() || matches < 1)
-                    fail("--simulate needs a whole number of at least 1, not '" + *text + "'");
+                if (const auto matches = CountOf(*text))
+                    options.simulate = *matches;
                 else
-                    options.simulate = matches;
+                    fail("--simulate needs a whole number of at least 1, not '" + *text + "'");
             }
         } else if (name == "--explore") {
             if (auto text = value("a number of seconds")) {
-                int seconds = 0;
-                const auto [end, status] =
-                    std::from_chars(text->data(), text->data() + text->size(), seconds);
-                if (status != std::errc() || end != text->data() + text->size() || seconds < 1)
+                if (const auto seconds = CountOf(*text))
+                    options.explore = *seconds;
+                else
                     fail("--explore needs a whole number of seconds of at least 1, not '" + *text +
                          "'");
-                else
-                    options.explore = seconds;
             }
         } else if (name == "--explore-without") {
             if (auto text = value("a check's name")) options.exploreWithout.push_back(*text);
         } else if (name == "--policy") {
-            if (auto text = value("fast, average, slow, human, human-slow or human-fast")) {
-                if (*text != "fast" && *text != "average" && *text != "slow" && *text != "human" &&
-                    *text != "human-slow" && *text != "human-fast")
-                    fail("--policy is fast, average, slow, human, human-slow or human-fast, not '" +
-                         *text + "'");
+            if (auto text = value(kPolicyNames)) {
+                if (std::find(std::begin(kPolicies), std::end(kPolicies), *text) ==
+                    std::end(kPolicies))
+                    fail(std::string("--policy is ") + kPolicyNames + ", not '" + *text + "'");
                 else
                     options.policy = *text;
             }
