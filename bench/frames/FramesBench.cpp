@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -18,7 +17,6 @@
 
 #include "bench/map/BenchMapScreen.h"
 #include "bench/play/BenchMatch.h"
-#include "platform/engine/ScrollView.h"
 
 namespace twinsight {
 namespace {
@@ -79,16 +77,11 @@ double PlayFrame(int width, int height, int frames) {
 
 double MapFrame(int width, int height, int frames) {
     MapScreen screen(width, height);
-    if (!screen.window || !screen.widget || !screen.widget->scrollView) return 0.0;
+    if (!screen.Ready()) return 0.0;
     std::vector<double> times;
-    double t = 0;
     for (int i = 0; i < frames; ++i) {
         const auto start = Clock::now();
-        t += kMapStep;
-        screen.widget->scrollView->SetNormalizedPosition(
-            static_cast<float>(0.5 + 0.5 * std::sin(t)));
-        FrameLoop::Main().Tick(kMapStep);
-        screen.window->Render();
+        screen.ScrollingFrame();
         times.push_back(Milliseconds(start));
     }
     return Median(times);

@@ -4,6 +4,7 @@
 // fourteen games passed, a tournament of 100 participants in the standings
 // widget, an off-screen software window of the size asked for. Nothing
 // talks to a cloud: the profile and the catalogues are set in memory.
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/cloud/DataSnapshot.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"
+#include "platform/engine/ScrollView.h"
 #include "platform/engine/View.h"
 #include "platform/render/GameWindow.h"
 #include "profile/GameProgress.h"
@@ -65,11 +67,24 @@ struct MapScreen {
         if (widget) widget->ParseTournament(DataSnapshot("t", Tournament(99)));
         for (int i = 0; i < 10; ++i) FrameLoop::Main().Tick(kMapStep);
     }
+    // Whether the screen, its window and its standings list are there.
+    bool Ready() const { return window && widget && widget->scrollView; }
+    // One drawn frame with the standings list swinging up and down.
+    void ScrollingFrame() {
+        scrolled_ += kMapStep;
+        widget->scrollView->SetNormalizedPosition(
+            static_cast<float>(0.5 + 0.5 * std::sin(scrolled_)));
+        FrameLoop::Main().Tick(kMapStep);
+        window->Render();
+    }
     ~MapScreen() {
         Scenes::Main().Clear();
         FrameLoop::Main().Reset();
         App::ResetForTests();
     }
+
+  private:
+    double scrolled_ = 0;
 };
 
 }  // namespace twinsight

@@ -6,33 +6,21 @@
 // profile and the catalogues are set in memory.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <memory>
-#include <string>
-
 #include "bench/map/BenchMapScreen.h"
 #include "platform/cloud/DataSnapshot.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"
-#include "platform/engine/ScrollView.h"
 
 namespace twinsight {
 namespace {
 
 void BM_MapFrameScrollingStandings(benchmark::State& state) {
     MapScreen screen;
-    if (!screen.window || !screen.widget || !screen.widget->scrollView) {
+    if (!screen.Ready()) {
         state.SkipWithError("no map screen");
         return;
     }
-    double t = 0;
-    for (auto _ : state) {
-        t += kMapStep;
-        screen.widget->scrollView->SetNormalizedPosition(
-            static_cast<float>(0.5 + 0.5 * std::sin(t)));
-        FrameLoop::Main().Tick(kMapStep);
-        screen.window->Render();
-    }
+    for (auto _ : state) screen.ScrollingFrame();
 }
 BENCHMARK(BM_MapFrameScrollingStandings)->Unit(benchmark::kMillisecond);
 

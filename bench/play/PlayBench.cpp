@@ -19,6 +19,7 @@
 #include "core/EventsManager.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"
+#include "platform/engine/View.h"
 #include "support/CountingNew.h"
 
 namespace twinsight {
