@@ -64,6 +64,18 @@ class ObjectPen {
         Ellipse(cr, cx, cy, rx, ry);
         Shade(cr, c, cy - ry, cy + ry);
     }
+    // Strokes the current path `width` wide in `rim`, then `inner` wide in
+    // `body` over it: a stalk, a tail or a handle with its edge; the path is
+    // consumed.
+    static void Tube(cairo_t* cr, const Colour& rim, double width, const Colour& body,
+                     double inner) {
+        Set(cr, rim);
+        cairo_set_line_width(cr, width);
+        cairo_stroke_preserve(cr);
+        Set(cr, body);
+        cairo_set_line_width(cr, inner);
+        cairo_stroke(cr);
+    }
     // A stroked line from (x0, y0) to (x1, y1) in `c`.
     static void Line(cairo_t* cr, const Colour& c, double x0, double y0, double x1, double y1,
                      double width = kLine) {

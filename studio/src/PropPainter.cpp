@@ -161,12 +161,7 @@ void Cat(cairo_t* cr, const SceneObject& o) {
     P::Shadow(cr, 0, 0.46, 0.4, 0.04);
     cairo_move_to(cr, 0.2, 0.4);
     cairo_curve_to(cr, 0.5, 0.4, 0.5, 0.0, 0.38, -0.1);
-    P::Set(cr, o.main.Darker(0.4));
-    cairo_set_line_width(cr, 0.1);
-    cairo_stroke_preserve(cr);
-    P::Set(cr, o.main);
-    cairo_set_line_width(cr, 0.06);
-    cairo_stroke(cr);
+    P::Tube(cr, o.main.Darker(0.4), 0.1, o.main, 0.06);
     P::Blob(cr, o.main, 0, 0.15, 0.27, 0.32);
     if (On(o))
         for (double y : {0.0, 0.12, 0.24})
@@ -205,12 +200,7 @@ void Seaweed(cairo_t* cr, const SceneObject& o) {
         cairo_move_to(cr, x, 0.5);
         for (int i = 1; i <= 8; ++i)
             cairo_line_to(cr, x + 0.07 * std::sin(i * 1.3 + s), 0.5 - i * 0.115 + s * 0.03);
-        P::Set(cr, o.main.Darker(0.3));
-        cairo_set_line_width(cr, 0.09);
-        cairo_stroke_preserve(cr);
-        P::Set(cr, o.main);
-        cairo_set_line_width(cr, 0.06);
-        cairo_stroke(cr);
+        P::Tube(cr, o.main.Darker(0.3), 0.09, o.main, 0.06);
         Dot(cr, x + 0.06 * std::sin(4 * 1.3 + s), 0.5 - 4 * 0.115, 0.035, o.accent);
     }
 }
@@ -256,12 +246,7 @@ void Octopus(cairo_t* cr, const SceneObject& o) {
         double x = -0.36 + i * 0.144;
         cairo_move_to(cr, x * 0.5, 0.05);
         cairo_curve_to(cr, x, 0.3, x * 1.3, 0.25, x * 1.25 + 0.05, 0.46);
-        P::Set(cr, o.main.Darker(0.35));
-        cairo_set_line_width(cr, 0.11);
-        cairo_stroke_preserve(cr);
-        P::Set(cr, o.main);
-        cairo_set_line_width(cr, 0.08);
-        cairo_stroke(cr);
+        P::Tube(cr, o.main.Darker(0.35), 0.11, o.main, 0.08);
     }
     P::Blob(cr, o.main, 0, -0.15, 0.33, 0.32);
     Dot(cr, -0.12, -0.12, 0.07, kWhite);
@@ -907,12 +892,7 @@ void WateringCan(cairo_t* cr, const SceneObject& o) {
     P::Shadow(cr, 0, 0.46, 0.55, 0.04);
     cairo_move_to(cr, 0.28, 0.1);
     cairo_line_to(cr, 0.6, -0.3);
-    P::Set(cr, o.main.Darker(0.35));
-    cairo_set_line_width(cr, 0.09);
-    cairo_stroke_preserve(cr);
-    P::Set(cr, o.main);
-    cairo_set_line_width(cr, 0.06);
-    cairo_stroke(cr);
+    P::Tube(cr, o.main.Darker(0.35), 0.09, o.main, 0.06);
     P::Blob(cr, o.accent, 0.6, -0.32, 0.05, 0.08);
     if (On(o))
         for (int i = 0; i < 3; ++i)
@@ -971,12 +951,7 @@ void Palm(cairo_t* cr, const SceneObject& o) {
     P::Shadow(cr, 0.1, 0.46, 0.28, 0.03);
     cairo_move_to(cr, 0.08, 0.48);
     cairo_curve_to(cr, 0.12, 0.1, 0.0, -0.15, -0.05, -0.3);
-    P::Set(cr, kWood.Darker(0.3));
-    cairo_set_line_width(cr, 0.11);
-    cairo_stroke_preserve(cr);
-    P::Set(cr, kWood.Lighter(0.15));
-    cairo_set_line_width(cr, 0.08);
-    cairo_stroke(cr);
+    P::Tube(cr, kWood.Darker(0.3), 0.11, kWood.Lighter(0.15), 0.08);
     for (int i = 0; i < 6; ++i) {
         double a = -kPi * (0.05 + 0.9 * i / 5.0), ex = 0.38 * std::cos(a),
                ey = -0.3 - 0.18 * std::sin(a) * -1;
