@@ -92,6 +92,50 @@ void GrassTufts(cairo_t* cr, Rng& rng, double w, double h, double from, const Co
     }
 }
 
+// Short arched strokes `lift` high at random places between y0 and y1:
+// waves on water, ripples in sand.
+void Ripples(cairo_t* cr, Rng& rng, double w, int n, double y0, double y1, double lMin, double lMax,
+             double lift, const Colour& c, double alpha, double width) {
+    for (int i = 0; i < n; ++i) {
+        double y = rng.Uniform(y0, y1), x = rng.Uniform(0, w), l = rng.Uniform(lMin, lMax);
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, x + l * 0.3, y - lift, x + l * 0.7, y - lift, x + l, y);
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+        cairo_set_line_width(cr, width);
+        cairo_stroke(cr);
+    }
+}
+
+// A shore of sand from a wavy edge around `edge` (starting at `start` on the
+// left) down to the bottom, shaded from `top` to `bottom`.
+void Shore(cairo_t* cr, Rng& rng, double w, double h, double start, double edge, double amp,
+           double freq, double jitter, const Colour& top, const Colour& bottom) {
+    cairo_move_to(cr, 0, start);
+    for (int i = 0; i <= 32; ++i)
+        cairo_line_to(cr, w * i / 32.0, edge + amp * std::sin(i * freq + rng.Uniform(0, jitter)));
+    cairo_line_to(cr, w, h);
+    cairo_line_to(cr, 0, h);
+    cairo_close_path(cr);
+    Shapes::VerticalGradient(cr, edge, h, top, bottom);
+    cairo_fill(cr);
+}
+
+// Faint slanted shafts of light from the top down to `bottom`: `width` wide
+// at the top, reaching from `near` to `far` right of where they start.
+void Shafts(cairo_t* cr, Rng& rng, double w, int n, double bottom, double width, double near,
+            double far, const Colour& c) {
+    for (int i = 0; i < n; ++i) {
+        double x = rng.Uniform(0, w);
+        cairo_move_to(cr, x, 0);
+        cairo_line_to(cr, x + width, 0);
+        cairo_line_to(cr, x + far, bottom);
+        cairo_line_to(cr, x + near, bottom);
+        cairo_close_path(cr);
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, 0.07);
+        cairo_fill(cr);
+    }
+}
+
 void Meadow(cairo_t* cr, Rng& rng, double w, double h) {
     Sky(cr, w, h, 0.62);
     Streaks(cr, rng, w, h * 0.03, h * 0.4, 34, 0.75);
@@ -153,25 +197,9 @@ void Beach(cairo_t* cr, Rng& rng, double w, double h) {
         Shapes::SetColour(cr, Colour::Hex("#5E9E8A"));
         cairo_fill(cr);
     }
-    for (int i = 0; i < 70; ++i) {
-        double y = rng.Uniform(h * 0.46, h * 0.66), x = rng.Uniform(0, w), l = rng.Uniform(20, 60);
-        cairo_move_to(cr, x, y);
-        cairo_curve_to(cr, x + l * 0.3, y - 4, x + l * 0.7, y - 4, x + l, y);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-    }
-    cairo_move_to(cr, 0, h * 0.7);
-    for (int i = 0; i <= 32; ++i)
-        cairo_line_to(cr, w * i / 32.0, h * 0.66 + 8 * std::sin(i * 0.9 + rng.Uniform(0, 0.3)));
-    cairo_line_to(cr, w, h);
-    cairo_line_to(cr, 0, h);
-    cairo_close_path(cr);
-    CairoPattern p(cairo_pattern_create_linear(0, h * 0.66, 0, h));
-    cairo_pattern_add_color_stop_rgb(p.get(), 0, 0.98, 0.91, 0.66);
-    cairo_pattern_add_color_stop_rgb(p.get(), 1, 0.91, 0.77, 0.49);
-    cairo_set_source(cr, p.get());
-    cairo_fill(cr);
+    Ripples(cr, rng, w, 70, h * 0.46, h * 0.66, 20, 60, 4, Colour{1, 1, 1}, 0.55, 2.5);
+    Shore(cr, rng, w, h, h * 0.7, h * 0.66, 8, 0.9, 0.3, Colour{0.98, 0.91, 0.66},
+          Colour{0.91, 0.77, 0.49});
     for (int i = 0; i < 120; ++i)
         Dot(cr, rng.Uniform(0, w), rng.Uniform(h * 0.7, h), rng.Uniform(1, 2.5),
             Colour::Hex("#B08850"), 0.35);
@@ -197,16 +225,7 @@ void Forest(cairo_t* cr, Rng& rng, double w, double h) {
     }
     Vertical(cr, 0, h * 0.6, w, h, Colour::Hex("#77B255"), Colour::Hex("#4C7F35"));
     GrassTufts(cr, rng, w, h, 0.6, Colour::Hex("#2E6B22"), 160);
-    for (int i = 0; i < 4; ++i) {
-        double x = rng.Uniform(0, w);
-        cairo_move_to(cr, x, 0);
-        cairo_line_to(cr, x + 70, 0);
-        cairo_line_to(cr, x + 220, h);
-        cairo_line_to(cr, x + 120, h);
-        cairo_close_path(cr);
-        cairo_set_source_rgba(cr, 1, 1, 0.85, 0.07);
-        cairo_fill(cr);
-    }
+    Shafts(cr, rng, w, 4, h, 70, 120, 220, Colour{1, 1, 0.85});
 }
 
 void Space(cairo_t* cr, Rng& rng, double w, double h) {
@@ -355,16 +374,7 @@ void NightStreet(cairo_t* cr, Rng& rng, double w, double h) {
 
 void Reef(cairo_t* cr, Rng& rng, double w, double h) {
     Vertical(cr, 0, 0, w, h * 0.75, Colour::Hex("#0B4F8F"), Colour::Hex("#2BB3C9"));
-    for (int i = 0; i < 6; ++i) {
-        double x = rng.Uniform(0, w);
-        cairo_move_to(cr, x, 0);
-        cairo_line_to(cr, x + 50, 0);
-        cairo_line_to(cr, x + 160, h * 0.75);
-        cairo_line_to(cr, x + 80, h * 0.75);
-        cairo_close_path(cr);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.07);
-        cairo_fill(cr);
-    }
+    Shafts(cr, rng, w, 6, h * 0.75, 50, 80, 160, Colour{1, 1, 1});
     // Far kelp and a far shoal, as dark shapes in the blue.
     for (double x = rng.Uniform(0, 30); x < w; x += rng.Uniform(30, 70)) {
         double top = h * rng.Uniform(0.25, 0.5);
@@ -395,22 +405,9 @@ void Reef(cairo_t* cr, Rng& rng, double w, double h) {
     Hills(cr, rng, w, h, h * 0.5, 40, Colour::Hex("#1C6E9A"));
     Crowns(cr, rng, w, h * 0.62, 14, 30, Colour::Hex("#2C7FA0"));
     Hills(cr, rng, w, h, h * 0.66, 18, Colour::Hex("#3C93A8"));
-    cairo_move_to(cr, 0, h * 0.74);
-    for (int i = 0; i <= 32; ++i)
-        cairo_line_to(cr, w * i / 32.0, h * 0.72 + 6 * std::sin(i * 0.8 + rng.Uniform(0, 0.4)));
-    cairo_line_to(cr, w, h);
-    cairo_line_to(cr, 0, h);
-    cairo_close_path(cr);
-    Shapes::VerticalGradient(cr, h * 0.72, h, Colour::Hex("#F3DFA2"), Colour::Hex("#D9B877"));
-    cairo_fill(cr);
-    for (int i = 0; i < 40; ++i) {
-        double y = rng.Uniform(h * 0.76, h), x = rng.Uniform(0, w), l = rng.Uniform(30, 80);
-        cairo_move_to(cr, x, y);
-        cairo_curve_to(cr, x + l * 0.3, y - 5, x + l * 0.7, y - 5, x + l, y);
-        cairo_set_source_rgba(cr, 0.6, 0.45, 0.2, 0.35);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
-    }
+    Shore(cr, rng, w, h, h * 0.74, h * 0.72, 6, 0.8, 0.4, Colour::Hex("#F3DFA2"),
+          Colour::Hex("#D9B877"));
+    Ripples(cr, rng, w, 40, h * 0.76, h, 30, 80, 5, Colour{0.6, 0.45, 0.2}, 0.35, 2);
     for (int i = 0; i < 80; ++i)
         Dot(cr, rng.Uniform(0, w), rng.Uniform(h * 0.75, h), rng.Uniform(1.5, 4),
             Colour::Hex("#A8865A"), 0.5);
