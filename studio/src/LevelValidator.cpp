@@ -184,6 +184,11 @@ void LevelValidator::CheckLevel(const std::string& where, const std::vector<uint
                                 int island) {
     ++report.levels;
     auto problem = [&](const std::string& text) { report.problems.push_back(where + ": " + text); };
+    // A problem of one zone, named by its id and position.
+    auto zoneProblem = [&](const Zone& z, const std::string& text) {
+        problem("zone " + std::to_string(z.id) + " at position " + Fmt("(%.3f, %.3f)", z.x, z.y) +
+                " " + text);
+    };
     std::string error;
     auto data = LevelData::Parse(dataText, error);
     if (!data) problem(error);
@@ -271,15 +276,11 @@ void LevelValidator::CheckLevel(const std::string& where, const std::vector<uint
                 std::to_string(r.outside) + " changed pixels no zone covers");
     }
     for (size_t z = 0; z < zones.size(); ++z)
-        if (under[z] < kMinUnderZone)
-            problem("zone " + std::to_string(zones[z].id) + " at position " +
-                    Fmt("(%.3f, %.3f)", zones[z].x, zones[z].y) + " has no difference under it");
+        if (under[z] < kMinUnderZone) zoneProblem(zones[z], "has no difference under it");
 
     // The zones' geometry: apart from each other and inside the picture.
     for (size_t z = 0; z < zones.size(); ++z) {
-        if (!zones[z].InsidePicture(w, h))
-            problem("zone " + std::to_string(zones[z].id) + " at position " +
-                    Fmt("(%.3f, %.3f)", zones[z].x, zones[z].y) + " leaves the picture");
+        if (!zones[z].InsidePicture(w, h)) zoneProblem(zones[z], "leaves the picture");
         for (size_t o = z + 1; o < zones.size(); ++o)
             if (zones[z].Overlaps(zones[o], w, h))
                 problem("zones " + std::to_string(zones[z].id) + " and " +
@@ -295,9 +296,9 @@ void LevelValidator::CheckLevel(const std::string& where, const std::vector<uint
         d.difficulty = z.difficulty;
         d.salience = Salience::Measure(va, vb, z);
         if (d.salience.score < Salience::kFloor)
-            problem("zone " + std::to_string(z.id) + " at position " +
-                    Fmt("(%.3f, %.3f)", z.x, z.y) + " is too small and faint to find: salience " +
-                    Fmt("%.1f below the floor %.1f", d.salience.score, Salience::kFloor));
+            zoneProblem(z,
+                        "is too small and faint to find: salience " +
+                            Fmt("%.1f below the floor %.1f", d.salience.score, Salience::kFloor));
         report.differences.push_back(d);
     }
     auto cells = Salience::CellEdges(va);
