@@ -57,10 +57,6 @@ bool Salience::IsEdge(const PixelView& picture, int x, int y) {
     return Gradient(picture, x, y) > kEdge;
 }
 
-int Salience::DifficultyOf(double score) {
-    return VisualSearch::Difficulty(score);
-}
-
 SalienceMeasure Salience::Measure(const PixelView& first, const PixelView& second,
                                   const Zone& zone) {
     SalienceMeasure m;
@@ -106,7 +102,7 @@ SalienceMeasure Salience::Measure(const PixelView& first, const PixelView& secon
     m.clutter = seen > 0 ? static_cast<double>(edges) / seen : 0;
     double apparent = std::sqrt(static_cast<double>(m.pixels)) * kScreenScale;
     m.score = apparent * std::min(m.contrast, 5.0) / (1.0 + 4.0 * m.clutter);
-    m.difficulty = DifficultyOf(m.score);
+    m.difficulty = VisualSearch::Difficulty(m.score);
     return m;
 }
 

@@ -59,7 +59,6 @@ class Salience {
 
     static SalienceMeasure Measure(const PixelView& first, const PixelView& second,
                                    const Zone& zone);
-    static int DifficultyOf(double score);
     // The share of edge pixels in each cell of a 4 × 4 grid, row by row,
     // measured on the picture at the play screen's size.
     static std::array<double, 16> CellEdges(const PixelView& picture);
