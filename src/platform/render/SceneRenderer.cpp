@@ -569,8 +569,10 @@ void SceneRenderer::DrawGradient(const View& view, const Gradient& g, const Affi
     // screen and then copied: a full-screen gradient of triangles costs a
     // software renderer several frames' worth of time.
     const SDL_FPoint a = ToPixel(m, {lo.x, hi.y}), b = ToPixel(m, {hi.x, lo.y});
-    const int w = std::max(1, static_cast<int>(std::lround(b.x - a.x)));
-    const int h = std::max(1, static_cast<int>(std::lround(b.y - a.y)));
+    const int w = static_cast<int>(std::lround(b.x - a.x));
+    const int h = static_cast<int>(std::lround(b.y - a.y));
+    // Nothing to fill: an empty progress bar's fill has no width.
+    if (w <= 0 || h <= 0) return;
     const float radius =
         std::min({g.cornerRadius * m.a * Screen::Main().CanvasScale(), w / 2.0f, h / 2.0f});
     GradientEntry& e = gradients_[&g];

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/Gradient.h"
 #include "platform/engine/GroupAlpha.h"
 #include "platform/engine/HoleMask.h"
 #include "platform/engine/HorizontalLayoutGroup.h"
@@ -13,6 +14,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/Slider.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/render/FontCache.h"
@@ -118,6 +120,39 @@ TEST_F(RenderTest, GroupAlphaFadesASubtreeAndHiddenViewsAreNotDrawn) {
     group->SetHidden(true);
     Capture();
     EXPECT_TRUE(Near(Pixel(200, 150), 0x55, 0xA9, 0xFF)) << "hidden: not drawn";
+}
+
+// A progress bar at nought: its fill has no width and leaves no sliver
+// of colour at the bar's start, whether the fill is a gradient or a panel.
+TEST_F(RenderTest, AnEmptyProgressFillDrawsNothing) {
+    Box("white", {1000, 750}, {0, 0})->AddComponent<Image>()->color = Color::Rgb(0xFFFFFF);
+    for (const bool gradient : {true, false}) {
+        SCOPED_TRACE(gradient ? "gradient fill" : "panel fill");
+        // 500 × 100 units centred: pixels 100 to 300 across, 130 to 170 down.
+        View* bar = Box(gradient ? "bar" : "panelBar", {500, 100}, {0, 0});
+        View* fill = bar->CreateChild("Fill");
+        if (gradient) {
+            auto* g = fill->AddComponent<Gradient>();
+            g->from = g->to = Color::Rgb(0x00A000);
+            g->cornerRadius = 40;
+        } else {
+            auto* image = fill->AddComponent<Image>();
+            image->color = Color::Rgb(0x00A000);
+            image->cornerRadius = 40;
+        }
+        auto* slider = bar->AddComponent<Slider>();
+        slider->SetValue(0);
+        Capture();
+        int coloured = 0;
+        for (int y = 120; y < 180; ++y)
+            for (int x = 90; x < 310; ++x) coloured += !Near(Pixel(x, y), 255, 255, 255, 8);
+        EXPECT_EQ(coloured, 0) << "pixels of an empty fill";
+        slider->SetValue(0.5f);
+        Capture();
+        EXPECT_TRUE(Near(Pixel(150, 150), 0x00, 0xA0, 0x00, 8)) << "half full";
+        EXPECT_TRUE(Near(Pixel(250, 150), 255, 255, 255, 8));
+        bar->SetActive(false);
+    }
 }
 
 TEST_F(RenderTest, AHoleMaskDarkensEverythingButItsHoleInAnyShapeAndTurn) {
