@@ -14,7 +14,7 @@ LAYERS=(
   "platform"
   "core"
   "match content profile stats store tournaments"
-  "play startup popups map daily"
+  "ui play startup settings shop map daily"
   "app"
 )
 # Libraries only platform/ may include.

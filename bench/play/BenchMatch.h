@@ -25,10 +25,10 @@
 #include "platform/engine/View.h"
 #include "platform/render/GameWindow.h"
 #include "platform/services/AppPaths.h"
-#include "play/ActiveTags.h"
 #include "play/DifferenceShape.h"
 #include "play/GameSide.h"
 #include "profile/User.h"
+#include "ui/ActiveTags.h"
 
 namespace twinsight {
 

@@ -28,8 +28,8 @@
 #include "platform/services/Log.h"
 #include "platform/services/ResourcePaths.h"
 #include "platform/services/UrlOpener.h"
-#include "popups/PopupBase.h"
-#include "popups/PopupsManager.h"
+#include "ui/PopupBase.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

@@ -21,9 +21,9 @@
 #include "platform/engine/ScriptedInput.h"
 #include "platform/engine/View.h"
 #include "play/PlayerSimulation.h"
-#include "popups/PopupWinGame.h"
-#include "popups/PopupsManager.h"
+#include "play/popups/PopupWinGame.h"
 #include "profile/User.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

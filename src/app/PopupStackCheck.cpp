@@ -4,8 +4,8 @@
 
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/View.h"
-#include "popups/PopupBase.h"
-#include "popups/PopupsManager.h"
+#include "ui/PopupBase.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

@@ -6,7 +6,7 @@
 #include "platform/engine/Scenes.h"
 #include "platform/engine/ScriptRunner.h"
 #include "platform/engine/View.h"
-#include "popups/PopupsManager.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

@@ -7,8 +7,6 @@
 #include "core/CountdownText.h"
 #include "core/EventsManager.h"
 #include "daily/DailyTask.h"
-#include "daily/ProgressRing.h"
-#include "daily/ScreenText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Image.h"
@@ -16,8 +14,10 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
+#include "ui/PopupsManager.h"
+#include "ui/ProgressRing.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "daily/PanelStandIn.h"
+#include "ui/PanelStandIn.h"
 
 namespace twinsight {
 

@@ -3,7 +3,6 @@
 #include "core/App.h"
 #include "core/EventsManager.h"
 #include "daily/PopupDailyBonusCard.h"
-#include "daily/ScreenText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/GroupAlpha.h"
@@ -12,10 +11,11 @@
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
-#include "popups/NoAds.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
+#include "shop/NoAds.h"
 #include "stats/StandardEvents.h"
+#include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 

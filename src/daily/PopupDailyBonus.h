@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "popups/PopupBase.h"
-#include "popups/RewardedVideoFlow.h"
+#include "shop/RewardedVideoFlow.h"
+#include "ui/PopupBase.h"
 
 namespace twinsight {
 

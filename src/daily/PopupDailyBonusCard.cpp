@@ -1,6 +1,5 @@
 #include "daily/PopupDailyBonusCard.h"
 
-#include "daily/ScreenText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Easing.h"
 #include "platform/engine/FieldBinder.h"
@@ -9,6 +8,7 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 

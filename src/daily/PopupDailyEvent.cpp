@@ -11,7 +11,6 @@
 #include "core/Utils.h"
 #include "daily/DailyTask.h"
 #include "daily/PopupDailyEventPrize.h"
-#include "daily/ScreenText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Image.h"
@@ -20,10 +19,11 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
-#include "popups/PopupsManager.h"
 #include "profile/ProfileLedger.h"
 #include "profile/User.h"
 #include "stats/StandardEvents.h"
+#include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "popups/PopupBase.h"
+#include "ui/PopupBase.h"
 
 namespace twinsight {
 

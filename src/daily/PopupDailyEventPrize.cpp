@@ -1,11 +1,11 @@
 #include "daily/PopupDailyEventPrize.h"
 
 #include "daily/DailyTask.h"
-#include "daily/ScreenText.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 

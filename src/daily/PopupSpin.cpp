@@ -8,7 +8,6 @@
 #include "core/Extensions.h"
 #include "core/Utils.h"
 #include "daily/PopupSpinPrize.h"
-#include "daily/ScreenText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Easing.h"
 #include "platform/engine/FieldBinder.h"
@@ -18,9 +17,10 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
 #include "stats/StandardEvents.h"
+#include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 

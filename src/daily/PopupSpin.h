@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "daily/SpinItem.h"
-#include "popups/PopupBase.h"
+#include "ui/PopupBase.h"
 
 namespace twinsight {
 

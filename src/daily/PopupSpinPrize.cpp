@@ -1,11 +1,11 @@
 #include "daily/PopupSpinPrize.h"
 
-#include "daily/ScreenText.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 

@@ -6,7 +6,7 @@
 #include "platform/engine/Slider.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
-#include "popups/PopupsManager.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "popups/PopupBase.h"
+#include "ui/PopupBase.h"
 
 namespace twinsight {
 

@@ -4,17 +4,17 @@
 
 #include "core/App.h"
 #include "core/AudioManager.h"
-#include "daily/ScreenText.h"
 #include "map/MapText.h"
-#include "map/PanelPosition.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
+#include "ui/PanelPosition.h"
+#include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "popups/PopupBase.h"
+#include "ui/PopupBase.h"
 
 namespace twinsight {
 

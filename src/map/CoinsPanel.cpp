@@ -4,15 +4,15 @@
 
 #include "core/App.h"
 #include "core/EventsManager.h"
-#include "map/PanelPosition.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
+#include "ui/PanelPosition.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

@@ -9,8 +9,8 @@
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

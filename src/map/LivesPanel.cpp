@@ -7,7 +7,6 @@
 #include "core/CountdownText.h"
 #include "core/EventsManager.h"
 #include "map/MapText.h"
-#include "map/PanelPosition.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Screen.h"
@@ -15,8 +14,9 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
+#include "ui/PanelPosition.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

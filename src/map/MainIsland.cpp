@@ -13,8 +13,8 @@
 #include "platform/engine/Tweens.h"
 #include "platform/services/Log.h"
 #include "platform/services/Prefs.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
-#include "popups/PopupsManager.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

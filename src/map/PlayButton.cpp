@@ -18,8 +18,8 @@
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/Log.h"
 #include "platform/services/Prefs.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "popups/PopupBase.h"
+#include "ui/PopupBase.h"
 
 namespace twinsight {
 

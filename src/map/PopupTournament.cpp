@@ -15,11 +15,11 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
 #include "stats/StandardEvents.h"
 #include "tournaments/TournamentManager.h"
 #include "tournaments/TournamentStandings.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

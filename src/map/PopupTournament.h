@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/Lifetime.h"
-#include "popups/PopupBase.h"
 #include "profile/TournamentPrize.h"
 #include "tournaments/TournamentUser.h"
+#include "ui/PopupBase.h"
 
 namespace twinsight {
 

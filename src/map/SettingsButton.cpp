@@ -4,7 +4,7 @@
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
-#include "popups/PopupsManager.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

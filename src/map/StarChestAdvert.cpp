@@ -7,9 +7,9 @@
 #include "platform/engine/Dispatcher.h"
 #include "platform/services/Advert.h"
 #include "platform/services/Log.h"
-#include "popups/PopupsManager.h"
 #include "stats/StandardEvents.h"
 #include "store/Adverts.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

@@ -17,10 +17,10 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
 #include "tournaments/TournamentManager.h"
 #include "tournaments/TournamentStandings.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

@@ -8,8 +8,8 @@
 #include "platform/engine/Image.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

@@ -5,8 +5,8 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
-#include "play/ActiveTags.h"
 #include "play/BoosterView.h"
+#include "ui/ActiveTags.h"
 
 namespace twinsight {
 

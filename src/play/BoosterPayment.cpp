@@ -7,9 +7,9 @@
 #include "match/Game.h"
 #include "platform/engine/Scenes.h"
 #include "platform/services/AnalyticsSink.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
 #include "stats/StatisticsManager.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

@@ -19,13 +19,13 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/services/Prefs.h"
-#include "play/ActiveTags.h"
 #include "play/BoosterPayment.h"
 #include "play/DifferenceShape.h"
 #include "play/GameSide.h"
-#include "popups/PopupTutorialBoosters.h"
-#include "popups/PopupsManager.h"
+#include "play/tutorial/PopupTutorialBoosters.h"
 #include "profile/User.h"
+#include "ui/ActiveTags.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

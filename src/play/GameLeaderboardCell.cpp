@@ -15,10 +15,10 @@
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
-#include "play/AvatarLoader.h"
 #include "play/GameLeaderboardCellAllert.h"
 #include "play/GameLeaderboardCellDifferences.h"
 #include "profile/User.h"
+#include "ui/AvatarLoader.h"
 
 namespace twinsight {
 

@@ -20,11 +20,11 @@
 #include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
 #include "platform/services/Settings.h"
-#include "play/ActiveTags.h"
 #include "play/GameLeaderboardCell.h"
 #include "play/GameLeaderboardEmojiCell.h"
-#include "popups/MatchPopupText.h"
+#include "play/popups/MatchPopupText.h"
 #include "profile/User.h"
+#include "ui/ActiveTags.h"
 
 namespace twinsight {
 

@@ -31,12 +31,12 @@
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/Log.h"
 #include "platform/services/Prefs.h"
-#include "play/ActiveTags.h"
 #include "play/DifferenceShape.h"
 #include "play/GameSide.h"
-#include "popups/PopupError.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
+#include "ui/ActiveTags.h"
+#include "ui/PopupError.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

@@ -7,8 +7,8 @@
 #include "platform/engine/JsonProps.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

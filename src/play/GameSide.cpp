@@ -21,8 +21,8 @@
 #include "platform/services/Log.h"
 #include "play/DifferenceShape.h"
 #include "play/PictureZoom.h"
-#include "popups/PopupTutorialRadar.h"
-#include "popups/PopupsManager.h"
+#include "play/tutorial/PopupTutorialRadar.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

@@ -3,7 +3,7 @@
 #include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
 #include "play/GameLeaderboardCell.h"
-#include "popups/PopupsManager.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

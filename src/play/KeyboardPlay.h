@@ -1,6 +1,6 @@
 #pragma once
 
-#include "popups/KeyboardFocus.h"
+#include "ui/KeyboardFocus.h"
 
 namespace twinsight {
 

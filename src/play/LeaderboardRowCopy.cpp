@@ -3,8 +3,8 @@
 #include "match/GameOpponent.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/View.h"
-#include "play/ActiveTags.h"
 #include "play/GameLeaderboardCell.h"
+#include "ui/ActiveTags.h"
 
 namespace twinsight {
 

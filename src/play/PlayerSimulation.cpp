@@ -11,13 +11,13 @@
 #include "platform/engine/ScriptedInput.h"
 #include "platform/engine/View.h"
 #include "platform/services/VisualSearch.h"
-#include "play/ActiveTags.h"
 #include "play/BoosterView.h"
 #include "play/DifferenceShape.h"
 #include "play/GameSide.h"
-#include "popups/PopupMissDifferenceFinal.h"
-#include "popups/PopupsManager.h"
+#include "play/popups/PopupMissDifferenceFinal.h"
 #include "profile/User.h"
+#include "ui/ActiveTags.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

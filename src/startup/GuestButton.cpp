@@ -12,9 +12,9 @@
 #include "platform/services/Log.h"
 #include "platform/services/OidcSignIn.h"
 #include "platform/services/Settings.h"
-#include "popups/PopupsManager.h"
 #include "startup/PreloaderScene.h"
 #include "startup/SocialLogin.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

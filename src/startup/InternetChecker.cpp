@@ -11,8 +11,8 @@
 #include "platform/services/HttpClient.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
-#include "popups/PopupError.h"
-#include "popups/PopupsManager.h"
+#include "ui/PopupError.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

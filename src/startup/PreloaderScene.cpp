@@ -25,12 +25,12 @@
 #include "platform/services/Log.h"
 #include "platform/services/Prefs.h"
 #include "platform/services/Settings.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
 #include "startup/FacebookDownloader.h"
 #include "startup/SocialLogin.h"
 #include "stats/StatisticsManager.h"
 #include "tournaments/TournamentManager.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

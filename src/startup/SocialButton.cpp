@@ -9,9 +9,9 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
-#include "popups/PopupsManager.h"
 #include "startup/PreloaderScene.h"
 #include "startup/SocialLogin.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

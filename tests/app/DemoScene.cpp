@@ -10,7 +10,7 @@
 #include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
-#include "popups/PopupsManager.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 

@@ -14,8 +14,8 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/ScriptedInput.h"
 #include "platform/engine/View.h"
-#include "popups/PopupsManager.h"
 #include "support/TempDir.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 namespace {

@@ -5,9 +5,9 @@
 #include "core/FlyCoins.h"
 #include "daily/PopupDailyBonus.h"
 #include "daily/PopupDailyBonusCard.h"
-#include "daily/ScreenText.h"
 #include "map/MainScene.h"
-#include "popups/NoAds.h"
+#include "shop/NoAds.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight::testing {
 namespace {

@@ -1,11 +1,11 @@
 #include "ScreenFixture.h"
 #include "daily/DailyEventButton.h"
 #include "daily/PopupDailyEvent.h"
-#include "daily/ProgressRing.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/Templates.h"
 #include "profile/DefaultProgress.h"
 #include "profile/GameProgress.h"
+#include "ui/ProgressRing.h"
 
 namespace twinsight::testing {
 namespace {

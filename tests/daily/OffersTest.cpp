@@ -1,8 +1,8 @@
 #include "ScreenFixture.h"
 #include "platform/engine/Templates.h"
-#include "popups/PopupAdsOffer.h"
-#include "popups/PopupUniqueOffer.h"
-#include "popups/SpecialOfferButton.h"
+#include "shop/PopupAdsOffer.h"
+#include "shop/PopupUniqueOffer.h"
+#include "shop/SpecialOfferButton.h"
 #include "store/Adverts.h"
 
 namespace twinsight::testing {

@@ -12,8 +12,8 @@
 #include "map/CoinsPanel.h"
 #include "map/LivesPanel.h"
 #include "map/MapText.h"
+#include "map/PopupFacebookPrize.h"
 #include "platform/engine/Text.h"
-#include "popups/PopupFacebookPrize.h"
 
 namespace twinsight::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include "ScreenFixture.h"
+#include "map/PopupFacebookPrize.h"
 #include "platform/services/Log.h"
-#include "popups/PopupBoosterAdv.h"
-#include "popups/PopupBoosterAdvPrize.h"
-#include "popups/PopupFacebookPrize.h"
+#include "shop/PopupBoosterAdv.h"
+#include "shop/PopupBoosterAdvPrize.h"
 
 namespace twinsight::testing {
 namespace {

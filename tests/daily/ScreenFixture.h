@@ -26,12 +26,12 @@
 #include "platform/services/AppPaths.h"
 #include "platform/services/Prefs.h"
 #include "platform/services/Settings.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
 #include "store/PurchaseManager.h"
 #include "support/CloudFixture.h"
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight::testing {
 

@@ -2,7 +2,7 @@
 
 #include "ScreenFixture.h"
 #include "platform/services/Settings.h"
-#include "popups/PopupShop.h"
+#include "shop/PopupShop.h"
 #include "store/PurchaseManager.h"
 
 namespace twinsight::testing {

@@ -3,8 +3,8 @@
 #include "ScreenFixture.h"
 #include "daily/PopupSpin.h"
 #include "daily/PopupSpinPrize.h"
-#include "popups/HouseAdvert.h"
-#include "popups/PopupShopSpin.h"
+#include "shop/HouseAdvert.h"
+#include "shop/PopupShopSpin.h"
 
 namespace twinsight::testing {
 namespace {

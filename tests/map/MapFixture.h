@@ -27,10 +27,10 @@
 #include "platform/services/AppPaths.h"
 #include "platform/services/Log.h"
 #include "platform/services/Prefs.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
 #include "support/CloudFixture.h"
 #include "support/TempDir.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight::testing {
 

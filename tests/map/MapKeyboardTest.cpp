@@ -6,7 +6,7 @@
 
 #include "MapFixture.h"
 #include "platform/engine/Input.h"
-#include "popups/KeyboardFocus.h"
+#include "ui/KeyboardFocus.h"
 
 using namespace twinsight;
 using twinsight::testing::MapFixture;

@@ -13,11 +13,11 @@
 #include "core/Localization.h"
 #include "daily/DailyEventButton.h"
 #include "daily/PopupDailyEvent.h"
-#include "daily/ScreenText.h"
 #include "map/MainScene.h"
 #include "map/StarChestPanel.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Text.h"
+#include "ui/ScreenText.h"
 
 using namespace twinsight;
 using twinsight::testing::MapFixture;

@@ -20,10 +20,10 @@
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/AppPaths.h"
 #include "play/PlayerSimulation.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
 #include "support/CloudFixture.h"
 #include "support/TempDir.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight::testing {
 

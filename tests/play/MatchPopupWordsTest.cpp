@@ -18,13 +18,13 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "play/CounterView.h"
-#include "popups/PopupBeginLevel.h"
-#include "popups/PopupBeginLevelPlayer.h"
-#include "popups/PopupEndLevel.h"
-#include "popups/PopupEndLevelPlayer.h"
-#include "popups/PopupFailGame.h"
-#include "popups/PopupMissDifference.h"
-#include "popups/PopupTimePenality.h"
+#include "play/popups/PopupBeginLevel.h"
+#include "play/popups/PopupBeginLevelPlayer.h"
+#include "play/popups/PopupEndLevel.h"
+#include "play/popups/PopupEndLevelPlayer.h"
+#include "play/popups/PopupFailGame.h"
+#include "play/popups/PopupMissDifference.h"
+#include "play/popups/PopupTimePenality.h"
 
 namespace twinsight::testing {
 namespace {

@@ -19,15 +19,15 @@
 #include "platform/services/Prefs.h"
 #include "platform/services/PurchaseService.h"
 #include "platform/services/Zip.h"
-#include "play/ActiveTags.h"
 #include "play/BoosterView.h"
 #include "play/DifferenceShape.h"
 #include "play/GameScene.h"
 #include "play/GameSide.h"
-#include "popups/PopupError.h"
-#include "popups/PopupsManager.h"
 #include "store/PurchaseManager.h"
 #include "support/Screenshots.h"
+#include "ui/ActiveTags.h"
+#include "ui/PopupError.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight::testing {
 namespace {

@@ -15,10 +15,10 @@
 #include "platform/engine/View.h"
 #include "platform/render/GameWindow.h"
 #include "platform/services/Settings.h"
-#include "play/ActiveTags.h"
 #include "play/DifferenceShape.h"
 #include "play/GameSide.h"
 #include "support/Screenshots.h"
+#include "ui/ActiveTags.h"
 
 namespace twinsight::testing {
 namespace {

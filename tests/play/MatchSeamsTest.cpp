@@ -12,7 +12,6 @@
 #include "platform/engine/ScriptedInput.h"
 #include "platform/engine/View.h"
 #include "platform/services/Prefs.h"
-#include "play/ActiveTags.h"
 #include "play/BoosterView.h"
 #include "play/DifferenceShape.h"
 #include "play/GameLeaderboardEmoji.h"
@@ -20,8 +19,9 @@
 #include "play/GameSide.h"
 #include "play/KeyboardPlay.h"
 #include "play/PictureZoom.h"
-#include "popups/PopupTutorialBoosters.h"
-#include "popups/PopupTutorialRadar.h"
+#include "play/tutorial/PopupTutorialBoosters.h"
+#include "play/tutorial/PopupTutorialRadar.h"
+#include "ui/ActiveTags.h"
 
 namespace twinsight::testing {
 namespace {

@@ -16,10 +16,10 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/View.h"
 #include "platform/services/Settings.h"
-#include "play/ActiveTags.h"
 #include "play/GameLeaderboardCell.h"
 #include "play/GameLeaderboardEmoji.h"
 #include "play/GameLeaderboardEmojiCell.h"
+#include "ui/ActiveTags.h"
 
 namespace twinsight::testing {
 namespace {

@@ -17,7 +17,6 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/services/Prefs.h"
-#include "play/ActiveTags.h"
 #include "play/BoosterFlyCoins.h"
 #include "play/BoosterFlyParticle.h"
 #include "play/BoosterView.h"
@@ -27,9 +26,10 @@
 #include "play/GameSide.h"
 #include "play/KeyboardPlay.h"
 #include "play/PictureZoom.h"
-#include "popups/PopupTutorialBoosters.h"
-#include "popups/PopupTutorialFirst.h"
-#include "popups/PopupTutorialRadar.h"
+#include "play/tutorial/PopupTutorialBoosters.h"
+#include "play/tutorial/PopupTutorialFirst.h"
+#include "play/tutorial/PopupTutorialRadar.h"
+#include "ui/ActiveTags.h"
 
 namespace twinsight::testing {
 namespace {

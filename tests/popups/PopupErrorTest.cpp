@@ -10,9 +10,9 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/services/UrlOpener.h"
-#include "popups/PopupError.h"
-#include "popups/PopupsManager.h"
 #include "support/Screenshots.h"
+#include "ui/PopupError.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 namespace {

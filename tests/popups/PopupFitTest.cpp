@@ -7,7 +7,7 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/ScriptRunner.h"
 #include "platform/engine/View.h"
-#include "popups/PopupsManager.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 namespace {

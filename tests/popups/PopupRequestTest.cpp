@@ -2,7 +2,7 @@
 #include "core/PopupRequest.h"
 #include "core/Utils.h"
 #include "platform/services/Log.h"
-#include "popups/PopupsManager.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 namespace {

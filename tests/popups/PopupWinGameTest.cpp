@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "popups/PopupWinGame.h"
+#include "play/popups/PopupWinGame.h"
 
 namespace twinsight {
 namespace {

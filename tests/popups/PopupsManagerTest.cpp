@@ -11,10 +11,10 @@
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
 #include "platform/services/ResourcePaths.h"
-#include "popups/PopupBase.h"
-#include "popups/PopupPreloader.h"
-#include "popups/PopupsManager.h"
 #include "support/TempDir.h"
+#include "ui/PopupBase.h"
+#include "ui/PopupPreloader.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 namespace {

@@ -8,6 +8,7 @@
 #include "core/EventsManager.h"
 #include "core/Localization.h"
 #include "core/Utils.h"
+#include "map/PopupRateUs.h"
 #include "platform/cloud/Auth.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FrameLoop.h"
@@ -22,15 +23,14 @@
 #include "platform/services/AppPaths.h"
 #include "platform/services/Prefs.h"
 #include "platform/services/UrlOpener.h"
-#include "popups/PopupEditName.h"
-#include "popups/PopupRateUs.h"
-#include "popups/PopupSettings.h"
-#include "popups/PopupSettingsButton.h"
-#include "popups/PopupSettingsEdit.h"
-#include "popups/PopupsManager.h"
 #include "profile/User.h"
+#include "settings/PopupEditName.h"
+#include "settings/PopupSettings.h"
+#include "settings/PopupSettingsButton.h"
+#include "settings/PopupSettingsEdit.h"
 #include "support/CloudFixture.h"
 #include "support/Screenshots.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/View.h"
-#include "popups/PopupsManager.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 namespace {

@@ -24,7 +24,7 @@ expect() {  # expect pass|fail [text]
 }
 
 tree src/core/A.cpp '#include "platform/X.h"' src/content/B.cpp '#include "core/A.h"' \
-  src/app/main.cpp '#include "popups/P.h"'
+  src/app/main.cpp '#include "ui/P.h"'
 expect pass
 tree src/core/A.cpp '#include "content/B.h"' src/content/B.h ''
 expect fail 'src/core/A.cpp:1: core/ includes content/B.h, a higher layer'

@@ -20,13 +20,13 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/services/Prefs.h"
-#include "popups/PopupError.h"
 #include "profile/User.h"
 #include "startup/GuestButton.h"
 #include "startup/InternetChecker.h"
 #include "startup/PreloaderScene.h"
 #include "support/Screenshots.h"
 #include "support/SilentServer.h"
+#include "ui/PopupError.h"
 
 namespace twinsight {
 namespace {

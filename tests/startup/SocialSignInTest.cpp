@@ -9,12 +9,12 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/View.h"
 #include "platform/services/HttpClient.h"
-#include "popups/PopupError.h"
-#include "popups/PopupSettings.h"
-#include "popups/SettingsLinkButton.h"
 #include "profile/User.h"
+#include "settings/PopupSettings.h"
+#include "settings/SettingsLinkButton.h"
 #include "startup/PreloaderScene.h"
 #include "startup/SocialLogin.h"
+#include "ui/PopupError.h"
 
 namespace twinsight {
 namespace {

@@ -17,10 +17,10 @@
 #include "platform/services/AppPaths.h"
 #include "platform/services/Log.h"
 #include "platform/services/UrlOpener.h"
-#include "popups/PopupsManager.h"
 #include "support/CloudFixture.h"
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight::testing {
 

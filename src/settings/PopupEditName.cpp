@@ -1,0 +1,54 @@
+#include "settings/PopupEditName.h"
+
+#include "core/App.h"
+#include "core/EventsManager.h"
+#include "core/Localization.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/FieldBinder.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/Templates.h"
+#include "platform/engine/Text.h"
+#include "platform/engine/View.h"
+#include "profile/User.h"
+#include "settings/ProfileNameField.h"
+#include "ui/PopupsManager.h"
+
+namespace twinsight {
+
+TS_REGISTER_COMPONENT(PopupEditName)
+
+void PopupEditName::Bind(FieldBinder& binder) {
+    binder.Bind("titleLabel", titleLabel);
+    binder.Bind("messageLabel", messageLabel);
+    binder.Bind("inputField", inputField);
+    binder.Bind("buttonSave", buttonSave);
+    binder.Bind("buttonClose", buttonClose);
+}
+
+void PopupEditName::Awake() {
+    if (buttonSave) buttonSave->AddListener([this] { OnPressSave(); });
+    if (buttonClose) buttonClose->AddListener([this] { OnPressClose(); });
+}
+
+void PopupEditName::Start() {
+    PopupBase::Start();
+    const Localization& words = *App::Instance().localization;
+    if (titleLabel) titleLabel->SetText(words.GetValueForKey("popup_edit_name:title"));
+    if (messageLabel) messageLabel->SetText(words.GetValueForKey("popup_edit_name:message"));
+    ProfileNameField::Fill(inputField, words.GetValueForKey("popup_edit_name:placeholder"));
+    if (buttonSave) buttonSave->SetCaption(words.GetValueForKey("buttons:update"));
+    if (buttonClose) buttonClose->SetCaption(words.GetValueForKey("buttons:no"));
+}
+
+void PopupEditName::OnPressSave() {
+    if (ProfileNameField::Save(inputField)) OnPressClose();
+}
+
+void PopupEditName::OnPressClose() {
+    App& app = App::Instance();
+    app.user->SetNeedUpdateName(false);
+    PopupsManager::RemovePopup(GetView());
+    app.eventsManager->TriggerEvent(EventsManager::CHECK_FOR_POPUPS);
+}
+
+}  // namespace twinsight
