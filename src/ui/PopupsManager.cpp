@@ -15,41 +15,9 @@ namespace twinsight {
 
 namespace {
 const char* const kNames[PopupsManager::kTypeCount] = {
-    "PopupBeginLevel",
-    "PopupEndLevel",
-    "PopupMissDifference",
-    "PopupMissDifferenceFinal",
-    "PopupExitGame",
-    "PopupStarChest",
-    "PopupStarChestPrize",
-    "PopupIslandChest",
-    "PopupIslandChestPrize",
-    "PopupWinGame",
-    "PopupFailGame",
-    "PopupSettings",
-    "PopupSettingsEdit",
-    "PopupFacebookPrize",
-    "PopupError",
-    "PopupEditName",
-    "PopupTutorialFrozen",
-    "PopupTutorialRadar",
-    "PopupTutorialBoosters",
-    "PopupShop",
-    "PopupPreloader",
-    "PopupBoosterAdv",
-    "PopupBoosterAdvPrize",
-    "PopupTimePenality",
-    "PopupTournament",
-    "PopupIslands",
-    "PopupIslandUnlock",
-    "PopupTutorialFirst",
-    "PopupDailyBonus",
-    "PopupFrozenMe",
-    "PopupSpin",
-    "PopupUniqueOffer",
-    "PopupRateUs",
-    "PopupDailyEvent",
-    "PopupAdsOffer",
+#define TS_POPUP_TYPE_NAME(name) #name,
+    TS_POPUP_TYPES(TS_POPUP_TYPE_NAME)
+#undef TS_POPUP_TYPE_NAME
 };
 
 std::string Lower(std::string s) {

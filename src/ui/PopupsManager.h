@@ -4,6 +4,46 @@
 #include <optional>
 #include <string>
 
+// Every dialog type, once, in the order of its value (a stored or typed
+// number names the same type in every build: add new types at the end).
+// Each type's template is "Prefabs/Popups/<name>/<name>".
+#define TS_POPUP_TYPES(X)       \
+    X(PopupBeginLevel)          \
+    X(PopupEndLevel)            \
+    X(PopupMissDifference)      \
+    X(PopupMissDifferenceFinal) \
+    X(PopupExitGame)            \
+    X(PopupStarChest)           \
+    X(PopupStarChestPrize)      \
+    X(PopupIslandChest)         \
+    X(PopupIslandChestPrize)    \
+    X(PopupWinGame)             \
+    X(PopupFailGame)            \
+    X(PopupSettings)            \
+    X(PopupSettingsEdit)        \
+    X(PopupFacebookPrize)       \
+    X(PopupError)               \
+    X(PopupEditName)            \
+    X(PopupTutorialFrozen)      \
+    X(PopupTutorialRadar)       \
+    X(PopupTutorialBoosters)    \
+    X(PopupShop)                \
+    X(PopupPreloader)           \
+    X(PopupBoosterAdv)          \
+    X(PopupBoosterAdvPrize)     \
+    X(PopupTimePenality)        \
+    X(PopupTournament)          \
+    X(PopupIslands)             \
+    X(PopupIslandUnlock)        \
+    X(PopupTutorialFirst)       \
+    X(PopupDailyBonus)          \
+    X(PopupFrozenMe)            \
+    X(PopupSpin)                \
+    X(PopupUniqueOffer)         \
+    X(PopupRateUs)              \
+    X(PopupDailyEvent)          \
+    X(PopupAdsOffer)
+
 namespace twinsight {
 
 class View;
@@ -19,43 +59,15 @@ class View;
 class PopupsManager {
   public:
     enum class Type : int {
-        PopupBeginLevel = 0,
-        PopupEndLevel = 1,
-        PopupMissDifference = 2,
-        PopupMissDifferenceFinal = 3,
-        PopupExitGame = 4,
-        PopupStarChest = 5,
-        PopupStarChestPrize = 6,
-        PopupIslandChest = 7,
-        PopupIslandChestPrize = 8,
-        PopupWinGame = 9,
-        PopupFailGame = 10,
-        PopupSettings = 11,
-        PopupSettingsEdit = 12,
-        PopupFacebookPrize = 13,
-        PopupError = 14,
-        PopupEditName = 15,
-        PopupTutorialFrozen = 16,
-        PopupTutorialRadar = 17,
-        PopupTutorialBoosters = 18,
-        PopupShop = 19,
-        PopupPreloader = 20,
-        PopupBoosterAdv = 21,
-        PopupBoosterAdvPrize = 22,
-        PopupTimePenality = 23,
-        PopupTournament = 24,
-        PopupIslands = 25,
-        PopupIslandUnlock = 26,
-        PopupTutorialFirst = 27,
-        PopupDailyBonus = 28,
-        PopupFrozenMe = 29,
-        PopupSpin = 30,
-        PopupUniqueOffer = 31,
-        PopupRateUs = 32,
-        PopupDailyEvent = 33,
-        PopupAdsOffer = 34,
+#define TS_POPUP_TYPE_MEMBER(name) name,
+        TS_POPUP_TYPES(TS_POPUP_TYPE_MEMBER)
+#undef TS_POPUP_TYPE_MEMBER
     };
-    static constexpr int kTypeCount = 35;
+    static constexpr int kTypeCount = 0
+#define TS_POPUP_TYPE_ONE(name) +1
+        TS_POPUP_TYPES(TS_POPUP_TYPE_ONE)
+#undef TS_POPUP_TYPE_ONE
+        ;
 
     // Opens a popup of `type` with `data` (an object of string keys, or null).
     // Returns the popup's view, or nullptr when the scene has no popup layer,

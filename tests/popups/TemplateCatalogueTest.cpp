@@ -34,8 +34,15 @@ TEST(TemplateCatalogue, EveryTemplateInstantiatesAndBindsAllFields) {
     FrameLoop::Main().Reset();
 }
 
-// The popup folder layout: each popup template lies in a folder of its name.
-TEST(TemplateCatalogue, PopupTemplatesAreNamedAfterTheirTypes) {
+// The popup types and the popup templates agree: every type has its
+// template, and each popup template lies in a folder of its name, which
+// names a type.
+TEST(TemplateCatalogue, EveryPopupTypeHasATemplateAndEveryTemplateAType) {
+    for (int t = 0; t < PopupsManager::kTypeCount; ++t) {
+        const auto type = static_cast<PopupsManager::Type>(t);
+        EXPECT_TRUE(Templates::Main().Exists(PopupsManager::GetUrl(type)))
+            << PopupsManager::Name(type) << " has no template at " << PopupsManager::GetUrl(type);
+    }
     const std::filesystem::path popups =
         std::filesystem::path(TS_RESOURCES_DIR) / "Prefabs" / "Popups";
     for (const auto& entry : std::filesystem::directory_iterator(popups)) {
