@@ -100,32 +100,43 @@ ConfigLoader::Handler Config::ScalarKey(T& field, T def) {
     };
 }
 
+std::vector<Config::Record> Config::Records() {
+    return {
+        {"game/common/difDelta",
+         ObjectKey([this](const nlohmann::json& v) { difDelta = DifDelta(v); })},
+        {"game/common/difTime",
+         ObjectKey([this](const nlohmann::json& v) { difTime = DifTime(v); })},
+        {"game/default/failWait",
+         ObjectKey([this](const nlohmann::json& v) { failWait = FailWait(v); })},
+        {"facebookPrizeValue", ScalarKey<std::int32_t>(facebook_prize_value, 300)},
+        {"advOfferPrize", ScalarKey<std::int32_t>(advOfferPrize, 1000)},
+        {"spinFreeRotation", ScalarKey<std::int32_t>(spin_free_rotation, 43200)},
+        {"boosters",
+         ObjectKey([this](const nlohmann::json& v) { boosterPrice = BoosterPrice(v); })},
+        {"adv/advVideoOnFail", ScalarKey<std::int64_t>(adv_video_on_fail, 21600)},
+        {"adv/advBoosterPrize",
+         ObjectKey([this](const nlohmann::json& v) { advBoosterPrize = AdvBoosterPrize(v); })},
+        {"dailyEvents",
+         ObjectKey([this](const nlohmann::json& v) { daily_events = CONFIG::DailyEvents(v); })},
+        {"shop", ObjectKey([this](const nlohmann::json& v) { shop = Shop(v); })},
+        {"offers/promo1", ObjectKey([this](const nlohmann::json& v) { promo1 = Promo1(v); })},
+        {"starChest", ObjectKey([this](const nlohmann::json& v) { starChest = StarChest(v); })},
+        {"islandChest",
+         ObjectKey([this](const nlohmann::json& v) { islandChest = IslandChest(v); })},
+        {"version", ObjectKey([this](const nlohmann::json& v) { version = Version(v); })},
+        {"tournament/rewards",
+         ObjectKey([this](const nlohmann::json& v) { tournament_rewards = TournamentRewards(v); })},
+    };
+}
+
+std::vector<std::string> Config::Keys() {
+    std::vector<std::string> keys;
+    for (const Record& record : Records()) keys.push_back(record.key);
+    return keys;
+}
+
 void Config::fech(OnComplete onComplete) {
-    Register("game/common/difDelta",
-             ObjectKey([this](const nlohmann::json& v) { difDelta = DifDelta(v); }));
-    Register("game/common/difTime",
-             ObjectKey([this](const nlohmann::json& v) { difTime = DifTime(v); }));
-    Register("game/default/failWait",
-             ObjectKey([this](const nlohmann::json& v) { failWait = FailWait(v); }));
-    Register("facebookPrizeValue", ScalarKey<std::int32_t>(facebook_prize_value, 300));
-    Register("advOfferPrize", ScalarKey<std::int32_t>(advOfferPrize, 1000));
-    Register("spinFreeRotation", ScalarKey<std::int32_t>(spin_free_rotation, 43200));
-    Register("boosters",
-             ObjectKey([this](const nlohmann::json& v) { boosterPrice = BoosterPrice(v); }));
-    Register("adv/advVideoOnFail", ScalarKey<std::int64_t>(adv_video_on_fail, 21600));
-    Register("adv/advBoosterPrize",
-             ObjectKey([this](const nlohmann::json& v) { advBoosterPrize = AdvBoosterPrize(v); }));
-    Register("dailyEvents",
-             ObjectKey([this](const nlohmann::json& v) { daily_events = CONFIG::DailyEvents(v); }));
-    Register("shop", ObjectKey([this](const nlohmann::json& v) { shop = Shop(v); }));
-    Register("offers/promo1", ObjectKey([this](const nlohmann::json& v) { promo1 = Promo1(v); }));
-    Register("starChest", ObjectKey([this](const nlohmann::json& v) { starChest = StarChest(v); }));
-    Register("islandChest",
-             ObjectKey([this](const nlohmann::json& v) { islandChest = IslandChest(v); }));
-    Register("version", ObjectKey([this](const nlohmann::json& v) { version = Version(v); }));
-    Register("tournament/rewards", ObjectKey([this](const nlohmann::json& v) {
-                 tournament_rewards = TournamentRewards(v);
-             }));
+    for (Record& record : Records()) Register(record.key, std::move(record.handler));
     StartFeth(std::move(onComplete));
 }
 

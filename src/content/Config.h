@@ -34,9 +34,9 @@ class Storage;
 
 // The one holder of the game's tuning values and service endpoints. At
 // creation it holds the built-in defaults and the two local rosters (default
-// avatars and names, bot opponents); during loading `fech` reads sixteen
-// keys of the configuration database's "config" node one after another and
-// replaces the defaults with what it finds. Records are replaced whole,
+// avatars and names, bot opponents); during loading `fech` reads the keys
+// of the configuration database's "config" node (Keys()) one after another
+// and replaces the defaults with what it finds. Records are replaced whole,
 // never edited, so a reader holding an older record keeps consistent values.
 //
 // Deployment values (database URLs, pages, store ids, advert units) are
@@ -52,9 +52,11 @@ class Config {
     Config(const Config&) = delete;
     Config& operator=(const Config&) = delete;
 
-    // Reads the sixteen keys in their fixed order, one at a time; onComplete
-    // (true) once the last is handled. Calling again reads sixteen more.
+    // Reads the keys in their fixed order, one at a time; onComplete (true)
+    // once the last is handled. Calling again reads them all once more.
     void fech(OnComplete onComplete);
+    // The keys `fech` reads, in their order ("game/common/difDelta", ...).
+    std::vector<std::string> Keys();
     // Starts the first loader not completed, or reports completion.
     void StartFeth(OnComplete onComplete);
 
@@ -116,6 +118,13 @@ class Config {
     Shop shop;
 
   private:
+    // One key of the record and what its value sets.
+    struct Record {
+        std::string key;
+        ConfigLoader::Handler handler;
+    };
+    // The record's keys in their reading order: the one list of them.
+    std::vector<Record> Records();
     void Register(const std::string& key, ConfigLoader::Handler handler);
     // Handler of an object key: `apply` runs with the value when the
     // snapshot holds an object.
