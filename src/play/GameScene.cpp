@@ -48,7 +48,8 @@ using CONFIG::DailyEventsType;
 // The automatic hint of the tutorial's first level comes after this long
 // without a find.
 constexpr float kAutoHintSeconds = 5.0f;
-// A lost connection is checked for once a second.
+// The connection is checked whenever the whole second of the scene's clock
+// changes; that second counts up to this and starts again from 0.
 constexpr int kSecondsPerMinute = 60;
 
 EventsManager& Events() {
@@ -197,15 +198,11 @@ void GameScene::OnApplicationQuit() {
     }
 }
 
-void GameScene::OnDestroy() {
-    Log::Info("!!!!OnDestroy!!!! GAME");
-}
-
 void GameScene::Start() {
-    StartRoutine(WaitUntilEndOfFrame());
+    StartRoutine(StartMatch());
 }
 
-Routine GameScene::WaitUntilEndOfFrame() {
+Routine GameScene::StartMatch() {
     co_await twinsight::WaitEndOfFrame();
     App& app = App::Instance();
     app.audioManager->PlayMusic(AudioManager::Music::gameplay_bg, 0.1f);
@@ -383,12 +380,12 @@ void GameScene::OnSomeoneWinRound() {
 }
 
 void GameScene::OnStartNextRound() {
-    if (IFailOrWin()) return;
+    if (FinishMatchIfOver()) return;
     MatchFlow::StartNextRound();
     StartRoutine(NextLevel(1.0f));
 }
 
-bool GameScene::IFailOrWin() {
+bool GameScene::FinishMatchIfOver() {
     App& app = App::Instance();
     ScenesBridge::Main().StoreOutcome(false);
     const MatchFlow::End end = MatchFlow::CheckEnd();

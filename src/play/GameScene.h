@@ -26,9 +26,9 @@ class GameScene : public Component {
 
     GameSide* GetRightScript() const;
     GameSide* GetLeftScript() const;
-    // The end check: true when the match is over (the win or fail popup is
-    // opened, the rewards of a win granted).
-    bool IFailOrWin();
+    // The end check: when the match is over, grants a win's rewards, opens
+    // the win or fail popup and returns true; false while it goes on.
+    bool FinishMatchIfOver();
     // The game is closing mid-match: the match and round are reported with
     // exit status 2. The program calls it before it tears the scene down.
     void OnApplicationQuit();
@@ -53,10 +53,11 @@ class GameScene : public Component {
     void OnDisable() override;
     void Update() override;
     void OnScreenResized() override;
-    void OnDestroy() override;
 
   private:
-    Routine WaitUntilEndOfFrame();
+    // At the end of the first frame: checks the level files, starts the
+    // match and its first level, spends a life.
+    Routine StartMatch();
     Routine NextLevel(float delay);
     Routine EndLevel(float delay);
     Routine NextRoundPopup(float delay);

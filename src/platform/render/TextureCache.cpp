@@ -163,7 +163,7 @@ SDL_Texture* TextureCache::Get(const std::string& path) {
     if (it == entries_.end()) it = entries_.emplace(path, Entry{}).first;
     Entry& e = it->second;
     if (e.texture && frame_ >= e.checkFrame) {
-        // Once a second: a file replaced on disk is read again.
+        // Every kCheckFrames frames: a file replaced on disk is read again.
         long long stamp = 0, bytes = 0;
         e.checkFrame = frame_ + kCheckFrames;
         if (!Stamp(e.file, stamp, bytes) || stamp != e.stamp || bytes != e.bytes) {
