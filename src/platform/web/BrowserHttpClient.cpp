@@ -219,6 +219,25 @@ std::optional<std::string> Refusal(const HttpRequest& request) {
     return std::nullopt;
 }
 
+// Registers a transfer of `request` under `id`. A request refused before it
+// leaves completes at once (BadUrl) and gives none.
+std::shared_ptr<WebTransfer> Begin(HttpClient::RequestId id, HttpRequest request,
+                                   HttpClient::Completion done) {
+    auto t = std::make_shared<WebTransfer>();
+    t->id = id;
+    t->request = std::move(request);
+    t->done = std::move(done);
+    Transfers()[t->id] = t;
+    if (auto refused = Refusal(t->request)) {
+        HttpResponse response;
+        response.error = HttpError::BadUrl;
+        response.errorMessage = *refused;
+        Complete(t, std::move(response));
+        return nullptr;
+    }
+    return t;
+}
+
 }  // namespace
 
 HttpClient& HttpClient::Shared() {
@@ -237,40 +256,22 @@ HttpClient::~HttpClient() {
 void HttpClient::Wake() {}
 
 HttpClient::RequestId HttpClient::Send(HttpRequest request, Completion done) {
-    auto t = std::make_shared<WebTransfer>();
-    t->id = nextId_++;
-    t->request = std::move(request);
-    t->done = std::move(done);
-    Transfers()[t->id] = t;
-    if (auto refused = Refusal(t->request)) {
-        HttpResponse response;
-        response.error = HttpError::BadUrl;
-        response.errorMessage = *refused;
-        Complete(t, std::move(response));
-        return t->id;
-    }
+    const RequestId id = nextId_++;
+    const auto t = Begin(id, std::move(request), std::move(done));
+    if (!t) return id;
     const HttpRequest& r = t->request;
     const double timeoutMs = r.timeoutSeconds > 0 ? r.timeoutSeconds * 1000.0 : 0.0;
     ts_fetch_start(static_cast<int>(t->id), r.method.c_str(), r.url.c_str(), HeadersJson(r).c_str(),
                    r.body.data(), static_cast<int>(r.body.size()), timeoutMs);
-    return t->id;
+    return id;
 }
 
 HttpResponse HttpClient::SendSync(HttpRequest request) {
     request.postToMain = false;
     HttpResponse answer;
-    auto t = std::make_shared<WebTransfer>();
-    t->id = nextId_++;
-    t->request = std::move(request);
-    t->done = [&answer](HttpResponse response) { answer = std::move(response); };
-    Transfers()[t->id] = t;
-    if (auto refused = Refusal(t->request)) {
-        HttpResponse response;
-        response.error = HttpError::BadUrl;
-        response.errorMessage = *refused;
-        Complete(t, std::move(response));
-        return answer;
-    }
+    const auto t = Begin(nextId_++, std::move(request),
+                         [&answer](HttpResponse response) { answer = std::move(response); });
+    if (!t) return answer;
     const HttpRequest& r = t->request;
     ts_xhr_sync(static_cast<int>(t->id), r.method.c_str(), r.url.c_str(), HeadersJson(r).c_str(),
                 r.body.data(), static_cast<int>(r.body.size()));
