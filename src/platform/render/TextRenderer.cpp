@@ -124,27 +124,10 @@ bool TextRenderer::Build(const Text& text, Entry& e) {
     const int width = std::min(layout_.Width(), 8192);
     const int height = std::min(layout_.Height(), 8192);
     if (width <= 0 || height <= 0) return false;
-    // One scratch surface for every text, grown when a text needs more.
-    if (!scratch_ || scratch_->w < width || scratch_->h < height) {
-        const int w = std::max(width, scratch_ ? scratch_->w : 0);
-        const int h = std::max(height, scratch_ ? scratch_->h : 0);
-        if (scratch_) SDL_FreeSurface(scratch_);
-        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!scratch_) return false;
-    }
-    const SDL_Rect area{0, 0, width, height};
-    SDL_FillRect(scratch_, &area, 0);
-    const int outline = e.outline;
-    for (const TextLayout::Piece& p : layout_.Pieces()) {
-        if (p.text == " ") continue;
-        if (p.outlineFont)
-            Paint(p.outlineFont, p.text, p.x - outline, p.y - outline, text.outlineColor);
-        Paint(p.font, p.text, p.x, p.y, p.color);
-    }
-    // Painted again into the text's own texture while it fits.
+    // The text's own texture, kept while the text fits, with some room to
+    // grow, so a counter that gains a digit keeps its texture.
     if (!e.block.texture || e.textureW < width || e.textureH < height) {
         if (e.block.texture) SDL_DestroyTexture(e.block.texture);
-        // Some room to grow, so a counter that gains a digit keeps its texture.
         e.textureW = width + width / 4 + 8;
         e.textureH = height + 4;
         e.block.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
@@ -152,7 +135,29 @@ bool TextRenderer::Build(const Text& text, Entry& e) {
         if (!e.block.texture) return false;
         SDL_SetTextureBlendMode(e.block.texture, SDL_BLENDMODE_BLEND);
     }
-    SDL_UpdateTexture(e.block.texture, &area, scratch_->pixels, scratch_->pitch);
+    // One scratch surface for every text, grown when a texture needs more.
+    if (!scratch_ || scratch_->w < e.textureW || scratch_->h < e.textureH) {
+        const int w = std::max(e.textureW, scratch_ ? scratch_->w : 0);
+        const int h = std::max(e.textureH, scratch_ ? scratch_->h : 0);
+        if (scratch_) SDL_FreeSurface(scratch_);
+        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!scratch_) return false;
+    }
+    // The whole texture is painted and sent each time, its unused room
+    // cleared: a part sent into a texture that was drawn before reached an
+    // accelerated renderer only in part (a counting timer lost the right of
+    // its last digit), and what an earlier, larger text left in the room
+    // around the block showed at its edges under smooth scaling.
+    const SDL_Rect whole{0, 0, e.textureW, e.textureH};
+    SDL_FillRect(scratch_, &whole, 0);
+    const int outline = e.outline;
+    for (const TextLayout::Piece& p : layout_.Pieces()) {
+        if (p.text == " ") continue;
+        if (p.outlineFont)
+            Paint(p.outlineFont, p.text, p.x - outline, p.y - outline, text.outlineColor);
+        Paint(p.font, p.text, p.x, p.y, p.color);
+    }
+    SDL_UpdateTexture(e.block.texture, &whole, scratch_->pixels, scratch_->pitch);
     e.block.width = width;
     e.block.height = height;
     return true;
