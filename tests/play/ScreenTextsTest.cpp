@@ -1,13 +1,15 @@
 // Every scene and every popup of the game, at each screen shape from 1:1 to
 // 21:9 and in English and German: no text a player sees leaves its
 // rectangle or is cut (measured as the renderer lays it out, see TextFit),
-// every button of the screen in front lies wholly on the screen and takes
+// no text reaches into the title band of its panel, every button of the
+// screen in front lies wholly on the screen and takes
 // a tap at its centre (nothing covers it), and no German screen shows a
 // text left in English. With TS_TEXT_SHOTS=<folder> every screen is also
 // saved there as a picture for a person to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -119,6 +121,7 @@ class ScreenTextsTest : public testing::MatchHarness {
             };
             for (const auto& o : fit_.Overflows()) report(o.Describe());
             CheckButtons(report);
+            CheckTitleBands(report);
             if (language_ == "German") CheckGerman(report);
             if (shots && *shots) {
                 auto window = GameWindow::OpenOffscreen(size.w, size.h);
@@ -158,6 +161,33 @@ class ScreenTextsTest : public testing::MatchHarness {
             const View* hit = Input::HitView((lo + hi) * 0.5f);
             if (!hit || !hit->IsInside(&view))
                 report(view.Path() + " is covered by " + (hit ? hit->Path() : "nothing"));
+        }
+    }
+    // No text's rectangle reaches into the title band (a sibling named
+    // Header) of the panel it lies on: with its glyphs inside its rectangle,
+    // a text under the title keeps clear of it.
+    template <class Report>
+    void CheckTitleBands(const Report& report) {
+        std::vector<Text*> texts;
+        InFront()->GetComponentsInChildren<Text>(texts);
+        const auto box = [](const View& v) {
+            const Affine m = v.LocalToCanvas();
+            const Vec2 a = m.Apply(v.RectMin()), b = m.Apply(v.RectMax());
+            return std::array<float, 4>{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                        std::max(a.y, b.y)};
+        };
+        for (Text* text : texts) {
+            View& view = *text->GetView();
+            View* header = view.Parent() ? view.Parent()->Find("Header") : nullptr;
+            if (!header || header == &view || !text->Enabled() || text->GetText().empty() ||
+                !Shown(view) || !Shown(*header))
+                continue;
+            const auto t = box(view), h = box(*header);
+            const float across = std::min(t[2], h[2]) - std::max(t[0], h[0]);
+            const float into = std::min(t[3], h[3]) - std::max(t[1], h[1]);
+            if (across > 1 && into > 1)
+                report(view.Path() + " reaches " + std::to_string(static_cast<int>(into)) +
+                       " units into the title band " + header->Path());
         }
     }
     // No text of the German screen in English.
