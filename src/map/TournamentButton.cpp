@@ -203,6 +203,8 @@ void TournamentButton::ParseTournament(const DataSnapshot& snapshot) {
         co_await WaitEndOfFrame();
         scroll->SetNormalizedPosition(1.0f - at);
         scroll->RebuildLayout();
+        // At rest on whole rows: the window holds three.
+        scroll->SnapToRows();
     }(scrollView, fraction));
 }
 

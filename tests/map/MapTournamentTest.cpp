@@ -5,11 +5,17 @@
 // finished in; a collection whose grant fails stays collectable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <string>
+
 #include "MapFixture.h"
 #include "map/PopupTournament.h"
 #include "map/TournamentButton.h"
 #include "map/TournamentOpponentCell.h"
+#include "platform/engine/ScrollView.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/View.h"
 #include "tournaments/TournamentManager.h"
 
 using namespace twinsight;
@@ -37,6 +43,25 @@ class MapTournamentTest : public MapFixture {
         if (!FramesUntil([&] { return popup->StandingsRead(); })) return nullptr;
         Frames(2);
         return popup;
+    }
+    // The rows the list's window cuts (partly inside it), by name.
+    static std::string CutRows(TournamentButton& widget) {
+        const auto box = [](const View& v) {
+            const Affine m = v.LocalToCanvas();
+            const Vec2 a = m.Apply(v.RectMin()), b = m.Apply(v.RectMax());
+            return std::array<float, 2>{std::min(a.y, b.y), std::max(a.y, b.y)};
+        };
+        const auto window = box(*widget.scrollView->GetView());
+        std::string cut;
+        for (size_t i = 0; i < widget.contayner->ChildCount(); ++i) {
+            const View& row = *widget.contayner->Child(i);
+            if (!row.ActiveSelf()) continue;
+            const auto r = box(row);
+            const bool touches = r[1] > window[0] + 0.5f && r[0] < window[1] - 0.5f;
+            const bool whole = r[0] >= window[0] - 0.5f && r[1] <= window[1] + 0.5f;
+            if (touches && !whole) cut += row.Name() + " ";
+        }
+        return cut;
     }
     int Boosters(const char* kind) {
         const auto stored = Stored("boosters");
@@ -66,6 +91,9 @@ TEST_F(MapTournamentTest, StandingsLiveThenTheEndedTournamentsPrizesAreCollected
     for (size_t i = 0; i < widget->contayner->ChildCount(); ++i)
         rows += widget->contayner->Child(i)->ActiveSelf();
     EXPECT_EQ(rows, 8) << "places 4 to 11 are rows";
+    // At rest the list shows whole rows only, the player's among them.
+    Frames(3);
+    EXPECT_EQ(CutRows(*widget), "") << "rows cut by the list's window";
 
     // Live: the player's points move the player to the top of the podium.
     ASSERT_TRUE(cloud->Write(OwnEntry().Child("points"), 900000).Succeeded());

@@ -125,6 +125,27 @@ void ScrollView::RebuildLayout() {
     SetOffset(Offset());
 }
 
+void ScrollView::SnapToRows() {
+    View* c = Content();
+    if (!c) return;
+    const float now = Offset();
+    float best = now, distance = -1.0f;
+    for (size_t i = 0; i < c->ChildCount(); ++i) {
+        const View* row = c->Child(i);
+        if (!row->ActiveSelf()) continue;
+        const RectTransform& r = row->Rect();
+        // Where the row begins, from the content's start.
+        const float start = horizontal ? r.offsetMin.x : -r.offsetMax.y;
+        const float offset = std::min(std::max(start - padding, 0.0f), ScrollRange());
+        if (distance < 0 || std::fabs(offset - now) < distance) {
+            best = offset;
+            distance = std::fabs(offset - now);
+        }
+    }
+    velocity_ = 0;
+    SetOffset(best);
+}
+
 void ScrollView::OnPointerDown(const PointerEvent& e) {
     dragging_ = true;
     last_ = horizontal ? e.canvas.x : e.canvas.y;

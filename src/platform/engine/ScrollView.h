@@ -36,6 +36,10 @@ class ScrollView : public Component {
     // Stacks the active children of the content top to bottom (left to
     // right) with `spacing` and makes the content as long as they are.
     void RebuildLayout();
+    // Moves the content to the nearest place where a row begins at the
+    // window's start (after the padding), so that a list at rest whose
+    // window holds whole rows shows no row cut in part.
+    void SnapToRows();
 
     bool IsPointerTarget() const override { return true; }
     bool ClipsChildren() const override { return true; }

@@ -133,6 +133,42 @@ TEST_F(LayoutTest, AHorizontalScrollViewFollowsTheFingerAndItsContentFitsItsCard
     EXPECT_NEAR(Corners(content->Child(4)).second.x, 200, 0.01) << "the last card at the right";
 }
 
+// A list whose window holds three whole rows, moved anywhere and snapped,
+// shows whole rows only: three, the nearest to where it was.
+TEST_F(LayoutTest, AListSnappedToRowsShowsNoRowInPart) {
+    // Rows of 54 with 6 between and 4 before and after: a window of 182.
+    View* view = Child(Root(), "list", {276, 182});
+    auto* scroll = view->AddComponent<ScrollView>();
+    scroll->spacing = 6;
+    scroll->padding = 4;
+    View* content = Child(*view, "Content", {276, 10});
+    for (int i = 0; i < 8; ++i) Child(*content, "row", {262, 54});
+    view->Wake();
+    Tick();
+    scroll->RebuildLayout();
+    ASSERT_NEAR(scroll->ScrollRange(), 5 * 60, 0.01);
+    const auto [windowLow, windowHigh] = Corners(view);
+    // Normalised position (1 is the top) and the first row shown once snapped.
+    const std::pair<float, int> cases[] = {{1.0f, 0},  {0.92f, 0}, {0.85f, 1}, {0.55f, 2},
+                                           {0.43f, 3}, {0.12f, 4}, {0.0f, 5}};
+    for (const auto& [position, first] : cases) {
+        SCOPED_TRACE(position);
+        scroll->SetNormalizedPosition(position);
+        scroll->SnapToRows();
+        for (int i = 0; i < 8; ++i) {
+            const auto [low, high] = Corners(content->Child(static_cast<size_t>(i)));
+            const bool shown = i >= first && i < first + 3;
+            if (shown) {
+                EXPECT_GE(low.y, windowLow.y - 0.01) << "row " << i;
+                EXPECT_LE(high.y, windowHigh.y + 0.01) << "row " << i;
+            } else {
+                EXPECT_TRUE(high.y <= windowLow.y + 0.01 || low.y >= windowHigh.y - 0.01)
+                    << "row " << i << " lies outside";
+            }
+        }
+    }
+}
+
 TEST_F(LayoutTest, TemplatesConfigureTheLayoutComponents) {
     std::vector<std::string> errors;
     auto view = Templates::Main().FromJson(nlohmann::json::parse(R"({
