@@ -11,16 +11,20 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
 #include "MatchHarness.h"
 #include "core/Localization.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/Gradient.h"
 #include "platform/engine/GroupAlpha.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/TextFit.h"
@@ -122,6 +126,7 @@ class ScreenTextsTest : public testing::MatchHarness {
             for (const auto& o : fit_.Overflows()) report(o.Describe());
             CheckButtons(report);
             CheckTitleBands(report);
+            CheckButtonRows(report);
             if (language_ == "German") CheckGerman(report);
             if (shots && *shots) {
                 auto window = GameWindow::OpenOffscreen(size.w, size.h);
@@ -188,6 +193,41 @@ class ScreenTextsTest : public testing::MatchHarness {
             if (across > 1 && into > 1)
                 report(view.Path() + " reaches " + std::to_string(static_cast<int>(into)) +
                        " units into the title band " + header->Path());
+        }
+    }
+    // Buttons side by side on a panel (two or more of one parent at one
+    // height) stand centred on it as a row.
+    template <class Report>
+    void CheckButtonRows(const Report& report) {
+        // Left, right and middle height on the canvas.
+        const auto span = [](const View& v) {
+            const Affine m = v.LocalToCanvas();
+            const Vec2 a = m.Apply(v.RectMin()), b = m.Apply(v.RectMax());
+            return std::array<float, 3>{std::min(a.x, b.x), std::max(a.x, b.x), (a.y + b.y) * 0.5f};
+        };
+        std::vector<Button*> buttons;
+        InFront()->GetComponentsInChildren<Button>(buttons);
+        std::map<std::pair<const View*, int>, std::vector<const View*>> rows;
+        for (Button* button : buttons) {
+            const View& view = *button->GetView();
+            if (!button->Enabled() || !Shown(view) || !view.Parent()) continue;
+            rows[{view.Parent(), static_cast<int>(std::lround(span(view)[2]))}].push_back(&view);
+        }
+        for (const auto& [where, row] : rows) {
+            if (row.size() < 2) continue;
+            const View& panel = *where.first;
+            if (!panel.GetComponent<Image>() && !panel.GetComponent<Gradient>()) continue;
+            float left = 1e9f, right = -1e9f;
+            for (const View* v : row) {
+                left = std::min(left, span(*v)[0]);
+                right = std::max(right, span(*v)[1]);
+            }
+            const auto p = span(panel);
+            const float off = (left + right - p[0] - p[1]) * 0.5f;
+            if (std::fabs(off) > 4)
+                report("the buttons of " + panel.Path() + " stand " +
+                       std::to_string(static_cast<int>(std::lround(off))) +
+                       " units off its centre");
         }
     }
     // No text of the German screen in English.
