@@ -1,7 +1,8 @@
 // Every scene and every popup of the game, at each screen shape from 1:1 to
 // 21:9 and in English and German: no text a player sees leaves its
 // rectangle or is cut (measured as the renderer lays it out, see TextFit),
-// no text reaches into the title band of its panel, every button of the
+// no text reaches into the title band of its panel, buttons side by side
+// stand centred on their panel, every button of the
 // screen in front lies wholly on the screen and takes
 // a tap at its centre (nothing covers it), and no German screen shows a
 // text left in English. With TS_TEXT_SHOTS=<folder> every screen is also
