@@ -251,21 +251,23 @@ class ScreenTextsTest : public testing::MatchHarness {
             PopupsManager::RemovePopup(static_cast<Type>(i));
         Frames(0.6);
     }
+    // One popup, opened with `data`, once it has come in full.
+    void CheckPopup(Type type, const nlohmann::json& data, const std::string& what) {
+        CloseEveryPopup();
+        if (!PopupsManager::ShowPopup(type, data)) {
+            ADD_FAILURE() << what << " did not open";
+            return;
+        }
+        Frames(0.8);
+        CheckEveryShape(what);
+        PopupsManager::RemovePopup(type);
+        Frames(0.6);
+    }
     void CheckPopups(bool inMatch) {
         for (int i = 0; i < PopupsManager::kTypeCount; ++i) {
             const auto type = static_cast<Type>(i);
             if (kMatchPopups.contains(type) != inMatch) continue;
-            CloseEveryPopup();
-            View* popup = PopupsManager::ShowPopup(type);
-            if (!popup) {
-                ADD_FAILURE() << PopupsManager::Name(type) << " did not open";
-                continue;
-            }
-            // Opened in full.
-            Frames(0.8);
-            CheckEveryShape(PopupsManager::Name(type));
-            PopupsManager::RemovePopup(type);
-            Frames(0.6);
+            CheckPopup(type, nullptr, PopupsManager::Name(type));
         }
     }
 
@@ -296,6 +298,14 @@ TEST_F(ScreenTextsTest, TheMatchAndItsPopupsFitEveryShapeInBothLanguages) {
         Frames(1.0);
         CheckEveryShape("Game");
         CheckPopups(true);
+        // The tutorials' words come with the step or booster they open for.
+        const std::pair<Type, const char*> tutorials[] = {
+            {Type::PopupTutorialFirst, "TutWellcome"}, {Type::PopupTutorialFirst, "TutOpponent"},
+            {Type::PopupTutorialFirst, "TutBooster"},  {Type::PopupTutorialBoosters, "frozen"},
+            {Type::PopupTutorialBoosters, "radar"},
+        };
+        for (const auto& [type, step] : tutorials)
+            CheckPopup(type, {{"type", step}}, std::string(PopupsManager::Name(type)) + "-" + step);
     }
 }
 
