@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "ScreenFixture.h"
 #include "core/EventsManager.h"
+#include "daily/ScreenFixture.h"
 #include "platform/cloud/CloudConnection.h"
 #include "platform/cloud/Database.h"
 #include "platform/cloud/HttpAuth.h"

@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "daily/ScreenFixture.h"
 #include "platform/engine/Templates.h"
 #include "shop/PopupAdsOffer.h"
 #include "shop/PopupUniqueOffer.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "ScreenFixture.h"
+#include "daily/ScreenFixture.h"
 #include "platform/services/Settings.h"
 #include "shop/PopupShop.h"
 #include "store/PurchaseManager.h"

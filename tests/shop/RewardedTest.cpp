@@ -1,4 +1,4 @@
-#include "ScreenFixture.h"
+#include "daily/ScreenFixture.h"
 #include "map/PopupFacebookPrize.h"
 #include "platform/services/Log.h"
 #include "shop/PopupBoosterAdv.h"
