@@ -12,8 +12,8 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "profile/User.h"
-#include "shop/NoAds.h"
 #include "stats/StandardEvents.h"
+#include "ui/NoAds.h"
 #include "ui/PopupsManager.h"
 #include "ui/ScreenText.h"
 

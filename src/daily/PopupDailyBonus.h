@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "shop/RewardedVideoFlow.h"
 #include "ui/PopupBase.h"
+#include "ui/RewardedVideoFlow.h"
 
 namespace twinsight {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "match/Boosters.h"
-#include "shop/RewardedVideoFlow.h"
 #include "ui/PopupBase.h"
+#include "ui/RewardedVideoFlow.h"
 
 namespace twinsight {
 

@@ -11,7 +11,6 @@
 #include "platform/engine/View.h"
 #include "platform/services/Log.h"
 #include "profile/User.h"
-#include "shop/NoAds.h"
 #include "shop/PopupShop3Right.h"
 #include "shop/PopupShopBeginer.h"
 #include "shop/PopupShopSpin.h"
@@ -19,6 +18,7 @@
 #include "shop/PurchaseAnswer.h"
 #include "stats/StandardEvents.h"
 #include "store/PurchaseGrants.h"
+#include "ui/NoAds.h"
 #include "ui/PopupsManager.h"
 #include "ui/ScreenText.h"
 

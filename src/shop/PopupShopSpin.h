@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/engine/Component.h"
-#include "shop/RewardedVideoFlow.h"
+#include "ui/RewardedVideoFlow.h"
 
 namespace twinsight {
 

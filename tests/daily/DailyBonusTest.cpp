@@ -6,7 +6,7 @@
 #include "daily/PopupDailyBonus.h"
 #include "daily/PopupDailyBonusCard.h"
 #include "map/MainScene.h"
-#include "shop/NoAds.h"
+#include "ui/NoAds.h"
 #include "ui/ScreenText.h"
 
 namespace twinsight::testing {

@@ -1,4 +1,4 @@
-#include "daily/LivesPanelStandIn.h"
+#include "ui/LivesPanelStandIn.h"
 
 #include "map/LivesPanel.h"
 #include "platform/engine/FieldBinder.h"

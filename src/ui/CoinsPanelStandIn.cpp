@@ -1,4 +1,4 @@
-#include "daily/CoinsPanelStandIn.h"
+#include "ui/CoinsPanelStandIn.h"
 
 #include "platform/engine/Templates.h"
 

@@ -1,4 +1,4 @@
-#include "shop/RewardedVideoFlow.h"
+#include "ui/RewardedVideoFlow.h"
 
 #include "core/App.h"
 #include "core/Utils.h"

@@ -1,4 +1,4 @@
-#include "shop/NoAds.h"
+#include "ui/NoAds.h"
 
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
