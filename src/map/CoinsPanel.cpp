@@ -18,6 +18,8 @@ namespace twinsight {
 
 TS_REGISTER_COMPONENT(CoinsPanel)
 
+CoinsPanel::CoinsPanel() : CounterPanel(PanelPosition::Panel::Coins) {}
+
 void CoinsPanel::Bind(FieldBinder& binder) {
     binder.Bind("button", button);
     binder.Bind("value", value);

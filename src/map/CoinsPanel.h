@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/engine/Component.h"
+#include "ui/CounterPanel.h"
 
 namespace twinsight {
 
@@ -12,8 +12,9 @@ class Text;
 
 // The coin balance of the map's top bar. A change of the balance counts up
 // (or down) from the number shown to the new one; a tap opens the shop.
-class CoinsPanel : public Component {
+class CoinsPanel : public CounterPanel {
   public:
+    CoinsPanel();
     std::string TypeName() const override { return "CoinsPanel"; }
     void Bind(FieldBinder& binder) override;
 

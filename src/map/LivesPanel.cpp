@@ -4,7 +4,6 @@
 
 #include "content/Config.h"
 #include "core/App.h"
-#include "core/CountdownText.h"
 #include "core/EventsManager.h"
 #include "map/MapText.h"
 #include "platform/engine/Button.h"
@@ -15,12 +14,15 @@
 #include "platform/engine/Tweens.h"
 #include "platform/engine/View.h"
 #include "profile/User.h"
+#include "ui/LivesCounter.h"
 #include "ui/PanelPosition.h"
 #include "ui/PopupsManager.h"
 
 namespace twinsight {
 
 TS_REGISTER_COMPONENT(LivesPanel)
+
+LivesPanel::LivesPanel() : CounterPanel(PanelPosition::Panel::Lives) {}
 
 void LivesPanel::Bind(FieldBinder& binder) {
     binder.Bind("button", button);
@@ -68,45 +70,14 @@ void LivesPanel::OnLives() {
 void LivesPanel::Tick() {
     App& app = App::Instance();
     if (!app.user) return;
-    ShowLives(heartCount, timerLabel);
+    LivesCounter::Show(heartCount, timerLabel);
     const User& user = *app.user;
     if (user.immortality_time < app.serverTime() && user.lives < User::kMaxLives) Regenerate();
 }
 
-void LivesPanel::ShowLives(Text* count, Text* timer) {
-    const App& app = App::Instance();
-    if (!app.user) return;
-    const User& user = *app.user;
-    if (count) count->fontSize = kCountFont;
-    const std::int64_t now = app.serverTime();
-    if (user.immortality_time >= now) {
-        if (count) {
-            count->SetText("\u221E");
-            count->fontSize = kInfinityFont;
-        }
-        if (timer) timer->SetText(CountdownText::HoursOrMinutes(user.immortality_time - now));
-        return;
-    }
-    if (count) count->SetText(std::to_string(user.lives));
-    if (!timer) return;
-    if (user.lives < User::kMaxLives) {
-        const std::int64_t rest = SinceLastLife() % Config::FULL_LIVE_TIME;
-        timer->SetText(CountdownText::MinutesSeconds(Config::FULL_LIVE_TIME - rest));
-    } else {
-        timer->SetText(MapText::Get("live_panel:full_live_timer"));
-    }
-}
-
-std::int64_t LivesPanel::SinceLastLife() {
-    const App& app = App::Instance();
-    // A regeneration clock ahead of the server (a moved device clock, a
-    // hand-edited record) counts as a period that has just begun.
-    return std::max<std::int64_t>(app.serverTime() - app.user->last_lose_live_time, 0);
-}
-
 void LivesPanel::Regenerate() {
     User& user = *App::Instance().user;
-    const std::int64_t periods = SinceLastLife() / Config::FULL_LIVE_TIME;
+    const std::int64_t periods = LivesCounter::SinceLastLife() / Config::FULL_LIVE_TIME;
     if (periods != 0) {
         // More periods than the maximum cannot add more lives.
         user.RemoveAddLives(

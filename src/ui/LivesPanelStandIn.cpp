@@ -1,9 +1,9 @@
 #include "ui/LivesPanelStandIn.h"
 
-#include "map/LivesPanel.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
+#include "ui/LivesCounter.h"
 
 namespace twinsight {
 
@@ -17,11 +17,11 @@ void LivesPanelStandIn::Bind(FieldBinder& binder) {
 void LivesPanelStandIn::OnEnable() {
     PanelStandIn::OnEnable();
     // Right from the first picture, not the template's numbers.
-    LivesPanel::ShowLives(heartCount, timerLabel);
+    LivesCounter::Show(heartCount, timerLabel);
 }
 
 void LivesPanelStandIn::Update() {
-    LivesPanel::ShowLives(heartCount, timerLabel);
+    LivesCounter::Show(heartCount, timerLabel);
 }
 
 }  // namespace twinsight

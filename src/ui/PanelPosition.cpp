@@ -3,11 +3,10 @@
 #include <vector>
 
 #include "content/Config.h"
-#include "map/CoinsPanel.h"
-#include "map/LivesPanel.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/View.h"
+#include "ui/CounterPanel.h"
 #include "ui/PopupsManager.h"
 
 namespace twinsight {
@@ -32,13 +31,13 @@ bool InPopupLayer(const View* view) {
     return view->IsInside(PopupsManager::Layer());
 }
 
-template <class PanelType>
-View* ShownPanel(View& root) {
-    std::vector<PanelType*> panels;
+View* ShownPanel(View& root, PanelPosition::Panel which) {
+    std::vector<CounterPanel*> panels;
     root.GetComponentsInChildren(panels);
-    for (PanelType* panel : panels) {
+    for (CounterPanel* panel : panels) {
         View* view = panel->GetView();
-        if (!InPopupLayer(view) && view->ActiveInHierarchy()) return view;
+        if (panel->Which() == which && !InPopupLayer(view) && view->ActiveInHierarchy())
+            return view;
     }
     return nullptr;
 }
@@ -48,7 +47,7 @@ View* ShownPanel(View& root) {
 View* PanelPosition::OnMap(Panel which) {
     View* root = Scenes::Main().Root();
     if (!root) return nullptr;
-    return which == Panel::Coins ? ShownPanel<CoinsPanel>(*root) : ShownPanel<LivesPanel>(*root);
+    return ShownPanel(*root, which);
 }
 
 void PanelPosition::RecordAtEndOfFrame(Component& panel, Panel which) {
