@@ -1,6 +1,6 @@
 // The games record of the configuration database ("games_v1" / "default").
 #include "FuzzInput.h"
-#include "content/GameManager.h"
+#include "match/GameManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto value = twinsight::fuzz::Json(data, size);

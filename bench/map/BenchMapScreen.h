@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "content/GameManager.h"
 #include "content/IslandManager.h"
 #include "core/App.h"
 #include "map/TournamentButton.h"
+#include "match/GameManager.h"
 #include "platform/cloud/DataSnapshot.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"

@@ -12,10 +12,10 @@
 
 #include "content/Config.h"
 #include "content/DownloadManager.h"
-#include "content/GameManager.h"
 #include "core/App.h"
 #include "core/Utils.h"
 #include "match/Game.h"
+#include "match/GameManager.h"
 #include "match/GameOpponent.h"
 #include "match/MatchSetup.h"
 #include "platform/Clock.h"

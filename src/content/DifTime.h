@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "match/GameDifference.h"
+#include "content/GameDifference.h"
 
 namespace twinsight {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "match/Boosters.h"
+#include "content/Boosters.h"
 
 namespace twinsight {
 

@@ -1,11 +1,11 @@
 #include "map/PlayButton.h"
 
-#include "content/GameManager.h"
 #include "core/App.h"
 #include "core/AudioManager.h"
 #include "core/EventsManager.h"
 #include "core/Utils.h"
 #include "map/MapText.h"
+#include "match/GameManager.h"
 #include "match/MatchStart.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"

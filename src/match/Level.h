@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "match/GameDifference.h"
+#include "content/GameDifference.h"
 #include "match/Opponent.h"
 
 namespace twinsight {

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "content/Config.h"
-#include "content/GameManager.h"
 #include "core/App.h"
 #include "core/EventsManager.h"
 #include "core/PopupRequest.h"
 #include "match/Game.h"
+#include "match/GameManager.h"
 #include "match/GameOpponent.h"
 #include "match/MatchSetup.h"
 #include "platform/engine/Dispatcher.h"

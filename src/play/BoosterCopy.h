@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "match/Boosters.h"
+#include "content/Boosters.h"
 
 namespace twinsight {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "match/Boosters.h"
+#include "content/Boosters.h"
 #include "platform/Lifetime.h"
 #include "platform/engine/Component.h"
 

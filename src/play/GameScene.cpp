@@ -5,7 +5,6 @@
 
 #include "content/DailyEventsType.h"
 #include "content/DownloadManager.h"
-#include "content/GameManager.h"
 #include "content/IslandManager.h"
 #include "content/IslandProperty.h"
 #include "core/App.h"
@@ -15,6 +14,7 @@
 #include "core/ScenesBridge.h"
 #include "core/Utils.h"
 #include "match/Game.h"
+#include "match/GameManager.h"
 #include "match/GameOpponent.h"
 #include "match/LevelDataFile.h"
 #include "match/MatchFlow.h"

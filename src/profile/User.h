@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "content/Boosters.h"
 #include "content/DailyEventsType.h"
-#include "match/Boosters.h"
 #include "platform/Lifetime.h"
 #include "platform/cloud/DataSnapshot.h"
 #include "platform/cloud/DatabaseReference.h"

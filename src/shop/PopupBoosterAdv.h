@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "match/Boosters.h"
+#include "content/Boosters.h"
 #include "ui/PopupBase.h"
 #include "ui/RewardedVideoFlow.h"
 

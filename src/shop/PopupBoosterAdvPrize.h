@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "match/Boosters.h"
+#include "content/Boosters.h"
 #include "ui/PopupBase.h"
 
 namespace twinsight {

@@ -7,10 +7,10 @@
 
 #include "content/Config.h"
 #include "content/DownloadManager.h"
-#include "content/GameManager.h"
 #include "content/IslandManager.h"
 #include "core/App.h"
 #include "core/Localization.h"
+#include "match/GameManager.h"
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/CloudConnection.h"
 #include "platform/cloud/Functions.h"

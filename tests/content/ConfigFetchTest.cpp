@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "content/Config.h"
-#include "content/GameManager.h"
 #include "content/IslandManager.h"
+#include "match/GameManager.h"
 #include "platform/cloud/Database.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/services/Log.h"

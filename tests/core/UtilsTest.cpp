@@ -2,10 +2,10 @@
 
 #include <set>
 
+#include "content/GameDifference.h"
 #include "core/Extensions.h"
 #include "core/Utils.h"
 #include "match/FrozenAction.h"
-#include "match/GameDifference.h"
 #include "platform/engine/Screen.h"
 
 namespace twinsight {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "content/Config.h"
-#include "content/GameManager.h"
 #include "content/IslandManager.h"
 #include "core/App.h"
 #include "core/ScenesBridge.h"
 #include "core/Utils.h"
+#include "match/GameManager.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"

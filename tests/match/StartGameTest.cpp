@@ -1,7 +1,7 @@
 #include "MatchFixture.h"
 #include "content/Config.h"
-#include "content/GameManager.h"
 #include "core/EventsManager.h"
+#include "match/GameManager.h"
 #include "match/GameOpponent.h"
 #include "match/MatchStart.h"
 #include "platform/engine/Dispatcher.h"

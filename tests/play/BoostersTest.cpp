@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "content/Boosters.h"
 #include "core/Utils.h"
-#include "match/Boosters.h"
 
 namespace twinsight {
 namespace {

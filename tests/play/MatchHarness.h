@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "content/Config.h"
-#include "content/GameManager.h"
 #include "content/IslandManager.h"
 #include "core/App.h"
 #include "core/Utils.h"
+#include "match/GameManager.h"
 #include "match/MatchStart.h"
 #include "platform/Clock.h"
 #include "platform/engine/FrameLoop.h"

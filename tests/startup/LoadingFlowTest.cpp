@@ -9,10 +9,10 @@
 #include <fstream>
 
 #include "StartupFixture.h"
-#include "content/GameManager.h"
 #include "content/IslandManager.h"
 #include "map/Island.h"
 #include "map/MainIsland.h"
+#include "match/GameManager.h"
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/CloudConnection.h"
 #include "platform/engine/Button.h"

@@ -1,10 +1,10 @@
 #include "play/popups/PopupMissDifferenceFinal.h"
 
 #include "content/BoosterPrice.h"
+#include "content/Boosters.h"
 #include "content/Config.h"
 #include "core/App.h"
 #include "core/ScenesBridge.h"
-#include "match/Boosters.h"
 #include "match/Game.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/Boosters.h"
+#include "content/Boosters.h"
 #include "ui/PopupBase.h"
 
 namespace twinsight {

@@ -1,4 +1,4 @@
-#include "content/GameManager.h"
+#include "match/GameManager.h"
 
 #include "content/CatalogueReader.h"
 #include "content/Config.h"

@@ -1,4 +1,4 @@
-#include "match/Boosters.h"
+#include "content/Boosters.h"
 
 #include "core/Utils.h"
 

@@ -1,4 +1,4 @@
-#include "match/GameDifference.h"
+#include "content/GameDifference.h"
 
 #include "core/App.h"
 
