@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "content/Config.h"
-#include "match/LevelDataFile.h"
+#include "content/LevelData.h"
 #include "platform/cloud/CloudConnection.h"
 #include "platform/cloud/CloudResult.h"
 #include "platform/cloud/Storage.h"
@@ -156,7 +156,7 @@ std::string DownloadManager::CheckLevels(const fs::path& versionFolder) {
             for (const char* side : {"1.jpg", "2.jpg"})
                 if (std::string why = ImageProblem(level.path() / side); !why.empty()) return why;
             std::string error;
-            if (!LevelDataFile::Read(level.path() / "data.json", error)) return error;
+            if (!LevelData::Read(level.path() / "data.json", error)) return error;
         }
     }
     if (ec) return "cannot list " + versionFolder.string() + ": " + ec.message();

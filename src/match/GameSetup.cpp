@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/LevelData.h"
 #include "core/Utils.h"
 #include "match/Game.h"
 #include "match/LevelDataFile.h"
@@ -39,7 +40,7 @@ void Game::SetStartTimeAndDifficultyForCurrentRound() {
     for (Level& level : round->levels) {
         const std::filesystem::path path = LevelDataFile::FullPath(*this, currentRound, level.id);
         std::string error;
-        const auto data = LevelDataFile::Read(path, error);
+        const auto data = LevelData::Read(path, error);
         if (!data) {
             std::string shown = path.string();
             std::replace(shown.begin(), shown.end(), '/', '\\');

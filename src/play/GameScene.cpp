@@ -7,6 +7,7 @@
 #include "content/DownloadManager.h"
 #include "content/IslandManager.h"
 #include "content/IslandProperty.h"
+#include "content/LevelData.h"
 #include "core/App.h"
 #include "core/AudioManager.h"
 #include "core/EventsManager.h"
@@ -80,7 +81,7 @@ void StandardEvent(const std::string& name, const nlohmann::json& params) {
 std::string CheckLevelFiles(const Game& game, int round, const Level& level) {
     const std::filesystem::path data = LevelDataFile::FullPath(game, round, level.id);
     std::string error;
-    const auto parsed = LevelDataFile::Read(data, error);
+    const auto parsed = LevelData::Read(data, error);
     if (!parsed) return error;
     // The file's zones are in bounds; the match also needs one for each of
     // the level's differences, or the level could never be finished.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/LevelData.h"
 #include "core/App.h"
 #include "core/EventsManager.h"
 #include "core/Utils.h"
@@ -150,7 +151,7 @@ void GameSide::ParceJson() {
     const std::string path =
         LevelDataFile::FullPath(*game, game->currentRound, game->currentLevel).string();
     std::string error;
-    auto data = LevelDataFile::Read(path, error);
+    auto data = LevelData::Read(path, error);
     if (!data) {
         WarnUnreadable(path, error);
         loadError_ = error;

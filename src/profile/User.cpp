@@ -18,7 +18,6 @@
 #include "platform/services/Log.h"
 #include "platform/services/Prefs.h"
 #include "profile/ProfileLedger.h"
-#include "tournaments/TournamentManager.h"
 
 namespace twinsight {
 
@@ -32,8 +31,13 @@ void Raise(const char* event) {
     App::Instance().eventsManager->TriggerEvent(event);
 }
 
+std::function<void()>& StandingsCheck() {
+    static std::function<void()> check;
+    return check;
+}
+
 void AskTournamentCheck() {
-    App::Instance().tournamentManager->CheckTournaments();
+    if (StandingsCheck()) StandingsCheck()();
 }
 
 // A stored counter: a number or a numeric text; absent gives `absent`.
@@ -129,6 +133,10 @@ std::vector<std::string> GrantedPurchases(const nlohmann::json& stored) {
 }  // namespace
 
 User::User() = default;
+
+void User::CheckStandingsWith(std::function<void()> check) {
+    StandingsCheck() = std::move(check);
+}
 
 const std::vector<std::int32_t>& User::RewardedAdsMilestones() {
     static const std::vector<std::int32_t> milestones = {10, 20, 30, 40,  50, 60,

@@ -45,6 +45,10 @@ class User {
 
     // The lives maximum; lives lie in 0 .. kMaxLives.
     static constexpr std::int32_t kMaxLives = 5;
+    // What the profile asks for after a change the tournament standings
+    // depend on (the star chest, a confirmed name or avatar); installed by
+    // the tournaments (TournamentManager.cpp), which the profile does not know.
+    static void CheckStandingsWith(std::function<void()> check);
 
     // The object defaults (before any profile is loaded).
     User();

@@ -93,4 +93,12 @@ std::int32_t TournamentManager::Points(const std::vector<GameProgress>& games,
 
 TS_REGISTER_MANAGER(TournamentManager)
 
+namespace {
+// The profile asks for a check after each change the standings depend on.
+const bool kProfileAsksForChecks = [] {
+    User::CheckStandingsWith([] { App::Instance().tournamentManager->CheckTournaments(); });
+    return true;
+}();
+}  // namespace
+
 }  // namespace twinsight

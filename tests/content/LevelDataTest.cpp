@@ -5,13 +5,13 @@
 #include <fstream>
 #include <string>
 
-#include "match/LevelDataFile.h"
+#include "content/LevelData.h"
 #include "support/TempDir.h"
 
 namespace twinsight::testing {
 namespace {
 
-TEST(LevelDataFileTest, TakesAnObjectAndRefusesWhatIsNotOne) {
+TEST(LevelDataTest, TakesAnObjectAndRefusesWhatIsNotOne) {
     using namespace std::string_literals;
     const std::string zone =
         R"({"id": 0, "position": {"x": 0.5, "y": 0.5}, "size": {"width": 0.1, "height": 0.1}})";
@@ -38,7 +38,7 @@ TEST(LevelDataFileTest, TakesAnObjectAndRefusesWhatIsNotOne) {
         SCOPED_TRACE(c.what);
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
         std::string error;
-        const auto data = LevelDataFile::Read(file, error);
+        const auto data = LevelData::Read(file, error);
         if (c.error.empty()) {
             ASSERT_TRUE(data.has_value()) << error;
             EXPECT_EQ((*data)["id"], 1);
@@ -52,14 +52,14 @@ TEST(LevelDataFileTest, TakesAnObjectAndRefusesWhatIsNotOne) {
     std::filesystem::remove(file);
     std::filesystem::create_directories(file / "inside");
     std::string error;
-    EXPECT_FALSE(LevelDataFile::Read(file, error).has_value());
+    EXPECT_FALSE(LevelData::Read(file, error).has_value());
     EXPECT_NE(error, "");
 }
 
 // What a level may hold: one to 64 zones, ids below 64 and unique, values
 // in range; anything else is refused with the reason (and no zone is made
 // of it).
-TEST(LevelDataFileTest, ZonesOutOfBoundsAreRefused) {
+TEST(LevelDataTest, ZonesOutOfBoundsAreRefused) {
     const auto zone = [](const std::string& id, const std::string& extra = "",
                          const std::string& x = "0.5", const std::string& width = "0.1") {
         return "{\"id\": " + id + ", \"position\": {\"x\": " + x + ", \"y\": 0.5}" +
@@ -100,7 +100,7 @@ TEST(LevelDataFileTest, ZonesOutOfBoundsAreRefused) {
         SCOPED_TRACE(c.what);
         std::string error;
         const auto data =
-            LevelDataFile::Parse("{\"differences\": [" + c.differences + "]}", "x", error);
+            LevelData::Parse("{\"differences\": [" + c.differences + "]}", "x", error);
         if (c.problem.empty()) {
             EXPECT_TRUE(data.has_value()) << error;
         } else {
