@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layer check itself: run on small trees, it passes a clean one and fails
-# (naming the file) on an upward include, a folder in no layer and a platform
-# library included outside platform/.
+# (naming the file) on an upward include, an include of a higher tier or of a
+# folder of its own tier, a folder in no layer and a platform library
+# included outside platform/.
 set -euo pipefail
 script="$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-layers.sh"
 work=$(mktemp -d)
@@ -30,6 +31,15 @@ tree src/core/A.cpp '#include "content/B.h"' src/content/B.h ''
 expect fail 'src/core/A.cpp:1: core/ includes content/B.h, a higher layer'
 tree src/profile/U.h '  #  include "map/M.h"'
 expect fail 'src/profile/U.h:1: profile/ includes map/M.h'
+tree src/settings/S.cpp '#include "startup/L.h"' src/shop/P.cpp '#include "ui/PopupBase.h"' \
+  src/match/M.cpp '#include "content/Config.h"'
+expect pass
+tree src/shop/P.cpp '#include "play/GameSide.h"'
+expect fail 'src/shop/P.cpp:1: shop/ includes play/GameSide.h, a folder of its own tier'
+tree src/ui/K.cpp '#include "map/CoinsPanel.h"'
+expect fail 'src/ui/K.cpp:1: ui/ includes map/CoinsPanel.h, a higher tier of its layer'
+tree src/content/C.h '#include "match/Game.h"'
+expect fail 'src/content/C.h:1: content/ includes match/Game.h, a higher tier of its layer'
 tree src/newthing/N.cpp ''
 expect fail 'src/newthing is in no layer'
 tree src/match/M.cpp '#include <SDL2/SDL.h>'
