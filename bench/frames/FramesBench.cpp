@@ -1,10 +1,15 @@
-// bench_frames [runs] [frames]: the worst frame cost of the play screen and
+// bench_frames [runs] [frames] [WxH]: the worst frame cost of the play screen and
 // of the map, against an SDL floor, at 1024x768, 1334x750, 1920x1080 and
 // 2560x1440 with the software renderer. The floor is what any SDL program
 // pays for a frame there: clear, and copy one full-screen texture. Each run
 // builds its screen afresh (a new match, a new map) and takes the median of
 // its frames; the figure given for a size is the slowest run's median, so a
 // run that falls into a slow drawing path shows instead of averaging away.
+// A size given measures that size only (for a profile of one screen).
+// TS_BENCH_SHOTS=folder saves, per size, the screens as the first run
+// leaves them: play-WxH.png, frozen-WxH.png (the same match with an
+// opponent's frost over the pictures) and map-WxH.png, to compare before
+// and after a change to drawing.
 // Run by hand: SDL_VIDEODRIVER=dummy build/bench/bench_frames 20
 #include <SDL.h>
 
@@ -13,10 +18,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/map/BenchMapScreen.h"
 #include "bench/play/BenchMatch.h"
+#include "core/Extensions.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 namespace {
@@ -62,7 +71,20 @@ double FloorFrame(int width, int height, int frames) {
     return Median(times);
 }
 
-double PlayFrame(int width, int height, int frames) {
+// The folder screenshots go to, or "" for none.
+std::string ShotFolder() {
+    const char* folder = std::getenv("TS_BENCH_SHOTS");
+    return folder ? folder : "";
+}
+
+std::string ShotName(const std::string& screen, int width, int height) {
+    return ShotFolder() + "/" + screen + "-" + std::to_string(width) + "x" +
+           std::to_string(height) + ".png";
+}
+
+double PlayFrame(int width, int height, int frames, bool shoot) {
+    // The screenshots' run plays the same match every time.
+    if (shoot) Extensions::Seed(2027);
     Match match(width, height);
     match.Play();
     std::vector<double> times;
@@ -72,10 +94,23 @@ double PlayFrame(int width, int height, int frames) {
         match.window->Render();
         times.push_back(Milliseconds(start));
     }
+    if (shoot) {
+        match.window->SaveScreenshot(ShotName("play", width, height));
+        App& app = App::Instance();
+        if (GameOpponent* me = app.FindOpponent(app.user->uuid)) me->frozen = app.serverTime();
+        PopupsManager::ShowPopup(PopupsManager::Type::PopupFrozenMe,
+                                 {{"owner", "bot-0"}, {"target", app.user->uuid}});
+        for (int i = 0; i < 60; ++i) {
+            match.Frame();
+            match.window->Render();
+        }
+        match.window->SaveScreenshot(ShotName("frozen", width, height));
+    }
     return Median(times);
 }
 
-double MapFrame(int width, int height, int frames) {
+double MapFrame(int width, int height, int frames, bool shoot) {
+    if (shoot) Extensions::Seed(2027);
     MapScreen screen(width, height);
     if (!screen.Ready()) return 0.0;
     std::vector<double> times;
@@ -84,6 +119,7 @@ double MapFrame(int width, int height, int frames) {
         screen.ScrollingFrame();
         times.push_back(Milliseconds(start));
     }
+    if (shoot) screen.window->SaveScreenshot(ShotName("map", width, height));
     return Median(times);
 }
 
@@ -97,9 +133,10 @@ struct Runs {
     }
 };
 
-Runs Repeat(int runs, const std::function<double()>& run) {
+// `run` is told whether to save its screenshots (the first run, when asked).
+Runs Repeat(int runs, const std::function<double(bool)>& run) {
     Runs out;
-    for (int i = 0; i < runs; ++i) out.medians.push_back(run());
+    for (int i = 0; i < runs; ++i) out.medians.push_back(run(i == 0 && !ShotFolder().empty()));
     return out;
 }
 
@@ -119,12 +156,14 @@ int main(int argc, char** argv) {
         runs, frames);
     std::printf("%-10s %10s %18s %8s %18s %8s\n", "size", "floor ms", "play ms", "play/fl",
                 "map ms", "map/fl");
-    const int sizes[][2] = {{1024, 768}, {1334, 750}, {1920, 1080}, {2560, 1440}};
-    for (const auto& size : sizes) {
-        const int w = size[0], h = size[1];
-        const Runs floor = Repeat(runs, [&] { return FloorFrame(w, h, frames); });
-        const Runs play = Repeat(runs, [&] { return PlayFrame(w, h, frames); });
-        const Runs map = Repeat(runs, [&] { return MapFrame(w, h, frames); });
+    std::vector<std::pair<int, int>> sizes = {{1024, 768}, {1334, 750}, {1920, 1080}, {2560, 1440}};
+    int onlyW = 0, onlyH = 0;
+    if (argc > 3 && std::sscanf(argv[3], "%dx%d", &onlyW, &onlyH) == 2 && onlyW > 0 && onlyH > 0)
+        sizes = {{onlyW, onlyH}};
+    for (const auto& [w, h] : sizes) {
+        const Runs floor = Repeat(runs, [&](bool) { return FloorFrame(w, h, frames); });
+        const Runs play = Repeat(runs, [&](bool shoot) { return PlayFrame(w, h, frames, shoot); });
+        const Runs map = Repeat(runs, [&](bool shoot) { return MapFrame(w, h, frames, shoot); });
         const double base = floor.Best();
         char sizeText[32];
         std::snprintf(sizeText, sizeof sizeText, "%dx%d", w, h);

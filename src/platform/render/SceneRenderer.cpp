@@ -449,11 +449,13 @@ void SceneRenderer::Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, co
                                        : SDL_Rect{static_cast<int>(dst.x), static_cast<int>(dst.y),
                                                   static_cast<int>(dst.w), static_cast<int>(dst.h)};
             if (whole.w <= 0 || whole.h <= 0) return;
-            SDL_Texture* sized = textures_.Scaled(tex, whole.w, whole.h);
-            SDL_SetTextureColorMod(sized, col.r, col.g, col.b);
-            SDL_SetTextureAlphaMod(sized, col.a);
-            SDL_SetTextureBlendMode(sized, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderCopy(renderer_, sized, nullptr, &whole);
+            const TextureCache::Copy sized = textures_.Scaled(tex, whole.w, whole.h, col);
+            const SDL_Color tint = sized.tinted ? TextureCache::kUntinted : col;
+            SDL_SetTextureColorMod(sized.texture, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(sized.texture, tint.a);
+            SDL_SetTextureBlendMode(sized.texture,
+                                    solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderCopy(renderer_, sized.texture, nullptr, &whole);
             return;
         }
         SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -81,45 +81,93 @@ void TextureCache::Drop(const std::string& path) {
     entries_.erase(it);
 }
 
-SDL_Texture* TextureCache::Scaled(SDL_Texture* texture, int w, int h) {
+TextureCache::Copy TextureCache::Scaled(SDL_Texture* texture, int w, int h, SDL_Color tint) {
     auto found = byTexture_.find(texture);
     if (found == byTexture_.end() || w <= 0 || h <= 0 || static_cast<long>(w) * h > 4096L * 4096L)
-        return texture;
+        return {texture, false};
     Entry& e = *found->second;
-    for (Sized& s : e.sized)
-        if (s.w == w && s.h == h) {
+    const std::uint32_t wanted = (static_cast<std::uint32_t>(tint.a) << 24) |
+                                 (static_cast<std::uint32_t>(tint.r) << 16) |
+                                 (static_cast<std::uint32_t>(tint.g) << 8) | tint.b;
+    Sized* plain = nullptr;
+    for (Sized& s : e.sized) {
+        if (s.w != w || s.h != h) continue;
+        if (s.tint == wanted) {
             s.lastUsed = frame_;
-            return s.texture;
+            return {s.texture, wanted != kNoTint};
         }
+        if (s.tint == kNoTint) plain = &s;
+    }
+    // A tint asked for in two frames running is steady and gets a copy of
+    // its own; until then (a fade changes it every frame) the renderer
+    // tints the plain copy.
+    TintSeen& seen = e.tintSeen;
+    const bool bake = wanted != kNoTint && seen.w == w && seen.h == h && seen.tint == wanted &&
+                      seen.frame == frame_ - 1;
+    if (wanted != kNoTint && !bake) seen = TintSeen{w, h, wanted, frame_};
+    if (!bake && plain) {
+        plain->lastUsed = frame_;
+        return {plain->texture, false};
+    }
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    if (tw == w && th == h) return texture;
-    // A new size on screen: resample from the file, which is all the
-    // picture keeps besides its texture.
+    if (!bake && tw == w && th == h) return {texture, false};
+    const std::uint32_t made = bake ? wanted : kNoTint;
+    SDL_Texture* copy = Resample(e, w, h, made);
+    if (!copy) return {texture, false};
+    Keep(e, Sized{copy, w, h, made, frame_});
+    return {copy, bake};
+}
+
+SDL_Texture* TextureCache::Resample(const Entry& e, int w, int h, std::uint32_t tint) const {
+    // From the file, which is all the picture keeps besides its texture.
     SDL_Surface* loaded = IMG_Load(e.file.c_str());
     SDL_Surface* source =
         loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);
-    if (!source) return texture;
+    if (!source) return nullptr;
     SDL_Texture* copy = nullptr;
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (dst && SDL_SoftStretchLinear(source, nullptr, dst, nullptr) == 0)
-        copy = SDL_CreateTextureFromSurface(renderer_, dst);
+    bool drawn = false;
+    if (dst && source->w == w && source->h == h) {
+        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+        drawn = SDL_BlitSurface(source, nullptr, dst, nullptr) == 0;
+    } else if (dst) {
+        drawn = SDL_SoftStretchLinear(source, nullptr, dst, nullptr) == 0;
+    }
+    if (drawn && tint != kNoTint) {
+        // Each channel times the tint's, rounded as the renderer's own
+        // tinting rounds.
+        const Uint32 ta = tint >> 24, tr = (tint >> 16) & 0xFF, tg = (tint >> 8) & 0xFF,
+                     tb = tint & 0xFF;
+        for (int y = 0; y < h; ++y) {
+            auto* row =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
+            for (int x = 0; x < w; ++x) {
+                const Uint32 p = row[x];
+                row[x] = ((p >> 24) * ta / 255) << 24 | (((p >> 16) & 0xFF) * tr / 255) << 16 |
+                         (((p >> 8) & 0xFF) * tg / 255) << 8 | (p & 0xFF) * tb / 255;
+            }
+        }
+    }
+    if (drawn) copy = SDL_CreateTextureFromSurface(renderer_, dst);
     if (dst) SDL_FreeSurface(dst);
     SDL_FreeSurface(source);
-    if (!copy) return texture;
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    if (e.sized.size() >= kSizesPerPicture) {
-        auto oldest = std::min_element(
-            e.sized.begin(), e.sized.end(),
-            [](const Sized& a, const Sized& b) { return a.lastUsed < b.lastUsed; });
-        SDL_DestroyTexture(oldest->texture);
-        *oldest = Sized{copy, w, h, frame_};
-    } else {
-        if (e.sized.empty()) e.sized.reserve(kSizesPerPicture);
-        e.sized.push_back(Sized{copy, w, h, frame_});
-    }
+    if (copy) SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     return copy;
+}
+
+void TextureCache::Keep(Entry& e, const Sized& copy) {
+    if (e.sized.size() < kSizesPerPicture) {
+        if (e.sized.empty()) e.sized.reserve(kSizesPerPicture);
+        e.sized.push_back(copy);
+        return;
+    }
+    auto oldest =
+        std::min_element(e.sized.begin(), e.sized.end(),
+                         [](const Sized& a, const Sized& b) { return a.lastUsed < b.lastUsed; });
+    SDL_DestroyTexture(oldest->texture);
+    *oldest = copy;
 }
 
 void TextureCache::Load(const std::string& path, Entry& e) {

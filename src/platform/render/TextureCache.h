@@ -1,5 +1,8 @@
 #pragma once
 
+#include <SDL_pixels.h>
+
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,7 +22,10 @@ namespace twinsight {
 // pictures at their size on screen from copies resampled from the file
 // once per size (scaling every frame costs it more than the rest of the
 // frame); a copy not drawn for two seconds is let go, and nothing else of
-// the picture is kept besides its texture.
+// the picture is kept besides its texture. A picture drawn tinted (a colour
+// or an alpha below full) with the same tint two frames running gets a copy
+// with the tint in its pixels: the software renderer blends a picture that
+// carries its own alpha several times faster than one it has to tint.
 class TextureCache {
   public:
     explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -44,7 +50,14 @@ class TextureCache {
     // A texture of this cache resampled to w × h pixels (as the renderer's
     // own smooth scaling would), for renderers that scale slowly
     // (software); the texture itself when it has that size or cannot be.
-    SDL_Texture* Scaled(SDL_Texture* texture, int w, int h);
+    // `tinted` says whether `tint` is in the copy's pixels already (then it
+    // is drawn untinted) or is still the renderer's to apply.
+    struct Copy {
+        SDL_Texture* texture = nullptr;
+        bool tinted = false;
+    };
+    Copy Scaled(SDL_Texture* texture, int w, int h, SDL_Color tint = kUntinted);
+    static constexpr SDL_Color kUntinted{255, 255, 255, 255};
     // Frame bookkeeping: misses expire, changed files are noticed, pictures
     // the templates named are loaded.
     void EndFrame();
@@ -60,7 +73,16 @@ class TextureCache {
     struct Sized {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        std::uint32_t tint = kNoTint;
         long lastUsed = 0;
+    };
+    static constexpr std::uint32_t kNoTint = 0xFFFFFFFFu;
+    // The tint last asked for at a size without a copy of its own, and in
+    // which frame: asked again in the next frame, the tint is steady.
+    struct TintSeen {
+        int w = 0, h = 0;
+        std::uint32_t tint = kNoTint;
+        long frame = -2;
     };
     struct Entry {
         SDL_Texture* texture = nullptr;  // nullptr: missing until retryFrame
@@ -70,9 +92,14 @@ class TextureCache {
         long checkFrame = 0;  // next look at the file
         long retryFrame = 0;
         bool opaque = false;
-        std::vector<Sized> sized;  // resampled copies, one per size drawn lately
+        std::vector<Sized> sized;  // resampled copies, one per size (and tint) drawn lately
+        TintSeen tintSeen;
     };
     void Load(const std::string& path, Entry& e);
+    // Resampled (and tinted unless `tint` is kNoTint) from the file.
+    SDL_Texture* Resample(const Entry& e, int w, int h, std::uint32_t tint) const;
+    // Keeps `copy` among the entry's copies, in the place of the oldest when full.
+    void Keep(Entry& e, const Sized& copy);
     static void Release(Entry& e);
 
     SDL_Renderer* renderer_;

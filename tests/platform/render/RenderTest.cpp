@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Gradient.h"
@@ -324,6 +325,53 @@ TEST_F(RenderTest, SpritesLoadFromPngAndJpegAndMissingOnesAreLogged) {
     log.Clear();
     Capture();
     EXPECT_FALSE(log.Contains("Sprite not found")) << "logged once";
+}
+
+TEST_F(RenderTest, ATintedSpriteLooksTheSameFadingAndSteady) {
+    // A picture of soft alpha (a frost edge), scaled, tinted and translucent
+    // over a dark panel. While a fade changes its tint the renderer tints
+    // it; a tint held for two frames is drawn from a copy with the tint in
+    // its pixels. Both must look alike.
+    std::filesystem::create_directories(dir_.path() / "Images");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            px[y * (s->pitch / 4) + x] = SDL_MapRGBA(
+                s->format, 200, static_cast<Uint8>(120 + y * 4), 40, static_cast<Uint8>(x * 4));
+    ASSERT_EQ(IMG_SavePNG(s, (dir_.path() / "Images/soft.png").string().c_str()), 0);
+    SDL_FreeSurface(s);
+    Box("panel", {1000, 750}, {0, 0})->AddComponent<Image>()->color = Color::Rgb(0x203040);
+    Image* frost = Box("frost", {600, 300}, {0, 0})->AddComponent<Image>();
+    frost->sprite = "Images/soft";
+    const int xs[] = {90, 150, 200, 260, 315}, ys[] = {95, 150, 200};
+    const auto sample = [&] {
+        std::vector<SDL_Color> out;
+        for (int y : ys)
+            for (int x : xs) out.push_back(Pixel(x, y));
+        return out;
+    };
+    const Color steady{0.9f, 0.7f, 1.0f, 0.85f};
+    std::vector<SDL_Color> fading;
+    for (float a : {0.5f, 0.7f, steady.a}) {
+        frost->color = Color{steady.r, steady.g, steady.b, a};
+        Capture();
+        fading = sample();
+    }
+    Capture();
+    Capture();
+    SDL_Texture* source = window_->Scene().Textures().Get("Images/soft");
+    const SDL_Color tint{steady.R8(), steady.G8(), steady.B8(), steady.A8()};
+    EXPECT_TRUE(window_->Scene().Textures().Scaled(source, 240, 120, tint).tinted)
+        << "a steady tint is drawn from a tinted copy";
+    const std::vector<SDL_Color> held = sample();
+    for (size_t i = 0; i < held.size(); ++i) {
+        EXPECT_TRUE(Near(held[i], fading[i].r, fading[i].g, fading[i].b, 2))
+            << "sample " << i << ": " << int(held[i].r) << "," << int(held[i].g) << ","
+            << int(held[i].b) << " against " << int(fading[i].r) << "," << int(fading[i].g) << ","
+            << int(fading[i].b);
+        EXPECT_FALSE(Near(held[i], 0x20, 0x30, 0x40, 2) && i % 5 != 0) << "the frost shows";
+    }
 }
 
 TEST_F(RenderTest, TextsDrawWithTheirFontsAndAMissingFontFallsBack) {

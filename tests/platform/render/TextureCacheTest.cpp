@@ -97,12 +97,12 @@ TEST_F(TextureCacheTest, AnOpaquePictureKeepsNoSecondFullSizeCopy) {
     EXPECT_LE(opaque, transparent);
     // Drawn at another size in software it is resampled from the file.
     SDL_Texture* photo = Cache().Get("Images/photo");
-    SDL_Texture* sized = Cache().Scaled(photo, 100, 75);
+    SDL_Texture* sized = Cache().Scaled(photo, 100, 75).texture;
     ASSERT_NE(sized, photo);
     int w = 0, h = 0;
     SDL_QueryTexture(sized, nullptr, nullptr, &w, &h);
     EXPECT_EQ(w, 100);
-    EXPECT_EQ(Cache().Scaled(photo, 100, 75), sized) << "once per size";
+    EXPECT_EQ(Cache().Scaled(photo, 100, 75).texture, sized) << "once per size";
 }
 
 }  // namespace
