@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "platform/services/AtomicFile.h"
 #include "platform/services/Log.h"
@@ -79,23 +80,29 @@ bool CopyEntry(zip_t* archive, zip_uint64_t index, const std::filesystem::path& 
     return ok;
 }
 
-std::filesystem::path StagingFolderFor(const std::filesystem::path& target) {
+// The stem of the staged files' names: hidden, beside the target folder,
+// unique to this extraction.
+std::string StagingStemFor(const std::filesystem::path& target) {
     std::random_device rd;
-    const auto parent = target.parent_path();
-    return parent / ("." + target.filename().string() + ".unpack-" + std::to_string(rd()));
+    return (target.parent_path() /
+            ("." + target.filename().string() + ".unpack-" + std::to_string(rd()) + "."))
+        .string();
 }
 
-// True when some folder between `root` (excluded) and `path` is a symbolic
-// link: writing through it could land outside the target.
-bool PassesThroughLink(const std::filesystem::path& root, const std::filesystem::path& relative) {
+// Why files cannot be placed in `relative`, a folder below `root`, or ""
+// when they can: some folder on the way is a symbolic link (writing through
+// it could land outside the target) or a file.
+std::string Blocked(const std::filesystem::path& root, const std::filesystem::path& relative) {
     std::filesystem::path current = root;
     for (const auto& part : relative) {
         current /= part;
         std::error_code ec;
-        if (std::filesystem::is_symlink(current, ec)) return true;
-        if (!std::filesystem::exists(current, ec)) return false;
+        const auto status = std::filesystem::symlink_status(current, ec);
+        if (std::filesystem::is_symlink(status)) return "would be written through a symbolic link";
+        if (!std::filesystem::exists(status)) return "";
+        if (!std::filesystem::is_directory(status)) return "would be written below a file";
     }
-    return false;
+    return "";
 }
 
 Zip::Result Fail(Zip::Result result, const std::filesystem::path& archive, std::string error) {
@@ -151,79 +158,112 @@ Zip::Result ExtractOpened(zip_t* archive, const std::filesystem::path& archivePa
                     "refused " + std::to_string(result.refused.size()) + " unsafe entries");
     }
 
-    std::filesystem::create_directories(targetFolder.parent_path(), ec);
-    const std::filesystem::path staging = StagingFolderFor(targetFolder);
-    std::filesystem::create_directories(staging, ec);
-    if (ec) {
-        zip_discard(archive);
-        return Fail(result, archivePath, "cannot create " + staging.string() + ": " + ec.message());
-    }
-    auto cleanup = [&] { std::filesystem::remove_all(staging, ec); };
-
-    std::vector<std::filesystem::path> files;  // relative to the staging folder
+    // What the archive will make, relative to the target: its files (each
+    // written first to a staged file of its own, flat beside the target, so
+    // that no folder is made or removed but the target's own) and the
+    // folders it names. A later entry of the same name replaces an earlier
+    // one; a name that is both a file and a folder cannot be written.
+    struct Placed {
+        std::filesystem::path relative;
+        zip_uint64_t index;
+        std::filesystem::path staged;
+    };
+    std::vector<Placed> files;
+    std::vector<std::filesystem::path> folders;
+    std::set<std::filesystem::path> fileNames, folderNames;
     for (zip_int64_t i = 0; i < count; ++i) {
         const std::string entry =
             zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        const std::filesystem::path relative = std::filesystem::path(entry).lexically_normal();
-        std::filesystem::path staged = staging / relative;
-        if (entry.back() == '/') {
-            std::filesystem::create_directories(staged, ec);
-            if (ec) {
-                zip_discard(archive);
-                cleanup();
-                return Fail(result, archivePath,
-                            "cannot create folder " + entry + ": " + ec.message());
-            }
-            continue;
+        std::filesystem::path relative = std::filesystem::path(entry).lexically_normal();
+        const bool folder = entry.back() == '/';
+        if (folder && !relative.has_filename()) relative = relative.parent_path();
+        if (!folder && (relative.filename().empty() || relative.filename() == ".")) {
+            zip_discard(archive);
+            return Fail(result, archivePath, "entry " + entry + ": cannot be written");
         }
-        std::filesystem::create_directories(staged.parent_path(), ec);
+        if (folder) {
+            if (folderNames.insert(relative).second) folders.push_back(relative);
+        } else if (fileNames.insert(relative).second) {
+            files.push_back({relative, static_cast<zip_uint64_t>(i), {}});
+        } else {
+            for (Placed& placed : files)
+                if (placed.relative == relative) placed.index = static_cast<zip_uint64_t>(i);
+        }
+        // Every folder above (a folder's own ancestors were added with it).
+        for (auto up = relative.parent_path(); !up.empty() && up != "."; up = up.parent_path())
+            if (!folderNames.insert(up).second) break;
+    }
+    for (const Placed& placed : files)
+        if (folderNames.count(placed.relative)) {
+            zip_discard(archive);
+            return Fail(result, archivePath,
+                        "entry " + placed.relative.generic_string() +
+                            ": cannot be written (it is a folder too)");
+        }
+    std::sort(files.begin(), files.end(),
+              [](const Placed& a, const Placed& b) { return a.index < b.index; });
+
+    std::filesystem::create_directories(targetFolder.parent_path(), ec);
+    const std::string stem = StagingStemFor(targetFolder);
+    auto cleanup = [&] {
+        for (const Placed& placed : files)
+            if (!placed.staged.empty()) std::filesystem::remove(placed.staged, ec);
+    };
+    for (Placed& placed : files) {
+        placed.staged = stem + std::to_string(placed.index);
         std::string error;
-        if (ec || std::filesystem::is_directory(staged) ||
-            !CopyEntry(archive, static_cast<zip_uint64_t>(i), staged, budget, error)) {
+        if (!CopyEntry(archive, placed.index, placed.staged, budget, error)) {
             zip_discard(archive);
             cleanup();
             return Fail(result, archivePath,
-                        "entry " + entry + ": " + (error.empty() ? "cannot be written" : error));
+                        "entry " + placed.relative.generic_string() + ": " +
+                            (error.empty() ? "cannot be written" : error));
         }
-        if (std::find(files.begin(), files.end(), relative) == files.end())
-            files.push_back(relative);
     }
     zip_discard(archive);
 
     // Check every destination before moving anything, so a conflict leaves
-    // the target untouched.
-    std::filesystem::create_directories(targetFolder, ec);
-    for (const auto& relative : files) {
-        const std::filesystem::path destination = targetFolder / relative;
-        if (PassesThroughLink(targetFolder, relative)) {
+    // the target untouched. Each folder on the way is looked at once.
+    std::set<std::filesystem::path> checked;
+    for (const Placed& placed : files) {
+        const std::filesystem::path parent = placed.relative.parent_path();
+        if (!checked.count(parent)) {
+            const std::string blocked = Blocked(targetFolder, parent);
+            if (!blocked.empty()) {
+                cleanup();
+                return Fail(result, archivePath, placed.relative.string() + " " + blocked);
+            }
+            checked.insert(parent);
+        }
+        const auto status = std::filesystem::symlink_status(targetFolder / placed.relative, ec);
+        if (std::filesystem::is_symlink(status)) {
             cleanup();
             return Fail(result, archivePath,
-                        relative.string() + " would be written through a symbolic link");
+                        placed.relative.string() + " would be written through a symbolic link");
         }
-        if (std::filesystem::is_directory(std::filesystem::symlink_status(destination, ec))) {
+        if (std::filesystem::is_directory(status)) {
             cleanup();
-            return Fail(result, archivePath, relative.string() + " is a folder in the target");
+            return Fail(result, archivePath,
+                        placed.relative.string() + " is a folder in the target");
         }
     }
-    for (const auto& relative : files) {
-        const std::filesystem::path destination = targetFolder / relative;
-        std::filesystem::create_directories(destination.parent_path(), ec);
-        std::filesystem::rename(staging / relative, destination, ec);
+    std::filesystem::create_directories(targetFolder, ec);
+    for (const auto& folder : folders)
+        std::filesystem::create_directories(targetFolder / folder, ec);
+    std::set<std::filesystem::path> made;
+    for (Placed& placed : files) {
+        const std::filesystem::path destination = targetFolder / placed.relative;
+        if (made.insert(placed.relative.parent_path()).second)
+            std::filesystem::create_directories(destination.parent_path(), ec);
+        std::filesystem::rename(placed.staged, destination, ec);
         if (ec) {
             cleanup();
             return Fail(result, archivePath,
-                        "cannot move " + relative.string() + " into place: " + ec.message());
+                        "cannot move " + placed.relative.string() + " into place: " + ec.message());
         }
+        placed.staged.clear();
         ++result.files;
     }
-    // Folders that the archive names but that hold no file.
-    for (auto it = std::filesystem::recursive_directory_iterator(staging, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_directory(ec))
-            std::filesystem::create_directories(
-                targetFolder / std::filesystem::relative(it->path(), staging, ec), ec);
-    }
-    cleanup();
     return result;
 }
 

@@ -11,13 +11,14 @@
 namespace twinsight {
 
 // Zip archives through libzip. Extraction is all or nothing: every entry is
-// first written into a staging folder beside the target and only moved into
-// place, replacing existing files, when the whole archive has been read
-// without error. Entries that are absolute, climb out with "..", or are
-// symbolic links are refused, and such an archive changes nothing; so is one
-// that would unpack to more than its Limits allow (bytes written, entries),
-// counted from what it states and again while it is written. The small
-// writer makes archives for tests and for the content tools.
+// first written into a hidden staged file beside the target and only moved
+// into place, replacing existing files, when the whole archive has been
+// read without error and every destination has been checked (no folder on
+// the way a link or a file); the staged files lie flat, so an extraction
+// makes and removes no folder but the target's own. Entries that are absolute, climb out with "..",
+// or are symbolic links are refused, and such an archive changes nothing; so is one that would
+// unpack to more than its Limits allow (bytes written, entries), counted from what it states and
+// again while it is written. The small writer makes archives for tests and for the content tools.
 class Zip {
   public:
     struct Result {

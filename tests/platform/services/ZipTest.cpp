@@ -123,6 +123,28 @@ TEST_F(ZipTest, DamagedArchivesReportAnErrorAndLeaveNoPartialFiles) {
     ExpectTargetUntouched();
 }
 
+// A name that is a file in one entry and a folder in another (or a file in
+// the target already) cannot be written, whichever comes first; the target
+// stays as it was. A name given twice is the later entry's.
+TEST_F(ZipTest, ANameThatIsBothFileAndFolderChangesNothing) {
+    const std::vector<std::vector<Zip::Entry>> conflicts = {
+        {{"2/x", "file"}, {"2/x/y.txt", "below it"}},
+        {{"2/x/y.txt", "below it"}, {"2/x", "file"}},
+        {{"2/x/", ""}, {"2/x", "file"}},
+        {{"2/x", "file"}, {"2/x/", ""}},
+        {{"0.txt", "moved first"}, {"1/data.json/z", "below an existing file"}},
+    };
+    for (size_t i = 0; i < conflicts.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(Zip::Write(work / "a.zip", conflicts[i]));
+        EXPECT_FALSE(Zip::ExtractAll(work / "a.zip", target).status);
+        ExpectTargetUntouched();
+    }
+    ASSERT_TRUE(Zip::Write(work / "twice.zip", {{"2/x", "first"}, {"2/x", "second"}}));
+    ASSERT_TRUE(Zip::ExtractAll(work / "twice.zip", target).status);
+    EXPECT_EQ(AtomicFile::Read(target / "2" / "x").value_or(""), "second");
+}
+
 TEST_F(ZipTest, ExistingLinkInTheTargetIsNotFollowed) {
     testing::TempDir outside;
     std::filesystem::create_directory_symlink(outside.path(), target / "2");
