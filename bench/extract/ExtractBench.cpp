@@ -53,8 +53,8 @@ bool Unzip(const fs::path& archive, const fs::path& folder) {
 int main(int argc, char** argv) {
     using twinsight::Zip;
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    const fs::path root = (argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path()) /
-                          "twinsight-bench-extract";
+    const fs::path root =
+        (argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path()) / "twinsight-bench-extract";
     std::vector<fs::path> archives;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(fs::path(TS_CONTENT_DIR) / "storage", ec);
@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     const auto zipAll = [&] {
         const auto start = Clock::now();
         for (size_t i = 0; i < archives.size(); ++i)
-            if (!Zip::ExtractAll(archives[i], root / "zip" / std::to_string(i)).status.Succeeded()) {
+            if (!Zip::ExtractAll(archives[i], root / "zip" / std::to_string(i))
+                     .status.Succeeded()) {
                 std::fprintf(stderr, "bench_extract: %s failed\n", archives[i].c_str());
                 return -1.0;
             }
@@ -113,9 +114,11 @@ int main(int argc, char** argv) {
         if (zipNew < 0 || unzipNew < 0 || zipAgain < 0 || unzipAgain < 0) return 1;
         fresh.Add(zipNew, unzipNew);
         again.Add(zipAgain, unzipAgain);
-        std::printf("round %2d: new Zip %.3f s, unzip %.3f s, %.2fx; again Zip %.3f s, unzip %.3f s, %.2fx\n",
-                    r + 1, zipNew, unzipNew, zipNew / unzipNew, zipAgain, unzipAgain,
-                    zipAgain / unzipAgain);
+        std::printf(
+            "round %2d: new Zip %.3f s, unzip %.3f s, %.2fx; again Zip %.3f s, unzip %.3f s, "
+            "%.2fx\n",
+            r + 1, zipNew, unzipNew, zipNew / unzipNew, zipAgain, unzipAgain,
+            zipAgain / unzipAgain);
         std::fflush(stdout);
     }
     fs::remove_all(root, ec);
