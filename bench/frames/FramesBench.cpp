@@ -1,11 +1,12 @@
-// bench_frames [runs] [frames] [WxH]: the worst frame cost of the play screen and
+// bench_frames [runs] [frames] [WxH [play|map]]: the worst frame cost of the play screen and
 // of the map, against an SDL floor, at 1024x768, 1334x750, 1920x1080 and
 // 2560x1440 with the software renderer. The floor is what any SDL program
 // pays for a frame there: clear, and copy one full-screen texture. Each run
 // builds its screen afresh (a new match, a new map) and takes the median of
 // its frames; the figure given for a size is the slowest run's median, so a
 // run that falls into a slow drawing path shows instead of averaging away.
-// A size given measures that size only (for a profile of one screen).
+// A size given measures that size only, and a screen named that screen
+// only (for a profile of it; the other shows 0).
 // TS_BENCH_SHOTS=folder saves, per size, the screens as the first run
 // leaves them: play-WxH.png, frozen-WxH.png (the same match with an
 // opponent's frost over the pictures) and map-WxH.png, to compare before
@@ -162,8 +163,13 @@ int main(int argc, char** argv) {
         sizes = {{onlyW, onlyH}};
     for (const auto& [w, h] : sizes) {
         const Runs floor = Repeat(runs, [&](bool) { return FloorFrame(w, h, frames); });
-        const Runs play = Repeat(runs, [&](bool shoot) { return PlayFrame(w, h, frames, shoot); });
-        const Runs map = Repeat(runs, [&](bool shoot) { return MapFrame(w, h, frames, shoot); });
+        const std::string only = argc > 4 ? argv[4] : "";
+        const Runs play = only == "map" ? Runs{} : Repeat(runs, [&](bool shoot) {
+            return PlayFrame(w, h, frames, shoot);
+        });
+        const Runs map = only == "play" ? Runs{} : Repeat(runs, [&](bool shoot) {
+            return MapFrame(w, h, frames, shoot);
+        });
         const double base = floor.Best();
         char sizeText[32];
         std::snprintf(sizeText, sizeof sizeText, "%dx%d", w, h);

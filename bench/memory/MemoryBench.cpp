@@ -141,10 +141,9 @@ int main(int argc, char** argv) {
     fs::remove_all(base, ec);
     fs::create_directories(base, ec);
     const std::string game = std::string(TS_BINARY_DIR) + "/twinsight";
-    const nlohmann::json first = {{{"until", "Preloader"}}, {{"press", "GuestButton"}},
-                                  {{"until", "Main"}},      {{"wait", 1}},
-                                  {{"press", "PlayButton"}}, {{"until", "Game"}},
-                                  {{"wait", 15}}};
+    const nlohmann::json first = {
+        {{"until", "Preloader"}},  {{"press", "GuestButton"}}, {{"until", "Main"}}, {{"wait", 1}},
+        {{"press", "PlayButton"}}, {{"until", "Game"}},        {{"wait", 15}}};
     // The map shows the day's bonus (the first card is taken), the advert
     // that follows it (closed once it may be) and offers a free booster
     // before the match (declined).
@@ -164,14 +163,14 @@ int main(int argc, char** argv) {
     std::ofstream(base / "first.json") << first.dump();
     std::ofstream(base / "again.json") << again.dump();
     const std::string root = (base / "root").string();
-    const long floor = PeakOf({fs::canonical("/proc/self/exe").string(), "--floor"},
-                              base / "floor.log");
-    const long firstPeak = PeakOf({game, "--headless", "--root", root, "--script",
-                                   (base / "first.json").string()},
-                                  base / "first.log");
-    const long againPeak = PeakOf({game, "--headless", "--root", root, "--script",
-                                   (base / "again.json").string()},
-                                  base / "again.log");
+    const long floor =
+        PeakOf({fs::canonical("/proc/self/exe").string(), "--floor"}, base / "floor.log");
+    const long firstPeak =
+        PeakOf({game, "--headless", "--root", root, "--script", (base / "first.json").string()},
+               base / "first.log");
+    const long againPeak =
+        PeakOf({game, "--headless", "--root", root, "--script", (base / "again.json").string()},
+               base / "again.log");
     // The cloud apart: seeded from the content, then serving a new device.
     const std::string cloudProgram = std::string(TS_BINARY_DIR) + "/twinsight-cloud";
     const std::string store = (base / "store").string();
@@ -179,10 +178,9 @@ int main(int argc, char** argv) {
     const int port = FreePort();
     if (PeakOf({cloudProgram, "seed", "--from", TS_CONTENT_DIR, "--store", store},
                base / "seed.log") >= 0) {
-        const pid_t cloud =
-            Start({cloudProgram, "serve", "--listen", "127.0.0.1:" + std::to_string(port),
-                   "--store", store},
-                  base / "cloud.log");
+        const pid_t cloud = Start({cloudProgram, "serve", "--listen",
+                                   "127.0.0.1:" + std::to_string(port), "--store", store},
+                                  base / "cloud.log");
         if (cloud > 0 && Listening(port))
             apartPeak = PeakOf({game, "--headless", "--root", (base / "apart").string(), "--cloud",
                                 "http://127.0.0.1:" + std::to_string(port), "--script",

@@ -76,6 +76,17 @@ void BlendFill(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color c) {
     }
 }
 
+// Sets the pixels of `rect` on an ARGB surface to `c`, opaque. The
+// renderer's own fill streams its stores past the cache, so the panels,
+// texts and pictures blended on those pixels next read them back from
+// memory; ordinary stores leave them in the cache.
+void OpaqueFill(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color c) {
+    const Uint32 pixel =
+        0xFF000000u | (static_cast<Uint32>(c.r) << 16) | (static_cast<Uint32>(c.g) << 8) | c.b;
+    for (int y = rect.y; y < rect.y + rect.h; ++y)
+        std::fill_n(Row(surface, y) + rect.x, rect.w, pixel);
+}
+
 }  // namespace
 
 PanelCache::~PanelCache() {
@@ -260,12 +271,15 @@ void PanelCache::Blend(const SDL_Rect& rect, int radius, int soft, SDL_Color col
 
 void PanelCache::FillRect(const SDL_Rect& rect, SDL_Color color) {
     if (rect.w <= 0 || rect.h <= 0 || color.a == 0) return;
-    if (color.a < 255 && surface_ && !SDL_GetRenderTarget(renderer_)) {
+    if (surface_ && !SDL_GetRenderTarget(renderer_)) {
         SDL_Rect area{};
         if (!Visible(rect, area)) return;
         // What was queued must land first.
         SDL_RenderFlush(renderer_);
-        BlendFill(surface_, area, color);
+        if (color.a < 255)
+            BlendFill(surface_, area, color);
+        else
+            OpaqueFill(surface_, area, color);
         return;
     }
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);

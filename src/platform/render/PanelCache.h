@@ -41,9 +41,11 @@ class PanelCache {
     // Fills a rectangle with a flat colour (blended when translucent).
     void FillRect(const SDL_Rect& rect, SDL_Color color);
     // The ARGB surface the software renderer draws into, when the caller
-    // owns it: translucent fills blend on it directly, several times faster
-    // than the renderer's own blend.
+    // owns it: fills go on it directly, translucent ones several times
+    // faster than the renderer's own blend, opaque ones leaving the pixels
+    // in the cache for what is drawn over them.
     void SetSoftwareSurface(SDL_Surface* surface) { surface_ = surface; }
+    bool HasSoftwareSurface() const { return surface_ != nullptr; }
     // Lets go of textures not drawn for two seconds (call once per frame).
     void EndFrame();
     size_t Count() const { return textures_.size(); }

@@ -71,7 +71,13 @@ void SceneRenderer::DrawFrame() {
     drawn_ = 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, 0x55, 0xA9, 0xFF, 255);
-    SDL_RenderClear(renderer_);
+    if (panels_.HasSoftwareSurface() && !SDL_GetRenderTarget(renderer_)) {
+        // The whole surface (the fill keeps to the clip and the surface).
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        panels_.FillRect({0, 0, 1 << 15, 1 << 15}, {0x55, 0xA9, 0xFF, 255});
+    } else {
+        SDL_RenderClear(renderer_);
+    }
     Scenes& scenes = Scenes::Main();
     DrawView(*scenes.Root(), Affine{}, nullptr);
     DrawView(*scenes.PersistentRoot(), Affine{}, nullptr);
