@@ -461,7 +461,16 @@ void SceneRenderer::Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, co
             SDL_SetTextureAlphaMod(sized.texture, tint.a);
             SDL_SetTextureBlendMode(sized.texture,
                                     solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderCopy(renderer_, sized.texture, nullptr, &whole);
+            if (solid || !sized.pieces || sized.pieces->empty()) {
+                SDL_RenderCopy(renderer_, sized.texture, nullptr, &whole);
+                return;
+            }
+            // Largely clear (a frame over the pictures): the clear parts
+            // would blend to nothing, only the rest is copied.
+            for (const SDL_Rect& piece : *sized.pieces) {
+                const SDL_Rect at{whole.x + piece.x, whole.y + piece.y, piece.w, piece.h};
+                SDL_RenderCopy(renderer_, sized.texture, &piece, &at);
+            }
             return;
         }
         SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -35,6 +35,49 @@ bool AllOpaque(SDL_Surface* s) {
     return opaque;
 }
 
+// The parts of an ARGB surface that hold every pixel not fully clear, as
+// bands of rows and runs of columns; none when they would leave out less
+// than a quarter of it (copying it whole is then as cheap).
+std::vector<SDL_Rect> DrawnPieces(SDL_Surface* s) {
+    constexpr int kBand = 32, kGap = 32;
+    std::vector<SDL_Rect> pieces;
+    std::vector<bool> used(static_cast<size_t>(s->w));
+    long area = 0;
+    for (int y0 = 0; y0 < s->h; y0 += kBand) {
+        const int y1 = std::min(s->h, y0 + kBand);
+        std::fill(used.begin(), used.end(), false);
+        for (int y = y0; y < y1; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                              y * s->pitch);
+            for (int x = 0; x < s->w; ++x)
+                if (row[x] >> 24) used[static_cast<size_t>(x)] = true;
+        }
+        for (int x = 0; x < s->w;) {
+            if (!used[static_cast<size_t>(x)]) {
+                ++x;
+                continue;
+            }
+            // A run of used columns, gaps narrower than kGap bridged.
+            int end = x + 1, last = x;
+            for (; end < s->w && end - last <= kGap; ++end)
+                if (used[static_cast<size_t>(end)]) last = end;
+            const SDL_Rect piece{x, y0, last + 1 - x, y1 - y0};
+            // The same columns as the band above: one piece taller.
+            auto above = std::find_if(pieces.begin(), pieces.end(), [&](const SDL_Rect& p) {
+                return p.x == piece.x && p.w == piece.w && p.y + p.h == y0;
+            });
+            if (above != pieces.end())
+                above->h += piece.h;
+            else
+                pieces.push_back(piece);
+            area += static_cast<long>(piece.w) * piece.h;
+            x = last + 1;
+        }
+    }
+    if (area * 4 > static_cast<long>(s->w) * s->h * 3) pieces.clear();
+    return pieces;
+}
+
 // The file's modification time and size; false when it is not there.
 bool Stamp(const std::string& file, long long& stamp, long long& bytes) {
     struct stat st {};
@@ -94,7 +137,7 @@ TextureCache::Copy TextureCache::Scaled(SDL_Texture* texture, int w, int h, SDL_
         if (s.w != w || s.h != h) continue;
         if (s.tint == wanted) {
             s.lastUsed = frame_;
-            return {s.texture, wanted != kNoTint};
+            return {s.texture, wanted != kNoTint, &s.pieces};
         }
         if (s.tint == kNoTint) plain = &s;
     }
@@ -107,26 +150,26 @@ TextureCache::Copy TextureCache::Scaled(SDL_Texture* texture, int w, int h, SDL_
     if (wanted != kNoTint && !bake) seen = TintSeen{w, h, wanted, frame_};
     if (!bake && plain) {
         plain->lastUsed = frame_;
-        return {plain->texture, false};
+        return {plain->texture, false, &plain->pieces};
     }
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     if (!bake && tw == w && th == h) return {texture, false};
-    const std::uint32_t made = bake ? wanted : kNoTint;
-    SDL_Texture* copy = Resample(e, w, h, made);
-    if (!copy) return {texture, false};
-    Keep(e, Sized{copy, w, h, made, frame_});
-    return {copy, bake};
+    Sized copy = Resample(e, w, h, bake ? wanted : kNoTint);
+    if (!copy.texture) return {texture, false};
+    copy.lastUsed = frame_;
+    Sized& kept = Keep(e, std::move(copy));
+    return {kept.texture, bake, &kept.pieces};
 }
 
-SDL_Texture* TextureCache::Resample(const Entry& e, int w, int h, std::uint32_t tint) const {
+TextureCache::Sized TextureCache::Resample(const Entry& e, int w, int h, std::uint32_t tint) const {
+    Sized made{nullptr, w, h, tint, 0, {}};
     // From the file, which is all the picture keeps besides its texture.
     SDL_Surface* loaded = IMG_Load(e.file.c_str());
     SDL_Surface* source =
         loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);
-    if (!source) return nullptr;
-    SDL_Texture* copy = nullptr;
+    if (!source) return made;
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     bool drawn = false;
     if (dst && source->w == w && source->h == h) {
@@ -150,24 +193,28 @@ SDL_Texture* TextureCache::Resample(const Entry& e, int w, int h, std::uint32_t 
             }
         }
     }
-    if (drawn) copy = SDL_CreateTextureFromSurface(renderer_, dst);
+    if (drawn) {
+        made.texture = SDL_CreateTextureFromSurface(renderer_, dst);
+        if (!e.opaque) made.pieces = DrawnPieces(dst);
+    }
     if (dst) SDL_FreeSurface(dst);
     SDL_FreeSurface(source);
-    if (copy) SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    return copy;
+    if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+    return made;
 }
 
-void TextureCache::Keep(Entry& e, const Sized& copy) {
+TextureCache::Sized& TextureCache::Keep(Entry& e, Sized&& copy) {
     if (e.sized.size() < kSizesPerPicture) {
         if (e.sized.empty()) e.sized.reserve(kSizesPerPicture);
-        e.sized.push_back(copy);
-        return;
+        e.sized.push_back(std::move(copy));
+        return e.sized.back();
     }
     auto oldest =
         std::min_element(e.sized.begin(), e.sized.end(),
                          [](const Sized& a, const Sized& b) { return a.lastUsed < b.lastUsed; });
     SDL_DestroyTexture(oldest->texture);
-    *oldest = copy;
+    *oldest = std::move(copy);
+    return *oldest;
 }
 
 void TextureCache::Load(const std::string& path, Entry& e) {

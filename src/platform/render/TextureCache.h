@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL_pixels.h>
+#include <SDL_rect.h>
 
 #include <cstdint>
 #include <map>
@@ -51,10 +52,14 @@ class TextureCache {
     // own smooth scaling would), for renderers that scale slowly
     // (software); the texture itself when it has that size or cannot be.
     // `tinted` says whether `tint` is in the copy's pixels already (then it
-    // is drawn untinted) or is still the renderer's to apply.
+    // is drawn untinted) or is still the renderer's to apply. A copy whose
+    // pixels are largely clear (a frame, a border) lists the `pieces` that
+    // hold everything not clear, to be copied alone; the list is good until
+    // the next call.
     struct Copy {
         SDL_Texture* texture = nullptr;
         bool tinted = false;
+        const std::vector<SDL_Rect>* pieces = nullptr;
     };
     Copy Scaled(SDL_Texture* texture, int w, int h, SDL_Color tint = kUntinted);
     static constexpr SDL_Color kUntinted{255, 255, 255, 255};
@@ -75,6 +80,7 @@ class TextureCache {
         int w = 0, h = 0;
         std::uint32_t tint = kNoTint;
         long lastUsed = 0;
+        std::vector<SDL_Rect> pieces;  // empty: copied whole
     };
     static constexpr std::uint32_t kNoTint = 0xFFFFFFFFu;
     // The tint last asked for at a size without a copy of its own, and in
@@ -96,10 +102,11 @@ class TextureCache {
         TintSeen tintSeen;
     };
     void Load(const std::string& path, Entry& e);
-    // Resampled (and tinted unless `tint` is kNoTint) from the file.
-    SDL_Texture* Resample(const Entry& e, int w, int h, std::uint32_t tint) const;
+    // Resampled (and tinted unless `tint` is kNoTint) from the file; no
+    // texture when it cannot be.
+    Sized Resample(const Entry& e, int w, int h, std::uint32_t tint) const;
     // Keeps `copy` among the entry's copies, in the place of the oldest when full.
-    void Keep(Entry& e, const Sized& copy);
+    Sized& Keep(Entry& e, Sized&& copy);
     static void Release(Entry& e);
 
     SDL_Renderer* renderer_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/FrameLoop.h"
@@ -372,6 +373,37 @@ TEST_F(RenderTest, ATintedSpriteLooksTheSameFadingAndSteady) {
             << int(fading[i].b);
         EXPECT_FALSE(Near(held[i], 0x20, 0x30, 0x40, 2) && i % 5 != 0) << "the frost shows";
     }
+}
+
+TEST_F(RenderTest, AFrameOfClearMiddleDrawsItsEdgesOnly) {
+    // A border two pixels wide round a clear middle, with a speck in it,
+    // scaled over a panel: only the parts with something in them are
+    // copied, and everything in them shows.
+    std::filesystem::create_directories(dir_.path() / "Images");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+    const Uint32 red = SDL_MapRGBA(s->format, 255, 0, 0, 255);
+    for (const SDL_Rect& r :
+         {SDL_Rect{0, 0, 200, 6}, SDL_Rect{0, 94, 200, 6}, SDL_Rect{0, 0, 6, 100},
+          SDL_Rect{194, 0, 6, 100}, SDL_Rect{120, 40, 10, 10}})
+        SDL_FillRect(s, &r, red);
+    ASSERT_EQ(IMG_SavePNG(s, (dir_.path() / "Images/frame.png").string().c_str()), 0);
+    SDL_FreeSurface(s);
+    Box("panel", {1000, 750}, {0, 0})->AddComponent<Image>()->color = Color::Rgb(0x203040);
+    Box("frame", {750, 500}, {0, 0})->AddComponent<Image>()->sprite = "Images/frame";
+    Capture();
+    // 300 × 200 pixels from (50, 50): the border 9 by 12 pixels, the speck
+    // at 230..245 across and 130..150 down.
+    const SDL_Color panel{0x20, 0x30, 0x40, 255};
+    for (auto [x, y] :
+         {std::pair{53, 150}, {346, 60}, {200, 53}, {100, 246}, {237, 140}, {349, 150}, {200, 249}})
+        EXPECT_TRUE(Near(Pixel(x, y), 255, 0, 0, 8)) << x << "," << y;
+    for (auto [x, y] : {std::pair{70, 70}, {200, 150}, {330, 230}, {160, 140}})
+        EXPECT_TRUE(Near(Pixel(x, y), panel.r, panel.g, panel.b, 2)) << x << "," << y;
+    SDL_Texture* frame = window_->Scene().Textures().Get("Images/frame");
+    const TextureCache::Copy copy = window_->Scene().Textures().Scaled(frame, 300, 200);
+    ASSERT_NE(copy.pieces, nullptr);
+    EXPECT_FALSE(copy.pieces->empty()) << "the clear middle is left out";
 }
 
 TEST_F(RenderTest, TextsDrawWithTheirFontsAndAMissingFontFallsBack) {
