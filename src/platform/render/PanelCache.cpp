@@ -40,15 +40,13 @@ Uint32 Scaled(Uint32 a, Uint32 cover) {
 Uint32* Row(SDL_Surface* surface, int y) {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
 }
-// Lays `c` over the pixels of `rect` on an ARGB surface: the software
-// renderer's own blend costs several times this on the large translucent
-// fills behind popups. Each channel's sum (c * keep + C * a + 128) stays
-// below 65536, so eight channels at a time in 16-bit lanes give exactly
-// PixelBlend's result.
-void BlendFill(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color c) {
-    const PixelBlend blend(c, c.a);
+// Lays `c` at alpha `a` over `n` ARGB pixels. Each channel's sum
+// (c * keep + C * a + 128) stays below 65536, so eight channels at a time
+// in 16-bit lanes give exactly PixelBlend's result.
+void BlendRow(Uint32* row, int n, SDL_Color c, Uint32 a) {
+    const PixelBlend blend(c, a);
+    int x = 0;
 #if defined(__SSE2__)
-    const Uint32 a = c.a;
     const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - a));
     // B, G, R, A of two pixels; alpha comes out 0xFF below.
     const __m128i add =
@@ -57,23 +55,25 @@ void BlendFill(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color c) {
                        static_cast<short>(c.g * a + 128), static_cast<short>(c.r * a + 128), 0);
     const __m128i zero = _mm_setzero_si128();
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-#endif
-    for (int y = rect.y; y < rect.y + rect.h; ++y) {
-        Uint32* row = Row(surface, y) + rect.x;
-        int x = 0;
-#if defined(__SSE2__)
-        for (; x + 4 <= rect.w; x += 4) {
-            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-            const __m128i lo = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), keep), add), 8);
-            const __m128i hi = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), keep), add), 8);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
-                             _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
-        }
-#endif
-        for (; x < rect.w; ++x) row[x] = blend.Over(row[x]);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), keep), add), 8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), keep), add), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                         _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
     }
+#endif
+    for (; x < n; ++x) row[x] = blend.Over(row[x]);
+}
+
+// Lays `c` over the pixels of `rect` on an ARGB surface: the software
+// renderer's own blend costs several times this on the large translucent
+// fills behind popups.
+void BlendFill(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color c) {
+    for (int y = rect.y; y < rect.y + rect.h; ++y)
+        BlendRow(Row(surface, y) + rect.x, rect.w, c, c.a);
 }
 
 // Sets the pixels of `rect` on an ARGB surface to `c`, opaque. The
@@ -255,10 +255,8 @@ void PanelCache::Blend(const SDL_Rect& rect, int radius, int soft, SDL_Color col
             if (x >= midX0 && x < midX1) {
                 // The run between the corners has one coverage.
                 const int end = std::min({midX1, x1, x < under0 ? under0 : x1});
-                if (!(cover && sy == k) && alphaOf[coverage[k]] > 0) {
-                    const PixelBlend& run = blendOf[coverage[k]];
-                    for (; x < end; ++x) row[x] = run.Over(row[x]);
-                }
+                if (!(cover && sy == k) && alphaOf[coverage[k]] > 0)
+                    BlendRow(row + x, end - x, color, alphaOf[coverage[k]]);
                 x = end;
                 continue;
             }
