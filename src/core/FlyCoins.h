@@ -8,7 +8,7 @@ namespace twinsight {
 class View;
 
 // The coin flight of every reward: FlyGroup sends ten coins, each made from
-// the "Prefabs/Common/FlyCoins" template (this component marks one coin),
+// the "Prefabs/ui/FlyCoins" template (this component marks one coin),
 // from where the prize is shown into the coins counter, each on a delay of
 // its own, with the coin sound; a coin destroys itself when it lands. The
 // match's reward popups use the burst (small coins scattered at random that
@@ -17,7 +17,7 @@ class View;
 // towards the counter).
 class FlyCoins : public Component {
   public:
-    static constexpr const char* kTemplate = "Prefabs/Common/FlyCoins";
+    static constexpr const char* kTemplate = "Prefabs/ui/FlyCoins";
     static constexpr int kCoins = 10;
 
     enum class Look { Burst, Stream };

@@ -25,7 +25,7 @@ class PopupDailyEvent : public PopupBase {
     std::string TypeName() const override { return "PopupDailyEvent"; }
 
     static constexpr const char* kPrizeTemplate =
-        "Prefabs/Popups/PopupDailyEvent/PopupDailyEventPrize";
+        "Prefabs/daily/PopupDailyEvent/PopupDailyEventPrize";
 
     Text* title = nullptr;
     Text* message = nullptr;

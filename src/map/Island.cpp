@@ -117,7 +117,7 @@ void Island::ApplyGradient(Gradient* background, const IslandGradient& colours) 
 }
 
 std::string Island::TemplatePath(int id) {
-    return "Prefabs/Islands/Island_" + std::to_string(id);
+    return "Prefabs/map/Island_" + std::to_string(id);
 }
 
 }  // namespace twinsight

@@ -56,7 +56,7 @@ class Island : public Component {
     static void ApplyGradient(Gradient* background, const IslandGradient& colours);
     // The template of island `id`, and of the coming-soon view.
     static std::string TemplatePath(int id);
-    static constexpr const char* kLastTemplate = "Prefabs/Islands/IslandLast";
+    static constexpr const char* kLastTemplate = "Prefabs/map/IslandLast";
 
   protected:
     void Start() override;

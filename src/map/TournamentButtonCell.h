@@ -17,7 +17,7 @@ class TournamentButtonCell : public Component {
     std::string TypeName() const override { return "TournamentButtonCell"; }
     void Bind(FieldBinder& binder) override;
 
-    static constexpr const char* kTemplate = "Prefabs/Main/TournamentIconCell";
+    static constexpr const char* kTemplate = "Prefabs/map/TournamentIconCell";
     static constexpr const char* kRowSprite = "Images/Main/TournamentIcon/places@2x";
     static constexpr const char* kOwnRowSprite = "Images/Main/TournamentIcon/myplace@2x";
 

@@ -18,8 +18,7 @@ class TournamentOpponentCell : public Component {
     std::string TypeName() const override { return "TournamentOpponentCell"; }
     void Bind(FieldBinder& binder) override;
 
-    static constexpr const char* kTemplate =
-        "Prefabs/Popups/PopupTournament/TournamentOpponentCell";
+    static constexpr const char* kTemplate = "Prefabs/map/PopupTournament/TournamentOpponentCell";
     static constexpr const char* kFolder = "Images/Popups/PopupTournament/";
 
     Image* placeImage = nullptr;

@@ -19,7 +19,7 @@ BoosterView* BoosterCopy::Make(View& parent, Boosters::Type type, std::function<
                                                     static_cast<float>(screen.Height()))
                                   .type == Utils::ScreenType::Vert;
         auto made = Templates::Main().Instantiate(
-            std::string("Prefabs/Game/") + (vertical ? "BoosterViewVert" : "BoosterViewHor"),
+            std::string("Prefabs/play/") + (vertical ? "BoosterViewVert" : "BoosterViewHor"),
             nullptr, false);
         if (!made) return nullptr;
         View* copy = parent.AddChild(std::move(made));

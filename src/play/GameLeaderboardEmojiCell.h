@@ -13,7 +13,7 @@ class Image;
 // player's avatar.
 class GameLeaderboardEmojiCell : public Component {
   public:
-    static constexpr const char* kTemplate = "Prefabs/Game/EmojiViewCell";
+    static constexpr const char* kTemplate = "Prefabs/play/EmojiViewCell";
 
     std::string TypeName() const override { return "GameLeaderboardEmojiCell"; }
     void Bind(FieldBinder& binder) override;

@@ -29,7 +29,7 @@ namespace twinsight {
 
 namespace {
 
-constexpr const char* kZoneTemplate = "Prefabs/Game/DifferenceShape";
+constexpr const char* kZoneTemplate = "Prefabs/play/DifferenceShape";
 constexpr const char* kFlip = "circle";
 constexpr float kMissSize = 30.0f;
 // A press that moves further than this (canvas units) is a drag, not a tap.

@@ -24,7 +24,7 @@ namespace twinsight {
 TS_REGISTER_COMPONENT(PopupSettingsEdit)
 
 namespace {
-const char* const kCellTemplate = "Prefabs/Popups/PopupSettingsEdit/PopupSettingsEditAvatar";
+const char* const kCellTemplate = "Prefabs/settings/PopupSettingsEdit/PopupSettingsEditAvatar";
 
 Routine AtEndOfFrame(std::function<void()> then) {
     co_await WaitEndOfFrame();

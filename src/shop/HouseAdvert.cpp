@@ -22,7 +22,7 @@ TS_REGISTER_COMPONENT(HouseAdvert)
 
 namespace {
 
-constexpr const char* kTemplate = "Prefabs/Adverts/HouseAdvert";
+constexpr const char* kTemplate = "Prefabs/shop/HouseAdvert";
 
 // The advertising layer's presenter for the whole game.
 class HouseAdvertPresenter : public AdvertPresenter {

@@ -21,7 +21,7 @@ TS_REGISTER_COMPONENT(StoreConfirmDialog)
 
 namespace {
 
-constexpr const char* kTemplate = "Prefabs/Store/StoreConfirm";
+constexpr const char* kTemplate = "Prefabs/shop/StoreConfirm";
 
 // What paying answers: the store's scripted outcome, success by default.
 PurchaseService::Outcome PaymentOutcome() {

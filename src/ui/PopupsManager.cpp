@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "core/PopupRequest.h"
 #include "platform/engine/FitToCanvas.h"
@@ -68,9 +69,22 @@ std::optional<PopupsManager::Type> PopupsManager::Parse(const std::string& text)
     return std::nullopt;
 }
 
+const std::vector<std::string>& PopupsManager::TemplateFolders() {
+    // The screen kit's folder and those of the features with popups.
+    static const std::vector<std::string> folders = {
+        "ui", "play/popups", "play/tutorial", "map", "settings", "shop", "daily",
+    };
+    return folders;
+}
+
 std::string PopupsManager::GetUrl(Type type) {
     const std::string name = Name(type);
-    return "Prefabs/Popups/" + name + "/" + name;
+    if (name.empty()) return "";
+    for (const std::string& folder : TemplateFolders()) {
+        std::string url = "Prefabs/" + folder + "/" + name + "/" + name;
+        if (Templates::Main().Exists(url)) return url;
+    }
+    return "";
 }
 
 View* PopupsManager::Layer() {
@@ -89,8 +103,12 @@ View* PopupsManager::ShowPopup(Type type, const nlohmann::json& data) {
         return nullptr;
     }
     const std::string url = GetUrl(type);
-    if (!Templates::Main().Exists(url)) {
-        Log::Error("Popup template not found: " + url);
+    if (url.empty()) {
+        std::string folders;
+        for (const std::string& folder : TemplateFolders())
+            folders += (folders.empty() ? "" : ", ") + folder;
+        Log::Error("Popup template not found: no Prefabs/<folder>/" + Name(type) + "/" +
+                   Name(type) + " in any popup folder (" + folders + ")");
         return nullptr;
     }
     std::unique_ptr<View> instance = Templates::Main().Instantiate(url, nullptr, false);

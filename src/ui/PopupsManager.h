@@ -3,10 +3,12 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Every dialog type, once, in the order of its value (a stored or typed
 // number names the same type in every build: add new types at the end).
-// Each type's template is "Prefabs/Popups/<name>/<name>".
+// Each type's template is "Prefabs/<folder>/<name>/<name>" in one of the
+// popup folders (PopupsManager::TemplateFolders).
 #define TS_POPUP_TYPES(X)       \
     X(PopupBeginLevel)          \
     X(PopupEndLevel)            \
@@ -51,7 +53,8 @@ class View;
 // Opens and closes the game's dialogs. It keeps no state: everything it
 // knows it reads from the popup layer, the view tagged "popups" in the
 // current scene. A popup is built from the template
-// "Prefabs/Popups/<name>/<name>", named after its type, appended to the
+// "Prefabs/<folder>/<name>/<name>", named after its type, where <folder> is
+// the screen kit's or the feature's folder it belongs to, appended to the
 // layer and handed its payload. Only the newest popup that is not being
 // removed is on screen; older ones wait off screen to the right, hidden but
 // running, keeping their state, until the popups above them are gone. UI
@@ -89,8 +92,11 @@ class PopupsManager {
     // other child of the layer off screen to the right (the layer's width
     // plus 1000 units), hidden.
     static void SortOrder();
-    // "Prefabs/Popups/" + name + "/" + name.
+    // "Prefabs/" + folder + "/" + name + "/" + name, the first of
+    // TemplateFolders that holds it; "" when none does.
     static std::string GetUrl(Type type);
+    // The folders under Prefabs/ whose subfolders are popup templates.
+    static const std::vector<std::string>& TemplateFolders();
 
     // The member name of a type ("PopupError"); "" for a value out of range.
     static std::string Name(Type type);

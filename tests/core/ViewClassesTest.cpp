@@ -56,7 +56,7 @@ TEST_F(ViewClassesTest, NoInternetOpensTheErrorPopup) {
     // Whether or not the error popup's template is there yet, the error popup
     // is what was asked for.
     EXPECT_TRUE(PopupsManager::PopupShowed(PopupsManager::Type::PopupError) ||
-                log.Contains("Prefabs/Popups/PopupError/PopupError"));
+                log.Contains("PopupError/PopupError"));
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(DailyTaskTest, TheMapButtonShowsFromGameElevenWithItsRing) {
         app.user->default_progress = {};
         for (int id = 0; id < c.passed; ++id)
             app.user->default_progress.games.push_back(GameProgress(id, 0, 1000, 3, ""));
-        auto view = Templates::Main().Instantiate("Prefabs/Main/DailyEventButton", nullptr, false);
+        auto view = Templates::Main().Instantiate("Prefabs/daily/DailyEventButton", nullptr, false);
         ASSERT_NE(view, nullptr);
         View* button = Scenes::Main().Root()->AddChild(std::move(view));
         button->Wake();

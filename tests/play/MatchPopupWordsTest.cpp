@@ -151,7 +151,7 @@ TEST_F(MatchPopupWordsTest, TheLastIslandPageSaysEveryIslandIsExploredOnlyOnTheL
                                                  {53, "You have explored every island!"}};
     for (const auto& [next, words] : cases) {
         PassGamesBefore(next);
-        std::unique_ptr<View> page = Templates::Main().Instantiate("Prefabs/Islands/IslandLast");
+        std::unique_ptr<View> page = Templates::Main().Instantiate("Prefabs/map/IslandLast");
         ASSERT_NE(page, nullptr);
         View* shown = Scenes::Main().Root()->AddChild(std::move(page));
         Frame();

@@ -35,7 +35,7 @@ TEST_F(OffersTest, TheUniqueOfferIsBoughtInsideItsWindowAndGoneAfterIt) {
     App& app = App::Instance();
     // The period started 600 seconds ago; it lasts 10800.
     app.user->promo1_timer = app.serverTime() - 600;
-    View* button = Place("Prefabs/Main/SpecialOfferButton");
+    View* button = Place("Prefabs/shop/SpecialOfferButton");
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->ActiveSelf());
     auto* badge = button->GetComponent<SpecialOfferButton>();
@@ -77,7 +77,7 @@ TEST_F(OffersTest, TheUniqueOfferIsBoughtInsideItsWindowAndGoneAfterIt) {
     EXPECT_FALSE(Pressable("PopupUniqueOffer/Panel/Buy"));
     Press("PopupUniqueOffer/Panel/Close");
     ASSERT_TRUE(RunFrames([] { return !PopupsManager::PopupShowed(Type::PopupUniqueOffer); }, 5));
-    View* later = Place("Prefabs/Main/SpecialOfferButton");
+    View* later = Place("Prefabs/shop/SpecialOfferButton");
     EXPECT_FALSE(later->ActiveSelf()) << "resting: no button";
     EXPECT_TRUE(StoredBecomes("coins", coins + 10000));
 }
@@ -91,7 +91,7 @@ TEST(UniqueOfferPrice, TheOldPriceStandsAgainstTheDiscount) {
 TEST_F(OffersTest, TheAdvertButtonOpensTheDiscountWindowOnceAndTheRemovalStopsInterstitials) {
     App& app = App::Instance();
     const std::int64_t start = app.serverTime();
-    View* button = Place("Prefabs/Main/AdsButton");
+    View* button = Place("Prefabs/shop/AdsButton");
     ASSERT_NE(button, nullptr);
     Shoot("AdsButton");
     Press("AdsButton/Button");

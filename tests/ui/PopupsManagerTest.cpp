@@ -48,7 +48,10 @@ class PopupsTest : public ::testing::Test {
         Screen::Main().Resize(1334, 750);
         FrameLoop::Main().Reset();
         Templates::Main().Register("ProbePopup", [] { return std::make_unique<ProbePopup>(); });
-        for (const char* name : {"PopupError", "PopupShop", "PopupSettings"}) Write(name);
+        // Each in the folder of its feature, as the game's own lie.
+        Write("ui", "PopupError");
+        Write("shop", "PopupShop");
+        Write("settings", "PopupSettings");
         Resources::Main().AddRoot(dir_.path());
         Templates::Main().ClearCache();
         layer_ = Scenes::Main().Root()->CreateChild("Popups");
@@ -60,8 +63,8 @@ class PopupsTest : public ::testing::Test {
         Resources::Main().ResetRoots();
         Templates::Main().ClearCache();
     }
-    void Write(const std::string& name) {
-        const auto folder = dir_.path() / "Prefabs" / "Popups" / name;
+    void Write(const std::string& feature, const std::string& name) {
+        const auto folder = dir_.path() / "Prefabs" / feature / name;
         std::filesystem::create_directories(folder);
         std::ofstream(folder / (name + ".json")) << R"({"name": "Probe", "rect": {"stretch": true},
             "components": [{"type": "Image", "color": "#FF0000"}, {"type": "ProbePopup"}],
@@ -210,7 +213,7 @@ TEST_F(PopupsTest, MissingTemplateOrLayerOpensNothing) {
     Templates::Main().ClearCache();
     Log::Capture capture;
     EXPECT_EQ(PopupsManager::ShowPopup(Type::PopupSpin), nullptr);
-    EXPECT_TRUE(capture.Contains("Prefabs/Popups/PopupSpin/PopupSpin"));
+    EXPECT_TRUE(capture.Contains("PopupSpin/PopupSpin in any popup folder"));
     EXPECT_EQ(layer_->ChildCount(), 0u);
 
     View::Destroy(layer_);
@@ -238,7 +241,10 @@ TEST(PopupsManagerNames, TypesNamesAndUrls) {
     EXPECT_EQ(PopupsManager::Name(Type::PopupTimePenality), "PopupTimePenality");
     EXPECT_EQ(PopupsManager::Name(Type::PopupAdsOffer), "PopupAdsOffer");
     EXPECT_EQ(static_cast<int>(Type::PopupPreloader), 20);
-    EXPECT_EQ(PopupsManager::GetUrl(Type::PopupError), "Prefabs/Popups/PopupError/PopupError");
+    EXPECT_EQ(PopupsManager::GetUrl(Type::PopupError), "Prefabs/ui/PopupError/PopupError");
+    EXPECT_EQ(PopupsManager::GetUrl(Type::PopupShop), "Prefabs/shop/PopupShop/PopupShop");
+    EXPECT_EQ(PopupsManager::GetUrl(Type::PopupTutorialRadar),
+              "Prefabs/play/tutorial/PopupTutorialRadar/PopupTutorialRadar");
     EXPECT_EQ(PopupsManager::Parse("popuperror"), Type::PopupError);
     EXPECT_EQ(PopupsManager::Parse("34"), Type::PopupAdsOffer);
     EXPECT_EQ(PopupsManager::Parse("35"), std::nullopt);

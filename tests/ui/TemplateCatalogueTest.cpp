@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,20 +37,30 @@ TEST(TemplateCatalogue, EveryTemplateInstantiatesAndBindsAllFields) {
 
 // The popup types and the popup templates agree: every type has its
 // template, and each popup template lies in a folder of its name, which
-// names a type.
+// names a type, in one of the popup folders (and in one only).
 TEST(TemplateCatalogue, EveryPopupTypeHasATemplateAndEveryTemplateAType) {
-    for (int t = 0; t < PopupsManager::kTypeCount; ++t) {
-        const auto type = static_cast<PopupsManager::Type>(t);
-        EXPECT_TRUE(Templates::Main().Exists(PopupsManager::GetUrl(type)))
-            << PopupsManager::Name(type) << " has no template at " << PopupsManager::GetUrl(type);
+    const std::filesystem::path prefabs = std::filesystem::path(TS_RESOURCES_DIR) / "Prefabs";
+    std::map<std::string, std::string> found;  // type name -> its folder
+    for (const std::string& folder : PopupsManager::TemplateFolders()) {
+        ASSERT_TRUE(std::filesystem::is_directory(prefabs / folder)) << folder;
+        for (const auto& entry : std::filesystem::directory_iterator(prefabs / folder)) {
+            if (!entry.is_directory()) continue;
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(PopupsManager::Parse(name).has_value())
+                << folder << "/" << name << " is no popup type";
+            EXPECT_TRUE(std::filesystem::is_regular_file(entry.path() / (name + ".json")))
+                << folder << "/" << name;
+            const auto [it, fresh] = found.emplace(name, folder);
+            EXPECT_TRUE(fresh) << name << " lies in " << it->second << " and in " << folder;
+        }
     }
-    const std::filesystem::path popups =
-        std::filesystem::path(TS_RESOURCES_DIR) / "Prefabs" / "Popups";
-    for (const auto& entry : std::filesystem::directory_iterator(popups)) {
-        if (!entry.is_directory()) continue;
-        const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(PopupsManager::Parse(name).has_value()) << name << " is no popup type";
-        EXPECT_TRUE(std::filesystem::is_regular_file(entry.path() / (name + ".json"))) << name;
+    for (int i = 0; i < PopupsManager::kTypeCount; ++i) {
+        const auto type = static_cast<PopupsManager::Type>(i);
+        const std::string name = PopupsManager::Name(type);
+        EXPECT_TRUE(found.count(name)) << name << " has no template";
+        if (found.count(name))
+            EXPECT_EQ(PopupsManager::GetUrl(type),
+                      "Prefabs/" + found[name] + "/" + name + "/" + name);
     }
 }
 

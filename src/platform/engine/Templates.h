@@ -13,7 +13,7 @@ class Component;
 class View;
 
 // View templates: JSON files under the resources at their resource paths
-// ("Prefabs/Popups/PopupError/PopupError" is PopupError.json there). A
+// ("Prefabs/ui/PopupError/PopupError" is PopupError.json there). A
 // template is one view object:
 //   {"name": "...", "tag": "...", "active": true,
 //    "rect": {"anchorMin": [x, y], "anchorMax": [x, y], "offsetMin": [x, y],

@@ -8,7 +8,7 @@
 namespace twinsight {
 
 // Turns a resource path of the game ("Sounds/click", "Images/ui/coin@2x",
-// "Jsons/opponents", "Prefabs/Popups/PopupShop/PopupShop") into a file. The
+// "Jsons/opponents", "Prefabs/shop/PopupShop/PopupShop") into a file. The
 // roots are searched in order: the committed `resources/`, then the content
 // the build generated (`<content>/resources`); in each, the exact name first,
 // then the name with .json, .png, .jpg, .wav and .ogg. Paths that are

@@ -14,7 +14,7 @@ class ResourcePathsTest : public ::testing::Test {
         for (const char* file :
              {"committed/Jsons/opponents.json", "committed/Sounds/click.wav",
               "committed/Images/ui/coin@2x.png", "generated/Images/ui/coin@2x.jpg",
-              "generated/Sounds/music.ogg", "generated/Prefabs/Popups/PopupShop/PopupShop.json",
+              "generated/Sounds/music.ogg", "generated/Prefabs/shop/PopupShop/PopupShop.json",
               "committed/Jsons/plain", "secret.txt"})
             ASSERT_TRUE(AtomicFile::Write(dir / file, "x"));
         ResourcePaths::SetRoots({dir / "committed", dir / "generated"});
@@ -30,7 +30,7 @@ TEST_F(ResourcePathsTest, ResolvesAcrossRootsAndExtensions) {
         {"Sounds/click", "committed/Sounds/click.wav"},
         {"Images/ui/coin@2x", "committed/Images/ui/coin@2x.png"},  // the committed root wins
         {"Sounds/music", "generated/Sounds/music.ogg"},
-        {"Prefabs/Popups/PopupShop/PopupShop", "generated/Prefabs/Popups/PopupShop/PopupShop.json"},
+        {"Prefabs/shop/PopupShop/PopupShop", "generated/Prefabs/shop/PopupShop/PopupShop.json"},
         {"Jsons/plain", "committed/Jsons/plain"},
     };
     for (const auto& [path, file] : cases)
