@@ -1,5 +1,6 @@
 #include "platform/engine/Templates.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -70,6 +71,84 @@ bool ReadRect(const nlohmann::json& rect, RectTransform& r, std::string& error) 
     }
     return true;
 }
+
+// The view of `root` at `path` ("Panel/Title", "" for the root itself),
+// following children by name; nullptr when there is none.
+nlohmann::json* ViewAt(nlohmann::json& root, const std::string& path) {
+    nlohmann::json* node = &root;
+    size_t start = 0;
+    while (start < path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        const std::string name = path.substr(start, slash - start);
+        start = slash + 1;
+        auto kids = node->find("children");
+        if (node->contains("template") || kids == node->end() || !kids->is_array()) return nullptr;
+        nlohmann::json* next = nullptr;
+        for (auto& kid : *kids)
+            if (kid.is_object() && kid.value("name", std::string()) == name) {
+                next = &kid;
+                break;
+            }
+        if (!next) return nullptr;
+        node = next;
+    }
+    return node;
+}
+
+// Writes one override into `view`: "rect" and each component's properties
+// (by type, {"Text": {"fontSize": 20}}) key by key, "name", "tag" and
+// "active" whole.
+std::string OverrideView(nlohmann::json& view, const nlohmann::json& change) {
+    if (!change.is_object()) return "must be an object";
+    for (const auto& [key, value] : change.items()) {
+        if (key == "name" || key == "tag" || key == "active") {
+            view[key] = value;
+        } else if (key == "rect") {
+            if (!value.is_object() || (view.contains("rect") && !view["rect"].is_object()))
+                return "rect must be an object";
+            for (const auto& [field, v] : value.items()) view["rect"][field] = v;
+        } else if (key == "components") {
+            if (!value.is_object()) return "components must map a component type to properties";
+            for (const auto& [type, properties] : value.items()) {
+                if (!properties.is_object() || properties.contains("type"))
+                    return type + ": properties must be an object without \"type\"";
+                nlohmann::json* target = nullptr;
+                int matches = 0;
+                if (auto comps = view.find("components"); comps != view.end() && comps->is_array())
+                    for (auto& c : *comps)
+                        if (c.is_object() && c.value("type", std::string()) == type) {
+                            target = &c;
+                            ++matches;
+                        }
+                if (matches != 1)
+                    return "the view holds " + std::to_string(matches) + " components of type " +
+                           type + ", not one";
+                for (const auto& [field, v] : properties.items()) (*target)[field] = v;
+            }
+        } else {
+            return "\"" + key + "\" cannot be overridden";
+        }
+    }
+    return "";
+}
+
+// Applies a nested template's "overrides" to its copy `inner`.
+void ApplyOverrides(nlohmann::json& inner, const nlohmann::json& overrides,
+                    const std::string& source, std::vector<std::string>& errors) {
+    if (!overrides.is_object()) {
+        errors.push_back("Template " + source +
+                         ": \"overrides\" must map view paths to what changes");
+        return;
+    }
+    for (const auto& [path, change] : overrides.items()) {
+        nlohmann::json* view = ViewAt(inner, path);
+        const std::string error =
+            view ? OverrideView(*view, change) : "no view at this path of the template";
+        if (!error.empty())
+            errors.push_back("Template " + source + ": override \"" + path + "\": " + error);
+    }
+}
+
 }  // namespace
 
 Templates& Templates::Main() {
@@ -169,6 +248,12 @@ std::unique_ptr<View> Templates::Build(const nlohmann::json& node, const std::st
         if (!inner) {
             errors.push_back(error);
             return nullptr;
+        }
+        nlohmann::json patched;
+        if (auto overrides = node.find("overrides"); overrides != node.end()) {
+            patched = *inner;
+            ApplyOverrides(patched, *overrides, source, errors);
+            inner = &patched;
         }
         std::unique_ptr<View> view = Build(*inner, nested->get<std::string>(), depth + 1, errors);
         if (view) {

@@ -24,6 +24,14 @@ class View;
 //                   {"type": "PopupShop", "fields": {"title": "Panel/Title"}}],
 //    "children": [ ...view objects... ],
 //    "template": "Prefabs/..."}   (instead of the rest: a nested template)
+// A nested template may be given another "name", "rect" (key by key) and
+// "active", and "overrides": changes to views inside it by their path,
+//   {"template": "Prefabs/play/PlayScreen", "name": "padView",
+//    "overrides": {"Sides/LeftSide": {"rect": {"size": [486, 364]}},
+//                  "Counter/Round": {"components": {"Text": {"fontSize": 20}}}}}
+// where "rect" and each component's properties (the view's one component of
+// that type) change key by key and "name", "tag", "active" whole; a path
+// that names no view (or one inside a template nested deeper) is an error.
 // Component types are registered by name; the engine registers its
 // built-in ones, game code registers its components (TS_REGISTER_COMPONENT).
 class Templates {

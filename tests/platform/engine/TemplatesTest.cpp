@@ -167,6 +167,64 @@ TEST_F(TemplatesTest, BadPartsAreReportedAndTheRestIsBuilt) {
     EXPECT_EQ(d->Rect().localPosition, (Vec3{5, 6, 0}));
 }
 
+// One template included three times, each with its own changes; the included
+// file itself stays as written.
+TEST_F(TemplatesTest, NestedTemplatesTakeOverridesByPath) {
+    Write("Prefabs/Test/Screen", R"({"name": "Screen", "children": [
+        {"name": "Bar", "rect": {"size": [300, 40], "position": [0, 100]}, "children": [
+            {"name": "Label", "rect": {"size": [200, 30]},
+             "components": [{"type": "Image", "color": "#FF0000"},
+                            {"type": "Text", "text": "hi", "fontSize": 24}]},
+            {"name": "Badge", "tag": "badge"}]}]})");
+    Write("Prefabs/Test/Layouts", R"({"name": "Root", "children": [
+        {"name": "Wide", "template": "Prefabs/Test/Screen"},
+        {"name": "Tall", "template": "Prefabs/Test/Screen", "overrides": {
+            "Bar": {"rect": {"position": [50, -20]}},
+            "Bar/Label": {"components": {"Text": {"fontSize": 18}}, "rect": {"size": [90, 30]}},
+            "Bar/Badge": {"active": false, "tag": "corner"}}},
+        {"name": "Bad", "template": "Prefabs/Test/Screen", "overrides": {
+            "Bar/Nothing": {"active": false},
+            "Bar/Badge": {"components": {"Text": {"fontSize": 10}}},
+            "Bar/Label": {"children": []},
+            "Bar": {"rect": {"size": [10, 10]}}}},
+        {"name": "Worse", "template": "Prefabs/Test/Screen", "overrides": ["Bar"]}]})");
+    std::vector<std::string> errors;
+    auto view = Templates::Main().Instantiate("Prefabs/Test/Layouts", &errors);
+    ASSERT_NE(view, nullptr);
+
+    View* tall = view->Find("Tall/Bar");
+    ASSERT_NE(tall, nullptr);
+    EXPECT_EQ(tall->Rect().localPosition, (Vec3{50, -20, 0}));
+    EXPECT_EQ(tall->Size(), (Vec2{300, 40})) << "the other rect keys stay";
+    Text* label = tall->Find("Label")->GetComponent<Text>();
+    EXPECT_EQ(label->fontSize, 18.0f);
+    EXPECT_EQ(label->GetText(), "hi") << "the other properties stay";
+    EXPECT_EQ(tall->Find("Label")->Size(), (Vec2{90, 30}));
+    EXPECT_FALSE(tall->Find("Badge")->ActiveSelf());
+    EXPECT_EQ(tall->Find("Badge")->Tag(), "corner");
+    // The same file included without changes, before and after.
+    View* wide = view->Find("Wide/Bar");
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->Rect().localPosition, (Vec3{0, 100, 0}));
+    EXPECT_EQ(wide->Find("Label")->GetComponent<Text>()->fontSize, 24.0f);
+    EXPECT_TRUE(wide->Find("Badge")->ActiveSelf());
+    auto again = Templates::Main().Instantiate("Prefabs/Test/Screen");
+    EXPECT_EQ(again->Find("Bar/Label")->GetComponent<Text>()->fontSize, 24.0f);
+
+    // Overrides that cannot apply are reported; the rest of each copy is built.
+    const std::vector<std::string> expected = {
+        "override \"Bar/Badge\": the view holds 0 components of type Text, not one",
+        "override \"Bar/Label\": \"children\" cannot be overridden",
+        "override \"Bar/Nothing\": no view at this path",
+        "\"overrides\" must map view paths",
+    };
+    ASSERT_EQ(errors.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NE(errors[i].find(expected[i]), std::string::npos) << errors[i];
+    EXPECT_EQ(view->Find("Bad/Bar")->Size(), (Vec2{10, 10}));
+    EXPECT_NE(view->Find("Worse/Bar/Label"), nullptr);
+}
+
 TEST_F(TemplatesTest, TemplatesThatIncludeThemselvesStop) {
     Write("Prefabs/Test/Loop",
           R"({"name": "Loop", "children": [{"template": "Prefabs/Test/Loop"}]})");
