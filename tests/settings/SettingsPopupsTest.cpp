@@ -125,20 +125,21 @@ TEST_F(SettingsPopupsTest, SettingsShowTheRecordAndTheButtonsAct) {
 
     // Music and sound switch the profile and their icons.
     View* view = popup->GetView();
-    auto* music = view->Find("Panel/SettingsView/MusicButton")->GetComponent<PopupSettingsButton>();
+    auto* music =
+        view->Find("Panel/SettingsView/Options/MusicButton")->GetComponent<PopupSettingsButton>();
     EXPECT_EQ(music->nameLabel->GetText(), "Music");
     const bool before = user().music;
-    ButtonAt(view, "Panel/SettingsView/MusicButton")->Click();
+    ButtonAt(view, "Panel/SettingsView/Options/MusicButton")->Click();
     EXPECT_EQ(user().music, !before);
     EXPECT_EQ(music->icon->sprite, before ? "Images/Popups/PopupSettings/musicOff@2x"
                                           : "Images/Popups/PopupSettings/music@2x");
-    ButtonAt(view, "Panel/SettingsView/SoundButton")->Click();
+    ButtonAt(view, "Panel/SettingsView/Options/SoundButton")->Click();
     EXPECT_FALSE(user().sound);
     // Links: support mail with the player's id, privacy, terms; notifications nothing.
-    ButtonAt(view, "Panel/SettingsView/SupportButton")->Click();
-    ButtonAt(view, "Panel/SettingsView/PrivacyButton")->Click();
-    ButtonAt(view, "Panel/SettingsView/TermsButton")->Click();
-    ButtonAt(view, "Panel/SettingsView/NotificationButton")->Click();
+    ButtonAt(view, "Panel/SettingsView/Options/SupportButton")->Click();
+    ButtonAt(view, "Panel/SettingsView/Options/PrivacyButton")->Click();
+    ButtonAt(view, "Panel/SettingsView/Options/TermsButton")->Click();
+    ButtonAt(view, "Panel/SettingsView/Options/NotificationButton")->Click();
     EXPECT_EQ(opened,
               (std::vector<std::string>{
                   "mailto:support@twinsight.example?subject=User:" + cloud->UserId() + "&body=",
@@ -156,7 +157,7 @@ TEST_F(SettingsPopupsTest, SettingsShowTheRecordAndTheButtonsAct) {
     };
     Text* chestTitle = mapText("Star chest");
     ASSERT_NE(chestTitle, nullptr);
-    ButtonAt(view, "Panel/SettingsView/LanguageButton")->Click();
+    ButtonAt(view, "Panel/SettingsView/Account/LanguageButton")->Click();
     EXPECT_EQ(App::Instance().localization->language, "German");
     EXPECT_EQ(Prefs::Instance().GetString(Localization::kLanguagePreference), "German");
     Frames(3);
@@ -165,7 +166,7 @@ TEST_F(SettingsPopupsTest, SettingsShowTheRecordAndTheButtonsAct) {
     EXPECT_EQ(popup->tabSettingsLabel->GetText(), "Einstellungen");
     EXPECT_EQ(chestTitle, mapText("Sternentruhe")) << "the map's own text, relabelled";
     EXPECT_EQ(testing::Screenshots::Take("PopupSettings-German").size(), 3u);
-    ButtonAt(view, "Panel/SettingsView/LanguageButton")->Click();
+    ButtonAt(view, "Panel/SettingsView/Account/LanguageButton")->Click();
     EXPECT_EQ(App::Instance().localization->language, "English");
     Frames(3);
     ASSERT_TRUE(PopupsManager::PopupShowed(Type::PopupSettings));
