@@ -26,17 +26,6 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(start, end - start));
 }
 
-bool HasLineBreak(const std::string& text) {
-    return text.find_first_of("\r\n") != std::string::npos;
-}
-
-bool IsToken(const std::string& text) {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
-    return true;
-}
-
 HttpError ErrorOf(CURLcode code) {
     switch (code) {
         case CURLE_COULDNT_CONNECT:
@@ -263,15 +252,9 @@ void HttpClient::Start(std::shared_ptr<Transfer> transfer) {
     HttpRequest& request = transfer->request;
     HttpResponse refused;
     refused.error = HttpError::BadUrl;
-    if (!IsToken(request.method)) {
-        refused.errorMessage = "invalid method";
+    if (auto why = Refusal(request)) {
+        refused.errorMessage = *why;
         return Finish(transfer, std::move(refused));
-    }
-    for (const auto& [name, value] : request.headers) {
-        if (!IsToken(name) || HasLineBreak(value)) {
-            refused.errorMessage = "invalid header " + name;
-            return Finish(transfer, std::move(refused));
-        }
     }
     CURL* easy = curl_easy_init();
     if (!easy) {

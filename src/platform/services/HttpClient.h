@@ -106,6 +106,9 @@ class HttpClient {
 
     // The URL without user info, query and fragment; safe to log.
     static std::string RedactUrl(const std::string& url);
+    // Why `request` may not leave (a method or a header name that is not a
+    // token, a line break in a header's value), or none.
+    static std::optional<std::string> Refusal(const HttpRequest& request);
 
   private:
     struct Transfer;

@@ -1,7 +1,7 @@
 // What both transports of HttpClient share: the readers of an answer, the
 // shapes of the usual requests (a GET, a download into a file, an event
-// stream) and the URL as logs show it. The transports are HttpClient.cpp
-// (libcurl, the desktop) and web/BrowserHttpClient.cpp (fetch, the browser).
+// stream), what a request may not carry and the URL as logs show it. The transports are
+// HttpClient.cpp (libcurl, the desktop) and web/BrowserHttpClient.cpp (fetch, the browser).
 #include <cctype>
 
 #include "platform/services/HttpClient.h"
@@ -13,7 +13,22 @@ std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
+
+bool IsToken(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+    return true;
+}
 }  // namespace
+
+std::optional<std::string> HttpClient::Refusal(const HttpRequest& request) {
+    if (!IsToken(request.method)) return "invalid method";
+    for (const auto& [name, value] : request.headers)
+        if (!IsToken(name) || value.find_first_of("\r\n") != std::string::npos)
+            return "invalid header " + name;
+    return std::nullopt;
+}
 
 std::optional<std::string> HttpResponse::Header(const std::string& name) const {
     auto it = headers.find(Lower(name));

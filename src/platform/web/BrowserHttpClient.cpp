@@ -23,13 +23,6 @@ namespace {
 // Error codes of the bridge, as the JavaScript side reports them.
 enum BridgeError { kBridgeOk = 0, kBridgeNetwork = 1, kBridgeTimeout = 2, kBridgeCancelled = 3 };
 
-bool IsToken(const std::string& text) {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
-    return true;
-}
-
 struct WebTransfer {
     HttpClient::RequestId id = 0;
     HttpRequest request;
@@ -208,12 +201,10 @@ void Complete(const std::shared_ptr<WebTransfer>& t, HttpResponse response) {
     }
 }
 
-// The request's refusal before it leaves, or none.
-std::optional<std::string> Refusal(const HttpRequest& request) {
-    if (!IsToken(request.method)) return "invalid method";
-    for (const auto& [name, value] : request.headers)
-        if (!IsToken(name) || value.find_first_of("\r\n") != std::string::npos)
-            return "invalid header " + name;
+// The request's refusal before it leaves, or none: what both transports
+// refuse, and any scheme but http and https.
+std::optional<std::string> WebRefusal(const HttpRequest& request) {
+    if (auto why = HttpClient::Refusal(request)) return why;
     if (request.url.rfind("http://", 0) != 0 && request.url.rfind("https://", 0) != 0)
         return "only http and https are followed";
     return std::nullopt;
@@ -228,7 +219,7 @@ std::shared_ptr<WebTransfer> Begin(HttpClient::RequestId id, HttpRequest request
     t->request = std::move(request);
     t->done = std::move(done);
     Transfers()[t->id] = t;
-    if (auto refused = Refusal(t->request)) {
+    if (auto refused = WebRefusal(t->request)) {
         HttpResponse response;
         response.error = HttpError::BadUrl;
         response.errorMessage = *refused;
