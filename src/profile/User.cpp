@@ -164,6 +164,17 @@ DatabaseReference User::Entry(const std::string& parent, const std::string& key)
     return Member(parent + "/" + key);
 }
 
+DatabaseReference User::UsableEntry(const std::string& parent, const std::string& key,
+                                    const char* operation, const char* what,
+                                    const OnComplete& onComplete) const {
+    DatabaseReference ref = Entry(parent, key);
+    if (!ref.IsValid()) {
+        Log::Error(std::string(operation) + ": unusable " + what + " \"" + key + "\"");
+        Report(onComplete, false);
+    }
+    return ref;
+}
+
 void User::Report(const OnComplete& onComplete, bool status) {
     if (onComplete) onComplete(status);
 }
@@ -771,11 +782,9 @@ void User::ClaimStarChest(std::int32_t prize, std::int32_t stars, OnComplete onC
 
 void User::ClaimIslandChest(const std::string& range, std::int32_t prize, OnComplete onComplete) {
     TS_ASSERT_UI_THREAD();
-    if (!Entry("island_chest_prize", range).IsValid()) {
-        Log::Error("ClaimIslandChest: unusable range name \"" + range + "\"");
-        Report(onComplete, false);
+    if (!UsableEntry("island_chest_prize", range, "ClaimIslandChest", "range name", onComplete)
+             .IsValid())
         return;
-    }
     const std::string member = "island_chest_prize/" + range;
     ClaimPrize(
         IslandChestClaim(range), Grant{.coins = prize},
@@ -798,11 +807,9 @@ void User::ClaimIslandChest(const std::string& range, std::int32_t prize, OnComp
 
 void User::ClaimTournamentPrize(const std::string& key, const Grant& grant, OnComplete onComplete) {
     TS_ASSERT_UI_THREAD();
-    if (!Entry("tournament_prizes", key).IsValid()) {
-        Log::Error("ClaimTournamentPrize: unusable prize key \"" + key + "\"");
-        Report(onComplete, false);
+    if (!UsableEntry("tournament_prizes", key, "ClaimTournamentPrize", "prize key", onComplete)
+             .IsValid())
         return;
-    }
     const std::string member = "tournament_prizes/" + key;
     ClaimPrize(
         TournamentPrizeClaim(key), grant,
@@ -1051,12 +1058,9 @@ void User::WriteCounted(const std::string& member, const nlohmann::json& value, 
 
 void User::SetIslandChestPrize(const std::string& range, bool value, OnComplete onComplete) {
     TS_ASSERT_UI_THREAD();
-    DatabaseReference ref = Entry("island_chest_prize", range);
-    if (!ref.IsValid()) {
-        Log::Error("SetIslandChestPrize: unusable range name \"" + range + "\"");
-        Report(onComplete, false);
-        return;
-    }
+    DatabaseReference ref =
+        UsableEntry("island_chest_prize", range, "SetIslandChestPrize", "range name", onComplete);
+    if (!ref.IsValid()) return;
     const bool before = IslandChestCollected(range);
     island_chest_prize.SetIslandChestPrize(range, value);
     Raise(EventsManager::ON_UPDATE_ISLAND_CHEST);
@@ -1116,12 +1120,9 @@ void User::SetAdsRemoved(OnComplete onComplete) {
 
 void User::RemoveTournamentPrize(const std::string& key, OnComplete onComplete) {
     TS_ASSERT_UI_THREAD();
-    DatabaseReference ref = Entry("tournament_prizes", key);
-    if (!ref.IsValid()) {
-        Log::Error("RemoveTournamentPrize: unusable prize key \"" + key + "\"");
-        Report(onComplete, false);
-        return;
-    }
+    DatabaseReference ref =
+        UsableEntry("tournament_prizes", key, "RemoveTournamentPrize", "prize key", onComplete);
+    if (!ref.IsValid()) return;
     ForgetTournamentPrize(key);
     ref.RemoveValue(
         [onComplete](const CloudResult& result) { Report(onComplete, result.Succeeded()); });

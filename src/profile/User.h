@@ -284,6 +284,11 @@ class User {
     DatabaseReference Member(const std::string& path) const;
     // parent / key, refusing a key that is empty or holds "/".
     DatabaseReference Entry(const std::string& parent, const std::string& key) const;
+    // Entry(parent, key); a refused key is logged as `operation`'s unusable
+    // `what` and reported false.
+    DatabaseReference UsableEntry(const std::string& parent, const std::string& key,
+                                  const char* operation, const char* what,
+                                  const OnComplete& onComplete) const;
     // Writes one member. A failure is logged and reported false; once it is
     // stored, `then` (may be null) runs — only while this profile exists —
     // and true is reported. onComplete may be null.

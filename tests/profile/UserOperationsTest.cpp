@@ -375,13 +375,19 @@ TEST_F(UserOperationsTest, KeysThatWouldAddressTheWrongNodeAreRefused) {
     db->Put(Path("tournament_prizes"),
             {{"p1", {{"prize", {{"coins", 1}}}}}, {"p2", {{"prize", {{"coins", 2}}}}}});
     db->Put(Path("island_chest_prize"), {{"0-9", true}});
+    const nlohmann::json coins = Stored("coins");
     for (const char* key : {"", "p1/prize"}) {
         SCOPED_TRACE(key);
         EXPECT_EQ(Run([&](auto cb) { user().RemoveTournamentPrize(key, cb); }), false);
         EXPECT_EQ(Run([&](auto cb) { user().SetIslandChestPrize(key, false, cb); }), false);
+        EXPECT_EQ(Run([&](auto cb) { user().ClaimIslandChest(key, 40, cb); }), false);
+        EXPECT_EQ(
+            Run([&](auto cb) { user().ClaimTournamentPrize(key, User::Grant{.coins = 50}, cb); }),
+            false);
     }
     EXPECT_EQ(Stored("tournament_prizes").size(), 2u);
     EXPECT_EQ(Stored("island_chest_prize"), (nlohmann::json{{"0-9", true}}));
+    EXPECT_EQ(Stored("coins"), coins);
 
     user().tournament_prizes = {TournamentPrize("p1", {}), TournamentPrize("p2", {})};
     EXPECT_EQ(Run([&](auto cb) { user().RemoveTournamentPrize("p1", cb); }), true);
