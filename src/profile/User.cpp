@@ -790,7 +790,8 @@ void User::ClaimIslandChest(const std::string& range, std::int32_t prize, OnComp
         IslandChestClaim(range), Grant{.coins = prize},
         [this, member, range](const DataSnapshot& record) -> std::optional<nlohmann::json> {
             // Earned is a stored false; absent is not earned, true collected.
-            const nlohmann::json& stored = record.Child(member).Value();
+            // A copy: the child snapshot lasts only this statement.
+            const nlohmann::json stored = record.Child(member).Value();
             if (!stored.is_boolean() || stored.get<bool>()) {
                 if (stored.is_boolean()) island_chest_prize.SetIslandChestPrize(range, true);
                 Raise(EventsManager::ON_UPDATE_ISLAND_CHEST);
@@ -828,7 +829,8 @@ void User::ClaimFacebookPrize(std::int32_t prize, OnComplete onComplete) {
     ClaimPrize(
         kFacebookPrizeClaim, Grant{.coins = prize},
         [this](const DataSnapshot& record) -> std::optional<nlohmann::json> {
-            const nlohmann::json& collected = record.Child(kFacebookPrizeMember).Value();
+            // A copy: the child snapshot lasts only this statement.
+            const nlohmann::json collected = record.Child(kFacebookPrizeMember).Value();
             if (collected.is_boolean() && collected.get<bool>()) {
                 facebook_login_prize_collected = true;
                 return std::nullopt;
@@ -853,7 +855,8 @@ void User::ClaimDailyTask(std::int64_t day, const Grant& grant, OnComplete onCom
          key](const DataSnapshot& record) -> std::optional<nlohmann::json> {
             // Any stored mark but false counts as collected, as the loading
             // reads the marks.
-            const nlohmann::json& mark = record.Child(collected).Value();
+            // A copy: the child snapshot lasts only this statement.
+            const nlohmann::json mark = record.Child(collected).Value();
             if (!mark.is_null() && !(mark.is_boolean() && !mark.get<bool>())) {
                 NoteDailyTaskCollected(key);
                 return std::nullopt;

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "ProfileFixture.h"
+#include "content/DailyEvents.h"
 #include "platform/services/Prefs.h"
 #include "profile/GameProgress.h"
 
@@ -394,6 +395,38 @@ TEST_F(UserOperationsTest, KeysThatWouldAddressTheWrongNodeAreRefused) {
     EXPECT_EQ(Stored("tournament_prizes").size(), 1u);
     ASSERT_EQ(user().tournament_prizes.size(), 1u);
     EXPECT_EQ(user().tournament_prizes[0].key, "p2");
+}
+
+// A prize is paid while the stored profile owes it, with what marks it
+// taken in the same write; a second claim finds it taken and pays nothing.
+TEST_F(UserOperationsTest, APrizeIsPaidOnceWhileTheStoredProfileOwesIt) {
+    const std::int64_t today = CONFIG::DailyEvents::GetTotalDayOrder();
+    const std::string todayKey = "day_" + std::to_string(today);
+    struct Case {
+        const char* name;
+        std::string taken;  // the member that marks it taken: false while owed
+        std::function<void(User::OnComplete)> claim;
+    };
+    const std::vector<Case> cases = {
+        {"island chest", "island_chest_prize/0-4",
+         [&](User::OnComplete cb) { user().ClaimIslandChest("0-4", 40, std::move(cb)); }},
+        {"Facebook prize", "facebookLoginPrizeCollected",
+         [&](User::OnComplete cb) { user().ClaimFacebookPrize(40, std::move(cb)); }},
+        {"daily task", "daily_events_collected_prizes/" + todayKey,
+         [&](User::OnComplete cb) {
+             user().ClaimDailyTask(today, User::Grant{.coins = 40}, std::move(cb));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->Put(Path("coins"), 100);
+        db->Put(Path(c.taken), false);
+        EXPECT_EQ(Run([&](auto cb) { c.claim(cb); }), true);
+        EXPECT_EQ(Stored("coins"), 140);
+        EXPECT_EQ(Stored(c.taken), true);
+        EXPECT_EQ(Run([&](auto cb) { c.claim(cb); }), false);
+        EXPECT_EQ(Stored("coins"), 140);
+    }
 }
 
 TEST_F(UserOperationsTest, ConfirmedSettersChangeOnlyAfterTheWrite) {
