@@ -288,6 +288,30 @@ void PanelCache::FillRect(const SDL_Rect& rect, SDL_Color color) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+bool PanelCache::CopyOpaque(SDL_Texture* texture, const SDL_Rect& rect) {
+    if (!surface_ || SDL_GetRenderTarget(renderer_)) return false;
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    if (SDL_QueryTexture(texture, &format, &access, &w, &h) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING ||
+        w != rect.w || h != rect.h)
+        return false;
+    SDL_Rect area{};
+    if (!Visible(rect, area)) return true;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_RenderFlush(renderer_);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
+                                                           (y - rect.y) * pitch) +
+                           (area.x - rect.x);
+        std::copy_n(from, area.w, Row(surface_, y) + area.x);
+    }
+    SDL_UnlockTexture(texture);
+    return true;
+}
+
 void PanelCache::EndFrame() {
     if (++frame_ % 60 != 0) return;
     for (auto it = textures_.begin(); it != textures_.end();) {

@@ -46,6 +46,11 @@ class PanelCache {
     // in the cache for what is drawn over them.
     void SetSoftwareSurface(SDL_Surface* surface) { surface_ = surface; }
     bool HasSoftwareSurface() const { return surface_ != nullptr; }
+    // Copies an opaque streaming ARGB texture 1:1 to `rect` straight on
+    // the software surface (ordinary stores, as the fills); false when it
+    // cannot (no surface, another target, another kind of texture), and
+    // the renderer is to copy it.
+    bool CopyOpaque(SDL_Texture* texture, const SDL_Rect& rect);
     // Lets go of textures not drawn for two seconds (call once per frame).
     void EndFrame();
     size_t Count() const { return textures_.size(); }

@@ -606,6 +606,11 @@ void SceneRenderer::DrawGradient(const View& view, const Gradient& g, const Affi
     // An opaque gradient (a screen's background) is copied without blending,
     // which the software renderer does several times faster.
     const bool opaque = alpha == 255 && radius <= 0.5f && g.from.a >= 1.0f && g.to.a >= 1.0f;
+    // On the owned software surface it goes straight there (where the
+    // renderer would put it: at the corner cut to whole pixels).
+    if (opaque &&
+        panels_.CopyOpaque(e.texture, {static_cast<int>(dst.x), static_cast<int>(dst.y), w, h}))
+        return;
     SDL_SetTextureBlendMode(e.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(e.texture, alpha);
     SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
@@ -629,7 +634,15 @@ SDL_Texture* SceneRenderer::PaintGradient(const Gradient& g, int w, int h, float
             }
             px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, c.R8(), c.G8(), c.B8(), c.A8());
         }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    // In software a streaming texture's pixels can be read back for a
+    // straight copy.
+    SDL_Texture* t = software_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                   SDL_TEXTUREACCESS_STREAMING, w, h)
+                               : SDL_CreateTextureFromSurface(renderer_, s);
+    if (t && software_ && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        t = SDL_CreateTextureFromSurface(renderer_, s);
+    }
     SDL_FreeSurface(s);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
