@@ -406,6 +406,29 @@ TEST_F(RenderTest, AFrameOfClearMiddleDrawsItsEdgesOnly) {
     EXPECT_FALSE(copy.pieces->empty()) << "the clear middle is left out";
 }
 
+TEST_F(RenderTest, AnOpaqueGradientLandsInTreeOrderWithinItsMask) {
+    // A panel, then an opaque gradient larger than the screen inside a mask
+    // over the left half, then a box over the gradient: each lands over
+    // what came before, and the gradient nowhere outside its mask.
+    Box("red", {1000, 750}, {0, 0})->AddComponent<Image>()->color = Color::Rgb(0xFF0000);
+    View* mask = Box("mask", {500, 750}, {-250, 0});
+    mask->AddComponent<Mask>();
+    View* fill = mask->CreateChild("Fill");
+    fill->Rect().SetSize({1200, 1000});
+    auto* g = fill->AddComponent<Gradient>();
+    g->from = g->to = Color::Rgb(0x00A000);
+    Box("blue", {100, 100}, {-250, 0})->AddComponent<Image>()->color = Color::Rgb(0x0000FF);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        Capture();
+        EXPECT_TRUE(Near(Pixel(20, 20), 0, 0xA0, 0));
+        EXPECT_TRUE(Near(Pixel(190, 280), 0, 0xA0, 0));
+        EXPECT_TRUE(Near(Pixel(100, 150), 0, 0, 255)) << "the box is over the gradient";
+        EXPECT_TRUE(Near(Pixel(210, 150), 255, 0, 0)) << "nothing outside the mask";
+        EXPECT_TRUE(Near(Pixel(390, 290), 255, 0, 0));
+    }
+}
+
 TEST_F(RenderTest, TextsDrawWithTheirFontsAndAMissingFontFallsBack) {
     View* v = Box("label", {900, 300}, {0, 0});
     Text* t = v->AddComponent<Text>();
