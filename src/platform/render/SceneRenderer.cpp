@@ -456,6 +456,8 @@ void SceneRenderer::Quad(SDL_Texture* tex, const Affine& m, Vec2 lo, Vec2 hi, co
                                                   static_cast<int>(dst.w), static_cast<int>(dst.h)};
             if (whole.w <= 0 || whole.h <= 0) return;
             const TextureCache::Copy sized = textures_.Scaled(tex, whole.w, whole.h, col);
+            const bool plain = sized.tinted || (col.r == 255 && col.g == 255 && col.b == 255);
+            if (solid && plain && panels_.CopyOpaque(sized.texture, whole)) return;
             const SDL_Color tint = sized.tinted ? TextureCache::kUntinted : col;
             SDL_SetTextureColorMod(sized.texture, tint.r, tint.g, tint.b);
             SDL_SetTextureAlphaMod(sized.texture, tint.a);

@@ -194,7 +194,15 @@ TextureCache::Sized TextureCache::Resample(const Entry& e, int w, int h, std::ui
         }
     }
     if (drawn) {
-        made.texture = SDL_CreateTextureFromSurface(renderer_, dst);
+        // Streaming: the software renderer then lets an opaque copy's pixels
+        // be read back for a straight copy.
+        made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (made.texture &&
+            SDL_UpdateTexture(made.texture, nullptr, dst->pixels, dst->pitch) != 0) {
+            SDL_DestroyTexture(made.texture);
+            made.texture = SDL_CreateTextureFromSurface(renderer_, dst);
+        }
         if (!e.opaque) made.pieces = DrawnPieces(dst);
     }
     if (dst) SDL_FreeSurface(dst);

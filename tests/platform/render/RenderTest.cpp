@@ -375,6 +375,27 @@ TEST_F(RenderTest, ATintedSpriteLooksTheSameFadingAndSteady) {
     }
 }
 
+TEST_F(RenderTest, AnOpaquePictureShowsItsTintFromTheFirstFrame) {
+    // Scaled, opaque, and tinted darker: tinted by the renderer in the first
+    // frame, from a tinted copy once the tint has held.
+    std::filesystem::create_directories(dir_.path() / "Images");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 50, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 200, 200, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (dir_.path() / "Images/photo.png").string().c_str()), 0);
+    SDL_FreeSurface(s);
+    Image* photo = Box("photo", {500, 400}, {0, 0})->AddComponent<Image>();
+    photo->sprite = "Images/photo";
+    photo->color = Color::Rgb(0x808080);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        Capture();
+        EXPECT_TRUE(Near(Pixel(200, 150), 100, 100, 100, 3));
+    }
+    photo->color = Color::Rgb(0xFFFFFF);
+    Capture();
+    EXPECT_TRUE(Near(Pixel(200, 150), 200, 200, 200, 3)) << "untinted again";
+}
+
 TEST_F(RenderTest, AFrameOfClearMiddleDrawsItsEdgesOnly) {
     // A border two pixels wide round a clear middle, with a speck in it,
     // scaled over a panel: only the parts with something in them are
