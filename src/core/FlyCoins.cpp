@@ -12,6 +12,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(FlyCoins)
+
 namespace {
 
 // What tells the two looks apart, besides where each coin starts and when.
@@ -99,7 +101,5 @@ double FlyCoins::LastLandingSeconds(Look look) {
     if (look == Look::Burst) return kBurstDelayMax + kBurst.seconds;
     return kStreamStagger * (kCoins - 1) + kStream.seconds;
 }
-
-TS_REGISTER_COMPONENT(FlyCoins)
 
 }  // namespace twinsight

@@ -5,10 +5,10 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(RestTransfAsScreen)
+
 void RestTransfAsScreen::Start() {
     if (View* view = GetView()) view->Rect().Stretch();
 }
-
-TS_REGISTER_COMPONENT(RestTransfAsScreen)
 
 }  // namespace twinsight

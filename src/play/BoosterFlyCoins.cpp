@@ -10,6 +10,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(BoosterFlyCoins)
+
 void BoosterFlyCoins::Bind(FieldBinder& binder) {
     binder.Bind("flyValue", flyValue);
 }
@@ -38,7 +40,5 @@ Routine BoosterFlyCoins::Fly(Vec3 from, int price) {
         .SetDelay(0.1)
         .OnComplete([this] { Park(); });
 }
-
-TS_REGISTER_COMPONENT(BoosterFlyCoins)
 
 }  // namespace twinsight

@@ -10,6 +10,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(BoosterFlyParticle)
+
 ParticleEmitter* BoosterFlyParticle::Emitter() const {
     return GetView()->GetComponentInChildren<ParticleEmitter>();
 }
@@ -45,7 +47,5 @@ Routine BoosterFlyParticle::Fly(Vec3 from, Vec3 to) {
             if (emitter) emitter->emitting = false;
         });
 }
-
-TS_REGISTER_COMPONENT(BoosterFlyParticle)
 
 }  // namespace twinsight

@@ -29,6 +29,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(BoosterView)
+
 void BoosterView::Bind(FieldBinder& binder) {
     binder.Bind("boosterIcon", boosterIcon);
     binder.Bind("currencyPrice", currencyPrice);
@@ -208,7 +210,5 @@ Routine BoosterView::UseHint(float delay, int id, int level) {
     game->SetDifferenceFindedInCurrentRoundAndLevel(id);
     app.user->SaveDailyEvent(CONFIG::DailyEventsType::use_x_hints, 1);
 }
-
-TS_REGISTER_COMPONENT(BoosterView)
 
 }  // namespace twinsight

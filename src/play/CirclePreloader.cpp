@@ -7,6 +7,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(CirclePreloader)
+
 bool CirclePreloader::Configure(const nlohmann::json& properties, std::string& error) {
     return JsonProps::Number(properties, "rotateSpeed", rotateSpeed, error);
 }
@@ -15,7 +17,5 @@ void CirclePreloader::Update() {
     GetView()->Rect().localRotation +=
         rotateSpeed * static_cast<float>(GameTime::Main().DeltaTime());
 }
-
-TS_REGISTER_COMPONENT(CirclePreloader)
 
 }  // namespace twinsight

@@ -12,6 +12,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(CloudsDor)
+
 void CloudsDor::Bind(FieldBinder& binder) {
     binder.Bind("leftImage", leftImage);
     binder.Bind("rightImage", rightImage);
@@ -68,7 +70,5 @@ void CloudsDor::Open(float duration) {
     opened = true;
     Slide(-1.0f, duration);
 }
-
-TS_REGISTER_COMPONENT(CloudsDor)
 
 }  // namespace twinsight

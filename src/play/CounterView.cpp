@@ -14,6 +14,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(CounterView)
+
 void CounterView::Bind(FieldBinder& binder) {
     binder.Bind("roundLabel", roundLabel);
     binder.BindList("images", images);
@@ -57,7 +59,5 @@ void CounterView::Refresh() {
         }
     }
 }
-
-TS_REGISTER_COMPONENT(CounterView)
 
 }  // namespace twinsight

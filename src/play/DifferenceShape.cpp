@@ -14,6 +14,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(DifferenceShape)
+
 namespace {
 // Particles per second while a found or hint trail runs.
 constexpr float kTrailRate = 300.0f;
@@ -161,7 +163,5 @@ void DifferenceShape::StopHint() {
         hand->SetActive(false);
     }
 }
-
-TS_REGISTER_COMPONENT(DifferenceShape)
 
 }  // namespace twinsight

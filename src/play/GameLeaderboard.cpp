@@ -11,6 +11,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(GameLeaderboard)
+
 void GameLeaderboard::Bind(FieldBinder& binder) {
     binder.BindList("users", users);
 }
@@ -69,7 +71,5 @@ void GameLeaderboard::Update() {
         ++index;
     }
 }
-
-TS_REGISTER_COMPONENT(GameLeaderboard)
 
 }  // namespace twinsight

@@ -22,6 +22,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(GameLeaderboardCell)
+
 namespace {
 
 float RoundPoints(const GameOpponent& participant) {
@@ -119,7 +121,5 @@ void GameLeaderboardCell::UpdateRow() {
         if (row) row->Show(level);
     }
 }
-
-TS_REGISTER_COMPONENT(GameLeaderboardCell)
 
 }  // namespace twinsight

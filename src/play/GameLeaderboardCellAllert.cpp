@@ -11,6 +11,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(GameLeaderboardCellAllert)
+
 void GameLeaderboardCellAllert::Awake() {
     if (auto* image = GetView()->GetComponent<Image>()) image->SetAlpha(0);
 }
@@ -73,7 +75,5 @@ Routine GameLeaderboardCellAllert::Blink(Image* image) {
         if (image) image->SetSprite(std::fmod(time_, 2.0f) != 0.0f ? kBlue : kRed);
     }
 }
-
-TS_REGISTER_COMPONENT(GameLeaderboardCellAllert)
 
 }  // namespace twinsight

@@ -8,6 +8,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(GameLeaderboardCellDifferences)
+
 void GameLeaderboardCellDifferences::Bind(FieldBinder& binder) {
     binder.BindList("differences", differences);
 }
@@ -27,7 +29,5 @@ void GameLeaderboardCellDifferences::Show(const Level& level) {
         if (image && image->sprite != wanted) image->SetSprite(wanted);
     }
 }
-
-TS_REGISTER_COMPONENT(GameLeaderboardCellDifferences)
 
 }  // namespace twinsight

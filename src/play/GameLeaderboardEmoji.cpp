@@ -28,6 +28,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(GameLeaderboardEmoji)
+
 namespace {
 constexpr float kCopySize = 30.0f;
 // The burst's spread, in canvas units per step of the drawn offset.
@@ -193,7 +195,5 @@ void GameLeaderboardEmoji::Fly(int id, Vec3 start) {
         .OnComplete([copy] { View::Destroy(copy); });
     Tweens::Main().Scale(copy, {1, 1}, 1.0).SetDelay(delay);
 }
-
-TS_REGISTER_COMPONENT(GameLeaderboardEmoji)
 
 }  // namespace twinsight

@@ -8,6 +8,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(GameLeaderboardEmojiCell)
+
 void GameLeaderboardEmojiCell::Bind(FieldBinder& binder) {
     binder.Bind("icon", icon);
     binder.Bind("button", button);
@@ -28,7 +30,5 @@ void GameLeaderboardEmojiCell::SetId(int value) {
     id_ = value;
     if (icon) icon->SetSprite(Sprite(value));
 }
-
-TS_REGISTER_COMPONENT(GameLeaderboardEmojiCell)
 
 }  // namespace twinsight

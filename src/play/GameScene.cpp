@@ -41,6 +41,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(GameScene)
+
 namespace {
 
 using Type = PopupsManager::Type;
@@ -492,7 +494,5 @@ void GameScene::Update() {
     MatchFlow::Tick();
     CheckConnection();
 }
-
-TS_REGISTER_COMPONENT(GameScene)
 
 }  // namespace twinsight

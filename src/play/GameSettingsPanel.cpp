@@ -12,6 +12,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(GameSettingsPanel)
+
 namespace {
 void SetIcon(Button* button, const std::string& name) {
     if (!button) return;
@@ -56,7 +58,5 @@ void GameSettingsPanel::Awake() {
         buttonExit->AddListener(
             [] { PopupsManager::ShowPopup(PopupsManager::Type::PopupExitGame); });
 }
-
-TS_REGISTER_COMPONENT(GameSettingsPanel)
 
 }  // namespace twinsight

@@ -27,6 +27,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(GameSide)
+
 namespace {
 
 constexpr const char* kZoneTemplate = "Prefabs/play/DifferenceShape";
@@ -328,7 +330,5 @@ DifferenceShape* GameSide::FindZone(int differenceId) const {
 void GameSide::StopAllHints() {
     for (DifferenceShape* zone : differences) zone->StopHint();
 }
-
-TS_REGISTER_COMPONENT(GameSide)
 
 }  // namespace twinsight

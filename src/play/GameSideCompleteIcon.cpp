@@ -8,6 +8,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(GameSideCompleteIcon)
+
 namespace {
 void SetAlpha(View* view, float alpha) {
     std::vector<Image*> images;
@@ -44,7 +46,5 @@ Routine GameSideCompleteIcon::Flash() {
     co_await WaitSeconds(2.0);
     SetAlpha(GetView(), 0);
 }
-
-TS_REGISTER_COMPONENT(GameSideCompleteIcon)
 
 }  // namespace twinsight

@@ -7,6 +7,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(KeyboardPlay)
+
 void KeyboardPlay::OnEscapeOnScreen() {
     PopupsManager::ShowPopup(PopupsManager::Type::PopupExitGame);
 }
@@ -14,7 +16,5 @@ void KeyboardPlay::OnEscapeOnScreen() {
 bool KeyboardPlay::TakesFocus(const Button& button) const {
     return button.GetView()->GetComponent<GameLeaderboardCell>() == nullptr;
 }
-
-TS_REGISTER_COMPONENT(KeyboardPlay)
 
 }  // namespace twinsight

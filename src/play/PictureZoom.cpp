@@ -12,6 +12,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PictureZoom)
+
 namespace {
 // One wheel step zooms by this much.
 constexpr float kWheelFactor = 1.15f;
@@ -122,7 +124,5 @@ void PictureZoom::Update() {
         }
     }
 }
-
-TS_REGISTER_COMPONENT(PictureZoom)
 
 }  // namespace twinsight

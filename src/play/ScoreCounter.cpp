@@ -10,6 +10,9 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(ScoreCounter)
+TS_REGISTER_COMPONENT(ScoreCounterTMP)
+
 bool ScoreCounter::Configure(const nlohmann::json& properties, std::string& error) {
     return JsonProps::Number(properties, "duration", duration, error);
 }
@@ -43,8 +46,5 @@ Routine ScoreCounter::Count(float delay, std::int32_t from, std::int32_t to) {
     Show();
     routine_ = 0;
 }
-
-TS_REGISTER_COMPONENT(ScoreCounter)
-TS_REGISTER_COMPONENT(ScoreCounterTMP)
 
 }  // namespace twinsight

@@ -16,6 +16,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(KeyboardFocus)
+
 namespace {
 
 // The ring stands this far outside the ringed button, in canvas units.
@@ -159,7 +161,5 @@ void KeyboardFocus::Update() {
     }
     PlaceRing();
 }
-
-TS_REGISTER_COMPONENT(KeyboardFocus)
 
 }  // namespace twinsight

@@ -6,6 +6,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupBase)
+
 void PopupBase::Start() {
     if (Image* backdrop = GetView()->GetComponent<Image>())
         backdrop->color = Color{0.0f, 0.0f, 0.0f, 0.95f};
@@ -18,7 +20,5 @@ void PopupBase::OnDestroy() {
     auto callback = onDestroiDelegate;
     callback();
 }
-
-TS_REGISTER_COMPONENT(PopupBase)
 
 }  // namespace twinsight

@@ -9,6 +9,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupPreloader)
+
 void PopupPreloader::Bind(FieldBinder& binder) {
     binder.Bind("spinner", spinner);
 }
@@ -20,7 +22,5 @@ void PopupPreloader::Update() {
         angle + degreesPerSecond * static_cast<float>(GameTime::Main().UnscaledDeltaTime()),
         360.0f);
 }
-
-TS_REGISTER_COMPONENT(PopupPreloader)
 
 }  // namespace twinsight

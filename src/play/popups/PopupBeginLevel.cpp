@@ -21,6 +21,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupBeginLevel)
+
 void PopupBeginLevel::Bind(FieldBinder& binder) {
     binder.Bind("levelLabel", levelLabel);
     binder.Bind("picturesLabel", picturesLabel);
@@ -136,7 +138,5 @@ Routine PopupBeginLevel::StartLevel() {
     PopupsManager::RemovePopup(GetView(), 1.0f);
     Scenes::Main().Load("Game");
 }
-
-TS_REGISTER_COMPONENT(PopupBeginLevel)
 
 }  // namespace twinsight

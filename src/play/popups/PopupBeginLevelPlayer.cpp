@@ -14,6 +14,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupBeginLevelPlayer)
+
 void PopupBeginLevelPlayer::Bind(FieldBinder& binder) {
     binder.Bind("userAvatar", userAvatar);
     binder.Bind("userName", userName);
@@ -44,7 +46,5 @@ Routine PopupBeginLevelPlayer::BecomeReady() {
     co_await WaitRealSeconds(0.1);
     ready = true;
 }
-
-TS_REGISTER_COMPONENT(PopupBeginLevelPlayer)
 
 }  // namespace twinsight

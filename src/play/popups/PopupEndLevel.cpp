@@ -22,6 +22,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupEndLevel)
+
 namespace {
 void Play(AudioManager::Sounds sound, float volume) {
     App::Instance().audioManager->PlaySound(sound, volume);
@@ -156,7 +158,5 @@ void PopupEndLevel::ShowHint(int n) {
     Tweens::Main().KillAll(hint);
     Tweens::Main().DelayedCall(hint, 2.0, [this] { hint->SetActive(false); });
 }
-
-TS_REGISTER_COMPONENT(PopupEndLevel)
 
 }  // namespace twinsight

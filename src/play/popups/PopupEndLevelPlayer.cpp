@@ -17,6 +17,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupEndLevelPlayer)
+
 namespace {
 std::string Thousandths(float points) {
     return std::to_string(static_cast<int>(std::trunc(points * 1000.0f)));
@@ -52,7 +54,5 @@ void PopupEndLevelPlayer::Init(std::shared_ptr<GameOpponent> participant) {
         totalLabel->SetScore(1.0f, 0,
                              static_cast<std::int32_t>(std::trunc(r.totalPoints * 1000.0f)));
 }
-
-TS_REGISTER_COMPONENT(PopupEndLevelPlayer)
 
 }  // namespace twinsight

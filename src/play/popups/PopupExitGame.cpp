@@ -13,6 +13,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupExitGame)
+
 void PopupExitGame::Bind(FieldBinder& binder) {
     binder.Bind("headerLabel", headerLabel);
     binder.Bind("messageLabel", messageLabel);
@@ -45,7 +47,5 @@ void PopupExitGame::OnPressYes() {
     ScenesBridge::Main().StoreOutcome(false);
     PopupsManager::ShowPopup(PopupsManager::Type::PopupFailGame);
 }
-
-TS_REGISTER_COMPONENT(PopupExitGame)
 
 }  // namespace twinsight

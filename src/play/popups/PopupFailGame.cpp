@@ -14,6 +14,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupFailGame)
+
 void PopupFailGame::Bind(FieldBinder& binder) {
     binder.Bind("continueButton", continueButton);
     binder.Bind("levelLabel", levelLabel);
@@ -43,7 +45,5 @@ void PopupFailGame::Init(const nlohmann::json& data) {
     }
     if (finds == 0) MatchPopupText::Set(coupeLabel, "popup_fail_game:message_none");
 }
-
-TS_REGISTER_COMPONENT(PopupFailGame)
 
 }  // namespace twinsight

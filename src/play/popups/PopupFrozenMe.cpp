@@ -18,6 +18,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupFrozenMe)
+
 void PopupFrozenMe::Bind(FieldBinder& binder) {
     binder.Bind("title", title);
     binder.Bind("message", message);
@@ -80,7 +82,5 @@ void PopupFrozenMe::Update() {
     if (timer)
         timer->SetText("00:" + std::string(remaining < 10 ? "0" : "") + std::to_string(remaining));
 }
-
-TS_REGISTER_COMPONENT(PopupFrozenMe)
 
 }  // namespace twinsight

@@ -15,6 +15,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupMissDifference)
+
 void PopupMissDifference::Bind(FieldBinder& binder) {
     binder.Bind("headerLabel", headerLabel);
     binder.Bind("messageLabel", messageLabel);
@@ -42,7 +44,5 @@ void PopupMissDifference::Update() {
         PopupsManager::RemovePopup(GetView(), 0.5f);
     }
 }
-
-TS_REGISTER_COMPONENT(PopupMissDifference)
 
 }  // namespace twinsight

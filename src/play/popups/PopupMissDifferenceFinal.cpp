@@ -16,6 +16,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupMissDifferenceFinal)
+
 namespace {
 std::int32_t Price() {
     return App::Instance().config->boosterPrice.GetPrice(Boosters::Type::penalty);
@@ -63,7 +65,5 @@ void PopupMissDifferenceFinal::OnPressExitGame() {
     ScenesBridge::Main().StoreOutcome(false);
     PopupsManager::ShowPopup(PopupsManager::Type::PopupFailGame);
 }
-
-TS_REGISTER_COMPONENT(PopupMissDifferenceFinal)
 
 }  // namespace twinsight

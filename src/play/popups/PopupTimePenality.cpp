@@ -17,6 +17,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupTimePenality)
+
 void PopupTimePenality::Bind(FieldBinder& binder) {
     binder.Bind("title", title);
     binder.Bind("message", message);
@@ -101,7 +103,5 @@ void PopupTimePenality::Update() {
     if (timerLabel)
         timerLabel->SetText(TimeToNextLife(app.serverTime(), app.user->last_lose_live_time));
 }
-
-TS_REGISTER_COMPONENT(PopupTimePenality)
 
 }  // namespace twinsight

@@ -23,6 +23,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupWinGame)
+
 namespace {
 
 void Play(AudioManager::Sounds sound, float volume) {
@@ -113,7 +115,5 @@ void PopupWinGame::Awake() {
     if (conffeti_1)
         Tweens::Main().DelayedCall(GetView(), 1.3, [this] { conffeti_1->SetActive(true); });
 }
-
-TS_REGISTER_COMPONENT(PopupWinGame)
 
 }  // namespace twinsight

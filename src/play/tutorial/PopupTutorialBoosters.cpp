@@ -13,6 +13,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupTutorialBoosters)
+
 std::string PopupTutorialBoosters::PreferenceKey(Boosters::Type type) {
     return Utils::EnumToString(type) + "_tutorial_view";
 }
@@ -75,7 +77,5 @@ void PopupTutorialBoosters::OnClose() {
                                  ? PopupsManager::Type::PopupTutorialFrozen
                                  : PopupsManager::Type::PopupTutorialRadar);
 }
-
-TS_REGISTER_COMPONENT(PopupTutorialBoosters)
 
 }  // namespace twinsight

@@ -22,6 +22,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupTutorialFirst)
+
 void PopupTutorialFirst::Bind(FieldBinder& binder) {
     binder.Bind("title", title);
     binder.Bind("message", message);
@@ -147,7 +149,5 @@ void PopupTutorialFirst::PointAtBooster() {
         .MoveBy(hand, Vec3{0.4f * side, 0.4f, 0} * Screen::kCanvasPerWorld, 0.5)
         .SetLoops(-1, Tween::Loop::PingPong);
 }
-
-TS_REGISTER_COMPONENT(PopupTutorialFirst)
 
 }  // namespace twinsight

@@ -21,6 +21,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupTutorialFrozen)
+
 void PopupTutorialFrozen::Bind(FieldBinder& binder) {
     binder.BindList("users", users);
     binder.Bind("prompt", prompt);
@@ -104,7 +106,5 @@ Routine PopupTutorialFrozen::Apply(std::string uuid) {
     app.eventsManager->TriggerEvent(EventsManager::ON_FROZEN);
     PopupsManager::RemovePopup(GetView(), 1.0f);
 }
-
-TS_REGISTER_COMPONENT(PopupTutorialFrozen)
 
 }  // namespace twinsight

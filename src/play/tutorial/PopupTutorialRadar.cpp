@@ -24,6 +24,8 @@
 
 namespace twinsight {
 
+TS_REGISTER_COMPONENT(PopupTutorialRadar)
+
 namespace {
 constexpr float kDotSize = 35.0f;
 }  // namespace
@@ -150,7 +152,5 @@ void PopupTutorialRadar::Activate(Vec3 position) {
     }
     PopupsManager::RemovePopup(GetView(), 3.0f);
 }
-
-TS_REGISTER_COMPONENT(PopupTutorialRadar)
 
 }  // namespace twinsight
