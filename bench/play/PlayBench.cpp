@@ -17,6 +17,7 @@
 #include "bench/play/BenchMatch.h"
 #include "core/App.h"
 #include "core/EventsManager.h"
+#include "core/Subscription.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/View.h"
@@ -34,9 +35,10 @@ void BM_MatchFrame(benchmark::State& state) {
     // re-sort the leaderboard and play sounds; the others are the steady
     // frames.
     int finds = 0;
+    std::vector<Subscription> counted;
     for (const char* event : {EventsManager::FIND_DIFFERENCE, EventsManager::ON_FROZEN})
-        App::Instance().eventsManager->StartListening(
-            event, EventListener(&finds, "count", [&finds](const Payload*) { ++finds; }));
+        counted.emplace_back(*App::Instance().eventsManager, event,
+                             [&finds](const Payload*) { ++finds; });
     long allocations = 0, frames = 0, quietAllocations = 0, quietFrames = 0;
     for (auto _ : state) {
         const long before = testing::AllocationCount();

@@ -31,25 +31,12 @@ bool MayFind(Vec2 canvas) {
 
 PressOwnerCheck::PressOwnerCheck() {
     EventsManager& events = *App::Instance().eventsManager;
-    events.StartListening(
-        EventsManager::MISS_DIFFERENCE,
-        EventListener(this, "explore miss", [this](const Payload*) { Counted("a miss"); }));
-    events.StartListening(
-        EventsManager::FIND_DIFFERENCE,
-        EventListener(this, "explore find", [this](const Payload* p) {
-            const App& app = App::Instance();
-            if (p && app.user && p->GetString("uuid").value_or("") == app.user->uuid)
-                Counted("a find");
-        }));
-}
-
-PressOwnerCheck::~PressOwnerCheck() {
-    if (!App::Exists()) return;
-    EventsManager& events = *App::Instance().eventsManager;
-    events.StopListening(EventsManager::MISS_DIFFERENCE,
-                         EventListener(this, "explore miss", nullptr));
-    events.StopListening(EventsManager::FIND_DIFFERENCE,
-                         EventListener(this, "explore find", nullptr));
+    subscriptions_.emplace_back(events, EventsManager::MISS_DIFFERENCE,
+                                [this](const Payload*) { Counted("a miss"); });
+    subscriptions_.emplace_back(events, EventsManager::FIND_DIFFERENCE, [this](const Payload* p) {
+        const App& app = App::Instance();
+        if (p && app.user && p->GetString("uuid").value_or("") == app.user->uuid) Counted("a find");
+    });
 }
 
 void PressOwnerCheck::Doing(const ExploreStep& step, long frame) {

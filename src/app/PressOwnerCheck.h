@@ -2,8 +2,10 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "app/ExploreCheck.h"
+#include "core/Subscription.h"
 
 namespace twinsight {
 
@@ -16,7 +18,6 @@ namespace twinsight {
 class PressOwnerCheck : public ExploreCheck {
   public:
     PressOwnerCheck();
-    ~PressOwnerCheck() override;
     std::string Id() const override { return "presses"; }
     std::string Name() const override { return "a press belongs to the topmost view under it"; }
     void Doing(const ExploreStep& step, long frame) override;
@@ -35,6 +36,8 @@ class PressOwnerCheck : public ExploreCheck {
     std::deque<Press> presses_;
     long frame_ = 0;
     std::optional<std::string> broken_;
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

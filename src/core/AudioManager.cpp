@@ -63,10 +63,10 @@ void AudioManager::ReadSettingsFrom(std::function<bool()> soundOn, std::function
 AudioManager::AudioManager() {
     // The bus is created before this manager and destroyed after it.
     EventsManager& events = *App::Instance().eventsManager;
-    events.StartListening(EventsManager::ON_CHANGE_MUSIC,
-                          EventListener::Of(this, &AudioManager::OnChangeMusic));
-    events.StartListening(EventsManager::ON_CHANGE_SOUND,
-                          EventListener::Of(this, &AudioManager::OnChangeSound));
+    subscriptions_.emplace_back(events, EventsManager::ON_CHANGE_MUSIC, this,
+                                &AudioManager::OnChangeMusic);
+    subscriptions_.emplace_back(events, EventsManager::ON_CHANGE_SOUND, this,
+                                &AudioManager::OnChangeSound);
     Button::SetPressHook([] { PlayFromHook(Sounds::tap_sound); });
     PagingScrollView::SetMoveHook([] { PlayFromHook(Sounds::card_swipe_sound); });
 }
@@ -74,11 +74,6 @@ AudioManager::AudioManager() {
 AudioManager::~AudioManager() {
     Button::SetPressHook(nullptr);
     PagingScrollView::SetMoveHook(nullptr);
-    EventsManager& events = *App::Instance().eventsManager;
-    events.StopListening(EventsManager::ON_CHANGE_MUSIC,
-                         EventListener::Of(this, &AudioManager::OnChangeMusic));
-    events.StopListening(EventsManager::ON_CHANGE_SOUND,
-                         EventListener::Of(this, &AudioManager::OnChangeSound));
 }
 
 AudioSource* AudioManager::CameraSource() {

@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "core/Subscription.h"
 
 namespace twinsight {
 
@@ -79,6 +82,8 @@ class AudioManager {
     void OnChangeMusic();
     void OnChangeSound();
     static AudioSource* CameraSource();
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

@@ -5,28 +5,25 @@
 
 namespace twinsight {
 
-void CustomEvent::AddListener(EventListener listener) {
-    listeners_.push_back(std::make_shared<Entry>(Entry{std::move(listener)}));
-}
-
-bool CustomEvent::RemoveListener(const EventListener& listener) {
-    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
-        if ((*it)->listener == listener) {
-            // A raise in progress holds its own snapshot; the flag tells it
-            // to skip this entry from now on.
-            (*it)->removed = true;
-            listeners_.erase(it);
-            return true;
-        }
-    }
-    return false;
+void CustomEvent::AddListener(const std::shared_ptr<Subscription::Handler>& handler) {
+    std::erase_if(listeners_, [](const auto& listener) { return listener.expired(); });
+    listeners_.push_back(handler);
 }
 
 void CustomEvent::Invoke(const Payload* data) {
-    const std::vector<std::shared_ptr<Entry>> snapshot = listeners_;
-    for (const auto& entry : snapshot) {
-        if (!entry->removed) entry->listener(data);
+    const std::vector<std::weak_ptr<Subscription::Handler>> snapshot = listeners_;
+    for (const auto& listener : snapshot) {
+        // Held for the call: a handler that ends its own subscription
+        // finishes running.
+        if (const std::shared_ptr<Subscription::Handler> handler = listener.lock())
+            (*handler)(data);
     }
+}
+
+size_t CustomEvent::ListenerCount() const {
+    size_t alive = 0;
+    for (const auto& listener : listeners_) alive += !listener.expired();
+    return alive;
 }
 
 const std::vector<std::string>& EventsManager::AllEventNames() {
@@ -61,15 +58,10 @@ const std::vector<std::string>& EventsManager::AllEventNames() {
     return names;
 }
 
-void EventsManager::StartListening(const std::string& eventName, EventListener listener) {
+void EventsManager::Add(const std::string& eventName,
+                        const std::shared_ptr<Subscription::Handler>& handler) {
     TS_ASSERT_UI_THREAD();
-    eventDictionary[eventName].AddListener(std::move(listener));
-}
-
-void EventsManager::StopListening(const std::string& eventName, const EventListener& listener) {
-    TS_ASSERT_UI_THREAD();
-    auto it = eventDictionary.find(eventName);
-    if (it != eventDictionary.end()) it->second.RemoveListener(listener);
+    eventDictionary[eventName].AddListener(handler);
 }
 
 void EventsManager::TriggerEvent(const std::string& eventName, const Payload* data) {

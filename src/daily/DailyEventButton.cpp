@@ -50,21 +50,14 @@ void DailyEventButton::HideWhenCollected() {
 
 void DailyEventButton::OnEnable() {
     auto& events = *App::Instance().eventsManager;
-    events.StartListening(
-        EventsManager::ON_COLLECT_DAILY_EVENT_PRIZE,
-        EventListener(this, "collected", [this](const Payload*) { HideWhenCollected(); }));
-    events.StartListening(
-        EventsManager::ON_UPDATE_DAILY_EVENT_PROGRESS,
-        EventListener(this, "progress", [this](const Payload*) { UpdateProgress(); }));
+    subscriptions_.emplace_back(events, EventsManager::ON_COLLECT_DAILY_EVENT_PRIZE,
+                                [this](const Payload*) { HideWhenCollected(); });
+    subscriptions_.emplace_back(events, EventsManager::ON_UPDATE_DAILY_EVENT_PROGRESS,
+                                [this](const Payload*) { UpdateProgress(); });
 }
 
 void DailyEventButton::OnDisable() {
-    if (!App::Exists() || !App::Instance().eventsManager) return;
-    auto& events = *App::Instance().eventsManager;
-    events.StopListening(EventsManager::ON_COLLECT_DAILY_EVENT_PRIZE,
-                         EventListener(this, "collected", nullptr));
-    events.StopListening(EventsManager::ON_UPDATE_DAILY_EVENT_PROGRESS,
-                         EventListener(this, "progress", nullptr));
+    subscriptions_.clear();
 }
 
 void DailyEventButton::UpdateProgress() {

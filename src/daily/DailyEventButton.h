@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "core/Subscription.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -36,6 +39,8 @@ class DailyEventButton : public Component {
   private:
     void HideWhenCollected();
     bool wired_ = false;
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

@@ -35,8 +35,8 @@ void CoinsPanel::OnEnable() {
         });
     wired_ = true;
     if (app.eventsManager)
-        app.eventsManager->StartListening(EventsManager::ON_UPDATE_COINS,
-                                          EventListener::Of(this, &CoinsPanel::OnCoins));
+        subscriptions_.emplace_back(*app.eventsManager, EventsManager::ON_UPDATE_COINS, this,
+                                    &CoinsPanel::OnCoins);
     PanelPosition::RecordAtEndOfFrame(*this, PanelPosition::Panel::Coins);
 }
 
@@ -45,10 +45,7 @@ void CoinsPanel::OnScreenResized() {
 }
 
 void CoinsPanel::OnDisable() {
-    App& app = App::Instance();
-    if (app.eventsManager)
-        app.eventsManager->StopListening(EventsManager::ON_UPDATE_COINS,
-                                         EventListener::Of(this, &CoinsPanel::OnCoins));
+    subscriptions_.clear();
 }
 
 void CoinsPanel::OnCoins() {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "core/Subscription.h"
 #include "ui/CounterPanel.h"
 
 namespace twinsight {
@@ -38,6 +40,8 @@ class CoinsPanel : public CounterPanel {
 
     std::int64_t shown_ = 0;
     bool wired_ = false;
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

@@ -42,22 +42,17 @@ void IslandChestPanel::OnEnable() {
     }
     App& app = App::Instance();
     if (app.eventsManager) {
-        app.eventsManager->StartListening(EventsManager::ON_UPDATE_ISLAND_CHEST,
-                                          EventListener::Of(this, &IslandChestPanel::Refresh));
+        subscriptions_.emplace_back(*app.eventsManager, EventsManager::ON_UPDATE_ISLAND_CHEST, this,
+                                    &IslandChestPanel::Refresh);
         // A won game stored after the map showed may finish a range of games.
-        app.eventsManager->StartListening(EventsManager::ON_UPDATE_PROGRESS,
-                                          EventListener::Of(this, &IslandChestPanel::Refresh));
+        subscriptions_.emplace_back(*app.eventsManager, EventsManager::ON_UPDATE_PROGRESS, this,
+                                    &IslandChestPanel::Refresh);
     }
     Refresh();
 }
 
 void IslandChestPanel::OnDisable() {
-    App& app = App::Instance();
-    if (!app.eventsManager) return;
-    app.eventsManager->StopListening(EventsManager::ON_UPDATE_ISLAND_CHEST,
-                                     EventListener::Of(this, &IslandChestPanel::Refresh));
-    app.eventsManager->StopListening(EventsManager::ON_UPDATE_PROGRESS,
-                                     EventListener::Of(this, &IslandChestPanel::Refresh));
+    subscriptions_.clear();
 }
 
 void IslandChestPanel::ShowCompleted(bool completed) {

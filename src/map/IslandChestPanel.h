@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "core/Subscription.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -38,6 +40,8 @@ class IslandChestPanel : public Component {
   private:
     void ShowCompleted(bool completed);
     bool wired_ = false;
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

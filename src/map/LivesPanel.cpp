@@ -45,8 +45,8 @@ void LivesPanel::OnEnable() {
     if (button && buttonEnabled && !wired_) button->AddListener([this] { OnPress(); });
     wired_ = true;
     if (app.eventsManager)
-        app.eventsManager->StartListening(EventsManager::ON_UPDATE_LIVES,
-                                          EventListener::Of(this, &LivesPanel::OnLives));
+        subscriptions_.emplace_back(*app.eventsManager, EventsManager::ON_UPDATE_LIVES, this,
+                                    &LivesPanel::OnLives);
     OnLives();
     PanelPosition::RecordAtEndOfFrame(*this, PanelPosition::Panel::Lives);
 }
@@ -56,10 +56,7 @@ void LivesPanel::OnScreenResized() {
 }
 
 void LivesPanel::OnDisable() {
-    App& app = App::Instance();
-    if (app.eventsManager)
-        app.eventsManager->StopListening(EventsManager::ON_UPDATE_LIVES,
-                                         EventListener::Of(this, &LivesPanel::OnLives));
+    subscriptions_.clear();
 }
 
 void LivesPanel::OnLives() {

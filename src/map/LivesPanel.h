@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "core/Subscription.h"
 #include "ui/CounterPanel.h"
 
 namespace twinsight {
@@ -48,6 +50,8 @@ class LivesPanel : public CounterPanel {
 
     Vec3 messageRest_{};
     bool wired_ = false;
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

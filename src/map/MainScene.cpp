@@ -24,22 +24,16 @@ void MainScene::OnEnable() {
     // A won game whose save found no cloud goes there now.
     if (app.user) app.user->StoreKeptWins();
     if (app.eventsManager) {
-        app.eventsManager->StartListening(EventsManager::CHECK_FOR_POPUPS,
-                                          EventListener::Of(this, &MainScene::RequestCheck));
-        app.eventsManager->StartListening(EventsManager::ON_UPDATE_PROGRESS,
-                                          EventListener::Of(this, &MainScene::FollowSavedGame));
+        subscriptions_.emplace_back(*app.eventsManager, EventsManager::CHECK_FOR_POPUPS, this,
+                                    &MainScene::RequestCheck);
+        subscriptions_.emplace_back(*app.eventsManager, EventsManager::ON_UPDATE_PROGRESS, this,
+                                    &MainScene::FollowSavedGame);
     }
     RequestCheck();
 }
 
 void MainScene::OnDisable() {
-    App& app = App::Instance();
-    if (app.eventsManager) {
-        app.eventsManager->StopListening(EventsManager::CHECK_FOR_POPUPS,
-                                         EventListener::Of(this, &MainScene::RequestCheck));
-        app.eventsManager->StopListening(EventsManager::ON_UPDATE_PROGRESS,
-                                         EventListener::Of(this, &MainScene::FollowSavedGame));
-    }
+    subscriptions_.clear();
 }
 
 void MainScene::FollowSavedGame() {

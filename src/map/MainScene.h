@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/Subscription.h"
 #include "platform/engine/Component.h"
 #include "ui/PopupsManager.h"
 
@@ -56,6 +58,8 @@ class MainScene : public Component {
     bool DailyTaskDone() const;
 
     int checksRun_ = 0;
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

@@ -45,15 +45,13 @@ void PlayButton::OnEnable() {
     // The win popup's continue does not wait for the won game's save: the
     // label moves on to the next level when the answer comes.
     if (App::Instance().eventsManager)
-        App::Instance().eventsManager->StartListening(
-            EventsManager::ON_UPDATE_PROGRESS, EventListener::Of(this, &PlayButton::Refresh));
+        subscriptions_.emplace_back(*App::Instance().eventsManager,
+                                    EventsManager::ON_UPDATE_PROGRESS, this, &PlayButton::Refresh);
     Refresh();
 }
 
 void PlayButton::OnDisable() {
-    if (App::Instance().eventsManager)
-        App::Instance().eventsManager->StopListening(EventsManager::ON_UPDATE_PROGRESS,
-                                                     EventListener::Of(this, &PlayButton::Refresh));
+    subscriptions_.clear();
 }
 
 void PlayButton::Refresh() {

@@ -43,16 +43,13 @@ void StarChestPanel::OnEnable() {
     }
     App& app = App::Instance();
     if (app.eventsManager)
-        app.eventsManager->StartListening(EventsManager::ON_UPDATE_STAR_CHEST,
-                                          EventListener::Of(this, &StarChestPanel::Refresh));
+        subscriptions_.emplace_back(*app.eventsManager, EventsManager::ON_UPDATE_STAR_CHEST, this,
+                                    &StarChestPanel::Refresh);
     Refresh();
 }
 
 void StarChestPanel::OnDisable() {
-    App& app = App::Instance();
-    if (app.eventsManager)
-        app.eventsManager->StopListening(EventsManager::ON_UPDATE_STAR_CHEST,
-                                         EventListener::Of(this, &StarChestPanel::Refresh));
+    subscriptions_.clear();
 }
 
 void StarChestPanel::Refresh() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "core/Subscription.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -35,6 +37,8 @@ class StarChestPanel : public Component {
 
   private:
     bool wired_ = false;
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

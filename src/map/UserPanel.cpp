@@ -26,21 +26,16 @@ void UserPanel::OnEnable() {
         button->AddListener([] { PopupsManager::ShowPopup(PopupsManager::Type::PopupSettings); });
     wired_ = true;
     if (app.eventsManager) {
-        app.eventsManager->StartListening(EventsManager::ON_CHANGE_IMG,
-                                          EventListener::Of(this, &UserPanel::Refresh));
-        app.eventsManager->StartListening(EventsManager::ON_CHANGE_NAME,
-                                          EventListener::Of(this, &UserPanel::Refresh));
+        subscriptions_.emplace_back(*app.eventsManager, EventsManager::ON_CHANGE_IMG, this,
+                                    &UserPanel::Refresh);
+        subscriptions_.emplace_back(*app.eventsManager, EventsManager::ON_CHANGE_NAME, this,
+                                    &UserPanel::Refresh);
     }
     Refresh();
 }
 
 void UserPanel::OnDisable() {
-    App& app = App::Instance();
-    if (!app.eventsManager) return;
-    app.eventsManager->StopListening(EventsManager::ON_CHANGE_IMG,
-                                     EventListener::Of(this, &UserPanel::Refresh));
-    app.eventsManager->StopListening(EventsManager::ON_CHANGE_NAME,
-                                     EventListener::Of(this, &UserPanel::Refresh));
+    subscriptions_.clear();
 }
 
 void UserPanel::Refresh() {

@@ -8,13 +8,12 @@
 namespace twinsight {
 
 void BoosterUseFlight::OnEnable() {
-    App::Instance().eventsManager->StartListening(
-        EventsManager::USER_USE_BOOSTER, EventListener::Of(this, &BoosterUseFlight::OnUseBooster));
+    subscriptions_.emplace_back(*App::Instance().eventsManager, EventsManager::USER_USE_BOOSTER,
+                                this, &BoosterUseFlight::OnUseBooster);
 }
 
 void BoosterUseFlight::OnDisable() {
-    App::Instance().eventsManager->StopListening(
-        EventsManager::USER_USE_BOOSTER, EventListener::Of(this, &BoosterUseFlight::OnUseBooster));
+    subscriptions_.clear();
 }
 
 void BoosterUseFlight::OnUseBooster(const Payload* payload) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "core/Subscription.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -22,6 +25,8 @@ class BoosterUseFlight : public Component {
 
   private:
     void OnUseBooster(const Payload* payload);
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

@@ -60,19 +60,14 @@ void BoosterView::Start() {
 
 void BoosterView::OnEnable() {
     EventsManager& events = *App::Instance().eventsManager;
-    events.StartListening(EventsManager::ON_UPDATE_BOOSTERS,
-                          EventListener::Of(this, &BoosterView::UpdateLabel));
-    events.StartListening(EventsManager::FIND_DIFFERENCE,
-                          EventListener::Of(this, &BoosterView::OnFind));
+    subscriptions_.emplace_back(events, EventsManager::ON_UPDATE_BOOSTERS, this,
+                                &BoosterView::UpdateLabel);
+    subscriptions_.emplace_back(events, EventsManager::FIND_DIFFERENCE, this, &BoosterView::OnFind);
     UpdateLabel();
 }
 
 void BoosterView::OnDisable() {
-    EventsManager& events = *App::Instance().eventsManager;
-    events.StopListening(EventsManager::ON_UPDATE_BOOSTERS,
-                         EventListener::Of(this, &BoosterView::UpdateLabel));
-    events.StopListening(EventsManager::FIND_DIFFERENCE,
-                         EventListener::Of(this, &BoosterView::OnFind));
+    subscriptions_.clear();
 }
 
 void BoosterView::UpdateIcon() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/Boosters.h"
+#include "core/Subscription.h"
 #include "platform/Lifetime.h"
 #include "platform/engine/Component.h"
 
@@ -60,6 +61,8 @@ class BoosterView : public Component {
     // Difference ids of hints paid for and not yet landed.
     std::vector<int> hintsInFlight_;
     Lifetime lifetime_;
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

@@ -32,15 +32,12 @@ void CloudsDor::Awake() {
 
 void CloudsDor::OnEnable() {
     EventsManager& events = *App::Instance().eventsManager;
-    events.StartListening(EventsManager::CLOSE_CLOUDS,
-                          EventListener::Of(this, &CloudsDor::OnClose));
-    events.StartListening(EventsManager::OPEN_CLOUDS, EventListener::Of(this, &CloudsDor::OnOpen));
+    subscriptions_.emplace_back(events, EventsManager::CLOSE_CLOUDS, this, &CloudsDor::OnClose);
+    subscriptions_.emplace_back(events, EventsManager::OPEN_CLOUDS, this, &CloudsDor::OnOpen);
 }
 
 void CloudsDor::OnDisable() {
-    EventsManager& events = *App::Instance().eventsManager;
-    events.StopListening(EventsManager::CLOSE_CLOUDS, EventListener::Of(this, &CloudsDor::OnClose));
-    events.StopListening(EventsManager::OPEN_CLOUDS, EventListener::Of(this, &CloudsDor::OnOpen));
+    subscriptions_.clear();
 }
 
 void CloudsDor::Slide(float direction, float duration) {

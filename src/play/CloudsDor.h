@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "core/Subscription.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -30,6 +33,8 @@ class CloudsDor : public Component {
     void Slide(float direction, float duration);
     void OnClose() { Close(1.0f); }
     void OnOpen() { Open(1.0f); }
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

@@ -22,14 +22,13 @@ void CounterView::Bind(FieldBinder& binder) {
 }
 
 void CounterView::OnEnable() {
-    App::Instance().eventsManager->StartListening(EventsManager::UPDATE_ROUND_COUNTER,
-                                                  EventListener::Of(this, &CounterView::Refresh));
+    subscriptions_.emplace_back(*App::Instance().eventsManager, EventsManager::UPDATE_ROUND_COUNTER,
+                                this, &CounterView::Refresh);
     Refresh();
 }
 
 void CounterView::OnDisable() {
-    App::Instance().eventsManager->StopListening(EventsManager::UPDATE_ROUND_COUNTER,
-                                                 EventListener::Of(this, &CounterView::Refresh));
+    subscriptions_.clear();
 }
 
 void CounterView::Refresh() {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/Subscription.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -22,6 +23,10 @@ class CounterView : public Component {
   protected:
     void OnEnable() override;
     void OnDisable() override;
+
+  private:
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

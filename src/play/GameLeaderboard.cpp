@@ -22,15 +22,12 @@ bool GameLeaderboard::Configure(const nlohmann::json& properties, std::string& e
 }
 
 void GameLeaderboard::OnEnable() {
-    App::Instance().eventsManager->StartListening(
-        EventsManager::UPDATE_LEADERBOARD,
-        EventListener::Of(this, &GameLeaderboard::OnUpdateLeaderboard));
+    subscriptions_.emplace_back(*App::Instance().eventsManager, EventsManager::UPDATE_LEADERBOARD,
+                                this, &GameLeaderboard::OnUpdateLeaderboard);
 }
 
 void GameLeaderboard::OnDisable() {
-    App::Instance().eventsManager->StopListening(
-        EventsManager::UPDATE_LEADERBOARD,
-        EventListener::Of(this, &GameLeaderboard::OnUpdateLeaderboard));
+    subscriptions_.clear();
 }
 
 void GameLeaderboard::OnUpdateLeaderboard() {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/Subscription.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -31,6 +32,8 @@ class GameLeaderboard : public Component {
   private:
     void OnUpdateLeaderboard();
     Routine RebuildAtEndOfFrame();
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

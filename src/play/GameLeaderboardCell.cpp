@@ -60,18 +60,14 @@ void GameLeaderboardCell::Awake() {
 
 void GameLeaderboardCell::OnEnable() {
     EventsManager& events = *App::Instance().eventsManager;
-    events.StartListening(EventsManager::FIND_DIFFERENCE,
-                          EventListener::Of(this, &GameLeaderboardCell::OnEvent));
-    events.StartListening(EventsManager::ON_FROZEN,
-                          EventListener::Of(this, &GameLeaderboardCell::OnEvent));
+    subscriptions_.emplace_back(events, EventsManager::FIND_DIFFERENCE, this,
+                                &GameLeaderboardCell::OnEvent);
+    subscriptions_.emplace_back(events, EventsManager::ON_FROZEN, this,
+                                &GameLeaderboardCell::OnEvent);
 }
 
 void GameLeaderboardCell::OnDisable() {
-    EventsManager& events = *App::Instance().eventsManager;
-    events.StopListening(EventsManager::FIND_DIFFERENCE,
-                         EventListener::Of(this, &GameLeaderboardCell::OnEvent));
-    events.StopListening(EventsManager::ON_FROZEN,
-                         EventListener::Of(this, &GameLeaderboardCell::OnEvent));
+    subscriptions_.clear();
 }
 
 void GameLeaderboardCell::OnEvent() {

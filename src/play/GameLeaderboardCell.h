@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Subscription.h"
 #include "platform/Lifetime.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Vector.h"
@@ -62,6 +63,8 @@ class GameLeaderboardCell : public Component {
     void OnEvent();
     std::vector<Entry> order_;
     Lifetime lifetime_;
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

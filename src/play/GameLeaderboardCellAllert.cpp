@@ -18,14 +18,13 @@ void GameLeaderboardCellAllert::Awake() {
 }
 
 void GameLeaderboardCellAllert::Listen(bool on) {
-    if (on == listening_) return;
-    EventsManager& events = *App::Instance().eventsManager;
-    const auto listener = EventListener::Of(this, &GameLeaderboardCellAllert::OnFind);
+    if (on == findSubscription_.Active()) return;
     if (on)
-        events.StartListening(EventsManager::FIND_DIFFERENCE, listener);
+        findSubscription_ =
+            Subscription(*App::Instance().eventsManager, EventsManager::FIND_DIFFERENCE, this,
+                         &GameLeaderboardCellAllert::OnFind);
     else
-        events.StopListening(EventsManager::FIND_DIFFERENCE, listener);
-    listening_ = on;
+        findSubscription_.Reset();
 }
 
 void GameLeaderboardCellAllert::SetMe(bool value) {

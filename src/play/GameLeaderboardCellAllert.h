@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Subscription.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -36,7 +37,8 @@ class GameLeaderboardCellAllert : public Component {
     Routine Blink(Image* image);
 
     bool running_ = false;
-    bool listening_ = false;
+    // The player's finds, heard only by the player's own row.
+    Subscription findSubscription_;
     Routines::Id routine_ = 0;
 };
 

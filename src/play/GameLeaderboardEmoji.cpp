@@ -77,18 +77,14 @@ void GameLeaderboardEmoji::UpdatePanel() {
 
 void GameLeaderboardEmoji::OnEnable() {
     EventsManager& events = *App::Instance().eventsManager;
-    events.StartListening(EventsManager::SHOW_EMOJI,
-                          EventListener::Of(this, &GameLeaderboardEmoji::OnPlayerFind));
-    events.StartListening(EventsManager::FIND_DIFFERENCE,
-                          EventListener::Of(this, &GameLeaderboardEmoji::OnAnyFind));
+    subscriptions_.emplace_back(events, EventsManager::SHOW_EMOJI, this,
+                                &GameLeaderboardEmoji::OnPlayerFind);
+    subscriptions_.emplace_back(events, EventsManager::FIND_DIFFERENCE, this,
+                                &GameLeaderboardEmoji::OnAnyFind);
 }
 
 void GameLeaderboardEmoji::OnDisable() {
-    EventsManager& events = *App::Instance().eventsManager;
-    events.StopListening(EventsManager::SHOW_EMOJI,
-                         EventListener::Of(this, &GameLeaderboardEmoji::OnPlayerFind));
-    events.StopListening(EventsManager::FIND_DIFFERENCE,
-                         EventListener::Of(this, &GameLeaderboardEmoji::OnAnyFind));
+    subscriptions_.clear();
 }
 
 std::vector<Vec3> GameLeaderboardEmoji::Avatars(bool player, const std::string& only) const {

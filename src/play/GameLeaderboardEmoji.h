@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Subscription.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -64,6 +65,8 @@ class GameLeaderboardEmoji : public Component {
     static Vec2 OnScreenLanding(const View& copy, Vec2 offset);
 
     double lastOpponentBurst_ = -1e9;
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

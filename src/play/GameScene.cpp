@@ -160,30 +160,20 @@ void GameScene::Awake() {
 
 void GameScene::OnEnable() {
     EventsManager& events = Events();
-    events.StartListening(EventsManager::SOME_WIN_ROUND,
-                          EventListener::Of(this, &GameScene::OnSomeoneWinRound));
-    events.StartListening(EventsManager::START_NEXT_ROUND,
-                          EventListener::Of(this, &GameScene::OnStartNextRound));
-    events.StartListening(EventsManager::MISS_DIFFERENCE,
-                          EventListener::Of(this, &GameScene::OnMissDifference));
-    events.StartListening(EventsManager::FIND_DIFFERENCE,
-                          EventListener::Of(this, &GameScene::OnFindDifference));
-    events.StartListening(EventsManager::SHOW_DIFFERENCE_HINT,
-                          EventListener::Of(this, &GameScene::OnShowDifferenceHint));
+    subscriptions_.emplace_back(events, EventsManager::SOME_WIN_ROUND, this,
+                                &GameScene::OnSomeoneWinRound);
+    subscriptions_.emplace_back(events, EventsManager::START_NEXT_ROUND, this,
+                                &GameScene::OnStartNextRound);
+    subscriptions_.emplace_back(events, EventsManager::MISS_DIFFERENCE, this,
+                                &GameScene::OnMissDifference);
+    subscriptions_.emplace_back(events, EventsManager::FIND_DIFFERENCE, this,
+                                &GameScene::OnFindDifference);
+    subscriptions_.emplace_back(events, EventsManager::SHOW_DIFFERENCE_HINT, this,
+                                &GameScene::OnShowDifferenceHint);
 }
 
 void GameScene::OnDisable() {
-    EventsManager& events = Events();
-    events.StopListening(EventsManager::SOME_WIN_ROUND,
-                         EventListener::Of(this, &GameScene::OnSomeoneWinRound));
-    events.StopListening(EventsManager::START_NEXT_ROUND,
-                         EventListener::Of(this, &GameScene::OnStartNextRound));
-    events.StopListening(EventsManager::MISS_DIFFERENCE,
-                         EventListener::Of(this, &GameScene::OnMissDifference));
-    events.StopListening(EventsManager::FIND_DIFFERENCE,
-                         EventListener::Of(this, &GameScene::OnFindDifference));
-    events.StopListening(EventsManager::SHOW_DIFFERENCE_HINT,
-                         EventListener::Of(this, &GameScene::OnShowDifferenceHint));
+    subscriptions_.clear();
 }
 
 GameScene* GameScene::Current() {

@@ -23,15 +23,13 @@ void GameSideCompleteIcon::Awake() {
 }
 
 void GameSideCompleteIcon::OnEnable() {
-    App::Instance().eventsManager->StartListening(
-        EventsManager::SHOW_COMPLETE_LEVEL_ICON,
-        EventListener::Of(this, &GameSideCompleteIcon::OnShow));
+    subscriptions_.emplace_back(*App::Instance().eventsManager,
+                                EventsManager::SHOW_COMPLETE_LEVEL_ICON, this,
+                                &GameSideCompleteIcon::OnShow);
 }
 
 void GameSideCompleteIcon::OnDisable() {
-    App::Instance().eventsManager->StopListening(
-        EventsManager::SHOW_COMPLETE_LEVEL_ICON,
-        EventListener::Of(this, &GameSideCompleteIcon::OnShow));
+    subscriptions_.clear();
 }
 
 void GameSideCompleteIcon::OnShow() {

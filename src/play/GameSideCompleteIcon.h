@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "core/Subscription.h"
 #include "platform/engine/Component.h"
 
 namespace twinsight {
@@ -18,6 +21,8 @@ class GameSideCompleteIcon : public Component {
   private:
     void OnShow();
     Routine Flash();
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

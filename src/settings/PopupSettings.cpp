@@ -150,19 +150,14 @@ void PopupSettings::ShowNameAndAvatar() {
 
 void PopupSettings::OnEnable() {
     auto& events = *App::Instance().eventsManager;
-    events.StartListening(EventsManager::ON_CHANGE_IMG,
-                          EventListener::Of(this, &PopupSettings::ShowNameAndAvatar));
-    events.StartListening(EventsManager::ON_CHANGE_NAME,
-                          EventListener::Of(this, &PopupSettings::ShowNameAndAvatar));
+    subscriptions_.emplace_back(events, EventsManager::ON_CHANGE_IMG, this,
+                                &PopupSettings::ShowNameAndAvatar);
+    subscriptions_.emplace_back(events, EventsManager::ON_CHANGE_NAME, this,
+                                &PopupSettings::ShowNameAndAvatar);
 }
 
 void PopupSettings::OnDisable() {
-    if (!App::Exists()) return;
-    auto& events = *App::Instance().eventsManager;
-    events.StopListening(EventsManager::ON_CHANGE_IMG,
-                         EventListener::Of(this, &PopupSettings::ShowNameAndAvatar));
-    events.StopListening(EventsManager::ON_CHANGE_NAME,
-                         EventListener::Of(this, &PopupSettings::ShowNameAndAvatar));
+    subscriptions_.clear();
 }
 
 void PopupSettings::OnPressSettingsTab() {

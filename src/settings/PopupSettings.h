@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "core/Subscription.h"
 #include "platform/Lifetime.h"
 #include "ui/PopupBase.h"
 
@@ -82,6 +84,8 @@ class PopupSettings : public PopupBase {
     void UpdateTabs();
     void ShowNameAndAvatar();
     Lifetime lifetime_;
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

@@ -42,15 +42,12 @@ void AdsButton::HideWhenRemoved() {
 }
 
 void AdsButton::OnEnable() {
-    App::Instance().eventsManager->StartListening(
-        EventsManager::ON_ADS_REMOVED,
-        EventListener(this, "removed", [this](const Payload*) { HideWhenRemoved(); }));
+    subscriptions_.emplace_back(*App::Instance().eventsManager, EventsManager::ON_ADS_REMOVED,
+                                [this](const Payload*) { HideWhenRemoved(); });
 }
 
 void AdsButton::OnDisable() {
-    if (!App::Exists() || !App::Instance().eventsManager) return;
-    App::Instance().eventsManager->StopListening(EventsManager::ON_ADS_REMOVED,
-                                                 EventListener(this, "removed", nullptr));
+    subscriptions_.clear();
 }
 
 }  // namespace twinsight

@@ -121,16 +121,12 @@ void PopupShop::Start() {
 
 void PopupShop::OnEnable() {
     if (!App::Exists() || !App::Instance().eventsManager) return;
-    App::Instance().eventsManager->StartListening(
-        EventsManager::ON_UPDATE_COINS, EventListener(this, EventsManager::ON_UPDATE_COINS,
-                                                      [this](const Payload*) { ShowCounters(); }));
+    subscriptions_.emplace_back(*App::Instance().eventsManager, EventsManager::ON_UPDATE_COINS,
+                                [this](const Payload*) { ShowCounters(); });
 }
 
 void PopupShop::OnDisable() {
-    if (!App::Exists() || !App::Instance().eventsManager) return;
-    App::Instance().eventsManager->StopListening(
-        EventsManager::ON_UPDATE_COINS,
-        EventListener(this, EventsManager::ON_UPDATE_COINS, nullptr));
+    subscriptions_.clear();
 }
 
 void PopupShop::ShowCounters() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "core/Subscription.h"
 #include "platform/Lifetime.h"
 #include "store/PurchaseManager.h"
 #include "ui/PopupBase.h"
@@ -65,6 +67,8 @@ class PopupShop : public PopupBase {
     void ShowCounters();
 
     Lifetime lifetime_;
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/EventsManager.h"
+#include "core/Subscription.h"
 
 namespace twinsight {
 namespace {
@@ -20,12 +22,19 @@ struct Recorder {
     }
 };
 
+// A listener that holds its subscription and never ends it by hand.
+struct Listener {
+    Listener(EventsManager& events, std::vector<std::string>& log, std::string name)
+        : subscription(events, "X", [&log, name](const Payload*) { log.push_back(name); }) {}
+    Subscription subscription;
+};
+
 TEST(EventsManagerTest, ListenersRunInOrderAddedWithTheSamePayload) {
     EventsManager events;
     std::vector<std::string> log;
     Recorder a{&log, "a"}, b{&log, "b"};
-    events.StartListening("X", EventListener::Of(&a, &Recorder::OnPayload));
-    events.StartListening("X", EventListener::Of(&b, &Recorder::OnPayload));
+    const Subscription first(events, "X", &a, &Recorder::OnPayload);
+    const Subscription second(events, "X", &b, &Recorder::OnPayload);
     events.TriggerEvent("X", Payload{{"uuid", std::string("u1")}});
     events.TriggerEvent("X");
     EXPECT_EQ(log, (std::vector<std::string>{"a:u1", "b:u1", "a:null", "b:null"}));
@@ -38,9 +47,10 @@ TEST(EventsManagerTest, HandlersDeclaredInABaseClassBindToTheDerivedOwner) {
     Derived d;
     d.log = &log;
     d.name = "d";
-    events.StartListening("X", EventListener::Of(&d, &Recorder::OnEvent));
+    Subscription heard(events, "X", &d, &Recorder::OnEvent);
     events.TriggerEvent("X");
-    events.StopListening("X", EventListener::Of(&d, &Recorder::OnEvent));
+    heard.Reset();
+    EXPECT_FALSE(heard.Active());
     events.TriggerEvent("X");
     EXPECT_EQ(log, (std::vector<std::string>{"d"}));
 }
@@ -50,46 +60,43 @@ TEST(EventsManagerTest, EventRaisedBeforeAnyoneListensIsLost) {
     std::vector<std::string> log;
     Recorder a{&log, "a"};
     events.TriggerEvent(EventsManager::ON_UPDATE_COINS);
-    events.StartListening(EventsManager::ON_UPDATE_COINS,
-                          EventListener::Of(&a, &Recorder::OnEvent));
+    const Subscription heard(events, EventsManager::ON_UPDATE_COINS, &a, &Recorder::OnEvent);
     EXPECT_TRUE(log.empty());
     events.TriggerEvent(EventsManager::ON_UPDATE_COINS);
     EXPECT_EQ(log.size(), 1u);
 }
 
-TEST(EventsManagerTest, SamePairTwiceRunsTwiceAndOneStopRemovesOne) {
+TEST(EventsManagerTest, SameHandlerTwiceRunsTwiceAndEndingOneLeavesOne) {
     EventsManager events;
     std::vector<std::string> log;
     Recorder a{&log, "a"};
-    events.StartListening("X", EventListener::Of(&a, &Recorder::OnEvent));
-    events.StartListening("X", EventListener::Of(&a, &Recorder::OnEvent));
+    Subscription first(events, "X", &a, &Recorder::OnEvent);
+    Subscription second(events, "X", &a, &Recorder::OnEvent);
     events.TriggerEvent("X");
     EXPECT_EQ(log.size(), 2u);
-    events.StopListening("X", EventListener::Of(&a, &Recorder::OnEvent));
+    first.Reset();
     log.clear();
     events.TriggerEvent("X");
     EXPECT_EQ(log.size(), 1u);
     // The emptied event stays known.
-    events.StopListening("X", EventListener::Of(&a, &Recorder::OnEvent));
+    second.Reset();
     ASSERT_NE(events.Find("X"), nullptr);
     EXPECT_EQ(events.Find("X")->ListenerCount(), 0u);
 }
 
-TEST(EventsManagerTest, StopListeningMatchesOwnerAndHandler) {
+TEST(EventsManagerTest, EndingASubscriptionLeavesTheOthersOfTheEvent) {
     EventsManager events;
     std::vector<std::string> log;
-    Recorder a{&log, "a"}, b{&log, "b"};
-    events.StartListening("X", EventListener::Of(&a, &Recorder::OnEvent));
-    events.StartListening(
-        "X", EventListener(&a, "lambda", [&](const Payload*) { log.push_back("lambda"); }));
-    // Other owner, other handler, unknown event, never added: all no-ops.
-    events.StopListening("X", EventListener::Of(&b, &Recorder::OnEvent));
-    events.StopListening("X", EventListener::Of(&a, &Recorder::OnPayload));
-    events.StopListening("X", EventListener(&a, "other", nullptr));
-    events.StopListening("NEVER", EventListener::Of(&a, &Recorder::OnEvent));
+    Recorder a{&log, "a"};
+    const Subscription member(events, "X", &a, &Recorder::OnEvent);
+    Subscription lambda(events, "X", [&](const Payload*) { log.push_back("lambda"); });
+    // An empty subscription, reset twice, ends nothing.
+    Subscription empty;
+    empty.Reset();
+    empty.Reset();
     events.TriggerEvent("X");
     EXPECT_EQ(log, (std::vector<std::string>{"a", "lambda"}));
-    events.StopListening("X", EventListener(&a, "lambda", nullptr));
+    lambda.Reset();
     log.clear();
     events.TriggerEvent("X");
     EXPECT_EQ(log, (std::vector<std::string>{"a"}));
@@ -98,20 +105,17 @@ TEST(EventsManagerTest, StopListeningMatchesOwnerAndHandler) {
 TEST(EventsManagerTest, ChangesDuringARaiseAreSafe) {
     EventsManager events;
     std::vector<std::string> log;
-    int owner1 = 0, owner2 = 0, owner3 = 0;
-    const EventListener late(&owner3, "late", [&](const Payload*) { log.push_back("late"); });
-    const EventListener second(&owner2, "second", [&](const Payload*) { log.push_back("second"); });
-    EventListener* selfRef = nullptr;
-    EventListener first(&owner1, "first", [&](const Payload*) {
+    Subscription second, first;
+    std::vector<Subscription> late;
+    first = Subscription(events, "X", [&](const Payload*) {
         log.push_back("first");
-        events.StopListening("X", *selfRef);  // removes itself
-        events.StopListening("X", second);    // removes a later listener
-        events.StartListening("X", late);     // joins from the next raise
-        events.StartListening("Y", late);     // another event, created now
+        first.Reset();   // ends itself
+        second.Reset();  // ends a later listener
+        auto onLate = [&](const Payload*) { log.push_back("late"); };
+        late.emplace_back(events, "X", onLate);  // joins from the next raise
+        late.emplace_back(events, "Y", onLate);  // another event, created now
     });
-    selfRef = &first;
-    events.StartListening("X", first);
-    events.StartListening("X", second);
+    second = Subscription(events, "X", [&](const Payload*) { log.push_back("second"); });
     events.TriggerEvent("X");
     EXPECT_EQ(log, (std::vector<std::string>{"first"}));
     log.clear();
@@ -123,14 +127,41 @@ TEST(EventsManagerTest, ChangesDuringARaiseAreSafe) {
 TEST(EventsManagerTest, AFailingListenerStopsTheRaiseAndReachesTheCaller) {
     EventsManager events;
     std::vector<std::string> log;
-    int owner = 0;
-    events.StartListening("X", EventListener(&owner, "throws", [](const Payload*) {
-                              throw std::runtime_error("boom");
-                          }));
-    events.StartListening(
-        "X", EventListener(&owner, "after", [&](const Payload*) { log.push_back("after"); }));
+    const Subscription throws(events, "X",
+                              [](const Payload*) { throw std::runtime_error("boom"); });
+    const Subscription after(events, "X", [&](const Payload*) { log.push_back("after"); });
     EXPECT_THROW(events.TriggerEvent("X"), std::runtime_error);
     EXPECT_TRUE(log.empty());
+}
+
+// A listener that is destroyed without a word is never called again, and a
+// subscription may outlive the bus.
+TEST(EventsManagerTest, AListenerDestroyedWithoutUnsubscribingIsNotCalled) {
+    auto events = std::make_unique<EventsManager>();
+    std::vector<std::string> log;
+    auto gone = std::make_unique<Listener>(*events, log, "gone");
+    const Listener kept(*events, log, "kept");
+    events->TriggerEvent("X");
+    gone.reset();
+    events->TriggerEvent("X");
+    EXPECT_EQ(log, (std::vector<std::string>{"gone", "kept", "kept"}));
+    EXPECT_EQ(events->Find("X")->ListenerCount(), 1u);
+    events.reset();  // `kept` ends its subscription after the bus is gone
+}
+
+// A subscription moves with its holder: the moved-to one listens, the
+// moved-from one is empty, and one assigned over ends what it held.
+TEST(EventsManagerTest, ASubscriptionMovesWithItsHolder) {
+    EventsManager events;
+    std::vector<std::string> log;
+    Subscription a(events, "X", [&](const Payload*) { log.push_back("a"); });
+    Subscription moved(std::move(a));
+    EXPECT_FALSE(a.Active());
+    EXPECT_TRUE(moved.Active());
+    events.TriggerEvent("X");
+    moved = Subscription(events, "X", [&](const Payload*) { log.push_back("b"); });
+    events.TriggerEvent("X");
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(EventsManagerTest, TheEventNamesAreTheirOwnValues) {

@@ -14,6 +14,7 @@
 #include "MapFixture.h"
 #include "content/DailyEvents.h"
 #include "core/EventsManager.h"
+#include "core/Subscription.h"
 #include "platform/Clock.h"
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/CloudConnection.h"
@@ -180,10 +181,8 @@ TEST_F(MapPrizeKillClaimer, ClaimsAPrizeAndIsKilledWhenItsCoinsAreStored) {
     ASSERT_EQ(loaded, 4);
     // The cloud has answered that the coins are stored: the claimer dies
     // in the same turn of the UI thread, before anything else is sent.
-    static int owner = 0;
-    app.eventsManager->StartListening(
-        EventsManager::ON_UPDATE_COINS,
-        EventListener(&owner, "kill", [](const Payload*) { raise(SIGKILL); }));
+    const Subscription killer(*app.eventsManager, EventsManager::ON_UPDATE_COINS,
+                              [](const Payload*) { raise(SIGKILL); });
     ShowMap();
     if (prize == kStarChest || prize == kIslandChest) {
         View* popup = PopupsManager::ShowPopup(prize == kStarChest ? Type::PopupStarChestPrize

@@ -2,6 +2,7 @@
 
 #include "MatchFixture.h"
 #include "core/EventsManager.h"
+#include "core/Subscription.h"
 #include "match/BotAI.h"
 #include "match/GameOpponent.h"
 #include "match/MatchFlow.h"
@@ -97,10 +98,9 @@ TEST_F(BotAITest, FrozenBotFindsNothingUntilItThaws) {
     App::Instance().gameOpponents.push_back(std::make_shared<GameOpponent>("img", "Me", kPlayer));
     bot.Pause(false);
     std::vector<std::int64_t> finds;
-    App::Instance().eventsManager->StartListening(EventsManager::FIND_DIFFERENCE,
-                                                  EventListener(this, "find", [&](const Payload*) {
-                                                      finds.push_back(App::Instance().serverTime());
-                                                  }));
+    const Subscription recorder(
+        *App::Instance().eventsManager, EventsManager::FIND_DIFFERENCE,
+        [&](const Payload*) { finds.push_back(App::Instance().serverTime()); });
 
     clock->Advance(100);
     const std::int64_t frozenAt = App::Instance().serverTime();

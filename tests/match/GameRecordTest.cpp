@@ -6,6 +6,7 @@
 
 #include "core/App.h"
 #include "core/EventsManager.h"
+#include "core/Subscription.h"
 #include "match/Game.h"
 #include "platform/Clock.h"
 #include "platform/services/AppPaths.h"
@@ -232,13 +233,12 @@ TEST_F(GameRecordTest, FindingMarksRecordsAndAnnounces) {
     game.owner = {"bot-1", 0};
     for (auto& d : game.rounds[0].levels[0].differences) d.SetStartTime();
     std::vector<std::pair<std::string, int>> heard;
-    int owner = 0;
-    App::Instance().eventsManager->StartListening(
-        EventsManager::FIND_DIFFERENCE, EventListener(&owner, "rec", [&](const Payload* data) {
-            ASSERT_NE(data, nullptr);
-            heard.emplace_back(data->GetString("uuid").value_or(""),
-                               data->GetInt("id").value_or(-1));
-        }));
+    const Subscription recorder(*App::Instance().eventsManager, EventsManager::FIND_DIFFERENCE,
+                                [&](const Payload* data) {
+                                    ASSERT_NE(data, nullptr);
+                                    heard.emplace_back(data->GetString("uuid").value_or(""),
+                                                       data->GetInt("id").value_or(-1));
+                                });
 
     clock_->Advance(12.6);
     game.SetDifferenceFindedInCurrentRoundAndLevel(2);

@@ -1,5 +1,6 @@
 #include "MatchFixture.h"
 #include "core/EventsManager.h"
+#include "core/Subscription.h"
 #include "match/BotAI.h"
 #include "match/GameOpponent.h"
 #include "match/MatchFlow.h"
@@ -27,9 +28,8 @@ class MatchFlowTest : public MatchFixture {
         }
         MatchFlow::StartMatch();
         frozenEvents = 0;
-        app.eventsManager->StartListening(
-            EventsManager::ON_FROZEN,
-            EventListener(this, "frozen", [this](const Payload*) { ++frozenEvents; }));
+        frozen = Subscription(*app.eventsManager, EventsManager::ON_FROZEN,
+                              [this](const Payload*) { ++frozenEvents; });
     }
     GameOpponent& At(std::size_t i) { return *App::Instance().gameOpponents[i]; }
     MatchFlow::FindOutcome Find(std::size_t who, int id) {
@@ -37,6 +37,7 @@ class MatchFlowTest : public MatchFixture {
         return MatchFlow::OnFind(At(who).uuid, id);
     }
     int frozenEvents = 0;
+    Subscription frozen;
 };
 
 TEST_F(MatchFlowTest, FreezesFireOnTheirFindPosition) {
@@ -80,10 +81,9 @@ TEST_F(MatchFlowTest, FreezesFireOnTheirFindPosition) {
 TEST_F(MatchFlowTest, LevelsAdvanceAndTheLastLevelWinsTheRound) {
     StartWith(1);
     std::vector<std::string> winners;
-    App::Instance().eventsManager->StartListening(
-        EventsManager::SOME_WIN_ROUND, EventListener(this, "win", [&](const Payload* p) {
-            winners.push_back(p->GetString("target").value_or(""));
-        }));
+    const Subscription won(
+        *App::Instance().eventsManager, EventsManager::SOME_WIN_ROUND,
+        [&](const Payload* p) { winners.push_back(p->GetString("target").value_or("")); });
     EXPECT_EQ(Find(1, 0).result, MatchFlow::FindResult::none);
     EXPECT_EQ(Find(1, 1).result, MatchFlow::FindResult::levelComplete);
     EXPECT_EQ(At(1).game->currentLevel, 1);

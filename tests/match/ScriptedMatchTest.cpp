@@ -7,6 +7,7 @@
 
 #include "MatchFixture.h"
 #include "core/EventsManager.h"
+#include "core/Subscription.h"
 #include "match/BotAI.h"
 #include "match/GameOpponent.h"
 #include "match/MatchFlow.h"
@@ -30,18 +31,18 @@ class ScriptedMatchTest : public MatchFixture {
         MatchFixture::SetUp();
         App& app = App::Instance();
         // The controller's part: every reported find goes through the rules.
-        app.eventsManager->StartListening(
-            EventsManager::FIND_DIFFERENCE, EventListener(this, "find", [this](const Payload* p) {
+        subscriptions.emplace_back(
+            *app.eventsManager, EventsManager::FIND_DIFFERENCE, [this](const Payload* p) {
                 const std::string uuid = p->GetString("uuid").value_or("");
                 finds.push_back({uuid, clock->UnixSeconds(),
                                  App::Instance().FindOpponent(uuid)->game->currentRound});
                 MatchFlow::OnFind(uuid, p->GetInt("id").value_or(-1));
-            }));
-        app.eventsManager->StartListening(
-            EventsManager::SOME_WIN_ROUND, EventListener(this, "win", [this](const Payload* p) {
-                roundWinners.push_back(p->GetString("uuid").value_or(""));
-                MatchFlow::PauseBots(true);
-            }));
+            });
+        subscriptions.emplace_back(*app.eventsManager, EventsManager::SOME_WIN_ROUND,
+                                   [this](const Payload* p) {
+                                       roundWinners.push_back(p->GetString("uuid").value_or(""));
+                                       MatchFlow::PauseBots(true);
+                                   });
     }
 
     // The player taps the next not-found difference of the current level.
@@ -74,6 +75,7 @@ class ScriptedMatchTest : public MatchFixture {
 
     std::vector<Find> finds;
     std::vector<std::string> roundWinners;
+    std::vector<Subscription> subscriptions;
 };
 
 TEST_F(ScriptedMatchTest, PlayerOutpacesTwoBotsOverTwoRounds) {

@@ -1,6 +1,7 @@
 #include "MatchFixture.h"
 #include "content/Config.h"
 #include "core/EventsManager.h"
+#include "core/Subscription.h"
 #include "match/GameManager.h"
 #include "match/GameOpponent.h"
 #include "match/MatchStart.h"
@@ -29,9 +30,8 @@ class StartGameTest : public MatchFixture {
         // Games 0..2 passed: the next one is 3.
         for (int id = 0; id < 3; ++id)
             app.user->default_progress.games.emplace_back(id, 0, 0, 0.0, "");
-        app.eventsManager->StartListening(
-            EventsManager::CLOSE_CLOUDS,
-            EventListener(this, "clouds", [this](const Payload*) { ++clouds; }));
+        cloudsClosed = Subscription(*app.eventsManager, EventsManager::CLOSE_CLOUDS,
+                                    [this](const Payload*) { ++clouds; });
     }
     void TearDown() override {
         Dispatcher::Main().RunPending();
@@ -53,6 +53,7 @@ class StartGameTest : public MatchFixture {
 
     std::string reserved;
     int clouds = 0;
+    Subscription cloudsClosed;
 };
 
 TEST_F(StartGameTest, SetsUpTheNextGameAndOpensTheStartPopupLater) {

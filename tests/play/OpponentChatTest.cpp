@@ -9,6 +9,7 @@
 
 #include "MatchHarness.h"
 #include "core/EventsManager.h"
+#include "core/Subscription.h"
 #include "match/Game.h"
 #include "match/GameOpponent.h"
 #include "match/MatchFlow.h"
@@ -37,11 +38,7 @@ class OpponentChatTest : public MatchHarness {
         Settings::Instance().Merge({{"opponentEmojis", {{"react", 1.0}, {"cheer", 1.0}}}});
     }
     void TearDown() override {
-        if (App::Exists()) {
-            EventsManager& events = *App::Instance().eventsManager;
-            events.StopListening(EventsManager::SHOW_EMOJI, Recorder());
-            events.StopListening(EventsManager::FIND_DIFFERENCE, Recorder());
-        }
+        recorders_.clear();
         Settings::Instance().Merge({{"opponentEmojis", saved_}});
         MatchHarness::TearDown();
     }
@@ -51,15 +48,16 @@ class OpponentChatTest : public MatchHarness {
     // layout moves anything).
     void PlayAndWatch(PlayerSimulation::Policy policy, double seconds) {
         ASSERT_TRUE(StartMatch());
-        EventsManager& events = *App::Instance().eventsManager;
-        events.StartListening(EventsManager::SHOW_EMOJI, Recorder());
-        events.StartListening(EventsManager::FIND_DIFFERENCE, Recorder());
+        Record(EventsManager::SHOW_EMOJI);
+        Record(EventsManager::FIND_DIFFERENCE);
         PlayerSimulation player(policy, 3);
         Play(player, seconds);
     }
 
-    EventListener Recorder() {
-        return EventListener(this, "recordCopies", [this](const Payload*) { NoteNewCopies(); });
+    // Notes the new flying copies whenever `event` is raised.
+    void Record(const char* event) {
+        recorders_.emplace_back(*App::Instance().eventsManager, event,
+                                [this](const Payload*) { NoteNewCopies(); });
     }
 
     void NoteNewCopies() {
@@ -131,6 +129,7 @@ class OpponentChatTest : public MatchHarness {
   private:
     nlohmann::json saved_;
     std::set<View*> seen_;
+    std::vector<Subscription> recorders_;
 };
 
 TEST_F(OpponentChatTest, OpponentsSendFromTheirOwnAvatars) {
@@ -162,7 +161,7 @@ TEST_F(OpponentChatTest, BurstsStayOnTheScreenAtEveryShape) {
     // The bots wait, so that no round ends while the chat is watched.
     MatchFlow::PauseBots(true);
     EventsManager& events = *App::Instance().eventsManager;
-    events.StartListening(EventsManager::SHOW_EMOJI, Recorder());
+    Record(EventsManager::SHOW_EMOJI);
     GameLeaderboardEmoji* chat =
         Scenes::Main().Root()->GetComponentInChildren<GameLeaderboardEmoji>();
     ASSERT_NE(chat, nullptr);

@@ -13,6 +13,7 @@
 #include "core/App.h"
 #include "core/EventsManager.h"
 #include "core/Extensions.h"
+#include "core/Subscription.h"
 #include "core/Utils.h"
 #include "platform/Clock.h"
 #include "platform/engine/Dispatcher.h"
@@ -48,9 +49,8 @@ class ProfileFixture : public ::testing::Test {
               EventsManager::ON_CHANGE_IMG, EventsManager::ON_CHANGE_SOUND,
               EventsManager::ON_CHANGE_MUSIC, EventsManager::ON_ADS_REMOVED}) {
             const std::string event = name;
-            App::Instance().eventsManager->StartListening(
-                event, EventListener(this, event,
-                                     [this, event](const Payload*) { events.push_back(event); }));
+            subscriptions.emplace_back(*App::Instance().eventsManager, event,
+                                       [this, event](const Payload*) { events.push_back(event); });
         }
     }
     void TearDown() override {
@@ -107,6 +107,7 @@ class ProfileFixture : public ::testing::Test {
     bool online = true;
     int noInternetPopups = 0;
     std::vector<std::string> events;
+    std::vector<Subscription> subscriptions;
 };
 
 }  // namespace twinsight::testing

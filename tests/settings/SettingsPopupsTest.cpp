@@ -7,6 +7,7 @@
 #include "core/App.h"
 #include "core/EventsManager.h"
 #include "core/Localization.h"
+#include "core/Subscription.h"
 #include "core/Utils.h"
 #include "map/PopupRateUs.h"
 #include "platform/cloud/Auth.h"
@@ -178,15 +179,13 @@ TEST_F(SettingsPopupsTest, SettingsShowTheRecordAndTheButtonsAct) {
     // Closing asks the map for its next popup.
     popup = Show<PopupSettings>(Type::PopupSettings);
     int checks = 0;
-    App::Instance().eventsManager->StartListening(
-        EventsManager::CHECK_FOR_POPUPS,
-        EventListener(this, "count", [&](const Payload*) { ++checks; }));
+    Subscription counted(*App::Instance().eventsManager, EventsManager::CHECK_FOR_POPUPS,
+                         [&](const Payload*) { ++checks; });
     popup->closeButton->Click();
     Frames(2);
     EXPECT_EQ(checks, 1);
     EXPECT_FALSE(PopupsManager::PopupShowed(Type::PopupSettings));
-    App::Instance().eventsManager->StopListening(EventsManager::CHECK_FOR_POPUPS,
-                                                 EventListener(this, "count", nullptr));
+    counted.Reset();
 
     // The avatar opens the editor; signing out returns to the sign-in screen.
     popup = Show<PopupSettings>(Type::PopupSettings);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/EventsManager.h"
+#include "core/Subscription.h"
 #include "daily/ScreenFixture.h"
 #include "platform/cloud/CloudConnection.h"
 #include "platform/cloud/Database.h"
@@ -219,11 +220,10 @@ TEST_F(PurchaseKillBuyer, PaysAndIsKilledWhereTold) {
     });
     // The cloud has answered that the coins are stored; the store is told
     // next (in the same turn of the UI thread, after the coins event).
-    static int owner = 0;
-    App::Instance().eventsManager->StartListening(
-        EventsManager::ON_UPDATE_COINS, EventListener(&owner, "kill", [killAt](const Payload*) {
-            if (paid && killAt == "stored_grant") raise(SIGKILL);
-        }));
+    const Subscription killer(*App::Instance().eventsManager, EventsManager::ON_UPDATE_COINS,
+                              [killAt](const Payload*) {
+                                  if (paid && killAt == "stored_grant") raise(SIGKILL);
+                              });
     ASSERT_NE(PopupsManager::ShowPopup(Type::PopupShop, {{"type", "None"}, {"price", 0}}), nullptr);
     FrameLoop::Main().TickFrames(2);
     Press("Right3/Top/Button");

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/EventsManager.h"
+#include "core/Subscription.h"
 #include "platform/cloud/Functions.h"
 #include "profile/User.h"
 #include "support/CloudFixture.h"
@@ -30,9 +31,8 @@ class TournamentCheckTest : public ::testing::Test {
                         ->Write(cloud->Users().Child("users/" + cloud->UserId()),
                                 {{"uuid", cloud->UserId()}, {"name", "Tess"}})
                         .Succeeded());
-        app.eventsManager->StartListening(
-            "ON_UPDATE_LEADERBOARD",
-            EventListener(this, "leaderboard", [this](const Payload*) { ++raised; }));
+        leaderboard = Subscription(*app.eventsManager, "ON_UPDATE_LEADERBOARD",
+                                   [this](const Payload*) { ++raised; });
     }
     void TearDown() override {
         App::ResetForTests();
@@ -52,6 +52,7 @@ class TournamentCheckTest : public ::testing::Test {
 
     std::unique_ptr<CloudFixture> cloud;
     int raised = 0;
+    Subscription leaderboard;
 };
 
 }  // namespace

@@ -64,13 +64,12 @@ void PopupTimePenality::Awake() {
 }
 
 void PopupTimePenality::OnEnable() {
-    App::Instance().eventsManager->StartListening(
-        EventsManager::ON_UPDATE_LIVES, EventListener::Of(this, &PopupTimePenality::OnUpdateLives));
+    subscriptions_.emplace_back(*App::Instance().eventsManager, EventsManager::ON_UPDATE_LIVES,
+                                this, &PopupTimePenality::OnUpdateLives);
 }
 
 void PopupTimePenality::OnDisable() {
-    App::Instance().eventsManager->StopListening(
-        EventsManager::ON_UPDATE_LIVES, EventListener::Of(this, &PopupTimePenality::OnUpdateLives));
+    subscriptions_.clear();
 }
 
 void PopupTimePenality::OnUpdateLives() {

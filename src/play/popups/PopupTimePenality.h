@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "core/Subscription.h"
 #include "ui/PopupBase.h"
 
 namespace twinsight {
@@ -43,6 +46,8 @@ class PopupTimePenality : public PopupBase {
     void OnUpdateLives();
     void Pay();
     bool closing_ = false;
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight

@@ -38,13 +38,12 @@ void PopupTutorialFrozen::Awake() {
 }
 
 void PopupTutorialFrozen::OnEnable() {
-    App::Instance().eventsManager->StartListening(
-        EventsManager::FIND_DIFFERENCE, EventListener::Of(this, &PopupTutorialFrozen::AlignRows));
+    subscriptions_.emplace_back(*App::Instance().eventsManager, EventsManager::FIND_DIFFERENCE,
+                                this, &PopupTutorialFrozen::AlignRows);
 }
 
 void PopupTutorialFrozen::OnDisable() {
-    App::Instance().eventsManager->StopListening(
-        EventsManager::FIND_DIFFERENCE, EventListener::Of(this, &PopupTutorialFrozen::AlignRows));
+    subscriptions_.clear();
 }
 
 Routine PopupTutorialFrozen::Prepare() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Subscription.h"
 #include "platform/engine/Vector.h"
 #include "ui/PopupBase.h"
 
@@ -41,6 +42,8 @@ class PopupTutorialFrozen : public PopupBase {
     Routine Prepare();
     Routine Apply(std::string uuid);
     bool freezing_ = false;
+    // What it listens to; each ends with it.
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace twinsight
