@@ -58,11 +58,6 @@ Localization::Localization(std::string language_, Resolver resolver)
     Load(resolver);
 }
 
-std::string Localization::Text(const std::string& key) {
-    if (!App::Exists() || !App::Instance().localization) return key;
-    return App::Instance().localization->GetValueForKey(key);
-}
-
 std::string Localization::GetValueForKey(const std::string& key) const {
     auto it = lang.find(key);
     return it == lang.end() ? key : it->second;

@@ -17,14 +17,15 @@ namespace twinsight {
 // object, falls back to English, and a key without a text shows itself.
 //
 // Keys are a group and a name joined by a colon ("buttons:ok",
-// "popup_error:no_internet_title"). Look texts up with a literal key,
+// "popup_error:no_internet_title"). Screens look texts up with
 //
-//     localization.GetValueForKey("buttons:ok")
+//     ScreenText::Localized("buttons:ok")
 //
-// because a test scans src/ for every call of GetValueForKey with a
-// string literal and fails when English.json or German.json lacks the key.
-// A key built at run time is not checked: list such keys in both files by
-// hand.
+// and a test fails when English.json or German.json lacks a key passed to
+// it as a literal, any literal of the form "group:name" of a known group
+// (keys kept in tables), or a template's LocalizedLabel key. Of a key built
+// at run time only its literal start ("popup_island:island_name_") is
+// checked: list such keys in both files by hand.
 class Localization {
   public:
     // Finds the file of a resource path ("Localization/German"), or nullopt.
@@ -45,10 +46,6 @@ class Localization {
 
     // The text for key; the key itself when there is none.
     std::string GetValueForKey(const std::string& key) const;
-    // The text for key in the running game's localization (the registry's);
-    // the key itself without a registry or a localization, so screens built
-    // in tests without texts show their keys.
-    static std::string Text(const std::string& key);
 
     // Fills the placeholders {0}, {1}, ... of a text with args in order; a
     // placeholder without an argument, and any other brace, stays as it is.

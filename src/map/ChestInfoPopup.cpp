@@ -1,12 +1,12 @@
 #include "map/ChestInfoPopup.h"
 
-#include "map/MapText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -21,7 +21,7 @@ void ChestInfoPopup::BindFields(FieldBinder& binder, const std::array<const char
 void ChestInfoPopup::Start() {
     PopupBase::Start();
     if (buttonLabel) {
-        buttonLabel->SetText(MapText::Get("buttons:ok"));
+        buttonLabel->SetText(ScreenText::Localized("buttons:ok"));
         View* holder = buttonLabel->GetView()->Parent();
         if (Button* ok = holder ? holder->GetComponent<Button>() : nullptr)
             ok->AddListener([this] { PopupsManager::RemovePopup(GetView()); });

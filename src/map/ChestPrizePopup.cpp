@@ -4,7 +4,6 @@
 
 #include "core/App.h"
 #include "core/AudioManager.h"
-#include "map/MapText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Screen.h"
@@ -41,8 +40,8 @@ void ChestPrizePopup::Bind(FieldBinder& binder) {
 void ChestPrizePopup::Start() {
     PopupBase::Start();
     const App& app = App::Instance();
-    if (headerLabel) headerLabel->SetText(MapText::Get(TitleKey()));
-    if (buttonLabel) buttonLabel->SetText(MapText::Get("buttons:open"));
+    if (headerLabel) headerLabel->SetText(ScreenText::Localized(TitleKey()));
+    if (buttonLabel) buttonLabel->SetText(ScreenText::Localized("buttons:open"));
     if (coinsPrizeLabel) coinsPrizeLabel->SetText("+" + std::to_string(Prize()));
     if (coinsValue && app.user) coinsValue->SetText(std::to_string(app.user->coins));
     if (openButton) openButton->AddListener([this] { OnOpenPress(); });
@@ -102,7 +101,7 @@ void ChestPrizePopup::OnOpenPress() {
         }
         if (chestIdle) chestIdle->SetActive(false);
         if (chestOpen) chestOpen->SetActive(true);
-        if (buttonLabel) buttonLabel->SetText(MapText::Get("buttons:claim"));
+        if (buttonLabel) buttonLabel->SetText(ScreenText::Localized("buttons:claim"));
         if (headerLabel) headerLabel->GetView()->SetActive(false);
         if (coinsPrizeView) {
             Tweens::Main().DelayedCall(GetView(), kPrizeDelay, [this] {

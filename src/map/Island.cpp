@@ -5,7 +5,6 @@
 #include "content/IslandManager.h"
 #include "core/App.h"
 #include "core/Utils.h"
-#include "map/MapText.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Gradient.h"
 #include "platform/engine/Image.h"
@@ -13,6 +12,7 @@
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "profile/User.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -44,11 +44,11 @@ bool Island::ReachedEveryIsland() {
 
 void Island::Start() {
     if (commingSoonLabelTop)
-        commingSoonLabelTop->SetText(MapText::Get(ReachedEveryIsland()
-                                                      ? "popup_island:last_title_top"
-                                                      : "popup_island:last_title_top_ahead"));
+        commingSoonLabelTop->SetText(
+            ScreenText::Localized(ReachedEveryIsland() ? "popup_island:last_title_top"
+                                                       : "popup_island:last_title_top_ahead"));
     if (commingSoonLabelBottom)
-        commingSoonLabelBottom->SetText(MapText::Get("popup_island:last_title_bottom"));
+        commingSoonLabelBottom->SetText(ScreenText::Localized("popup_island:last_title_bottom"));
 }
 
 void Island::SetData(const IslandProperty& island) {

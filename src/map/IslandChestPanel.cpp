@@ -11,6 +11,7 @@
 #include "platform/engine/View.h"
 #include "profile/User.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -67,11 +68,11 @@ void IslandChestPanel::Refresh() {
     const IslandChest& chests = app.config->islandChest;
     const std::int32_t a = user.GetLastNotPassedDefaultGame();
     const auto current = chests.GetCurrentRange(a);
-    if (InProgress_Top) InProgress_Top->SetText(MapText::Get("island_chest_panel:title"));
+    if (InProgress_Top) InProgress_Top->SetText(ScreenText::Localized("island_chest_panel:title"));
     if (InProgress_Under)
         InProgress_Under->SetText(
             MapText::Format("island_chest_panel:level", {std::to_string(current.second)}));
-    if (Completed_Message) Completed_Message->SetText(MapText::Get("buttons:open"));
+    if (Completed_Message) Completed_Message->SetText(ScreenText::Localized("buttons:open"));
     ShowCompleted(!user.island_chest_prize.GetPrizeToCollect().empty());
     if (a <= 0 || a >= current.first) return;
     // The next game is the last of its range, so the range asked about moved

@@ -5,7 +5,6 @@
 #include "content/Config.h"
 #include "core/App.h"
 #include "core/EventsManager.h"
-#include "map/MapText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Screen.h"
@@ -17,6 +16,7 @@
 #include "ui/LivesCounter.h"
 #include "ui/PanelPosition.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -36,7 +36,7 @@ void LivesPanel::OnEnable() {
     if (timerLabel) timerLabel->SetText("00:00");
     if (heartCount) heartCount->SetText("0");
     if (fullLivesMessage) {
-        fullLivesMessage->SetText(MapText::Get("live_panel:full_live_message"));
+        fullLivesMessage->SetText(ScreenText::Localized("live_panel:full_live_message"));
         if (!wired_) messageRest_ = fullLivesMessage->GetView()->Rect().localPosition;
         Tweens::Main().KillAll(fullLivesMessage->GetView());
         fullLivesMessage->GetView()->Rect().localPosition = messageRest_;

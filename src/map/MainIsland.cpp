@@ -3,7 +3,6 @@
 #include "content/IslandManager.h"
 #include "core/App.h"
 #include "map/Island.h"
-#include "map/MapText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Gradient.h"
@@ -15,6 +14,7 @@
 #include "platform/services/Prefs.h"
 #include "profile/User.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -63,7 +63,7 @@ void MainIsland::Reload() {
         islandName->GetView()->Parent()->SetActive(island != nullptr);
         if (island)
             islandName->SetText(
-                MapText::Get("popup_island:island_name_" + std::to_string(island->id)));
+                ScreenText::Localized("popup_island:island_name_" + std::to_string(island->id)));
     }
     Gradient* background = nullptr;
     if (View* back = Scenes::Main().FindWithTag(kBackgroundTag))

@@ -4,7 +4,6 @@
 #include "core/AudioManager.h"
 #include "core/EventsManager.h"
 #include "core/Utils.h"
-#include "map/MapText.h"
 #include "match/GameManager.h"
 #include "match/MatchStart.h"
 #include "platform/engine/Button.h"
@@ -20,6 +19,7 @@
 #include "platform/services/Prefs.h"
 #include "profile/User.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -67,8 +67,9 @@ void PlayButton::Refresh() {
     }
     if (button_) button_->interactable = !blocked;
     if (level)
-        level->SetText(a != 0 ? MapText::Get("play_button:play_level") + " " + std::to_string(a)
-                              : MapText::Get("play_button:play_tutorial"));
+        level->SetText(a != 0 ? ScreenText::Localized("play_button:play_level") + " " +
+                                    std::to_string(a)
+                              : ScreenText::Localized("play_button:play_tutorial"));
     status = app.user->lives <= 0 ? Status::no_lives : Status::play;
     autoplay = a == 0 && Prefs::Instance().GetInt("first_tutorial", 0) == 0 && !blocked;
 }

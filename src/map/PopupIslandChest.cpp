@@ -9,6 +9,7 @@
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "profile/User.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -19,7 +20,7 @@ void PopupIslandChest::Fill() {
     if (!app.user || !app.config) return;
     const std::int32_t a = app.user->GetLastNotPassedDefaultGame();
     const auto [start, end] = app.config->islandChest.GetCurrentRange(a);
-    if (title) title->SetText(MapText::Get("popup_island_chest:title"));
+    if (title) title->SetText(ScreenText::Localized("popup_island_chest:title"));
     if (message)
         message->SetText(MapText::Format("popup_island_chest:message", {std::to_string(end)}));
     // A range of one game has no way through it: it shows as reached.

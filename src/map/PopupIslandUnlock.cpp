@@ -6,7 +6,6 @@
 #include "core/EventsManager.h"
 #include "map/Island.h"
 #include "map/MainIsland.h"
-#include "map/MapText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Gradient.h"
@@ -19,6 +18,7 @@
 #include "platform/services/Log.h"
 #include "profile/User.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -37,7 +37,7 @@ void PopupIslandUnlock::Start() {
     App& app = App::Instance();
     if (app.audioManager) app.audioManager->PlaySound(AudioManager::Sounds::popup, 1.0f);
     if (buttonClose) {
-        buttonClose->SetCaption(MapText::Get("buttons:unlock"));
+        buttonClose->SetCaption(ScreenText::Localized("buttons:unlock"));
         buttonClose->AddListener([this] { OnUnlock(); });
     }
     for (View* firework : fireworks) firework->SetActive(false);
@@ -59,7 +59,8 @@ void PopupIslandUnlock::Build() {
         return;
     }
     if (title)
-        title->SetText(MapText::Get("popup_island:island_name_" + std::to_string(island->id)));
+        title->SetText(
+            ScreenText::Localized("popup_island:island_name_" + std::to_string(island->id)));
     const std::string path = Island::TemplatePath(island->id);
     std::unique_ptr<View> built = Templates::Main().Exists(path)
                                       ? Templates::Main().Instantiate(path, nullptr, false)

@@ -17,6 +17,7 @@
 #include "platform/services/Log.h"
 #include "profile/User.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -145,7 +146,8 @@ void PopupIslands::ShowPage(int page) {
             range->SetText(MapText::Format("popup_island:level",
                                            {std::to_string(first), std::to_string(last)}));
         }
-        if (title) title->SetText(MapText::Get("popup_island:island_name_" + std::to_string(id)));
+        if (title)
+            title->SetText(ScreenText::Localized("popup_island:island_name_" + std::to_string(id)));
     } else {
         Island::ApplyGradient(background, kLastGradient);
     }

@@ -2,7 +2,6 @@
 
 #include "content/Config.h"
 #include "core/App.h"
-#include "core/Localization.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Templates.h"
@@ -12,6 +11,7 @@
 #include "platform/services/Settings.h"
 #include "platform/services/UrlOpener.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -38,14 +38,13 @@ void PopupRateUs::Awake() {
 
 void PopupRateUs::Start() {
     PopupBase::Start();
-    const Localization& words = *App::Instance().localization;
-    if (title) title->SetText(words.GetValueForKey("popup_rate_us:title"));
-    if (message) message->SetText(words.GetValueForKey("popup_rate_us:message"));
-    if (underMessage) underMessage->SetText(words.GetValueForKey("popup_rate_us:under_message"));
-    if (rateButton) rateButton->SetCaption(words.GetValueForKey("buttons:rate_us"));
+    if (title) title->SetText(ScreenText::Localized("popup_rate_us:title"));
+    if (message) message->SetText(ScreenText::Localized("popup_rate_us:message"));
+    if (underMessage) underMessage->SetText(ScreenText::Localized("popup_rate_us:under_message"));
+    if (rateButton) rateButton->SetCaption(ScreenText::Localized("buttons:rate_us"));
     // The template's caption is English; the close button speaks the
     // player's language too.
-    if (closeButton) closeButton->SetCaption(words.GetValueForKey("buttons:no_thanks"));
+    if (closeButton) closeButton->SetCaption(ScreenText::Localized("buttons:no_thanks"));
 }
 
 void PopupRateUs::OnPressRate() {

@@ -9,6 +9,7 @@
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "profile/User.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -19,7 +20,7 @@ void PopupStarChest::Fill() {
     if (!app.user || !app.config) return;
     const std::int32_t value = app.config->starChest.value;
     const std::int32_t stars = std::max(app.user->star_chest, 0);
-    if (title) title->SetText(MapText::Get("popup_star_chest:title"));
+    if (title) title->SetText(ScreenText::Localized("popup_star_chest:title"));
     if (message)
         message->SetText(MapText::Format("popup_star_chest:message", {std::to_string(value)}));
     if (progress)

@@ -4,7 +4,6 @@
 #include "core/AudioManager.h"
 #include "core/CountdownText.h"
 #include "core/Utils.h"
-#include "map/MapText.h"
 #include "map/TournamentOpponentCell.h"
 #include "platform/cloud/DataSnapshot.h"
 #include "platform/engine/Button.h"
@@ -20,6 +19,7 @@
 #include "tournaments/TournamentManager.h"
 #include "tournaments/TournamentStandings.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -43,9 +43,10 @@ void PopupTournament::Bind(FieldBinder& binder) {
 
 void PopupTournament::Start() {
     PopupBase::Start();
-    if (title) title->SetText(MapText::Get("popup_tournament:title"));
-    if (scrollTitle) scrollTitle->SetText(MapText::Get("popup_tournament:scroll_title_1"));
-    if (butttonCollectLabel) butttonCollectLabel->SetText(MapText::Get("buttons:continue"));
+    if (title) title->SetText(ScreenText::Localized("popup_tournament:title"));
+    if (scrollTitle) scrollTitle->SetText(ScreenText::Localized("popup_tournament:scroll_title_1"));
+    if (butttonCollectLabel)
+        butttonCollectLabel->SetText(ScreenText::Localized("buttons:continue"));
     if (butttonCollect) butttonCollect->AddListener([this] { Collect(); });
     if (butttonClose) butttonClose->AddListener([this] { PopupsManager::RemovePopup(GetView()); });
     if (contayner)
@@ -128,9 +129,9 @@ void PopupTournament::CheckPrize() {
     const auto [kind, amount] = firstPrize->GetPrize();
     if (butttonCollect) butttonCollect->GetView()->SetActive(true);
     if (rewardView) rewardView->SetActive(true);
-    if (rewardLabel) rewardLabel->SetText(MapText::Get("popup_tournament:reward_hint"));
+    if (rewardLabel) rewardLabel->SetText(ScreenText::Localized("popup_tournament:reward_hint"));
     if (rewardValue) rewardValue->SetText("+" + std::to_string(amount));
-    if (scrollTitle) scrollTitle->SetText(MapText::Get("popup_tournament:scroll_title_2"));
+    if (scrollTitle) scrollTitle->SetText(ScreenText::Localized("popup_tournament:scroll_title_2"));
     if (amount == 0 || !rewardIcon) return;
     if (kind == "coins")
         rewardIcon->SetSprite(TournamentOpponentCell::CoinsSprite(0));
@@ -141,7 +142,7 @@ void PopupTournament::CheckPrize() {
 
 void PopupTournament::Collect() {
     App& app = App::Instance();
-    if (scrollTitle) scrollTitle->SetText(MapText::Get("popup_tournament:scroll_title_1"));
+    if (scrollTitle) scrollTitle->SetText(ScreenText::Localized("popup_tournament:scroll_title_1"));
     if (butttonCollect) butttonCollect->GetView()->SetActive(false);
     if (rewardView) rewardView->SetActive(false);
     if (!firstPrize || !app.user) return;

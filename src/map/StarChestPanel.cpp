@@ -5,7 +5,6 @@
 #include "content/Config.h"
 #include "core/App.h"
 #include "core/EventsManager.h"
-#include "map/MapText.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Slider.h"
@@ -15,6 +14,7 @@
 #include "platform/services/Log.h"
 #include "profile/User.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -66,8 +66,9 @@ void StarChestPanel::Refresh() {
     const bool full = x >= 1.0f;
     if (InProgress) InProgress->SetActive(!full);
     if (Completed) Completed->SetActive(full);
-    if (InProgress_Title) InProgress_Title->SetText(MapText::Get("star_chest_panel:title"));
-    if (Completed_Message) Completed_Message->SetText(MapText::Get("buttons:open"));
+    if (InProgress_Title)
+        InProgress_Title->SetText(ScreenText::Localized("star_chest_panel:title"));
+    if (Completed_Message) Completed_Message->SetText(ScreenText::Localized("buttons:open"));
     if (progress) progress->SetValue(std::min(x, 1.0f));
     if (InProgress_Percent)
         InProgress_Percent->SetText(std::to_string(stars) + "/" + std::to_string(value));

@@ -4,7 +4,6 @@
 
 #include "core/App.h"
 #include "core/CountdownText.h"
-#include "map/MapText.h"
 #include "map/RemoteAvatar.h"
 #include "map/TournamentButtonCell.h"
 #include "platform/cloud/DataSnapshot.h"
@@ -21,6 +20,7 @@
 #include "tournaments/TournamentManager.h"
 #include "tournaments/TournamentStandings.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -57,8 +57,8 @@ void TournamentButton::Bind(FieldBinder& binder) {
 }
 
 void TournamentButton::Start() {
-    if (title) title->SetText(MapText::Get("tournament_leaderboard:title"));
-    if (buttonBottom) buttonBottom->SetCaption(MapText::Get("tournament_leaderboard:all"));
+    if (title) title->SetText(ScreenText::Localized("tournament_leaderboard:title"));
+    if (buttonBottom) buttonBottom->SetCaption(ScreenText::Localized("tournament_leaderboard:all"));
     for (Button* button : {buttonStar, buttonBottom})
         if (button)
             button->AddListener(

@@ -4,13 +4,13 @@
 
 #include "core/App.h"
 #include "core/EventsManager.h"
-#include "core/Localization.h"
 #include "match/Game.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -36,7 +36,7 @@ void CounterView::Refresh() {
     const Game* game = app.GetMyGame();
     if (!game) return;
     const std::string word =
-        app.localization ? app.localization->GetValueForKey("game_counter_view:round") : "Round";
+        app.localization ? ScreenText::Localized("game_counter_view:round") : "Round";
     // Each round sends one player home, so a match of n players left plays
     // at most n - 1 more rounds however many its game holds: two players
     // play "Round 1/1", not "1/2".

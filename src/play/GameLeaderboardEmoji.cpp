@@ -25,6 +25,7 @@
 #include "play/popups/MatchPopupText.h"
 #include "profile/User.h"
 #include "ui/ActiveTags.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -48,7 +49,7 @@ void GameLeaderboardEmoji::Awake() {
     UpdatePanel();
     if (button) {
         if (auto* caption = button->GetView()->GetComponentInChildren<Text>())
-            caption->SetText(MatchPopupText::Get("buttons:chat"));
+            caption->SetText(ScreenText::Localized("buttons:chat"));
         button->AddListener([this] {
             chatHidden = !chatHidden;
             UpdatePanel();

@@ -2,7 +2,6 @@
 
 #include "core/App.h"
 #include "core/EventsManager.h"
-#include "core/Localization.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/InputField.h"
@@ -12,6 +11,7 @@
 #include "profile/User.h"
 #include "settings/ProfileNameField.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -32,12 +32,11 @@ void PopupEditName::Awake() {
 
 void PopupEditName::Start() {
     PopupBase::Start();
-    const Localization& words = *App::Instance().localization;
-    if (titleLabel) titleLabel->SetText(words.GetValueForKey("popup_edit_name:title"));
-    if (messageLabel) messageLabel->SetText(words.GetValueForKey("popup_edit_name:message"));
-    ProfileNameField::Fill(inputField, words.GetValueForKey("popup_edit_name:placeholder"));
-    if (buttonSave) buttonSave->SetCaption(words.GetValueForKey("buttons:update"));
-    if (buttonClose) buttonClose->SetCaption(words.GetValueForKey("buttons:no"));
+    if (titleLabel) titleLabel->SetText(ScreenText::Localized("popup_edit_name:title"));
+    if (messageLabel) messageLabel->SetText(ScreenText::Localized("popup_edit_name:message"));
+    ProfileNameField::Fill(inputField, ScreenText::Localized("popup_edit_name:placeholder"));
+    if (buttonSave) buttonSave->SetCaption(ScreenText::Localized("buttons:update"));
+    if (buttonClose) buttonClose->SetCaption(ScreenText::Localized("buttons:no"));
 }
 
 void PopupEditName::OnPressSave() {

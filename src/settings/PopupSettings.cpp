@@ -18,6 +18,7 @@
 #include "profile/User.h"
 #include "startup/PreloaderScene.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -89,32 +90,31 @@ void PopupSettings::Start() {
 
 void PopupSettings::FillTexts() {
     App& app = App::Instance();
-    const Localization& words = *app.localization;
     const User& user = *app.user;
-    SetText(tabProfileLabel, words.GetValueForKey("popup_settings:profile_tab"));
-    SetText(tabSettingsLabel, words.GetValueForKey("popup_settings:settings_tab"));
-    SetText(userUuidLabel, words.GetValueForKey("popup_settings:user_uuid") + " " + user.uuid +
+    SetText(tabProfileLabel, ScreenText::Localized("popup_settings:profile_tab"));
+    SetText(tabSettingsLabel, ScreenText::Localized("popup_settings:settings_tab"));
+    SetText(userUuidLabel, ScreenText::Localized("popup_settings:user_uuid") + " " + user.uuid +
                                "     v" + TS_VERSION);
-    SetText(userLevelLabel, words.GetValueForKey("popup_settings:level") + " " +
+    SetText(userLevelLabel, ScreenText::Localized("popup_settings:level") + " " +
                                 std::to_string(user.GetLastNotPassedDefaultGame()));
     const auto& record = user.tournament_statistics;
     const int p0 = record.WinCount("place_0"), p1 = record.WinCount("place_1"),
               p2 = record.WinCount("place_2");
-    SetText(tournamentsWonLabel, words.GetValueForKey("popup_settings:tournament_won"));
+    SetText(tournamentsWonLabel, ScreenText::Localized("popup_settings:tournament_won"));
     SetText(tournamentsWonValue, std::to_string(p0 + p1 + p2));
     SetText(tournamentsPlace1Value, std::to_string(p0));
     SetText(tournamentsPlace3Value, std::to_string(p1));
     SetText(tournamentsPlace4Value, std::to_string(p2));
-    SetText(tournamentsLostLabel, words.GetValueForKey("popup_settings:tournament_lose"));
+    SetText(tournamentsLostLabel, ScreenText::Localized("popup_settings:tournament_lose"));
     SetText(tournamentsLostValue, std::to_string(record.fail.size()));
-    SetText(starChestLabel, words.GetValueForKey("popup_settings:star_chest"));
+    SetText(starChestLabel, ScreenText::Localized("popup_settings:star_chest"));
     SetText(starChestValue, std::to_string(user.star_chest_opened));
-    SetText(EventsLabel, words.GetValueForKey("popup_settings:events"));
+    SetText(EventsLabel, ScreenText::Localized("popup_settings:events"));
     SetText(EventsValue, "0");
-    SetText(saveProgressLabel, words.GetValueForKey("popup_settings:progress"));
-    SetText(languageLabel, words.GetValueForKey("popup_settings:language") + ": " +
-                               words.GetValueForKey("popup_settings:language_name"));
-    SetText(signOutLabel, words.GetValueForKey("popup_settings:sign_out"));
+    SetText(saveProgressLabel, ScreenText::Localized("popup_settings:progress"));
+    SetText(languageLabel, ScreenText::Localized("popup_settings:language") + ": " +
+                               ScreenText::Localized("popup_settings:language_name"));
+    SetText(signOutLabel, ScreenText::Localized("popup_settings:sign_out"));
 }
 
 void PopupSettings::UpdateTabs() {

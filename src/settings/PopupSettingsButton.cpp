@@ -2,7 +2,6 @@
 
 #include "content/Config.h"
 #include "core/App.h"
-#include "core/Localization.h"
 #include "core/Utils.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
@@ -13,6 +12,7 @@
 #include "platform/engine/View.h"
 #include "platform/services/UrlOpener.h"
 #include "profile/User.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -46,26 +46,25 @@ void PopupSettingsButton::Awake() {
 }
 
 void PopupSettingsButton::Start() {
-    const Localization& words = *App::Instance().localization;
     std::string name;
     switch (type) {
         case Type::Music:
-            name = words.GetValueForKey("popup_settings:button_music");
+            name = ScreenText::Localized("popup_settings:button_music");
             break;
         case Type::Notification:
-            name = words.GetValueForKey("popup_settings:button_notification");
+            name = ScreenText::Localized("popup_settings:button_notification");
             break;
         case Type::Sound:
-            name = words.GetValueForKey("popup_settings:button_sound");
+            name = ScreenText::Localized("popup_settings:button_sound");
             break;
         case Type::Support:
-            name = words.GetValueForKey("popup_settings:button_support");
+            name = ScreenText::Localized("popup_settings:button_support");
             break;
         case Type::Privacy:
-            name = words.GetValueForKey("popup_settings:button_privacy");
+            name = ScreenText::Localized("popup_settings:button_privacy");
             break;
         case Type::Terms:
-            name = words.GetValueForKey("popup_settings:button_terms");
+            name = ScreenText::Localized("popup_settings:button_terms");
             break;
     }
     if (nameLabel) nameLabel->SetText(name);

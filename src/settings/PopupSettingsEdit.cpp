@@ -4,7 +4,6 @@
 
 #include "content/Config.h"
 #include "core/App.h"
-#include "core/Localization.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/InputField.h"
@@ -18,6 +17,7 @@
 #include "settings/PopupSettingsEditAvatar.h"
 #include "settings/ProfileNameField.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -72,11 +72,10 @@ void PopupSettingsEdit::Awake() {
 
 void PopupSettingsEdit::Start() {
     PopupBase::Start();
-    const Localization& words = *App::Instance().localization;
-    if (titleLabel) titleLabel->SetText(words.GetValueForKey("popup_settings_edit:title"));
-    if (messageLabel) messageLabel->SetText(words.GetValueForKey("popup_settings_edit:message"));
-    ProfileNameField::Fill(inputField, words.GetValueForKey("popup_settings_edit:placeholder"));
-    if (buttonSave) buttonSave->SetCaption(words.GetValueForKey("buttons:save"));
+    if (titleLabel) titleLabel->SetText(ScreenText::Localized("popup_settings_edit:title"));
+    if (messageLabel) messageLabel->SetText(ScreenText::Localized("popup_settings_edit:message"));
+    ProfileNameField::Fill(inputField, ScreenText::Localized("popup_settings_edit:placeholder"));
+    if (buttonSave) buttonSave->SetCaption(ScreenText::Localized("buttons:save"));
     RemoveCells();
     StartRoutine(AtEndOfFrame([this] { BuildStrip(); }));
 }

@@ -2,7 +2,6 @@
 
 #include "content/Config.h"
 #include "core/App.h"
-#include "core/Localization.h"
 #include "core/Utils.h"
 #include "platform/cloud/AuthCredential.h"
 #include "platform/engine/Button.h"
@@ -15,6 +14,7 @@
 #include "startup/FacebookDownloader.h"
 #include "startup/SocialLogin.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -34,10 +34,9 @@ void SettingsLinkButton::Awake() {
 }
 
 void SettingsLinkButton::Start() {
-    const Localization& words = *App::Instance().localization;
     // Keys of both kinds are listed in the localization files.
-    if (linkedTitle) linkedTitle->SetText(words.GetValueForKey(linkedKey_));
-    if (notLinkedTitle) notLinkedTitle->SetText(words.GetValueForKey(notLinkedKey_));
+    if (linkedTitle) linkedTitle->SetText(ScreenText::Localized(linkedKey_));
+    if (notLinkedTitle) notLinkedTitle->SetText(ScreenText::Localized(notLinkedKey_));
     UpdateViews();
 }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/App.h"
-#include "core/Localization.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
 #include "platform/engine/GameTime.h"
@@ -15,6 +14,7 @@
 #include "platform/services/AdsService.h"
 #include "platform/services/Log.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -71,8 +71,8 @@ void HouseAdvert::Present(AdvertPresenter::Session session) {
 
 void HouseAdvert::Start() {
     if (kindLabel)
-        kindLabel->SetText(Localization::Text(session_.rewarded ? "house_advert:rewarded"
-                                                                : "house_advert:advert"));
+        kindLabel->SetText(ScreenText::Localized(session_.rewarded ? "house_advert:rewarded"
+                                                                   : "house_advert:advert"));
     if (closeButton) {
         closeButton->AddListener([this] { Close(); });
         closeButton->GetView()->SetActive(session_.closableEarly);

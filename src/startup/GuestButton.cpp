@@ -1,7 +1,6 @@
 #include "startup/GuestButton.h"
 
 #include "core/App.h"
-#include "core/Localization.h"
 #include "platform/cloud/Auth.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Scenes.h"
@@ -15,6 +14,7 @@
 #include "startup/PreloaderScene.h"
 #include "startup/SocialLogin.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -30,7 +30,7 @@ int GuestButton::getErrorCode(const CloudResult& failure) {
 
 void GuestButton::Awake() {
     if (auto* label = GetView()->GetComponentInChildren<Text>())
-        label->SetText(App::Instance().localization->GetValueForKey("buttons:sign_in_guest"));
+        label->SetText(ScreenText::Localized("buttons:sign_in_guest"));
     if (auto* button = GetView()->GetComponent<Button>())
         button->AddListener([this] { onPressGuest(); });
 }

@@ -9,7 +9,6 @@
 #include "content/DownloadManager.h"
 #include "content/IslandManager.h"
 #include "core/App.h"
-#include "core/Localization.h"
 #include "match/GameManager.h"
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/CloudConnection.h"
@@ -31,6 +30,7 @@
 #include "stats/StatisticsManager.h"
 #include "tournaments/TournamentManager.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -120,8 +120,8 @@ void PreloaderScene::Start() {
         else
             DownloadManager().DeleteAllData();
     }
-    loadingLabel->SetText(app.localization->GetValueForKey("splash_screen:loading"));
-    termsLabel->SetText(app.localization->GetValueForKey("splash_screen:terms"));
+    loadingLabel->SetText(ScreenText::Localized("splash_screen:loading"));
+    termsLabel->SetText(ScreenText::Localized("splash_screen:terms"));
     if (progressLabel) progressLabel->SetText("");
     if (progressFill) progressFill->Rect().anchorMax.x = 0.0f;
     if (isLogged()) {

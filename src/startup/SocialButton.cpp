@@ -1,7 +1,6 @@
 #include "startup/SocialButton.h"
 
 #include "core/App.h"
-#include "core/Localization.h"
 #include "core/Utils.h"
 #include "platform/cloud/AuthCredential.h"
 #include "platform/engine/Button.h"
@@ -12,6 +11,7 @@
 #include "startup/PreloaderScene.h"
 #include "startup/SocialLogin.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -29,7 +29,7 @@ AppleButton::AppleButton()
 void SocialButton::Awake() {
     // Both captions are listed in the localization files.
     if (auto* label = GetView()->GetComponentInChildren<Text>())
-        label->SetText(App::Instance().localization->GetValueForKey(captionKey_));
+        label->SetText(ScreenText::Localized(captionKey_));
     if (auto* button = GetView()->GetComponent<Button>()) button->AddListener([this] { Press(); });
 }
 

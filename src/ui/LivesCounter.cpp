@@ -5,9 +5,9 @@
 #include "content/Config.h"
 #include "core/App.h"
 #include "core/CountdownText.h"
-#include "core/Localization.h"
 #include "platform/engine/Text.h"
 #include "profile/User.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -31,7 +31,7 @@ void LivesCounter::Show(Text* count, Text* timer) {
         const std::int64_t rest = SinceLastLife() % Config::FULL_LIVE_TIME;
         timer->SetText(CountdownText::MinutesSeconds(Config::FULL_LIVE_TIME - rest));
     } else {
-        timer->SetText(Localization::Text("live_panel:full_live_timer"));
+        timer->SetText(ScreenText::Localized("live_panel:full_live_timer"));
     }
 }
 

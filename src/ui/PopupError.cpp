@@ -5,7 +5,6 @@
 #include "content/Config.h"
 #include "core/App.h"
 #include "core/AudioManager.h"
-#include "core/Localization.h"
 #include "core/Utils.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/FieldBinder.h"
@@ -18,6 +17,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/UrlOpener.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -27,9 +27,6 @@ namespace {
 const char* const kAlertIcon = "Images/Popups/PopupError/alert@2x";
 const char* const kNoInternetIcon = "Images/Popups/PopupError/invalidName@2x";
 
-const Localization& Words() {
-    return *App::Instance().localization;
-}
 }  // namespace
 
 void PopupError::Bind(FieldBinder& binder) {
@@ -75,29 +72,29 @@ void PopupError::Init(const nlohmann::json& data) {
     std::string title, message, icon, caption;
     switch (type) {
         case Type::CredentialAlreadyInUse:
-            title = Words().GetValueForKey("popup_error:credential_already_in_use_title");
-            message = Words().GetValueForKey("popup_error:credential_already_in_use_message");
+            title = ScreenText::Localized("popup_error:credential_already_in_use_title");
+            message = ScreenText::Localized("popup_error:credential_already_in_use_message");
             icon = kAlertIcon;
-            caption = Words().GetValueForKey("buttons:ok");
+            caption = ScreenText::Localized("buttons:ok");
             break;
         case Type::ForceUpdate:
-            title = Words().GetValueForKey("popup_error:force_update_title");
-            message = Words().GetValueForKey("popup_error:force_update_title_message");
+            title = ScreenText::Localized("popup_error:force_update_title");
+            message = ScreenText::Localized("popup_error:force_update_title_message");
             icon = kAlertIcon;
-            caption = Words().GetValueForKey("buttons:update");
+            caption = ScreenText::Localized("buttons:update");
             break;
         case Type::LevelNotLoaded:
-            title = Words().GetValueForKey("popup_error:level_not_loaded_title");
-            message = Words().GetValueForKey("popup_error:level_not_loaded_message");
+            title = ScreenText::Localized("popup_error:level_not_loaded_title");
+            message = ScreenText::Localized("popup_error:level_not_loaded_message");
             icon = kAlertIcon;
-            caption = Words().GetValueForKey("buttons:ok");
+            caption = ScreenText::Localized("buttons:ok");
             break;
         case Type::NoInternet:
         case Type::WaitInternet:
-            title = Words().GetValueForKey("popup_error:no_internet_title");
-            message = Words().GetValueForKey("popup_error:no_internet_message");
+            title = ScreenText::Localized("popup_error:no_internet_title");
+            message = ScreenText::Localized("popup_error:no_internet_message");
             icon = kNoInternetIcon;
-            caption = Words().GetValueForKey("buttons:ok");
+            caption = ScreenText::Localized("buttons:ok");
             break;
         case Type::None:
             break;

@@ -13,7 +13,8 @@
 namespace twinsight {
 
 std::string ScreenText::Localized(const std::string& key) {
-    return Localization::Text(key);
+    if (!App::Exists() || !App::Instance().localization) return key;
+    return App::Instance().localization->GetValueForKey(key);
 }
 
 void ScreenText::Set(Text* text, const std::string& value) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
@@ -151,29 +152,74 @@ TEST(LocalizationTest, NoUsableResourceShowsKeys) {
     EXPECT_EQ(loc.GetValueForKey("buttons:ok"), "buttons:ok");
 }
 
-// Every literal key looked up in the game's sources has a text in both
-// committed languages.
+// The keys of the templates' LocalizedLabel components below `node`.
+void CollectLabelKeys(const nlohmann::json& node, std::set<std::string>& keys) {
+    if (node.is_object()) {
+        const auto type = node.find("type");
+        const auto key = node.find("key");
+        if (type != node.end() && *type == "LocalizedLabel" && key != node.end() &&
+            key->is_string())
+            keys.insert(key->get<std::string>());
+        for (const auto& [name, child] : node.items()) CollectLabelKeys(child, keys);
+    } else if (node.is_array()) {
+        for (const auto& child : node) CollectLabelKeys(child, keys);
+    }
+}
+
+// Every key handed to the text lookup (ScreenText::Localized) has a text in
+// both committed languages: the literal keys of its calls, every literal
+// "group:name" of a group the texts know (keys kept in tables and passed on
+// later) and the keys of the templates' LocalizedLabels. Of a key built at
+// run time, its literal start ("popup_island:island_name_") begins a key.
 TEST(LocalizationTest, EveryKeyUsedInCodeIsInBothResources) {
     const char* sourceDir = std::getenv("TS_SOURCE_DIR");
     ASSERT_NE(sourceDir, nullptr);
     const fs::path root(sourceDir);
-    const std::regex call(R"(GetValueForKey\s*\(\s*"((?:[^"\\]|\\.)*)\")");
-    std::set<std::string> used;
+    std::map<std::string, nlohmann::json> texts;
+    for (const char* language : {"English", "German"}) {
+        const fs::path file = root / "resources/Localization" / (std::string(language) + ".json");
+        texts[language] = nlohmann::json::parse(Read(file), nullptr, false);
+        ASSERT_TRUE(texts[language].is_object()) << file << " is not a JSON object";
+        for (const auto& [key, value] : texts[language].items())
+            EXPECT_TRUE(value.is_string()) << key << " in " << file;
+    }
+    std::set<std::string> groups;
+    for (const auto& [key, value] : texts["English"].items())
+        groups.insert(key.substr(0, key.find(':')));
+
+    const std::regex call(R"re(Localized\s*\(\s*"((?:[^"\\]|\\.)*)"\s*\))re");
+    const std::regex literal(R"re("([a-z][a-z0-9_]*):([A-Za-z0-9_]*)")re");
+    std::set<std::string> used, starts;
     for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
         const auto ext = entry.path().extension();
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
         const std::string text = Read(entry.path());
         for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
             used.insert((*it)[1].str());
+        for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
+            if (!groups.contains((*it)[1].str())) continue;
+            const std::string name = (*it)[2].str();
+            const std::string whole = (*it)[1].str() + ":" + name;
+            if (name.empty() || name.back() == '_')
+                starts.insert(whole);
+            else
+                used.insert(whole);
+        }
     }
-    for (const char* language : {"English", "German"}) {
-        const fs::path file = root / "resources/Localization" / (std::string(language) + ".json");
-        const auto data = nlohmann::json::parse(Read(file), nullptr, false);
-        ASSERT_TRUE(data.is_object()) << file << " is not a JSON object";
+    for (const auto& entry : fs::recursive_directory_iterator(root / "resources/Prefabs")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        CollectLabelKeys(nlohmann::json::parse(Read(entry.path()), nullptr, false), used);
+    }
+    ASSERT_TRUE(used.contains("buttons:ok") && used.contains("store_confirm:title"))
+        << "the scan misses the sources or the templates";
+    for (const auto& [language, data] : texts) {
         for (const auto& key : used)
-            EXPECT_TRUE(data.contains(key)) << "\"" << key << "\" missing in " << file;
-        for (const auto& [key, value] : data.items())
-            EXPECT_TRUE(value.is_string()) << key << " in " << file;
+            EXPECT_TRUE(data.contains(key)) << "\"" << key << "\" missing in " << language;
+        for (const auto& start : starts) {
+            bool found = false;
+            for (const auto& [key, value] : data.items()) found = found || key.rfind(start, 0) == 0;
+            EXPECT_TRUE(found) << "no key of " << language << " begins with \"" << start << "\"";
+        }
     }
 }
 

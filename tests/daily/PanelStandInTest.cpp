@@ -11,9 +11,9 @@
 #include "daily/PopupDailyBonus.h"
 #include "map/CoinsPanel.h"
 #include "map/LivesPanel.h"
-#include "map/MapText.h"
 #include "map/PopupFacebookPrize.h"
 #include "platform/engine/Text.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight::testing {
 namespace {
@@ -163,7 +163,7 @@ TEST_F(PanelStandInTest, TheShopsLivesCounterReadsAsTheMapsPanel) {
         std::int64_t lastLose, unlimitedUntil;
         std::string count, timer;
     };
-    for (const Case& c : {Case{5, now, 0, "5", MapText::Get("live_panel:full_live_timer")},
+    for (const Case& c : {Case{5, now, 0, "5", ScreenText::Localized("live_panel:full_live_timer")},
                           Case{3, now - 10 * 60, 0, "3", "20:00"},
                           Case{2, now, now + 2 * 3600 + 5 * 60 + 30, "\u221E", "02:05"}}) {
         SCOPED_TRACE(c.timer);

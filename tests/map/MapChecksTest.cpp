@@ -10,7 +10,6 @@
 #include "map/IslandChestPanel.h"
 #include "map/MainIsland.h"
 #include "map/MainScene.h"
-#include "map/MapText.h"
 #include "map/PlayButton.h"
 #include "map/PopupIslands.h"
 #include "map/StarChestPanel.h"
@@ -20,6 +19,7 @@
 #include "platform/engine/Text.h"
 #include "profile/GameProgress.h"
 #include "profile/MemoryDatabase.h"
+#include "ui/ScreenText.h"
 
 using namespace twinsight;
 using twinsight::testing::MapFixture;
@@ -180,7 +180,7 @@ TEST_F(MapChecksTest, AGameSavedAfterTheMapShowedIsFollowedByTheMap) {
     EXPECT_TRUE(CheckOnce().empty());
     auto* play = Scenes::Main().Root()->GetComponentInChildren<PlayButton>();
     ASSERT_TRUE(play && play->level);
-    const std::string levelWord = MapText::Get("play_button:play_level");
+    const std::string levelWord = ScreenText::Localized("play_button:play_level");
     EXPECT_EQ(play->level->GetText(), levelWord + " 9");
     auto unlocks = [] {
         int n = 0;
@@ -253,9 +253,9 @@ TEST_F(MapChecksTest, BadCatalogueAndProfileValuesGiveASoundMap) {
     ASSERT_TRUE(browser->Built());
     EXPECT_EQ(browser->PageIslands(), (std::vector<int>{0, 1, 3, 4, 5, -1}));
     EXPECT_EQ(browser->scroll->CurrentPage(), 3) << "the page of island 4";
-    EXPECT_EQ(browser->title->GetText(), MapText::Get("popup_island:island_name_4"));
+    EXPECT_EQ(browser->title->GetText(), ScreenText::Localized("popup_island:island_name_4"));
     browser->ShowPage(2);
-    EXPECT_EQ(browser->title->GetText(), MapText::Get("popup_island:island_name_3"));
+    EXPECT_EQ(browser->title->GetText(), ScreenText::Localized("popup_island:island_name_3"));
     EXPECT_EQ(LinesWith("island numbers are not 0, 1, 2"), 1);
 
     // Game 70 lies past every island: the coming-soon view, no name, and

@@ -6,8 +6,8 @@
 #include "MapFixture.h"
 #include "map/CoinsPanel.h"
 #include "map/LivesPanel.h"
-#include "map/MapText.h"
 #include "platform/engine/Text.h"
+#include "ui/ScreenText.h"
 
 using namespace twinsight;
 using twinsight::testing::MapFixture;
@@ -69,7 +69,7 @@ TEST_F(MapPanelsTest, LivesComeBackWhileThePanelIsShown) {
     StoreLives(5, now);
     ShowMap();
     Frames(2);
-    EXPECT_EQ(Lives()->timerLabel->GetText(), MapText::Get("live_panel:full_live_timer"));
+    EXPECT_EQ(Lives()->timerLabel->GetText(), ScreenText::Localized("live_panel:full_live_timer"));
     ASSERT_TRUE(Press("Button", Lives()->GetView()));
     EXPECT_TRUE(Lives()->fullLivesMessage->GetView()->ActiveSelf());
     EXPECT_EQ(Popup(Type::PopupTimePenality), nullptr);

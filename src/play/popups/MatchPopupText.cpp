@@ -8,24 +8,21 @@
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/View.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
-std::string MatchPopupText::Get(const std::string& key) {
-    return Localization::Text(key);
-}
-
 void MatchPopupText::Set(Text* label, const std::string& key) {
-    if (label) label->SetText(Get(key));
+    if (label) label->SetText(ScreenText::Localized(key));
 }
 
 std::string MatchPopupText::LevelValue(int gameId, const std::string& tutorialKey) {
-    return gameId == 0 ? Get(tutorialKey) : std::to_string(gameId);
+    return gameId == 0 ? ScreenText::Localized(tutorialKey) : std::to_string(gameId);
 }
 
 std::string MatchPopupText::LevelLine(const std::string& group, int gameId) {
-    if (gameId == 0) return Get(group + ":tutorial");
-    return Localization::Format(Get(group + ":level"), {std::to_string(gameId)});
+    if (gameId == 0) return ScreenText::Localized(group + ":tutorial");
+    return Localization::Format(ScreenText::Localized(group + ":level"), {std::to_string(gameId)});
 }
 
 const Game* MatchPopupText::MatchGame() {
@@ -36,7 +33,7 @@ const Game* MatchPopupText::MatchGame() {
 
 void MatchPopupText::ContinueToMap(Button* button) {
     if (!button) return;
-    button->SetCaption(Get("buttons:continue"));
+    button->SetCaption(ScreenText::Localized("buttons:continue"));
     // The press hook plays the tap sound.
     button->AddListener([] { Scenes::Main().Load("Main"); });
 }

@@ -12,8 +12,6 @@ class Text;
 // countdown and level lines they all show.
 class MatchPopupText {
   public:
-    // The localized text of `key` (the key itself without localization).
-    static std::string Get(const std::string& key);
     // Sets `label` to the text of `key`; nothing without a label.
     static void Set(Text* label, const std::string& key);
     // The game's number as text, or the tutorial caption of `tutorialKey`

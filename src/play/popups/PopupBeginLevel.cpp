@@ -18,6 +18,7 @@
 #include "play/popups/MatchPopupText.h"
 #include "play/popups/PopupBeginLevelPlayer.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -123,7 +124,7 @@ void PopupBeginLevel::Update() {
             startDotsValue = 0;
             s = 0;
         }
-        std::string line = MatchPopupText::Get("popup_begin_level:opponents") +
+        std::string line = ScreenText::Localized("popup_begin_level:opponents") +
                            (s == 0 ? "..." : (s == 1 ? ".. " : ".  "));
         // A slow archive shows how far it got.
         if (downloading_ && downloadProgress > 0 && downloadProgress < 1)

@@ -19,6 +19,7 @@
 #include "play/popups/PopupEndLevelPlayer.h"
 #include "profile/User.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -149,7 +150,7 @@ void PopupEndLevel::ShowHint(int n) {
     if (!hint) return;
     hint->SetActive(true);
     if (hintMessage)
-        hintMessage->SetText(MatchPopupText::Get("popup_end_level:hint_" + std::to_string(n)));
+        hintMessage->SetText(ScreenText::Localized("popup_end_level:hint_" + std::to_string(n)));
     View* icon = n == 1 ? row_icon_1 : (n == 2 ? row_icon_2 : row_icon_3);
     if (icon) {
         const Vec3 at = icon->WorldPosition();

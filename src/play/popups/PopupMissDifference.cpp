@@ -12,6 +12,7 @@
 #include "platform/engine/Text.h"
 #include "play/popups/MatchPopupText.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -32,7 +33,7 @@ void PopupMissDifference::Init(const nlohmann::json&) {
     // The spoken-of number is the misses that brought the penalty.
     if (timerValue)
         timerValue->SetText(Localization::Format(
-            MatchPopupText::Get("popup_miss_difference:misses"), {std::to_string(misses)}));
+            ScreenText::Localized("popup_miss_difference:misses"), {std::to_string(misses)}));
 }
 
 void PopupMissDifference::Update() {

@@ -19,6 +19,7 @@
 #include "play/popups/MatchPopupText.h"
 #include "profile/User.h"
 #include "ui/PopupsManager.h"
+#include "ui/ScreenText.h"
 
 namespace twinsight {
 
@@ -65,7 +66,7 @@ void PopupTutorialFirst::Start() {
     PopupBase::Start();
     if (button) {
         if (auto* caption = button->GetView()->GetComponentInChildren<Text>())
-            caption->SetText(MatchPopupText::Get("buttons:close"));
+            caption->SetText(ScreenText::Localized("buttons:close"));
     }
     for (Button* each : {button, buttonPad})
         if (each) each->AddListener([this] { CloseStep(); });
