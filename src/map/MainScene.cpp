@@ -64,12 +64,12 @@ void MainScene::RequestCheck() {
 }
 
 bool MainScene::Open(Type type) {
-    // One popup of a type: a check that runs while its popup is still up
-    // (two sign-ins, a panel tapped within the check's wait) opens nothing
-    // more of it, and what would come with opening it is not done twice.
-    if (PopupsManager::PopupShowed(type)) return false;
+    // ShowPopup opens no second popup of a type already up: a check that
+    // runs while its popup is still up (two sign-ins, a panel tapped within
+    // the check's wait) opens nothing more of it, and what would come with
+    // opening it is not done twice.
     if (PopupsManager::ShowPopup(type)) return true;
-    Log::Info("map: popup " + PopupsManager::Name(type) + " is not available; the check goes on");
+    Log::Info("map: popup " + PopupsManager::Name(type) + " did not open; the check goes on");
     return false;
 }
 
