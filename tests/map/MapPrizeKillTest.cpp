@@ -7,22 +7,14 @@
 // collected) together, and the next start, in this process on the same
 // profile, offers the prize no more and pays nothing again.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "MapFixture.h"
 #include "content/DailyEvents.h"
 #include "core/EventsManager.h"
 #include "core/Subscription.h"
 #include "platform/Clock.h"
-#include "platform/cloud/Auth.h"
-#include "platform/cloud/CloudConnection.h"
-#include "platform/cloud/Database.h"
-#include "platform/cloud/HttpAuth.h"
-#include "platform/cloud/HttpDatabase.h"
-
-extern char** environ;
+#include "support/SecondProcess.h"
 
 namespace twinsight::testing {
 namespace {
@@ -39,29 +31,12 @@ class MapPrizeKillTest : public MapFixture {
   protected:
     // Runs the claimer and returns how it ended (waitpid status).
     int RunClaimer(const std::string& prize) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.push_back("TS_CLAIMER_CLOUD=" + cloud->BaseUrl());
-        env.push_back("TS_CLAIMER_EMAIL=" + cloud->Email());
-        env.push_back("TS_CLAIMER_PASSWORD=" + cloud->Password());
-        env.push_back("TS_CLAIMER_ROOT=" + (root / "claimer").string());
-        env.push_back("TS_CLAIMER_PRIZE=" + prize);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        std::string filter = "--gtest_filter=MapPrizeKillClaimer.*";
-        char* argv[] = {self.data(), filter.data(), nullptr};
-        pid_t pid = 0;
-        if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
-        int status = 0;
-        for (int waited = 0; waited < 2400; ++waited) {
-            if (waitpid(pid, &status, WNOHANG) == pid) return status;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
+        return SecondProcess::Run(
+            "MapPrizeKillClaimer.*",
+            {"TS_CLAIMER_CLOUD=" + cloud->BaseUrl(), "TS_CLAIMER_EMAIL=" + cloud->Email(),
+             "TS_CLAIMER_PASSWORD=" + cloud->Password(),
+             "TS_CLAIMER_ROOT=" + (root / "claimer").string(), "TS_CLAIMER_PRIZE=" + prize},
+            120);
     }
     void Store(const std::string& member, const nlohmann::json& value) {
         ASSERT_TRUE(
@@ -143,26 +118,10 @@ TEST_F(MapPrizeKillClaimer, ClaimsAPrizeAndIsKilledWhenItsCoinsAreStored) {
     const std::string url = std::getenv("TS_CLAIMER_CLOUD");
     const std::string prize = std::getenv("TS_CLAIMER_PRIZE");
     AppPaths::SetRoot(std::getenv("TS_CLAIMER_ROOT"));
-    auto connection = std::make_shared<CloudConnection>(url);
-    connection->SetReuseConnections(false);
-    CloudConnection::SetDefault(connection);
-    for (const char* name : {"config", "users", "statistics"}) {
-        auto db = std::make_shared<HttpDatabase>(connection, name);
-        for (const std::string& at :
-             {std::string(name), "/db/" + std::string(name), url + "/db/" + name})
-            Database::SetInstance(at, db);
-    }
-    auto auth = std::make_shared<HttpAuth>(connection);
-    Auth::SetDefaultInstance(auth);
-    std::string uid;
-    bool signedIn = false;
-    auth->SignInWithEmailAndPassword(std::getenv("TS_CLAIMER_EMAIL"),
-                                     std::getenv("TS_CLAIMER_PASSWORD"),
-                                     [&](const CloudResult&, const std::optional<AuthUser>& user) {
-                                         if (user) uid = user->userId;
-                                         signedIn = true;
-                                     });
-    ASSERT_TRUE(FramesUntil([&] { return signedIn; }));
+    const auto signIn = SecondProcess::SignInToCloud(url, std::getenv("TS_CLAIMER_EMAIL"),
+                                                     std::getenv("TS_CLAIMER_PASSWORD"));
+    ASSERT_TRUE(FramesUntil([&] { return signIn->done; }));
+    const std::string uid = signIn->uid;
     ASSERT_FALSE(uid.empty());
     App::ResetForTests();
     Utils::SetInternetChecker([] { return true; });

@@ -1,20 +1,13 @@
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 
 #include "core/EventsManager.h"
 #include "core/Subscription.h"
 #include "daily/ScreenFixture.h"
-#include "platform/cloud/CloudConnection.h"
-#include "platform/cloud/Database.h"
-#include "platform/cloud/HttpAuth.h"
-#include "platform/cloud/HttpDatabase.h"
 #include "platform/services/Log.h"
-
-extern char** environ;
+#include "support/SecondProcess.h"
 
 namespace twinsight::testing {
 namespace {
@@ -36,29 +29,12 @@ class PurchaseKillTest : public ScreenFixture {
 
     // Runs the buyer and returns how it ended (waitpid status).
     int RunBuyer(const std::filesystem::path& root, const std::string& killAt) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.push_back("TS_BUYER_CLOUD=" + cloud_->BaseUrl());
-        env.push_back("TS_BUYER_EMAIL=" + cloud_->Email());
-        env.push_back("TS_BUYER_PASSWORD=" + cloud_->Password());
-        env.push_back("TS_BUYER_ROOT=" + root.string());
-        env.push_back("TS_BUYER_KILL_AT=" + killAt);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        std::string filter = "--gtest_filter=PurchaseKillBuyer.*";
-        char* argv[] = {self.data(), filter.data(), nullptr};
-        pid_t pid = 0;
-        if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
-        int status = 0;
-        for (int waited = 0; waited < 1200; ++waited) {
-            if (waitpid(pid, &status, WNOHANG) == pid) return status;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
+        return SecondProcess::Run(
+            "PurchaseKillBuyer.*",
+            {"TS_BUYER_CLOUD=" + cloud_->BaseUrl(), "TS_BUYER_EMAIL=" + cloud_->Email(),
+             "TS_BUYER_PASSWORD=" + cloud_->Password(), "TS_BUYER_ROOT=" + root.string(),
+             "TS_BUYER_KILL_AT=" + killAt},
+            60);
     }
 };
 
@@ -186,26 +162,10 @@ class PurchaseKillBuyer : public ScreenFixture {
 
 TEST_F(PurchaseKillBuyer, PaysAndIsKilledWhereTold) {
     const std::string url = std::getenv("TS_BUYER_CLOUD");
-    auto connection = std::make_shared<CloudConnection>(url);
-    connection->SetReuseConnections(false);
-    CloudConnection::SetDefault(connection);
-    for (const char* name : {"config", "users", "statistics"}) {
-        auto db = std::make_shared<HttpDatabase>(connection, name);
-        for (const std::string& at :
-             {std::string(name), "/db/" + std::string(name), url + "/db/" + name})
-            Database::SetInstance(at, db);
-    }
-    auto auth = std::make_shared<HttpAuth>(connection);
-    Auth::SetDefaultInstance(auth);
-    std::string uid;
-    bool done = false;
-    auth->SignInWithEmailAndPassword(std::getenv("TS_BUYER_EMAIL"),
-                                     std::getenv("TS_BUYER_PASSWORD"),
-                                     [&](const CloudResult&, const std::optional<AuthUser>& user) {
-                                         if (user) uid = user->userId;
-                                         done = true;
-                                     });
-    ASSERT_TRUE(RunFrames([&] { return done; }));
+    const auto signIn = SecondProcess::SignInToCloud(url, std::getenv("TS_BUYER_EMAIL"),
+                                                     std::getenv("TS_BUYER_PASSWORD"));
+    ASSERT_TRUE(RunFrames([&] { return signIn->done; }));
+    const std::string uid = signIn->uid;
     ASSERT_FALSE(uid.empty());
     Utils::SetInternetChecker([] { return true; });
     Boot(std::getenv("TS_BUYER_ROOT"), uid);
