@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "MatchHarness.h"
+#include "StartedMatchHarness.h"
 #include "match/Game.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Input.h"
@@ -26,31 +26,8 @@
 namespace twinsight::testing {
 namespace {
 
-class MatchSeamsTest : public MatchHarness {
+class MatchSeamsTest : public StartedMatchHarness {
   protected:
-    void SetUp() override {
-        MatchHarness::SetUp();
-        PassGamesBefore(1);
-        ASSERT_TRUE(StartMatch());
-        for (int i = 0;
-             i < 300 && !(Side(GameSide::kRightTag) && Side(GameSide::kRightTag)->Ready()); ++i)
-            Frame();
-        ASSERT_TRUE(Side(GameSide::kRightTag)->Ready());
-    }
-    static GameSide* Side(const char* tag) {
-        View* view = ActiveTags::Find(tag);
-        return view ? view->GetComponent<GameSide>() : nullptr;
-    }
-    static KeyboardPlay* Keyboard() {
-        return Scenes::Main().Root()->GetComponentInChildren<KeyboardPlay>();
-    }
-    void Key(const char* name) {
-        Input::Main().QueueKey(name);
-        Frame();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
     static Game& MyGame() { return *App::Instance().GetMyGame(); }
     static int Misses() { return MyGame().statistics.miss_difference_count; }
     static BoosterView* Booster(Boosters::Type type) {

@@ -4,7 +4,7 @@
 // lit copies following a resized window.
 #include <tuple>
 
-#include "MatchHarness.h"
+#include "StartedMatchHarness.h"
 #include "match/Game.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/HoleMask.h"
@@ -34,32 +34,7 @@
 namespace twinsight::testing {
 namespace {
 
-class PlayScreenControlsTest : public MatchHarness {
-  protected:
-    void SetUp() override {
-        MatchHarness::SetUp();
-        PassGamesBefore(1);
-        ASSERT_TRUE(StartMatch());
-        for (int i = 0;
-             i < 300 && !(Side(GameSide::kRightTag) && Side(GameSide::kRightTag)->Ready()); ++i)
-            Frame();
-        ASSERT_TRUE(Side(GameSide::kRightTag)->Ready());
-    }
-    static GameSide* Side(const char* tag) {
-        View* view = ActiveTags::Find(tag);
-        return view ? view->GetComponent<GameSide>() : nullptr;
-    }
-    static KeyboardPlay* Keyboard() {
-        return Scenes::Main().Root()->GetComponentInChildren<KeyboardPlay>();
-    }
-    void Key(const char* name) {
-        Input::Main().QueueKey(name);
-        Frame();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-};
+class PlayScreenControlsTest : public StartedMatchHarness {};
 
 TEST_F(PlayScreenControlsTest, KeyboardMovesTheRingPressesAndOpensTheExit) {
     KeyboardPlay* keys = Keyboard();
