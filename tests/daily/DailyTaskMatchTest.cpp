@@ -17,18 +17,7 @@ class DailyTaskMatchTest : public MatchHarness {
     // Presses a named view through the real input, as a player would.
     bool Press(const std::string& name) {
         for (int i = 0; i < 300 && !ScriptRunner::FindPressable(name); ++i) Frame();
-        View* target = ScriptRunner::FindPressable(name);
-        if (!target) return false;
-        std::vector<ScriptRunner::Step> steps;
-        std::string error, failure;
-        ScriptRunner::Parse(nlohmann::json::array({{{"press", name}}}), steps, error);
-        ScriptRunner::Hooks hooks;
-        hooks.frame = [this](double) {
-            Frame();
-            return true;
-        };
-        hooks.realTime = false;
-        return ScriptRunner::Run(steps, hooks, failure);
+        return PressNow(name);
     }
     bool BackOnTheMap() {
         for (int i = 0; i < 30 * 60 && Scenes::Main().CurrentName() != "Main"; ++i) Frame();

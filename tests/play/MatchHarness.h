@@ -17,6 +17,7 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/ScriptRunner.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/AppPaths.h"
 #include "play/PlayerSimulation.h"
@@ -91,6 +92,23 @@ class MatchHarness : public ::testing::Test {
         FrameLoop::Main().Tick(kFrame);
         // Cloud answers arrive on the dispatcher between frames too.
         CloudFixture::RunFor(0.0);
+    }
+
+    // Presses the view named `name` (a name or a path tail) through the real
+    // input, as a player would, a frame passing with each step; false when
+    // it is not pressable now.
+    bool PressNow(const std::string& name) {
+        if (!ScriptRunner::FindPressable(name)) return false;
+        std::vector<ScriptRunner::Step> steps;
+        std::string error, failure;
+        ScriptRunner::Parse(nlohmann::json::array({{{"press", name}}}), steps, error);
+        ScriptRunner::Hooks hooks;
+        hooks.frame = [this](double) {
+            Frame();
+            return true;
+        };
+        hooks.realTime = false;
+        return ScriptRunner::Run(steps, hooks, failure);
     }
 
     // Runs the simulated player until the match ends or `seconds` of game

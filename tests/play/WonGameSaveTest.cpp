@@ -34,18 +34,8 @@ class WonGameSaveTest : public MatchHarness {
     }
     // Presses a named view through the real input, as a player would.
     bool Press(const std::string& name) {
-        if (!FramesUntil([&] { return ScriptRunner::FindPressable(name) != nullptr; }, 300))
-            return false;
-        std::vector<ScriptRunner::Step> steps;
-        std::string error, failure;
-        ScriptRunner::Parse(nlohmann::json::array({{{"press", name}}}), steps, error);
-        ScriptRunner::Hooks hooks;
-        hooks.frame = [this](double) {
-            Frame();
-            return true;
-        };
-        hooks.realTime = false;
-        return ScriptRunner::Run(steps, hooks, failure);
+        return FramesUntil([&] { return ScriptRunner::FindPressable(name) != nullptr; }, 300) &&
+               PressNow(name);
     }
     bool Kept() {
         const auto all = nlohmann::json::parse(
