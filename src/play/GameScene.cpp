@@ -285,15 +285,13 @@ Routine GameScene::NextRoundPopup(float delay) {
 
 Routine GameScene::ShowMissDifferencePopup(float delay) {
     co_await WaitRealSeconds(delay);
-    // Three more misses within the delay (quick taps, a double tap) asked
-    // for it again: one penalty dialog at a time.
-    if (PopupsManager::PopupShowed(Type::PopupMissDifference)) co_return;
+    // Three more misses within the delay (quick taps, a double tap) ask for
+    // it again: ShowPopup opens no second one while the first is up.
     PopupsManager::ShowPopup(Type::PopupMissDifference);
 }
 
 Routine GameScene::ShowPopupMissDifferenceFinal(float delay) {
     co_await WaitRealSeconds(delay);
-    if (PopupsManager::PopupShowed(Type::PopupMissDifferenceFinal)) co_return;
     PopupsManager::ShowPopup(Type::PopupMissDifferenceFinal);
 }
 
