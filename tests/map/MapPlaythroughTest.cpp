@@ -117,9 +117,11 @@ TEST_F(MapPlaythroughTest, FirstIslandThroughRealMatchesPaysEachChestOnce) {
         ASSERT_NE(win, nullptr);
         ASSERT_TRUE(FramesUntil([&] { return Press(win, "Continue"); }, 10));
         ASSERT_TRUE(FramesUntil([] { return Scenes::Main().CurrentName() == "Main"; }));
-        // The win's save may still be on its way to the cloud.
+        // The win counts at once; the island it unlocks is owed once the
+        // cloud has stored it (until then the win is kept on the device).
         ASSERT_TRUE(
             FramesUntil([&] { return user.GetLastNotPassedDefaultGame() == game + 1; }, 30));
+        ASSERT_TRUE(FramesUntil([&] { return !WinKept(); }));
         AnswerMap();
         CollectIslandChest();
     }

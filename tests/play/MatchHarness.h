@@ -20,6 +20,7 @@
 #include "platform/engine/ScriptRunner.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/services/AppPaths.h"
+#include "platform/services/Prefs.h"
 #include "play/PlayerSimulation.h"
 #include "profile/User.h"
 #include "support/CloudFixture.h"
@@ -109,6 +110,14 @@ class MatchHarness : public ::testing::Test {
         };
         hooks.realTime = false;
         return ScriptRunner::Run(steps, hooks, failure);
+    }
+
+    // Whether a won game of this profile waits on the device for the cloud
+    // to store it.
+    static bool WinKept() {
+        const auto all = nlohmann::json::parse(
+            Prefs::Instance().GetString(User::kKeptWinsPref, "{}"), nullptr, false);
+        return all.is_object() && all.contains(App::Instance().user->uuid);
     }
 
     // Runs the simulated player until the match ends or `seconds` of game

@@ -37,11 +37,6 @@ class WonGameSaveTest : public MatchHarness {
         return FramesUntil([&] { return ScriptRunner::FindPressable(name) != nullptr; }, 300) &&
                PressNow(name);
     }
-    bool Kept() {
-        const auto all = nlohmann::json::parse(
-            Prefs::Instance().GetString(User::kKeptWinsPref, "{}"), nullptr, false);
-        return all.is_object() && all.contains(App::Instance().user->uuid);
-    }
     bool saveFailed = false;
 };
 
@@ -65,7 +60,7 @@ TEST_F(WonGameSaveTest, AWinWhoseSaveMeetsSilenceCountsAtOnceAndIsStoredOnceLate
     ASSERT_EQ(Play(player, 1800), PlayerSimulation::Outcome::won);
     ASSERT_EQ(connection->BaseUrl(), silent.BaseUrl());
     const double stars = app.GetMyGame()->CalculateStars();
-    EXPECT_TRUE(Kept());
+    EXPECT_TRUE(WinKept());
 
     // Straight back to the map, the save still unanswered: Play offers the
     // next game.
@@ -79,7 +74,7 @@ TEST_F(WonGameSaveTest, AWinWhoseSaveMeetsSilenceCountsAtOnceAndIsStoredOnceLate
     // The save times out; the win stays counted and kept.
     ASSERT_TRUE(FramesUntil([&] { return saveFailed; }));
     Log::RemoveSink(sink);
-    EXPECT_TRUE(Kept());
+    EXPECT_TRUE(WinKept());
     EXPECT_EQ(app.user->GetLastNotPassedDefaultGame(), 4);
     EXPECT_TRUE(Stored("progress/default/game_3").is_null());
 
@@ -87,7 +82,7 @@ TEST_F(WonGameSaveTest, AWinWhoseSaveMeetsSilenceCountsAtOnceAndIsStoredOnceLate
     connection->SetBaseUrl(cloudUrl);
     connection->SetTimeoutSeconds(CloudFixture::kPatienceSeconds);
     ASSERT_TRUE(Scenes::Main().LoadNow("Main"));
-    ASSERT_TRUE(FramesUntil([&] { return !Kept(); }));
+    ASSERT_TRUE(FramesUntil([&] { return !WinKept(); }));
     const nlohmann::json won = Stored("progress/default/game_3");
     ASSERT_TRUE(won.is_object()) << won.dump();
     EXPECT_EQ(won["stars"], stars);
