@@ -53,13 +53,24 @@ inline double Percentile(std::vector<double> v, double p) {
     return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
-// Resident memory of a process in KB (0 when unknown).
-inline long ResidentKb(pid_t pid) {
+// A line of a process's /proc status in KB ("VmRSS:"; 0 when unknown).
+inline long StatusKb(pid_t pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
     return 0;
+}
+
+// Resident memory of a process in KB (0 when unknown).
+inline long ResidentKb(pid_t pid) {
+    return StatusKb(pid, "VmRSS:");
+}
+
+// The anonymous part of it (the heap and stacks, not the program's own
+// pages, which a machine short of memory takes back and gives again at will).
+inline long AnonymousKb(pid_t pid) {
+    return StatusKb(pid, "RssAnon:");
 }
 
 // CPU seconds (user and system, every thread) a process has used so far;

@@ -1,7 +1,10 @@
 // The memory a twinsight-cloud process gives back after a storm of
 // connections: its resident size idle, at the storm's height (every
 // connection has had an answer and holds half of a next request), and after
-// they have all closed, for a minute, and the ratio to idle at the end.
+// they have all closed, for a minute, and the ratio to idle at the end; each
+// as the whole resident size and its anonymous part (heap and stacks: on a
+// machine short of memory the program's own pages come and go with others'
+// needs, so the whole moves even where the process does nothing).
 //
 // Usage: bench_storm [connections, default 19900] [seconds after, default 60]
 // (twenty thousand sockets is as many as this process and the server may
@@ -55,6 +58,7 @@ int main(int argc, char** argv) {
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const long idle = twinsight::bench::ResidentKb(server.Pid());
+    const long idleAnon = twinsight::bench::AnonymousKb(server.Pid());
 
     const std::string request = "GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     const std::string half =
@@ -72,22 +76,28 @@ int main(int argc, char** argv) {
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const long peak = twinsight::bench::ResidentKb(server.Pid());
+    const long peakAnon = twinsight::bench::AnonymousKb(server.Pid());
     for (int fd : open) ::close(fd);
     auto closed = std::chrono::steady_clock::now();
 
     std::printf("storm: %zu connections (%d answered), each holding half a request\n", open.size(),
                 answered);
-    std::printf("resident idle   %8.1f MB\n", static_cast<double>(idle) / 1024);
-    std::printf("resident storm  %8.1f MB\n", static_cast<double>(peak) / 1024);
-    long last = peak;
+    std::printf("machine load    %s\n", twinsight::bench::MachineLoad().c_str());
+    auto mb = [](long kb) { return static_cast<double>(kb) / 1024; };
+    std::printf("                resident    anonymous\n");
+    std::printf("idle            %8.1f MB %8.1f MB\n", mb(idle), mb(idleAnon));
+    std::printf("storm           %8.1f MB %8.1f MB\n", mb(peak), mb(peakAnon));
+    long last = peak, lastAnon = peakAnon;
     for (int s : {1, 5, 10, 30, 60, 120, 300}) {
         if (s > after) break;
         std::this_thread::sleep_until(closed + std::chrono::seconds(s));
         last = twinsight::bench::ResidentKb(server.Pid());
-        std::printf("resident +%3ds   %8.1f MB\n", s, static_cast<double>(last) / 1024);
+        lastAnon = twinsight::bench::AnonymousKb(server.Pid());
+        std::printf("+%3ds           %8.1f MB %8.1f MB\n", s, mb(last), mb(lastAnon));
     }
-    std::printf("after / idle    %8.2f (within 2 is the aim)\n",
-                idle ? static_cast<double>(last) / static_cast<double>(idle) : 0.0);
+    auto ratio = [](long a, long b) { return b ? static_cast<double>(a) / b : 0.0; };
+    std::printf("after / idle    %8.2f    %8.2f    (resident within 2 is the aim)\n",
+                ratio(last, idle), ratio(lastAnon, idleAnon));
     server.Kill();
     std::filesystem::remove_all(dir);
     return 0;

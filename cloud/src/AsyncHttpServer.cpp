@@ -31,6 +31,14 @@ long OpenDescriptors() {
     return count;
 }
 
+// The lowest file descriptor free now (the next one a socket or file gets),
+// or -1 when none is.
+int LowestFreeDescriptor() {
+    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (probe >= 0) ::close(probe);
+    return probe;
+}
+
 // A request held whole in memory as the library's input, and its answer
 // gathered for the event loop to send.
 class BufferStream : public httplib::Stream {
@@ -166,12 +174,18 @@ struct AsyncHttpServer::Loops {
     }
     std::vector<std::unique_ptr<Loop>> loops;
     size_t next = 0;  // the loop the next connection goes to
-    tcp::acceptor acceptor{loops.front()->io};
+    // Accepting has a loop and thread of its own, which serves no
+    // connection: the records the event loops keep of every socket they
+    // have seen (kept for reuse, never freed) are made there, and lie
+    // together in that thread's heap instead of pinning, once a storm of
+    // connections has closed, the pages that connections used.
+    std::unique_ptr<Loop> accepting = std::make_unique<Loop>();
+    tcp::acceptor acceptor{accepting->io};
     // Holds off accepting while the process is out of file descriptors.
-    asio::steady_timer acceptPause{loops.front()->io};
+    asio::steady_timer acceptPause{accepting->io};
     bool acceptPaused = false;
     // Looks now and then whether a storm of connections has passed.
-    asio::steady_timer trimTimer{loops.front()->io};
+    asio::steady_timer trimTimer{accepting->io};
     std::unique_ptr<asio::thread_pool> handlers;
 };
 
@@ -823,6 +837,7 @@ int AsyncHttpServer::Serve(const std::string& host, int port, const Settings& se
     Accept();
     TrimAfterStorms();
     for (auto& loop : loops_->loops) eventThreads_.emplace_back([io = &loop->io] { io->run(); });
+    eventThreads_.emplace_back([io = &loops_->accepting->io] { io->run(); });
     return bound;
 }
 
@@ -846,7 +861,6 @@ void AsyncHttpServer::Accept() {
         }
         if (!ec) {
             int fd = static_cast<int>(socket.native_handle());
-            auto connection = std::make_shared<Connection>(*this, loop, std::move(socket));
             bool reserve = descriptorLimit_ > 0 && settings_.descriptorHeadroom > 0 &&
                            fd >= descriptorLimit_ - settings_.descriptorHeadroom;
             if (reserve != descriptorsShort_.exchange(reserve) && settings_.log)
@@ -854,11 +868,27 @@ void AsyncHttpServer::Accept() {
                                             std::to_string(descriptorLimit_) +
                                             "): new connections get health checks only"
                                       : "descriptors available again");
-            connection->reserve_ = reserve;
-            if (Admit(connection))
-                connection->Start();
-            else
-                connection->StartRefused();
+            // The connection is made on its own loop, so what it holds comes
+            // from that thread's heap, not from among the sockets' records.
+            ++arriving_;
+            asio::post(loop.io, [this, &loop, socket = std::move(socket), reserve]() mutable {
+                if (!stopping_) {
+                    // Connections that closed meanwhile may have left room
+                    // below it: then the descriptors are not short after all.
+                    if (reserve) {
+                        const int lowest = LowestFreeDescriptor();
+                        reserve =
+                            lowest < 0 || lowest >= descriptorLimit_ - settings_.descriptorHeadroom;
+                    }
+                    auto connection = std::make_shared<Connection>(*this, loop, std::move(socket));
+                    connection->reserve_ = reserve;
+                    if (Admit(connection))
+                        connection->Start();
+                    else
+                        connection->StartRefused();
+                }
+                --arriving_;
+            });
             if (NearDescriptorLimit(fd))
                 return PauseAccepting("only " + std::to_string(settings_.freeDescriptors) +
                                       " file descriptors are left free (" +
@@ -884,7 +914,7 @@ bool AsyncHttpServer::NearDescriptorLimit(int lastAccepted) const {
     if (descriptorLimit_ <= 0) return false;
     const long ceiling = descriptorLimit_ - settings_.freeDescriptors;
     // With nothing open nothing will close: one connection always gets in.
-    const size_t open = Connections();
+    const size_t open = Connections() + arriving_;
     if (open == 0) return false;
     // Descriptors go lowest first, so the one taken last tells how full the
     // table is; the count covers the holes closed connections left.
@@ -892,10 +922,8 @@ bool AsyncHttpServer::NearDescriptorLimit(int lastAccepted) const {
     if (descriptorsAtStart_ + static_cast<long>(open) >= ceiling) return true;
     if (lastAccepted >= 0) return false;
     // Looking while paused: the lowest descriptor free now.
-    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (probe < 0) return true;
-    ::close(probe);
-    return probe >= ceiling - 1;
+    const int probe = LowestFreeDescriptor();
+    return probe < 0 || probe >= ceiling - 1;
 }
 
 void AsyncHttpServer::PauseAccepting(const std::string& why) {
@@ -987,7 +1015,7 @@ void AsyncHttpServer::Shutdown() {
         deferGate_->open = false;
     }
     svr_sock_ = INVALID_SOCKET;
-    asio::post(loops_->loops.front()->io, [this] {
+    asio::post(loops_->accepting->io, [this] {
         boost::system::error_code ignored;
         loops_->acceptor.close(ignored);
         loops_->acceptPause.cancel();
@@ -1006,10 +1034,12 @@ void AsyncHttpServer::Shutdown() {
     // Requests under way finish (their answers go nowhere), then the loops end.
     loops_->handlers->join();
     for (auto& loop : loops_->loops) loop->work.reset();
+    loops_->accepting->work.reset();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (Connections() > 0 && std::chrono::steady_clock::now() < deadline)
+    while ((Connections() > 0 || arriving_ > 0) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     for (auto& loop : loops_->loops) loop->io.stop();
+    loops_->accepting->io.stop();
     for (auto& t : eventThreads_) t.join();
     eventThreads_.clear();
     {

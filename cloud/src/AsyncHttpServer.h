@@ -22,7 +22,8 @@ namespace twinsight::cloud {
 
 // The cloud's HTTP transport: sockets live on Boost.Asio event loops (one
 // loop and thread per core, each connection on one of them for its whole
-// life), so an open connection costs memory, not a thread. A request is read
+// life; one more loop only accepts), so an open connection costs memory, not
+// a thread. A request is read
 // there until it is whole, then handed to a small pool of handler threads
 // that run the routes and answer through the HTTP library's own request
 // parser and response writer (so framing, headers and error answers stay
@@ -189,7 +190,8 @@ class AsyncHttpServer : public httplib::Server {
     std::map<std::string, int> perAddress_;  // open connections of each client address
     int descriptorLimit_ = 0;                // the process's open-file limit at Serve
     std::atomic<bool> descriptorsShort_{false};
-    size_t peakConnections_ = 0;  // the most open at once since the last trim
+    size_t peakConnections_ = 0;       // the most open at once since the last trim
+    std::atomic<size_t> arriving_{0};  // accepted, not yet made on their loops
     std::atomic<bool> stopping_{false};
     // Closed at Shutdown: answers deferred past it go nowhere.
     std::shared_ptr<LaterAnswer::Gate> deferGate_;
