@@ -30,6 +30,8 @@
 
 #include "BenchSupport.h"
 #include "LoadDriver.h"
+#include "RedisClient.h"
+#include "RedisServer.h"
 #include "StreamSwarm.h"
 #include "cloud/CloudProcess.h"
 #include "support/LoopbackPort.h"
@@ -38,6 +40,8 @@
 using twinsight::bench::Account;
 using twinsight::bench::LoadDriver;
 using twinsight::bench::Percentile;
+using twinsight::bench::Redis;
+using twinsight::bench::RedisServer;
 using twinsight::bench::StreamSwarm;
 using twinsight::cloud::testing::CloudProcess;
 
@@ -64,75 +68,6 @@ std::vector<double> FanOut(const std::vector<int>& ports, const Account& a, int 
     }
     return delays;
 }
-
-// A tiny Redis client: one connection, one command at a time.
-class Redis {
-  public:
-    explicit Redis(int port) : fd_(twinsight::testing::ConnectLoopback(port, true)) {}
-    ~Redis() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool Ok() const { return fd_ >= 0; }
-    // Sends a command and reads one whole reply; false on an error reply.
-    bool Call(const std::vector<std::string>& args) {
-        std::string out = "*" + std::to_string(args.size()) + "\r\n";
-        for (const auto& a : args) out += "$" + std::to_string(a.size()) + "\r\n" + a + "\r\n";
-        if (::send(fd_, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size()))
-            return false;
-        std::string in;
-        char buf[4096];
-        while (true) {
-            size_t line = in.find("\r\n");
-            if (line != std::string::npos) {
-                if (in[0] == '-') return false;
-                if (in[0] != '$') return true;
-                long size = std::atol(in.c_str() + 1);
-                if (size < 0 || in.size() >= line + 2 + static_cast<size_t>(size) + 2) return true;
-            }
-            ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
-            if (n <= 0) return false;
-            in.append(buf, static_cast<size_t>(n));
-        }
-    }
-
-  private:
-    int fd_ = -1;
-};
-
-// redis-server on a free loopback port over a folder of its own, with an
-// append-only file fsynced before every answer; stopped when this goes.
-class RedisServer {
-  public:
-    explicit RedisServer(const std::filesystem::path& dir) {
-        port_ = twinsight::testing::FreeLoopbackPort();
-        std::filesystem::create_directories(dir);
-        pid_ = fork();
-        if (pid_ == 0) {
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            execlp("redis-server", "redis-server", "--port", std::to_string(port_).c_str(),
-                   "--bind", "127.0.0.1", "--dir", dir.c_str(), "--appendonly", "yes",
-                   "--appendfsync", "always", "--save", "", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 200 && !up_; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            up_ = Redis(port_).Ok();
-        }
-    }
-    ~RedisServer() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    bool Ok() const { return up_; }
-    int Port() const { return port_; }
-
-  private:
-    int port_ = 0;
-    pid_t pid_ = -1;
-    bool up_ = false;
-};
 
 void PrintDelays(const char* name, const std::vector<double>& d, int expected) {
     std::printf("  %-34s %zu of %d events   p50 %6.2f ms   p99 %6.2f ms\n", name, d.size(),

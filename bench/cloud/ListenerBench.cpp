@@ -1,16 +1,21 @@
 // Open listeners on one twinsight-cloud process: how many it holds, the
-// memory each costs it, and how long one write takes to reach all of them.
-// The process is pinned to a few cores (taskset); the listeners are raw
-// sockets on one epoll in this process.
+// memory each costs it, and how long one write takes to reach all of them;
+// then, in the same run, Redis pub/sub with as many subscribers, each
+// message published as one command (the anchor of the fan-out). Both
+// servers are pinned to the same cores (taskset); the listeners are raw
+// sockets on one epoll in this process, and the machine's load is printed.
 //
 // Usage: bench_listeners [listeners, default 19900] [cores, default 2] [writes, default 5]
 // (twenty thousand sockets is as many as this process and the server may
 // each open where the hard limit on open files is 20000)
 
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "BenchSupport.h"
+#include "RedisClient.h"
+#include "RedisServer.h"
 #include "StreamSwarm.h"
 #include "cloud/CloudProcess.h"
 
@@ -52,17 +57,54 @@ int main(int argc, char** argv) {
 
     std::vector<double> delays;
     int missed = 0;
-    for (int w = 1; w <= writes; ++w) {
-        std::string marker = "\"data\":{\"w\":" + std::to_string(w) + "}";
-        int64_t sent = StreamSwarm::NowNs();
-        writer.Put(node + ".json", auth, "{\"w\":" + std::to_string(w) + "}", "application/json");
-        for (int64_t at : swarm.WaitFor(marker, 10.0)) {
-            if (at < 0)
-                ++missed;
-            else
-                delays.push_back(static_cast<double>(at - sent) / 1e6);
+    // Each write's way to every listener; `send` makes the w-th write and
+    // answers what the listeners read of it.
+    auto fanOut = [&](StreamSwarm& to, const std::function<std::string(int w)>& send,
+                      std::vector<double>& into, int& lost) {
+        for (int w = 1; w <= writes; ++w) {
+            int64_t sent = StreamSwarm::NowNs();
+            std::string marker = send(w);
+            for (int64_t at : to.WaitFor(marker, 10.0)) {
+                if (at < 0)
+                    ++lost;
+                else
+                    into.push_back(static_cast<double>(at - sent) / 1e6);
+            }
+        }
+    };
+    fanOut(
+        swarm,
+        [&](int w) {
+            writer.Put(node + ".json", auth, "{\"w\":" + std::to_string(w) + "}",
+                       "application/json");
+            return "\"data\":{\"w\":" + std::to_string(w) + "}";
+        },
+        delays, missed);
+    server.Kill();
+    swarm.Close();
+
+    // Redis's subscribers, as many, on the same cores.
+    std::vector<double> redisDelays;
+    int redisMissed = 0, redisOpen = 0;
+    {
+        twinsight::bench::RedisServer redis(dir / "redis", {"--maxclients", "20000"},
+                                            {"taskset", "-c", cpus});
+        if (redis.Ok()) {
+            StreamSwarm subscribers;
+            redisOpen = subscribers.OpenWith(
+                {redis.Port()}, listeners, "*2\r\n$9\r\nSUBSCRIBE\r\n$4\r\nlive\r\n", "subscribe");
+            twinsight::bench::Redis publisher(redis.Port());
+            fanOut(
+                subscribers,
+                [&](int w) {
+                    std::string message = "{\"w\":" + std::to_string(w) + "}";
+                    publisher.Call({"PUBLISH", "live", message});
+                    return message;
+                },
+                redisDelays, redisMissed);
         }
     }
+    using twinsight::bench::Percentile;
     std::printf("twinsight-cloud listeners: one process on %d core(s)\n", cores);
     std::printf("open:     %d of %d listeners in %.1f s\n", open, listeners, openSeconds);
     std::printf(
@@ -72,10 +114,18 @@ int main(int argc, char** argv) {
     std::printf(
         "fan-out:  %d writes to all: p50 %.1f ms, p99 %.1f ms, max %.1f ms (%.2f of the "
         "250 ms budget), %d deliveries missed\n",
-        writes, twinsight::bench::Percentile(delays, 0.5),
-        twinsight::bench::Percentile(delays, 0.99), twinsight::bench::Percentile(delays, 1.0),
-        twinsight::bench::Percentile(delays, 0.99) / 250.0, missed);
-    server.Kill();
+        writes, Percentile(delays, 0.5), Percentile(delays, 0.99), Percentile(delays, 1.0),
+        Percentile(delays, 0.99) / 250.0, missed);
+    std::printf(
+        "Redis:    %d of %d subscribers, %d messages to all: p50 %.1f ms, p99 %.1f ms, max "
+        "%.1f ms, %d deliveries missed\n",
+        redisOpen, listeners, writes, Percentile(redisDelays, 0.5), Percentile(redisDelays, 0.99),
+        Percentile(redisDelays, 1.0), redisMissed);
+    if (!redisDelays.empty())
+        std::printf("fan-out p50 / Redis p50 %.2f, p99 / Redis p99 %.2f (goal <= 1.5)\n",
+                    Percentile(delays, 0.5) / Percentile(redisDelays, 0.5),
+                    Percentile(delays, 0.99) / Percentile(redisDelays, 0.99));
+    std::printf("machine load: %s\n", twinsight::bench::MachineLoad().c_str());
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return 0;

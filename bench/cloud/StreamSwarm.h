@@ -15,16 +15,22 @@
 
 namespace twinsight::bench {
 
-// Many value listeners of a cloud on raw non-blocking sockets and one epoll,
-// for benchmarks that need far more listeners than a process has threads.
+// Many value listeners of a cloud (or subscribers of another server, the
+// cloud's anchor) on raw non-blocking sockets and one epoll, for benchmarks
+// that need far more listeners than a process has threads.
 // Each socket keeps only the tail of what it read, so twenty thousand of them
 // stay small.
 class StreamSwarm {
   public:
-    ~StreamSwarm() {
+    ~StreamSwarm() { Close(); }
+
+    // Closes every stream (their descriptors are free for another swarm).
+    void Close() {
         for (auto& s : streams_)
             if (s.fd >= 0) ::close(s.fd);
+        streams_.clear();
         if (epoll_ >= 0) ::close(epoll_);
+        epoll_ = -1;
     }
 
     // Opens n streams of path (a database node with ".json"), spread round
@@ -32,11 +38,19 @@ class StreamSwarm {
     // batch connects. Returns how many are open and have had their first event.
     int Open(const std::vector<int>& ports, int n, const std::string& path,
              const std::string& token) {
-        if (epoll_ < 0) epoll_ = ::epoll_create1(0);
         std::string request = "GET " + path +
                               " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\n"
                               "Authorization: Bearer " +
                               token + "\r\n\r\n";
+        return OpenWith(ports, n, request, "event: put");
+    }
+
+    // The same for any server: each socket sends `request` and counts as
+    // open once it has read `started`.
+    int OpenWith(const std::vector<int>& ports, int n, const std::string& request,
+                 const std::string& started) {
+        if (epoll_ < 0) epoll_ = ::epoll_create1(0);
+        started_ = started;
         constexpr int kBatch = 500;
         for (int done = 0; done < n;) {
             int batch = std::min(kBatch, n - done);
@@ -123,8 +137,7 @@ class StreamSwarm {
                 ssize_t got;
                 while ((got = ::recv(s.fd, buf, sizeof buf, 0)) > 0) {
                     s.tail.append(buf, static_cast<size_t>(got));
-                    if (!s.started && s.tail.find("event: put") != std::string::npos)
-                        s.started = true;
+                    if (!s.started && s.tail.find(started_) != std::string::npos) s.started = true;
                     if (!marker_.empty() && s.seenAt < 0 &&
                         s.tail.find(marker_) != std::string::npos)
                         s.seenAt = now;
@@ -138,6 +151,7 @@ class StreamSwarm {
     int epoll_ = -1;
     std::vector<Stream> streams_;
     std::string marker_;
+    std::string started_;  // what a stream reads once it is open
 };
 
 }  // namespace twinsight::bench
