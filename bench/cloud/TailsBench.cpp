@@ -1,11 +1,12 @@
 // Whether durable writes slow down as the store grows: for each store size
 // (nodes seeded first, in one table with everything else), the clients'
 // profile writes for a while, and their p50, p99 and slowest, and how many
-// took over 50 ms and over 100 ms. The smallest store is the anchor the
-// larger ones stand against, and the disk's own pace beside each (a 1 KB
-// write and fdatasync back to back in the store's folder, alone, for a few
-// seconds just before): on a shared machine its tails are every store's
-// floor. The machine's load is printed with each.
+// took over 50 ms and over 100 ms. The stores are all up at once and take
+// turns a second at a time. The smallest is the anchor the larger ones stand
+// against, and the disk's own pace beside them (a 1 KB write and fdatasync
+// back to back in a store's folder, alone, for a few seconds before and
+// after): on a shared machine its tails are every store's floor. The
+// machine's load is printed before and after.
 //
 // Usage: bench_tails [seconds per size, default 20] [clients, default 64]
 //        [node counts..., default 1000 100000 1000000]
@@ -13,9 +14,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,55 +84,65 @@ int main(int argc, char** argv) {
     for (int a = 3; a < argc; ++a) sizes.push_back(std::atol(argv[a]));
     if (sizes.empty()) sizes = {1000, 100000, 1000000};
     twinsight::bench::PrepareBench();
-    std::printf("durable profile writes, %d clients, %.0f s per store size\n", clients, seconds);
+    // Every store is up at once, seeded, and they take turns a second at a
+    // time, so that all meet the same moments of a shared machine's disk.
+    std::vector<std::filesystem::path> stores;
+    std::vector<std::unique_ptr<CloudServer>> servers;
+    std::vector<LoadDriver::OperationMaker> loads;
     for (long nodes : sizes) {
-        auto store = twinsight::bench::BenchFolder("tails-" + std::to_string(nodes));
+        stores.push_back(twinsight::bench::BenchFolder("tails-" + std::to_string(nodes)));
         CloudServerOptions options;
-        options.storeDir = store;
+        options.storeDir = stores.back();
         options.logRequests = false;
         options.maintenanceSeconds = 0;
         options.fullSync = true;
         options.authAttemptsPerAddress = 0;
         options.connectionsPerAddress = 0;
         options.maxBodyBytes = 16 << 20;  // the seed goes in large batches
+        servers.push_back(std::make_unique<CloudServer>(options));
         std::string error;
-        {
-            CloudServer server(options);
-            if (!server.Start(&error)) {
-                std::fprintf(stderr, "bench_tails: %s\n", error.c_str());
-                return 1;
-            }
-            auto accounts = LoadDriver::SeedProfiles(server.Port(), clients, "tails");
-            // Each leaf is two nodes (score and name).
-            if (!Seed(server.Port(), accounts.front(), nodes / 2)) {
-                std::fprintf(stderr, "bench_tails: seeding %ld nodes failed\n", nodes);
-                return 1;
-            }
-            auto disk = DiskPace(store, 5);
-            long diskOver50 = 0;
-            for (double ms : disk) diskOver50 += ms > 50 ? 1 : 0;
-            std::printf(
-                "%8ld nodes, the disk alone: %zu fdatasyncs p50 %.2f ms p99 %.2f ms "
-                "max %.1f ms, over 50 ms %ld\n",
-                nodes, disk.size(), Percentile(disk, 0.5), Percentile(disk, 0.99),
-                Percentile(disk, 1.0), diskOver50);
-            auto f = LoadDriver::Run(clients, seconds,
-                                     LoadDriver::ProfileWrites({server.Port()}, accounts));
-            long over50 = 0, over100 = 0;
-            for (double ms : f.latencies) {
-                over50 += ms > 50 ? 1 : 0;
-                over100 += ms > 100 ? 1 : 0;
-            }
-            std::printf(
-                "%8ld nodes: %7zu writes %6.0f /s   p50 %6.2f ms   p99 %6.2f ms   max %7.1f ms   "
-                "over 50 ms %ld, over 100 ms %ld   (load %s)\n",
-                nodes, f.latencies.size(), f.perSecond, Percentile(f.latencies, 0.5),
-                Percentile(f.latencies, 0.99), Percentile(f.latencies, 1.0), over50, over100,
-                twinsight::bench::MachineLoad().c_str());
-            server.Stop();
+        if (!servers.back()->Start(&error)) {
+            std::fprintf(stderr, "bench_tails: %s\n", error.c_str());
+            return 1;
         }
-        std::error_code ec;
-        std::filesystem::remove_all(store, ec);
+        int port = servers.back()->Port();
+        auto accounts = LoadDriver::SeedProfiles(port, clients, "tails");
+        // Each leaf is two nodes (score and name).
+        if (!Seed(port, accounts.front(), nodes / 2)) {
+            std::fprintf(stderr, "bench_tails: seeding %ld nodes failed\n", nodes);
+            return 1;
+        }
+        loads.push_back(LoadDriver::ProfileWrites({port}, accounts));
     }
+    std::printf("durable profile writes, %d clients, %.0f s per store size, taking turns\n",
+                clients, seconds);
+    std::printf("machine load before: %s\n", twinsight::bench::MachineLoad().c_str());
+    auto disk = DiskPace(stores.front(), 5);
+    auto figures = LoadDriver::TakeTurns(clients, seconds,
+                                         std::max(1, static_cast<int>(seconds + 0.5)), loads);
+    auto diskAfter = DiskPace(stores.front(), 5);
+    disk.insert(disk.end(), diskAfter.begin(), diskAfter.end());
+    std::printf("machine load after:  %s\n", twinsight::bench::MachineLoad().c_str());
+    auto over = [](const std::vector<double>& v, double ms) {
+        return std::count_if(v.begin(), v.end(), [ms](double x) { return x > ms; });
+    };
+    std::printf(
+        "the disk alone (before and after): %zu fdatasyncs   p50 %.2f ms   p99 %.2f ms   max "
+        "%.1f ms   over 50 ms %ld\n",
+        disk.size(), Percentile(disk, 0.5), Percentile(disk, 0.99), Percentile(disk, 1.0),
+        static_cast<long>(over(disk, 50)));
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const auto& f = figures[i];
+        std::printf(
+            "%8ld nodes: %7zu writes %6.0f /s   p50 %6.2f ms   p99 %6.2f ms   max %7.1f ms   "
+            "over 50 ms %ld, over 100 ms %ld\n",
+            sizes[i], f.latencies.size(), f.perSecond, Percentile(f.latencies, 0.5),
+            Percentile(f.latencies, 0.99), Percentile(f.latencies, 1.0),
+            static_cast<long>(over(f.latencies, 50)), static_cast<long>(over(f.latencies, 100)));
+    }
+    for (auto& server : servers) server->Stop();
+    servers.clear();
+    std::error_code ec;
+    for (const auto& store : stores) std::filesystem::remove_all(store, ec);
     return 0;
 }
