@@ -863,15 +863,10 @@ void AsyncHttpServer::Accept() {
             int fd = static_cast<int>(socket.native_handle());
             bool reserve = descriptorLimit_ > 0 && settings_.descriptorHeadroom > 0 &&
                            fd >= descriptorLimit_ - settings_.descriptorHeadroom;
-            if (reserve != descriptorsShort_.exchange(reserve) && settings_.log)
-                settings_.log(reserve ? "descriptors short (" + std::to_string(fd + 1) + " of " +
-                                            std::to_string(descriptorLimit_) +
-                                            "): new connections get health checks only"
-                                      : "descriptors available again");
             // The connection is made on its own loop, so what it holds comes
             // from that thread's heap, not from among the sockets' records.
             ++arriving_;
-            asio::post(loop.io, [this, &loop, socket = std::move(socket), reserve]() mutable {
+            asio::post(loop.io, [this, &loop, socket = std::move(socket), reserve, fd]() mutable {
                 if (!stopping_) {
                     // Connections that closed meanwhile may have left room
                     // below it: then the descriptors are not short after all.
@@ -880,6 +875,11 @@ void AsyncHttpServer::Accept() {
                         reserve =
                             lowest < 0 || lowest >= descriptorLimit_ - settings_.descriptorHeadroom;
                     }
+                    if (reserve != descriptorsShort_.exchange(reserve) && settings_.log)
+                        settings_.log(reserve ? "descriptors short (" + std::to_string(fd + 1) +
+                                                    " of " + std::to_string(descriptorLimit_) +
+                                                    "): new connections get health checks only"
+                                              : "descriptors available again");
                     auto connection = std::make_shared<Connection>(*this, loop, std::move(socket));
                     connection->reserve_ = reserve;
                     if (Admit(connection))
