@@ -40,7 +40,7 @@
 using twinsight::bench::Account;
 using twinsight::bench::LoadDriver;
 using twinsight::bench::Percentile;
-using twinsight::bench::Redis;
+using twinsight::bench::RedisClient;
 using twinsight::bench::RedisServer;
 using twinsight::bench::StreamSwarm;
 using twinsight::cloud::testing::CloudProcess;
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         const std::string value = LoadDriver::ProfileText();
         auto redisOp = [&](bool set) {
             return LoadDriver::OperationMaker([&, set](int c) {
-                auto connection = std::make_shared<Redis>(redis.Port());
+                auto connection = std::make_shared<RedisClient>(redis.Port());
                 std::string key = "user:" + std::to_string(c);
                 connection->Call({"SET", key, value});
                 return LoadDriver::Operation([connection, key, value, set](int) {

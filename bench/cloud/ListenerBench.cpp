@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
             StreamSwarm subscribers;
             redisOpen = subscribers.OpenWith(
                 {redis.Port()}, listeners, "*2\r\n$9\r\nSUBSCRIBE\r\n$4\r\nlive\r\n", "subscribe");
-            twinsight::bench::Redis publisher(redis.Port());
+            twinsight::bench::RedisClient publisher(redis.Port());
             fanOut(
                 subscribers,
                 [&](int w) {

@@ -14,12 +14,14 @@
 
 namespace twinsight::bench {
 
-class Redis {
+class RedisClient {
   public:
-    explicit Redis(int port) : fd_(testing::ConnectLoopback(port, true)) {}
-    ~Redis() {
+    explicit RedisClient(int port) : fd_(testing::ConnectLoopback(port, true)) {}
+    ~RedisClient() {
         if (fd_ >= 0) ::close(fd_);
     }
+    RedisClient(const RedisClient&) = delete;
+    RedisClient& operator=(const RedisClient&) = delete;
     bool Ok() const { return fd_ >= 0; }
     // Sends a command and reads one whole reply; false on an error reply.
     bool Call(const std::vector<std::string>& args) {

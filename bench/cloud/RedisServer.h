@@ -46,7 +46,7 @@ class RedisServer {
         }
         for (int i = 0; i < 200 && !up_; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            up_ = Redis(port_).Ok();
+            up_ = RedisClient(port_).Ok();
         }
     }
     ~RedisServer() {
