@@ -49,11 +49,12 @@ struct Account {
     std::string token;
 };
 
-// Polls `done` every 5 ms until it holds or 30 s of real time pass (a loaded
-// machine is slow; a passing test never waits that long); true when it held.
+// Polls `done` every 5 ms until it holds or `within` (30 s) of real time
+// pass (a loaded machine is slow; a passing test never waits that long);
+// true when it held.
 template <class Done>
-bool PollUntil(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+bool PollUntil(Done done, std::chrono::seconds within = std::chrono::seconds(30)) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

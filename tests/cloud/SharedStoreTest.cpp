@@ -124,7 +124,10 @@ TEST_F(SharedStoreTest, DatabaseLostMidRunAnswers503ClosesStreamsAndRecovers) {
     Reply write = Send("PUT", path, "2", me.token);
     EXPECT_EQ(write.status, 503) << write.body;
     EXPECT_TRUE(write.json.is_object() && write.json["error"].is_string());
-    EXPECT_TRUE(PollUntil([&] { return reader->done_.load(); })) << "the stream stayed open";
+    // The change feed tries to take up where it left off for 30 s before its
+    // listeners are told to start over: the wait is longer than that.
+    EXPECT_TRUE(PollUntil([&] { return reader->done_.load(); }, std::chrono::seconds(45)))
+        << "the stream stayed open";
     ASSERT_TRUE(postgres.Start());
     EXPECT_TRUE(PollUntil([&] { return Send("GET", path, "", me.token).status == 200; }));
     ASSERT_EQ(Send("PUT", path, "3", me.token).status, 200);
