@@ -78,7 +78,10 @@ class SpinTest : public ScreenFixture {
         Press("PopupSpin/Panel/Spin");
         ASSERT_TRUE(RunFrames([] { return !PopupsManager::PopupShowed(Type::PopupSpin); }, 5));
         if (prize.type == SpinItem::Type::live) {
-            EXPECT_GE(app.user->immortality_time, app.serverTime() + 3600 - 2);
+            // Granted when the cloud has stored the claim, like the boosters.
+            EXPECT_TRUE(RunFrames(
+                [&] { return app.user->immortality_time >= app.serverTime() + 3600 - 2; }, 5))
+                << "unlimited lives until " << app.user->immortality_time;
         } else {
             const std::string name = Utils::EnumToString(prize.booster);
             nlohmann::json expected = boosters;
