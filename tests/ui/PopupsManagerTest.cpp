@@ -247,7 +247,7 @@ TEST(PopupsManagerNames, TypesNamesAndUrls) {
               "Prefabs/play/tutorial/PopupTutorialRadar/PopupTutorialRadar");
     EXPECT_EQ(PopupsManager::Parse("popuperror"), Type::PopupError);
     EXPECT_EQ(PopupsManager::Parse("34"), Type::PopupAdsOffer);
-    EXPECT_EQ(PopupsManager::Parse("35"), std::nullopt);
+    EXPECT_EQ(PopupsManager::Parse(std::to_string(PopupsManager::kTypeCount)), std::nullopt);
     EXPECT_EQ(PopupsManager::Parse("Nope"), std::nullopt);
     for (int i = 0; i < PopupsManager::kTypeCount; ++i)
         EXPECT_EQ(PopupsManager::Parse(PopupsManager::Name(static_cast<Type>(i))),
