@@ -66,8 +66,11 @@ TEST_F(DailyTaskMatchTest, ClaimedAfterTheWonMatchesThatFillIt) {
     ASSERT_TRUE(PopupsManager::PopupShowed(Type::PopupDailyEvent));
     const int coins = app.user->coins;
     ASSERT_TRUE(Press("PopupDailyEvent/Panel/Claim"));
-    // The coins are added once the cloud has answered.
-    for (int i = 0; i < 1000 && app.user->coins != coins + 150; ++i) {
+    // The coins are added, and the day marked collected, once the cloud
+    // has answered.
+    for (int i = 0;
+         i < 1000 && !(app.user->coins == coins + 150 && app.user->IsDailyEventCollectedForToday());
+         ++i) {
         Frame();
         CloudFixture::RunFor(0.01);
     }

@@ -186,11 +186,13 @@ TEST_F(PanelStandInTest, AfterTheFacebookPrizeTheMapsPanelShowsTheNewBalance) {
     Press("PopupFacebookPrize/Panel/Thanks");
     ASSERT_TRUE(
         RunFrames([] { return !PopupsManager::PopupShowed(Type::PopupFacebookPrize); }, 10));
-    RunFor(1.0);
     View* panel = MapPanel();
     ASSERT_NE(panel, nullptr);
+    // The coins come with the cloud's answer, however long it takes.
+    EXPECT_TRUE(
+        RunFrames([&] { return panel->GetComponent<CoinsPanel>()->Shown() == before + 300; }, 10))
+        << panel->GetComponent<CoinsPanel>()->Shown();
     EXPECT_FALSE(panel->HiddenSelf());
-    EXPECT_EQ(panel->GetComponent<CoinsPanel>()->Shown(), before + 300);
 }
 
 }  // namespace

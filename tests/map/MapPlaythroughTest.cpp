@@ -55,8 +55,18 @@ class MapPlaythroughTest : public MatchHarness {
     void AnswerMap() {
         for (int round = 0; round < 8; ++round) {
             Seconds(1.3);
+            // The map's check opens its popup once the cloud has answered,
+            // which on a busy machine is later than the game's second.
+            auto shown = [] {
+                View* layer = PopupsManager::Layer();
+                return layer && layer->ChildCount() > 0;
+            };
+            for (int wait = 0; wait < 200 && !shown(); ++wait) {
+                Frame();
+                CloudFixture::RunFor(0.01);
+            }
             View* layer = PopupsManager::Layer();
-            if (!layer || layer->ChildCount() == 0) return;
+            if (!shown()) return;
             if (View* chest = Popup(Type::PopupStarChestPrize)) {
                 OpenAndClaim(chest);
                 ++starChests;
