@@ -24,9 +24,13 @@ namespace {
 constexpr float kRingMargin = 10.0f;
 // Rows a third of a world unit apart count as one row.
 constexpr float kSameRow = 0.33f;
-// The names the dialogs give their way out, in the order Escape tries them.
-constexpr std::array<std::string_view, 7> kWayOut = {
-    "Close", "ButtonClose", "CloseButton", "ClosePad", "No", "Later", "Cancel"};
+// The names the dialogs give their way out, in the order Escape tries them:
+// a close or refusal first; in a dialog that has none, its one way on (an
+// error's OK, a prize to take, a chest to open, an island to greet), which
+// is how that dialog closes by touch too.
+constexpr std::array<std::string_view, 14> kWayOut = {
+    "Close",    "ButtonClose", "CloseButton", "ClosePad", "No",         "Later",        "Cancel",
+    "ButtonOk", "Ok",          "Continue",    "Thanks",   "OpenButton", "ButtonUnlock", "Claim"};
 
 View* TopPopup() {
     View* layer = PopupsManager::Layer();
@@ -118,6 +122,7 @@ void KeyboardFocus::Move(int step) {
 }
 
 void KeyboardFocus::PressWayOut(View& modal) {
+    if (auto* popup = modal.GetComponent<PopupBase>(); popup && !popup->EscapeCloses()) return;
     std::vector<Button*> buttons;
     modal.GetComponentsInChildren(buttons);
     for (std::string_view name : kWayOut)

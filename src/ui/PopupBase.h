@@ -24,6 +24,9 @@ class PopupBase : public Component {
 
     // Receives the payload (an object of string keys, or null for none).
     virtual void Init(const nlohmann::json& data) { (void)data; }
+    // Whether Escape presses the dialog's way out (KeyboardFocus); a dialog
+    // whose only button does something other than close says no.
+    virtual bool EscapeCloses() const { return true; }
 
   protected:
     // Dims the screen behind the dialog: the image on the popup's root, if

@@ -45,6 +45,9 @@ class PopupError : public PopupBase {
 
     void Bind(FieldBinder& binder) override;
     void Init(const nlohmann::json& data) override;
+    // A forced update's one button opens the store page: Escape does not
+    // press it (the dialog has no way out, the game cannot go on).
+    bool EscapeCloses() const override { return type != Type::ForceUpdate; }
 
     // The kind named by a payload (None for a missing or unknown name).
     static Type ReadType(const nlohmann::json& data);

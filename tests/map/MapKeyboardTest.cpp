@@ -6,6 +6,7 @@
 
 #include "MapFixture.h"
 #include "platform/engine/Input.h"
+#include "platform/services/UrlOpener.h"
 #include "ui/KeyboardFocus.h"
 
 using namespace twinsight;
@@ -90,3 +91,81 @@ TEST_F(MapKeyboardTest, TheMapAndItsDialogsTakeTheKeys) {
 }
 
 }  // namespace
+
+// Every dialog the map opens closes on Escape the way its own way out does:
+// its close button, or, in a dialog whose only button is the way on (an
+// error's OK, a prize to take, a chest to open), that button: no
+// connection's OK starts the loading over. The daily
+// bonus shows its close once a card is picked. The forced update is the
+// one that stays: its only button opens the store page, which Escape does
+// not do; the game cannot go on.
+TEST_F(MapKeyboardTest, EscapeClosesEveryMapDialog) {
+    Start();
+    prefs().SetInt("first_tutorial", 1);
+    ShowMap();
+    Seconds(1.0);
+    std::vector<std::string> opened;
+    UrlOpener::SetHandler([&opened](const std::string& url) { opened.push_back(url); });
+    struct Case {
+        Type type;
+        nlohmann::json data;
+        bool stays = false;
+        const char* scene = "Main";
+    };
+    const std::vector<Case> cases = {
+        {Type::PopupStarChest, nullptr},
+        {Type::PopupStarChestPrize, nullptr},
+        {Type::PopupIslandChest, nullptr},
+        {Type::PopupIslandChestPrize, nullptr},
+        {Type::PopupSettings, nullptr},
+        {Type::PopupSettingsEdit, nullptr},
+        {Type::PopupFacebookPrize, nullptr},
+        {Type::PopupError, {{"type", "CredentialAlreadyInUse"}}},
+        {Type::PopupError, {{"type", "LevelNotLoaded"}}},
+        {Type::PopupError, {{"type", "ForceUpdate"}}, true},
+        {Type::PopupEditName, nullptr},
+        {Type::PopupShop, nullptr},
+        {Type::PopupIslands, nullptr},
+        {Type::PopupIslandUnlock, nullptr},
+        {Type::PopupDailyBonus, nullptr},
+        {Type::PopupSpin, nullptr},
+        {Type::PopupUniqueOffer, nullptr},
+        {Type::PopupRateUs, nullptr},
+        {Type::PopupDailyEvent, nullptr},
+        {Type::PopupAdsOffer, nullptr},
+        {Type::PopupTournament, nullptr},
+        {Type::PopupBoosterAdv, nullptr},
+        {Type::PopupBoosterAdvPrize, nullptr},
+        {Type::PopupError, {{"type", "NoInternet"}}, false, "Preloader"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = PopupsManager::Name(c.type) + " " + c.data.dump();
+        for (int type = 0; type < PopupsManager::kTypeCount; ++type)
+            PopupsManager::RemovePopup(static_cast<Type>(type));
+        Seconds(0.5);
+        ASSERT_FALSE(PopupsManager::AnyPopupShowed()) << "before " << name;
+        if (!PopupsManager::ShowPopup(c.type, c.data)) {
+            ADD_FAILURE() << name << " did not open";
+            continue;
+        }
+        Seconds(1.0);
+        if (c.type == Type::PopupDailyBonus) {
+            ASSERT_TRUE(Press("Picture", Popup(c.type)));
+            Seconds(3.0);
+        }
+        // A chest opens at the first press and pays at the second.
+        for (int press = 0; press < 3 && PopupsManager::PopupShowed(c.type); ++press) {
+            Key("Escape");
+            Seconds(3.0);
+        }
+        if (Scenes::Main().CurrentName() != c.scene) {
+            ADD_FAILURE() << name << ": Escape led to " << Scenes::Main().CurrentName();
+            continue;
+        }
+        if (c.scene == std::string("Main"))
+            EXPECT_EQ(PopupsManager::PopupShowed(c.type), c.stays)
+                << name << (c.stays ? " closed" : " stays up") << " after Escape";
+    }
+    EXPECT_TRUE(opened.empty()) << "Escape opened " << opened.front();
+    UrlOpener::SetHandler(nullptr);
+}
