@@ -47,9 +47,13 @@ void SettingsLinkButton::UpdateViews() {
 }
 
 void SettingsLinkButton::OnPressButton() {
-    if (IsLinked()) return;
+    // One link at a time: presses while one is under way (this button's or
+    // the other provider's) would each end in a popup of their own.
+    if (IsLinked() || SocialLogin::Linking()) return;
+    SocialLogin::ShowBrowserWait();
     Lifetime::Token alive = lifetime_.Watch();
     SocialLogin::Link(providerId_, [this, alive](const CloudResult& result) {
+        PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader, 0.0f);
         if (alive.Expired()) return;
         if (result.Succeeded()) {
             OnLinked();

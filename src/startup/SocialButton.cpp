@@ -20,11 +20,10 @@ TS_REGISTER_COMPONENT(AppleButton)
 
 FacebookButton::FacebookButton()
     : SocialButton(AuthCredential::kFacebookProviderId, "buttons:sign_in_facebook",
-                   "FAIL LOGIN FACEBOOK", true) {}
+                   "FAIL LOGIN FACEBOOK") {}
 
 AppleButton::AppleButton()
-    : SocialButton(AuthCredential::kAppleProviderId, "buttons:sign_in_apple", "FAIL LOGIN APPLE",
-                   false) {}
+    : SocialButton(AuthCredential::kAppleProviderId, "buttons:sign_in_apple", "FAIL LOGIN APPLE") {}
 
 void SocialButton::Awake() {
     // Both captions are listed in the localization files.
@@ -42,7 +41,7 @@ void AppleButton::Awake() {
 }
 
 void SocialButton::Press() {
-    if (spinner_) PopupsManager::ShowPopup(PopupsManager::Type::PopupPreloader);
+    SocialLogin::ShowBrowserWait();
     Lifetime::Token alive = lifetime_.Watch();
     SocialLogin::SignIn(providerId_, [this, alive](const CloudResult& result) {
         if (alive.Expired()) return;
@@ -54,8 +53,7 @@ void SocialButton::Press() {
         } else if (!result.Succeeded()) {
             Log::Warn(providerId_ + " sign-in: " + result.Describe());
         }
-        // Only its own spinner: another sign-in may have put up one since.
-        if (spinner_) PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader, 0.0f);
+        PopupsManager::RemovePopup(PopupsManager::Type::PopupPreloader, 0.0f);
         Log::Info(failLine_);
     });
 }

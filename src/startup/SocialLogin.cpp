@@ -1,10 +1,15 @@
 #include "startup/SocialLogin.h"
 
+#include "core/App.h"
+#include "core/Localization.h"
 #include "core/Utils.h"
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/CloudConnection.h"
+#include "platform/engine/View.h"
 #include "platform/services/Log.h"
 #include "platform/services/Settings.h"
+#include "ui/PopupPreloader.h"
+#include "ui/PopupsManager.h"
 
 namespace twinsight {
 
@@ -12,6 +17,7 @@ namespace {
 struct State {
     std::shared_ptr<OidcSignIn> current;
     std::string facebookAccessToken;
+    bool linking = false;
 };
 State& Shared() {
     static State state;
@@ -96,8 +102,34 @@ void SocialLogin::SignIn(const std::string& providerId, AccountDone done) {
     Account(providerId, false, std::move(done));
 }
 
-void SocialLogin::Link(const std::string& providerId, AccountDone done) {
-    Account(providerId, true, std::move(done));
+bool SocialLogin::Link(const std::string& providerId, AccountDone done) {
+    if (Shared().linking) {
+        Log::Info("link " + providerId + ": a link is under way already");
+        return false;
+    }
+    Shared().linking = true;
+    Account(providerId, true, [done = std::move(done)](const CloudResult& result) {
+        Shared().linking = false;
+        if (done) done(result);
+    });
+    return true;
+}
+
+bool SocialLogin::Linking() {
+    return Shared().linking;
+}
+
+void SocialLogin::ShowBrowserWait() {
+    using Type = PopupsManager::Type;
+    View* view = PopupsManager::ShowPopup(Type::PopupPreloader);
+    if (View* layer = view ? nullptr : PopupsManager::Layer())
+        view = layer->Find(PopupsManager::Name(Type::PopupPreloader));
+    auto* wait = view ? view->GetComponent<PopupPreloader>() : nullptr;
+    if (!wait) return;
+    wait->OfferCancel(
+        App::Instance().localization->GetValueForKey("popup_preloader:browser_sign_in"), [] {
+            if (auto current = Shared().current) current->Cancel();
+        });
 }
 
 bool SocialLogin::IsLoggedIn() {

@@ -16,7 +16,8 @@ namespace twinsight {
 // development identity provider), turned into an account-service credential
 // of the id token and the raw nonce. It remembers this run's Facebook login
 // (its access token reads the social profile). One sign-in at a time: a new
-// one cancels the one still waiting. UI thread only.
+// one cancels the one still waiting; one link at a time: a link asked for
+// while another is under way is refused. UI thread only.
 class SocialLogin {
   public:
     // The result of the provider step: ok with the credential, or not.
@@ -33,8 +34,16 @@ class SocialLogin {
     // (a cancelled provider step is a cancellation).
     static void SignIn(const std::string& providerId, AccountDone done);
     // The settings' link buttons: the provider step, then a link of the
-    // credential to the signed-in account.
-    static void Link(const std::string& providerId, AccountDone done);
+    // credential to the signed-in account. While a link is under way (from
+    // the press to the account service's answer) another is refused: false,
+    // and `done` is not called.
+    static bool Link(const std::string& providerId, AccountDone done);
+    static bool Linking();
+    // The waiting spinner over the screen while the browser has the
+    // sign-in, saying so, with a Cancel that gives the sign-in up (its
+    // `done` hears a cancellation). The caller closes the spinner when its
+    // `done` comes.
+    static void ShowBrowserWait();
 
     // Whether a Facebook login is active in this run, and its access token.
     static bool IsLoggedIn();

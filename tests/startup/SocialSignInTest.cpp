@@ -7,6 +7,8 @@
 #include "platform/cloud/Auth.h"
 #include "platform/cloud/AuthCredential.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/View.h"
 #include "platform/services/HttpClient.h"
 #include "profile/User.h"
@@ -53,6 +55,29 @@ class SocialSignInTest : public testing::StartupFixture {
         for (size_t i = layer ? layer->ChildCount() : 0; i-- > 0;)
             if (auto* popup = layer->Child(i)->GetComponent<PopupError>()) return popup;
         return nullptr;
+    }
+    static View* Waiting() {
+        View* layer = PopupsManager::Layer();
+        View* view = layer ? layer->Find("PopupPreloader") : nullptr;
+        auto* base = view ? view->GetComponent<PopupBase>() : nullptr;
+        return base && !base->removed ? view : nullptr;
+    }
+    static Button* WaitingCancel() {
+        View* wait = Waiting();
+        View* cancel = wait ? wait->Find("Cancel") : nullptr;
+        return cancel && cancel->ActiveInHierarchy() ? cancel->GetComponent<Button>() : nullptr;
+    }
+    // The settings of a guest on the map.
+    View* GuestSettings() {
+        if (!Scenes::Main().LoadNow("Init") || !Run(SignInScreen)) return nullptr;
+        SceneButton("GuestButton")->Click();
+        if (!RunUntilScene("Main")) return nullptr;
+        for (int type = 0; type < PopupsManager::kTypeCount; ++type)
+            PopupsManager::RemovePopup(static_cast<PopupsManager::Type>(type));
+        RunFrames(2);
+        View* popup = PopupsManager::ShowPopup(PopupsManager::Type::PopupSettings);
+        RunFrames(3);
+        return popup;
     }
     std::string Account() const {
         auto user = Auth::DefaultInstance()->CurrentUser();
@@ -173,6 +198,89 @@ TEST_F(SocialSignInTest, AGuestLinksTheProviderAndASecondAccountIsRefused) {
     EXPECT_TRUE(facebook->notLinkedView->ActiveSelf());
     EXPECT_FALSE(Utils::IsLinkedFacebook());
     AppPaths::SetRoot(root.path());
+}
+
+// Link presses in a row (Facebook twice, then Apple) start one link: the
+// spinner covers the settings while the browser has it, and only the first
+// page opens; once it is answered the account has Facebook and no error
+// or second prize shows. Several links under way each ended in a popup of
+// their own.
+TEST_F(SocialSignInTest, LinkPressesInARowStartOneLink) {
+    View* settings = GuestSettings();
+    ASSERT_NE(settings, nullptr);
+    Button* facebook = settings->FindDeep("FacebookLink")->GetComponent<Button>();
+    Button* apple = settings->FindDeep("AppleLink")->GetComponent<Button>();
+    ASSERT_TRUE(facebook && apple);
+    facebook->Click();
+    facebook->Click();
+    apple->Click();
+    ASSERT_TRUE(Run([&] { return !opened.empty(); }));
+    RunFrames(10);
+    EXPECT_EQ(opened.size(), 1u) << "one link under way";
+    EXPECT_NE(WaitingCancel(), nullptr) << "the spinner with its Cancel covers the settings";
+    Browse(1);
+    ASSERT_TRUE(Run([] { return Utils::IsLinkedFacebook() && !Waiting(); }));
+    RunFrames(30);
+    EXPECT_EQ(ErrorPopup(), nullptr);
+    EXPECT_FALSE(Utils::IsLinkedApple());
+    EXPECT_FALSE(SocialLogin::Linking());
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+// The browser closed without an answer: the spinner says where the sign-in
+// is and its Cancel (or Escape) gives it up at once, in the settings and on
+// the sign-in screen; nothing is linked and the button works again.
+TEST_F(SocialSignInTest, ASignInWaitingForTheBrowserCanBeCancelled) {
+    View* settings = GuestSettings();
+    ASSERT_NE(settings, nullptr);
+    auto* apple = settings->FindDeep("AppleLink")->GetComponent<PopupSettingsAppleButton>();
+    ASSERT_NE(apple, nullptr);
+    apple->OnPressButton();
+    ASSERT_TRUE(Run([&] { return !opened.empty(); }));
+    ASSERT_NE(WaitingCancel(), nullptr);
+    auto* message = Waiting()->Find("Message")->GetComponent<Text>();
+    EXPECT_TRUE(message->GetView()->ActiveInHierarchy());
+    EXPECT_NE(message->GetText().find("browser"), std::string::npos) << message->GetText();
+    WaitingCancel()->Click();
+    RunFrames(3);
+    EXPECT_EQ(Waiting(), nullptr);
+    EXPECT_FALSE(SocialLogin::Linking());
+    EXPECT_TRUE(apple->notLinkedView->ActiveSelf());
+    EXPECT_TRUE(log.Contains("LinkWithCredentialAsync was canceled."));
+    apple->OnPressButton();
+    ASSERT_TRUE(Run([&] { return opened.size() == 2u; })) << "the button starts a new link";
+    Input::Main().QueueKey("Escape");
+    RunFrames(3);
+    EXPECT_EQ(Waiting(), nullptr) << "Escape is the spinner's Cancel";
+    EXPECT_FALSE(SocialLogin::Linking());
+
+    // The sign-in screen's Apple button.
+    PreloaderScene::LogOut();
+    ASSERT_TRUE(RunUntilScene("Preloader"));
+    ASSERT_TRUE(Run(SignInScreen));
+    ASSERT_TRUE(SceneButton("AppleButton")->Click());
+    ASSERT_TRUE(Run([&] { return opened.size() == 3u; }));
+    ASSERT_NE(WaitingCancel(), nullptr);
+    WaitingCancel()->Click();
+    RunFrames(3);
+    EXPECT_EQ(Waiting(), nullptr);
+    EXPECT_TRUE(SignInScreen());
+    EXPECT_TRUE(log.Contains("FAIL LOGIN APPLE"));
+}
+
+// A sign-in given up the moment it starts ends at once: its loopback
+// listener may not be listening yet when it is told to stop, and the wait
+// for it hung the game for good.
+TEST_F(SocialSignInTest, ASignInGivenUpAtOnceEnds) {
+    int ended = 0;
+    for (int i = 0; i < 50; ++i) {
+        SocialLogin::LogIn("apple.com",
+                           [&ended](const OidcSignIn::Result& result, const AuthCredential&) {
+                               ended += result.cancelled;
+                           });
+        SocialLogin::Forget();
+    }
+    EXPECT_EQ(ended, 50);
 }
 
 // The cloud refuses id tokens that do not hold up, each with its reason;

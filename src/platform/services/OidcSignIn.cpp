@@ -76,6 +76,11 @@ std::shared_ptr<OidcSignIn> OidcSignIn::Start(OidcClientConfig config, const std
     }
     self->redirectUri_ = "http://127.0.0.1:" + std::to_string(port) + "/callback";
     self->listener_ = std::thread([server = self->server_.get()] { server->listen_after_bind(); });
+    // A stop before the listener runs is not heard and the listener would
+    // wait on for good (and whoever joins it): the sign-in starts once it
+    // listens.
+    for (int i = 0; i < 5000 && !self->server_->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     self->watch_ = std::thread([weak, timeoutSeconds, raw = self.get()] {
         std::unique_lock<std::mutex> lock(raw->mutex_);
         const auto deadline =
