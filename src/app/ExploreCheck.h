@@ -19,6 +19,8 @@ struct ExploreStep {
     // taking pointers there when it was queued ("" when none did).
     std::optional<Vec2> press;
     std::string pressTarget;
+    // The key the step pressed ("" when none).
+    std::string key;
 };
 
 // What a check may do to the running game.
@@ -48,6 +50,9 @@ class ExploreCheck {
         (void)step;
         (void)frame;
     }
+    // After every frame the explorer runs, at the frame count then (the
+    // frame's input, as the engine dispatched it, is still readable).
+    virtual void AfterFrame(long frame) { (void)frame; }
     // After each step: nothing when the promise held, else what broke.
     virtual std::optional<std::string> AfterStep(const ExploreStep& step,
                                                  ExploreDriver& driver) = 0;

@@ -140,6 +140,7 @@ void ExplorePlayer::Step(ExploreStep& step, ExploreDriver& driver) {
     } else if (roll < 80) {
         const char* key = kKeys[static_cast<size_t>(Below(static_cast<int>(kKeys.size())))];
         step.text = std::string("key ") + key;
+        step.key = key;
         driver.Doing(step);
         Input::Main().QueueKey(key);
         driver.Frames(1);

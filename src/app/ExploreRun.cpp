@@ -131,6 +131,7 @@ class Explorer : public ExploreDriver {
             FrameLoop::Main().Tick(kFrame);
             ++frames_;
             Note();
+            for (const auto& check : checks_) check->AfterFrame(frames_);
             // Cloud answers arrive on the wall clock: a frame leaves them a
             // moment.
             std::this_thread::sleep_for(std::chrono::microseconds(1500));

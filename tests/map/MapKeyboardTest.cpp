@@ -162,9 +162,10 @@ TEST_F(MapKeyboardTest, EscapeClosesEveryMapDialog) {
             ADD_FAILURE() << name << ": Escape led to " << Scenes::Main().CurrentName();
             continue;
         }
-        if (c.scene == std::string("Main"))
+        if (c.scene == std::string("Main")) {
             EXPECT_EQ(PopupsManager::PopupShowed(c.type), c.stays)
                 << name << (c.stays ? " closed" : " stays up") << " after Escape";
+        }
     }
     EXPECT_TRUE(opened.empty()) << "Escape opened " << opened.front();
     UrlOpener::SetHandler(nullptr);
