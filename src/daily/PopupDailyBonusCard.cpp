@@ -48,12 +48,15 @@ void PopupDailyBonusCard::StartStep1() {
         .Scale(picture, {0, scale.y}, kFlipStepSeconds)
         .SetEase(Ease::OutQuad)
         .OnComplete([this, picture, scale] {
-            ScreenText::Show(label, true);
             card->SetSprite(kFace);
             Tweens::Main()
                 .Scale(picture, {1, scale.y}, kFlipStepSeconds)
                 .SetEase(Ease::OutQuad)
                 .OnComplete([this] {
+                    // The prize shows on the card turned full face: glyphs
+                    // are never squeezed, so on a card still turning it
+                    // would stand out of it.
+                    ScreenText::Show(label, true);
                     if (onCompleteFlip) onCompleteFlip();
                 });
         });

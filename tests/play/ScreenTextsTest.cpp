@@ -22,6 +22,7 @@
 
 #include "MatchHarness.h"
 #include "core/Localization.h"
+#include "daily/PopupSpin.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Gradient.h"
 #include "platform/engine/GroupAlpha.h"
@@ -32,6 +33,7 @@
 #include "platform/engine/View.h"
 #include "platform/render/GameWindow.h"
 #include "platform/services/Prefs.h"
+#include "shop/HouseAdvert.h"
 
 namespace twinsight {
 namespace {
@@ -111,8 +113,10 @@ class ScreenTextsTest : public testing::MatchHarness {
     void Frames(double seconds) {
         for (double t = 0; t < seconds; t += kFrame) Frame();
     }
-    // The screen as it stands, at every shape.
-    void CheckEveryShape(const std::string& what) {
+    // The screen as it stands, at every shape; `fitOnly` checks only that
+    // its texts fit (an overlay over the screen in front covers its
+    // buttons; a state set up by hand has not every word of its own).
+    void CheckEveryShape(const std::string& what, bool fitOnly = false) {
         const char* shots = std::getenv("TS_TEXT_SHOTS");
         for (const Size& size : kSizes) {
             Screen::Main().Resize(size.w, size.h);
@@ -125,10 +129,12 @@ class ScreenTextsTest : public testing::MatchHarness {
                     ADD_FAILURE() << where << what << ": " << fault;
             };
             for (const auto& o : fit_.Overflows()) report(o.Describe());
-            CheckButtons(report);
-            CheckTitleBands(report);
-            CheckButtonRows(report);
-            if (language_ == "German") CheckGerman(report);
+            if (!fitOnly) {
+                CheckButtons(report);
+                CheckTitleBands(report);
+                CheckButtonRows(report);
+                if (language_ == "German") CheckGerman(report);
+            }
             if (shots && *shots) {
                 auto window = GameWindow::OpenOffscreen(size.w, size.h);
                 ASSERT_NE(window, nullptr);
@@ -285,6 +291,62 @@ TEST_F(ScreenTextsTest, TheMapAndItsPopupsFitEveryShapeInBothLanguages) {
         CloseEveryPopup();
         CheckEveryShape("Map");
         CheckPopups(false);
+    }
+}
+
+// Texts that change as the player goes: the house advert's card in both
+// kinds, the spin's prize message for every prize, and the daily bonus's
+// cards in every frame of their turn (the renderer never squeezes glyphs,
+// so a label on a card turned edge-on stood out of it).
+TEST_F(ScreenTextsTest, TextsThatChangeFitEveryShapeInBothLanguages) {
+    PassGamesBefore(13);
+    for (const char* language : kLanguages) {
+        SetLanguage(language);
+        ASSERT_TRUE(Scenes::Main().LoadNow("Main"));
+        Frames(1.5);
+        CloseEveryPopup();
+        for (const bool rewarded : {true, false}) {
+            AdvertPresenter::Session session;
+            session.rewarded = rewarded;
+            session.countdownSeconds = 60;
+            HouseAdvert::Present(std::move(session));
+            Frames(0.2);
+            CheckEveryShape(rewarded ? "HouseAdvert-rewarded" : "HouseAdvert", true);
+            View* advert = Scenes::Main().Root()->FindDeep("HouseAdvert");
+            ASSERT_NE(advert, nullptr);
+            View::Destroy(advert);
+            Frames(0.1);
+        }
+        View* popup = PopupsManager::ShowPopup(Type::PopupSpin);
+        ASSERT_NE(popup, nullptr);
+        Frames(0.8);
+        auto* spin = popup->GetComponent<PopupSpin>();
+        ASSERT_TRUE(spin && spin->prizeContayner && spin->prizeMessage);
+        if (spin->spinContayner) spin->spinContayner->SetActive(false);
+        spin->prizeContayner->SetActive(true);
+        for (const auto& [key, text] : App::Instance().localization->lang) {
+            if (key.rfind("popup_spin:prize_message_", 0) != 0) continue;
+            spin->prizeMessage->SetText(text);
+            Frames(0.1);
+            CheckEveryShape("PopupSpin-" + key, true);
+        }
+        PopupsManager::RemovePopup(popup);
+        Frames(0.6);
+
+        View* bonus = PopupsManager::ShowPopup(Type::PopupDailyBonus);
+        ASSERT_NE(bonus, nullptr);
+        Frames(0.8);
+        View* card = bonus->FindDeep("Picture");
+        ASSERT_TRUE(card && card->GetComponent<Button>() && card->GetComponent<Button>()->Click());
+        for (double t = 0; t < 3.0; t += kFrame) {
+            Frame();
+            for (const auto& o : fit_.Overflows())
+                if (reported_.insert(language_ + " turning card: " + o.Describe()).second)
+                    ADD_FAILURE() << language_
+                                  << " PopupDailyBonus turning its cards: " << o.Describe();
+        }
+        PopupsManager::RemovePopup(bonus);
+        Frames(0.6);
     }
 }
 
