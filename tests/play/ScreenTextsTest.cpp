@@ -34,6 +34,7 @@
 #include "platform/render/GameWindow.h"
 #include "platform/services/Prefs.h"
 #include "shop/HouseAdvert.h"
+#include "startup/SocialLogin.h"
 
 namespace twinsight {
 namespace {
@@ -295,9 +296,9 @@ TEST_F(ScreenTextsTest, TheMapAndItsPopupsFitEveryShapeInBothLanguages) {
 }
 
 // Texts that change as the player goes: the house advert's card in both
-// kinds, the spin's prize message for every prize, and the daily bonus's
-// cards in every frame of their turn (the renderer never squeezes glyphs,
-// so a label on a card turned edge-on stood out of it).
+// kinds, the wait for the browser's sign-in with its Cancel, the spin's prize message for every
+// prize, and the daily bonus's cards in every frame of their turn (the renderer never squeezes
+// glyphs, so a label on a card turned edge-on stood out of it).
 TEST_F(ScreenTextsTest, TextsThatChangeFitEveryShapeInBothLanguages) {
     PassGamesBefore(13);
     for (const char* language : kLanguages) {
@@ -317,6 +318,13 @@ TEST_F(ScreenTextsTest, TextsThatChangeFitEveryShapeInBothLanguages) {
             View::Destroy(advert);
             Frames(0.1);
         }
+        SocialLogin::ShowBrowserWait();
+        Frames(0.3);
+        ASSERT_TRUE(PopupsManager::PopupShowed(Type::PopupPreloader));
+        CheckEveryShape("PopupPreloader-browser");
+        PopupsManager::RemovePopup(Type::PopupPreloader);
+        Frames(0.6);
+
         View* popup = PopupsManager::ShowPopup(Type::PopupSpin);
         ASSERT_NE(popup, nullptr);
         Frames(0.8);
