@@ -34,6 +34,7 @@
 #include "platform/render/GameWindow.h"
 #include "platform/services/Prefs.h"
 #include "shop/HouseAdvert.h"
+#include "shop/PopupShop.h"
 #include "startup/SocialLogin.h"
 
 namespace twinsight {
@@ -296,7 +297,8 @@ TEST_F(ScreenTextsTest, TheMapAndItsPopupsFitEveryShapeInBothLanguages) {
 }
 
 // Texts that change as the player goes: the house advert's card in both
-// kinds, the wait for the browser's sign-in with its Cancel, the spin's prize message for every
+// kinds, the wait for the browser's sign-in with its Cancel, the shop's
+// line on why it opened, the spin's prize message for every
 // prize, and the daily bonus's cards in every frame of their turn (the renderer never squeezes
 // glyphs, so a label on a card turned edge-on stood out of it).
 TEST_F(ScreenTextsTest, TextsThatChangeFitEveryShapeInBothLanguages) {
@@ -323,6 +325,21 @@ TEST_F(ScreenTextsTest, TextsThatChangeFitEveryShapeInBothLanguages) {
         ASSERT_TRUE(PopupsManager::PopupShowed(Type::PopupPreloader));
         CheckEveryShape("PopupPreloader-browser");
         PopupsManager::RemovePopup(Type::PopupPreloader);
+        Frames(0.6);
+
+        View* shopView = PopupsManager::ShowPopup(Type::PopupShop);
+        ASSERT_NE(shopView, nullptr);
+        Frames(0.8);
+        auto* shop = shopView->GetComponent<PopupShop>();
+        ASSERT_TRUE(shop && shop->hintView && shop->hintMessage);
+        shop->hintView->SetActive(true);
+        for (const char* key :
+             {"popup_shop:message_fail", "popup_shop:message_time", "popup_shop:message_booster"}) {
+            shop->hintMessage->SetText(App::Instance().localization->GetValueForKey(key));
+            Frames(0.1);
+            CheckEveryShape(std::string("PopupShop-") + key, true);
+        }
+        PopupsManager::RemovePopup(shopView);
         Frames(0.6);
 
         View* popup = PopupsManager::ShowPopup(Type::PopupSpin);
