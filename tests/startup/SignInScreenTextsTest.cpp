@@ -36,8 +36,7 @@ TEST_F(SignInScreenTextsTest, TheSignInScreenFitsEveryShapeInBothLanguages) {
             Screen::Main().Resize(size.w, size.h);
             RunFrames(3);
             for (const auto& o : fit.Overflows())
-                ADD_FAILURE() << language << " " << size.w << "x" << size.h << ": "
-                              << o.Describe();
+                ADD_FAILURE() << language << " " << size.w << "x" << size.h << ": " << o.Describe();
         }
     }
     Screen::Main().Resize(1334, 750);
