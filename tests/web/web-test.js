@@ -19,7 +19,8 @@
 // TS_WEB_SCREENSHOTS=DIR saves pictures of the screens it passes.
 "use strict";
 
-const { spawn, execFileSync } = require("child_process");
+const { execFileSync } = require("child_process");
+const { check, finish, serveCloud } = require("../support/cloud-script.js");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
@@ -29,38 +30,8 @@ const SKIP = 77;
 const EXPLANATIONS = ["PopupTutorialFirst", "PopupTutorialBoosters", "PopupTutorialFrozen",
                       "PopupTutorialRadar"];
 const WAIT_MS = 60000;
-let passed = 0;
-let failed = 0;
-
-function check(ok, what) {
-  if (ok) {
-    passed++;
-    console.log("ok: " + what);
-  } else {
-    failed++;
-    console.log("FAILED: " + what);
-  }
-}
-
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Starts `twinsight-cloud serve` on the store and resolves with its process
-// and port.
-function serve(program, store, site) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(program, ["serve", "--listen", "127.0.0.1:0", "--store", store], {
-      stdio: ["ignore", "pipe", "ignore"],
-      env: Object.assign({}, process.env, { TWINSIGHT_PLAY_DIR: site }),
-    });
-    let out = "";
-    child.stdout.on("data", (chunk) => {
-      out += chunk;
-      const m = out.match(/listening on http:\/\/127\.0\.0\.1:(\d+)/);
-      if (m) resolve({ child, port: Number(m[1]) });
-    });
-    child.on("exit", (code) => reject(new Error("twinsight-cloud ended with " + code)));
-  });
-}
 
 // The game's own answers (src/platform/web/BrowserProbe.cpp).
 class Game {
@@ -220,7 +191,7 @@ async function main() {
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "ts-web-"));
   const store = path.join(tmp, "store");
   execFileSync(program, ["seed", "--from", path.join(binary, "content"), "--store", store]);
-  let cloud = await serve(program, store, site);
+  let cloud = await serveCloud(program, store, [], { TWINSIGHT_PLAY_DIR: site });
   const url = "http://127.0.0.1:" + cloud.port + "/play/";
   const args = [
     "--headless",
@@ -329,8 +300,7 @@ async function main() {
     if (cloud) cloud.child.kill("SIGTERM");
     fs.rmSync(tmp, { recursive: true, force: true });
   }
-  console.log(passed + " passed, " + failed + " failed");
-  process.exit(failed === 0 && passed > 0 ? 0 : 1);
+  finish();
 }
 
 main().catch((e) => {
